@@ -1,0 +1,39 @@
+#pragma once
+// CProject: the viewer's wrapper around one opened file. It chooses the engine by
+// the file name's ending, creates it by class id and reaches it only by member name.
+
+#include <cstdint>
+#include <span>
+
+#include "platform/com/dispatch.h"
+#include "platform/com/variant.h"
+
+namespace qm::viewer {
+
+class CProject : public com::Dispatchable<CProject> {
+public:
+    static std::span<const com::Member<CProject>> Members();
+
+    // Shows "no project file" when the file is missing; starts the engine once.
+    void Analyze();
+    // The engine's code at `varIdx` (passed on unchanged); 91 without an engine.
+    com::Ref<com::Object> Codes(const com::Variant &varIdx);
+    int32_t CodesCount();
+
+    const com::Text &FileName() const { return strFileName_; }
+    void SetFileName(com::TextView value);  // 380 or the reversal error for bad values
+    const com::Text &FilePath() const { return strFilePath_; }
+    const com::Text &FileTitle() const { return strFileTitle_; }
+    bool IsInit() const { return bolInit_; }
+    int32_t PrjType() const { return lngPrjType_; }
+
+private:
+    void RunEngine();
+
+    com::Text strFileName_, strFilePath_, strFileTitle_;
+    com::Ref<com::Object> objEngine_;
+    int32_t lngPrjType_ = 0;
+    bool bolInit_ = false;
+};
+
+}  // namespace qm::viewer
