@@ -1,0 +1,53 @@
+#pragma once
+// Member tables: how a class offers its members by name.
+
+#include <span>
+#include <string_view>
+
+#include "platform/com/variant.h"
+
+namespace qm::com {
+
+template <class T>
+struct Member {
+    const char *name;
+    CallKind kind;
+    Variant (*fn)(T &self, Args &args);
+};
+
+bool MemberNameMatches(const char *name, std::string_view wanted) noexcept;
+
+// Late binding accepts a property get for a method and a method call for a
+// property get, as VB did; let and set must match.
+inline bool KindMatches(CallKind declared, CallKind asked) noexcept {
+    auto getLike = [](CallKind k) { return k == CallKind::Method || k == CallKind::PropertyGet; };
+    return declared == asked || (getLike(declared) && getLike(asked));
+}
+
+template <class T>
+bool DispatchTable(std::span<const Member<T>> table, T &self, std::string_view member, CallKind kind,
+                   Args &args, Variant &result) {
+    const Member<T> *loose = nullptr;
+    for (const Member<T> &m : table) {
+        if (!MemberNameMatches(m.name, member)) continue;
+        if (m.kind == kind) {
+            result = m.fn(self, args);
+            return true;
+        }
+        if (!loose && KindMatches(m.kind, kind)) loose = &m;
+    }
+    if (!loose) return false;
+    result = loose->fn(self, args);
+    return true;
+}
+
+// Base for a class whose members are the table `T::Members()`.
+template <class T>
+class Dispatchable : public Object {
+protected:
+    bool DoInvoke(std::string_view member, CallKind kind, Args &args, Variant &result) override {
+        return DispatchTable<T>(T::Members(), static_cast<T &>(*this), member, kind, args, result);
+    }
+};
+
+}  // namespace qm::com

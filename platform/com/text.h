@@ -1,0 +1,22 @@
+#pragma once
+// Text is UTF-16 throughout the engines, as VB strings were.
+
+#include <string>
+#include <string_view>
+
+// Classes whose type information must be one across component boundaries.
+#define QM_COM_API __attribute__((visibility("default")))
+
+namespace qm::com {
+
+using Text = std::u16string;
+using TextView = std::u16string_view;
+
+Text FromUtf8(std::string_view utf8);
+std::string ToUtf8(TextView text);
+
+// ASCII-only case folding; member names and VB keywords are ASCII.
+char16_t FoldAscii(char16_t c) noexcept;
+bool EqualsNoCase(std::string_view a, std::string_view b) noexcept;
+
+}  // namespace qm::com

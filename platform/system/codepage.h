@@ -1,0 +1,28 @@
+#pragma once
+// Code page conversion as Windows does it: decoding never fails, encoding
+// writes "?" for a character the code page lacks.
+
+#include <string>
+#include <string_view>
+
+#include "platform/com/text.h"
+
+namespace qm::sys {
+
+// 932 unless QUILLMAP_ACP names another (read once).
+int AnsiCodePage();
+
+// Any Windows code page that glibc's iconv knows (932, 936, 949, 950, 125x,
+// 10000 Mac Roman, 65001 UTF-8, ...). A byte that does not start a valid
+// character becomes one U+FFFD and decoding resumes at the next byte. For 932
+// the five single bytes Windows maps and glibc refuses are mapped as Windows does.
+com::Text Decode(std::string_view bytes, int codePage);
+std::string Encode(com::TextView text, int codePage);
+
+inline com::Text DecodeAnsi(std::string_view bytes) { return Decode(bytes, AnsiCodePage()); }
+inline std::string EncodeAnsi(com::TextView text) { return Encode(text, AnsiCodePage()); }
+
+// False when iconv knows no such code page.
+bool CodePageKnown(int codePage);
+
+}  // namespace qm::sys

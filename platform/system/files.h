@@ -1,0 +1,44 @@
+#pragma once
+// File system calls in place of the Win32 ones. Paths are UTF-16 text as the
+// engines hold them; they are encoded as UTF-8 for the file system.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/com/text.h"
+
+namespace qm::sys {
+
+using com::Text;
+using com::TextView;
+
+std::string NativePath(TextView path);  // UTF-8 for the file system
+Text FromNativePath(std::string_view native);
+
+// True when the attributes of `path` can be read and it is not a folder. Never raises.
+bool FileExists(TextView path);
+// True when the attributes of `path` can be read and it is a folder. Never raises.
+bool FolderExists(TextView path);
+
+// GetFullPathNameA mapped here: every "\" becomes "/", a relative path is joined
+// to the current folder, "." and ".." steps are resolved; a component that does
+// not exist as spelled resolves, without regard to case, to the one entry of its
+// folder that matches. A drive prefix such as "C:" stays as it is.
+Text FullPathName(TextView path);
+
+// Whole file contents. Failures raise com::Error with the VB file error
+// numbers (53 not found, 70 permission denied, 75 path/file access, 57 I/O),
+// the file named in the description and `source` as the source.
+std::string ReadFileBytes(TextView path, TextView source = {});
+// Writes (replacing) a whole file; the same errors.
+void WriteFileBytes(TextView path, std::string_view bytes, TextView source = {});
+
+// Current folder, and changing it (as the Windows open dialog did).
+Text CurrentFolder();
+bool SetCurrentFolder(TextView folder);
+
+// The folder part of a path ("/a/b" for "/a/b/c.txt"; "" for a bare name).
+Text FolderOf(TextView path);
+
+}  // namespace qm::sys

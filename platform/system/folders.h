@@ -1,0 +1,21 @@
+#pragma once
+// The program's folder, a library's own folder and the work folder "tmp".
+
+#include "platform/com/text.h"
+
+namespace qm::sys {
+
+com::Text ProgramFolder();
+com::Text ModuleFolder(const void *addressInModule);
+
+// The work folder for components in `baseFolder`: baseFolder + "/tmp" when that
+// folder is (or can be made) writable, else $XDG_CACHE_HOME/quillmap/tmp
+// (default ~/.cache/quillmap/tmp). The viewer and the Excel engine both call
+// this with their own folder, which is the same one, so they agree.
+com::Text WorkFolderFor(com::TextView baseFolder);
+
+// Makes the work folder exist and empty (the viewer's start). Answers the folder
+// actually used; a plain file named "tmp" in the way makes it use the fallback.
+com::Text PrepareWorkFolder(com::TextView baseFolder);
+
+}  // namespace qm::sys

@@ -1,0 +1,18 @@
+#pragma once
+// Splitting file text into lines: CR LF, a lone CR and a lone LF each end a
+// line; a last line without an end mark is a line; a file ending with an end
+// mark has no empty line after it; an empty file is one empty line.
+
+#include <string_view>
+#include <vector>
+
+#include "platform/com/text.h"
+
+namespace qm::sys {
+
+std::vector<std::string_view> SplitLines(std::string_view bytes);
+
+// Reads a file and decodes each line from the ANSI code page. File errors as ReadFileBytes.
+std::vector<com::Text> ReadTextLines(com::TextView path, com::TextView source = {});
+
+}  // namespace qm::sys
