@@ -1,0 +1,132 @@
+#pragma once
+// CListBox: keeps a list control's horizontal scroll extent as wide as its
+// widest item. Qt-free: the window hands it a ListControl adapter, so every
+// rule runs headless against a stand-in.
+
+#include <cstdint>
+#include <optional>
+
+#include "platform/com/text.h"
+#include "platform/com/variant.h"
+
+namespace qm::viewer {
+
+// The window that contains a list: it measures texts and carries a font of its own.
+class ListParent {
+public:
+    virtual ~ListParent() = default;
+    // Width of `text` in the parent's current font, in the parent's scale units.
+    virtual float TextWidth(com::TextView text) = 0;
+    // "Set Parent.Font = list.Font": the parent takes over the list's whole font.
+    virtual void CopyFontFrom(class ListControl &list) = 0;
+    virtual void SetFontName(com::TextView name) = 0;
+    virtual void SetFontSize(float points) = 0;
+    virtual void SetFontBold(bool on) = 0;
+    virtual void SetFontItalic(bool on) = 0;
+    // The screen's horizontal twips per pixel (15 at 96 DPI).
+    virtual float TwipsPerPixelX() = 0;
+};
+
+// One list control (or a control offered as one). Positions are 0-based.
+class ListControl {
+public:
+    virtual ~ListControl() = default;
+    virtual bool IsListBox() const = 0;  // false: a control that is not a list
+    virtual com::Text Name() const = 0;  // for the "not a ListBox" message
+    virtual ListParent *Parent() = 0;
+
+    // Adds a line; without `index` a sorted list puts it in its sorted place.
+    // Returns the new line's position (VB's NewIndex).
+    virtual int32_t AddItem(com::TextView text, std::optional<int32_t> index) = 0;
+    virtual void SetItemData(int32_t index, int32_t data) = 0;
+    virtual int32_t ItemData(int32_t index) const = 0;
+    virtual void RemoveItem(int32_t index) = 0;
+    virtual void Clear() = 0;
+    virtual com::Text List(int32_t index) const = 0;
+    virtual int32_t ListCount() const = 0;
+    virtual void SetListIndex(int32_t index) = 0;  // -1: no selection
+
+    // LB_SETHORIZONTALEXTENT in place: scrollable width in pixels, 0 = no horizontal scrolling.
+    virtual void SetHorizontalExtent(int32_t pixels) = 0;
+
+    virtual float FontSize() const = 0;
+    virtual bool FontBold() const = 0;
+    virtual bool FontItalic() const = 0;
+    virtual void SetFontName(com::TextView name) = 0;
+    virtual void SetFontSize(float points) = 0;
+    virtual void SetFontBold(bool on) = 0;
+    virtual void SetFontItalic(bool on) = 0;
+};
+
+// Scale-mode codes of the parent window.
+namespace scale {
+inline constexpr int16_t kUser = 0, kTwip = 1, kPoint = 2, kPixel = 3, kCharacter = 4, kInch = 5,
+                         kMillimetre = 6, kCentimetre = 7;
+}
+
+class CListBox {
+public:
+    // Margin added to the widest text's width, in parent units.
+    static constexpr int16_t kMargin = 200;
+
+    CListBox() = default;
+    CListBox(const CListBox &) = delete;
+    CListBox &operator=(const CListBox &) = delete;
+
+    // Font changes go to the list, then to its parent; the extent waits for Refresh.
+    void SetFontBold(bool on);
+    void SetFontItalic(bool on);
+    void SetFontName(com::TextView name);
+    void SetFontSize(float points);
+
+    void Refresh();  // applies the extent
+
+    int16_t ScaleMode() const { return intScaleMode_; }
+    void SetScaleMode(int16_t mode);  // recomputes the unit factor; does not apply
+
+    bool HScroll() const { return bolHScroll_; }
+    void SetHScroll(bool on);
+    int16_t HScrollWidth() const { return intHScrollWidth_; }
+    void SetHScrollWidth(int16_t width);
+    int16_t Width() const { return intWidth_; }
+    void SetWidth(int16_t width);
+
+    // A control that is not a list shows "<Name> is not a ListBox. ..." and is ignored.
+    void SetClient(ListControl *control);
+    ListControl *Client() const { return client_; }
+
+    // `AddIndex`: missing (nullopt) = sorted place; numeric = that position;
+    // anything else shows "Error : AddIndex is not a type of Number." and adds nothing.
+    void AddItem(com::TextView NewItem, const std::optional<com::Variant> &AddIndex = std::nullopt);
+    // Convenience for the window: adds in the sorted place and gives the new line its datum.
+    // Returns the line's position, or -1 when nothing was added.
+    int32_t AddItemWithData(com::TextView NewItem, int32_t itemData);
+    void RemoveItem(int16_t RemoveItemIndex);
+    void ClearListBox();
+
+    // For tests and diagnostics.
+    int16_t MaxWidth() const { return intMaxWidth_; }
+    const com::Text &MaxItem() const { return strMaxItem_; }
+    float PixelsPerUnit() const { return sngPixelsPerUnit_; }
+
+private:
+    ListControl &NeedClient();
+    ListParent &NeedParent();
+    void ApplyHScroll();
+    float PixelsPerUnitFor(int16_t mode);
+    void AfterFontChange();
+
+    ListControl *client_ = nullptr;
+    bool bolHScroll_ = false;
+    int16_t intHScrollWidth_ = 0;
+    int16_t intWidth_ = 0;
+    int16_t intScaleMode_ = scale::kPixel;
+    int16_t intMaxWidth_ = 0;
+    com::Text strMaxItem_;
+    float sngPixelsPerUnit_ = 1.0f;
+};
+
+// VB's CInt: nearest integer, halves to even; outside -32768..32767 raises error 6.
+int16_t RoundToInt16(double value, com::TextView source);
+
+}  // namespace qm::viewer

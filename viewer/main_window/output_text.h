@@ -1,0 +1,95 @@
+#pragma once
+// The texts the output commands put out (file, printer, clipboard), the bytes
+// written, and the temporary print file. No widgets: the window gathers the
+// panes' contents, calls these, and shows dialogs and messages itself.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/com/text.h"
+#include "platform/system/process.h"
+#include "viewer/main_window/layout.h"
+
+namespace qm::viewer {
+
+// strFileListText: every line, each followed by CR LF; an empty list gives "".
+com::Text FileListText(std::span<const com::Text> fileLines);
+// strProcListText: the selected file line + CR LF, then "    " + line + CR LF for each procedure line.
+com::Text ProcListText(com::TextView selectedFileLine, std::span<const com::Text> procLines);
+// The text pane for a file or the clipboard: the selection when not empty, else the whole text.
+com::Text TextPaneText(com::TextView wholeText, com::TextView selection);
+
+// What the panes show at the moment of a command.
+struct PaneContents {
+    std::span<const com::Text> fileLines;  // lstFileList, in the list's order
+    com::TextView selectedFileLine;       // lstFileList's selected line ("" for none)
+    std::span<const com::Text> procLines;  // lstFunctionList, in the list's order
+    com::TextView text;                   // txtFunction's whole text
+    com::TextView selection;              // txtFunction's selected text
+};
+
+enum class OutputUse : uint8_t { Export, Print, Copy };
+
+// The current-pane commands (mnuExport / "save", mnuPrint / "print", mnuCopyToClipboard):
+// the text to put out, or nullopt when there is no current pane or it is empty
+// (then the command does nothing, and the clipboard keeps its contents).
+std::optional<com::Text> CurrentPaneOutput(Pane current, OutputUse use, const PaneContents &panes);
+// The pane commands of the pop-up menus: their own pane's text, whichever pane is current.
+com::Text PaneOutput(Pane pane, OutputUse use, const PaneContents &panes);
+
+// Save dialog settings.
+inline constexpr char16_t kExportFilter[] =
+    u"テキストファイル (*.txt)|*.txt|すべてのファイル (*.*)|*.*";  // common-dialog form
+inline constexpr char16_t kExportFilterQt[] =
+    u"テキストファイル (*.txt);;すべてのファイル (*.*)";  // QFileDialog form
+inline constexpr char16_t kExportTitle[] = u"関数をファイルにエクスポート";
+inline constexpr char16_t kExportInitialName[] = u"*.txt";
+
+// The bytes a file gets: the text, one more CR LF, in the ANSI code page.
+std::string OutputFileBytes(com::TextView text);
+// Writes them, replacing the file. Raises com::Error (53, 70, 75, 57 ... with the
+// path named) when the file cannot be written; nothing else is touched.
+void WriteTextFile(com::TextView path, com::TextView text);
+
+// Printing.
+inline constexpr char16_t kPrintFailMessage[] = u"印刷用のテンポラリファイルが作成できませんでした。";
+inline constexpr char16_t kPrinterMissingMessage[] =
+    u"印刷プログラム lp を起動できませんでした。CUPS の lp コマンドが必要です。";
+inline constexpr char16_t kProgramTitle[] = u"Quill Map";
+
+// The folder of the temporary print file: $TMP, or the current folder when TMP is
+// unset or empty; always ending in "/".
+com::Text PrintFolder(std::optional<com::TextView> tmp, com::TextView currentFolder);
+// folder + "~QMF" + counter formatted "0000" + ".TMP" (folder already ends in "/").
+com::Text PrintFileName(com::TextView folder, int16_t counter);
+// bolNameInUse: false only when the path does not exist in an existing folder;
+// an existing file, a folder of that name, a missing folder or no access: taken.
+bool bolNameInUse(com::TextView path);
+
+using NameInUseFn = std::function<bool(com::TextView)>;
+// First free candidate for counters 0..32767, or nullopt when every one is taken.
+std::optional<com::Text> FindPrintFileName(com::TextView folder,
+                                           const NameInUseFn &inUse = bolNameInUse);
+
+enum class PrintOutcome : uint8_t {
+    Printed,         // lp ran (whatever it then reported)
+    NoTempFile,      // no free name, or the file could not be created or written: kPrintFailMessage
+    PrinterMissing,  // lp could not be started: kPrinterMissingMessage
+};
+struct PrintResult {
+    PrintOutcome outcome = PrintOutcome::NoTempFile;
+    com::Text tempFile;  // the file that was written (already deleted again)
+    int exitCode = -1;   // lp's exit status when it ran
+};
+
+using RunFn = std::function<sys::RunResult(const std::vector<std::string> &argv)>;
+// PrintText: writes text + CR LF (ANSI) to a new temporary file in PrintFolder($TMP, current
+// folder), runs "lp <file>" without a shell and waits for it, then deletes the file.
+// The file is created exclusively (never through an existing name or link).
+PrintResult PrintText(com::TextView text, const RunFn &run = sys::RunAndWait);
+
+}  // namespace qm::viewer
