@@ -1,0 +1,330 @@
+#include "platform/system/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <clocale>
+#include <cstdlib>
+#include <cwctype>
+#include <memory>
+
+#include "platform/com/error.h"
+#include "platform/system/codepage.h"
+
+namespace qm::sys {
+namespace {
+
+class Fd {
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Fd(const Fd &) = delete;
+    Fd &operator=(const Fd &) = delete;
+    int get() const { return fd_; }
+    int release() {
+        int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+
+private:
+    int fd_;
+};
+
+bool PathExists(const std::string &native) {
+    struct stat st;
+    return ::stat(native.c_str(), &st) == 0;
+}
+
+bool IsAscii(std::string_view s) {
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+bool IsUtf8(std::string_view s) {
+    if (IsAscii(s)) return true;
+    return com::ToUtf8(com::FromUtf8(s)) == s;
+}
+
+std::vector<TextView> SplitOnSlash(TextView path) {
+    std::vector<TextView> parts;
+    size_t start = 0;
+    for (size_t i = 0; i <= path.size(); ++i) {
+        if (i == path.size() || path[i] == u'/') {
+            parts.push_back(path.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    return parts;
+}
+
+// Unicode simple upper case, as Windows compares file names; ASCII when the
+// C.UTF-8 locale is missing.
+char16_t FoldCase(char16_t c) {
+    if (c < 0x80) return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c;
+    if (c >= 0xD800 && c < 0xE000) return c;
+    static const locale_t loc = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+    if (!loc) return c;
+    wint_t u = towupper_l(static_cast<wint_t>(c), loc);
+    return u < 0x10000 ? static_cast<char16_t>(u) : c;
+}
+
+bool EqualNoCase(TextView a, TextView b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i] && FoldCase(a[i]) != FoldCase(b[i])) return false;
+    return true;
+}
+
+// The on-disk bytes of `name` inside the folder `folderNative`: its UTF-8 form,
+// or its ANSI form when only that exists (names unpacked from Windows archives).
+bool ExistingComponent(const std::string &folderNative, TextView name, std::string &native) {
+    std::string utf8 = com::ToUtf8(name);
+    if (PathExists(folderNative + "/" + utf8)) {
+        native = std::move(utf8);
+        return true;
+    }
+    if (IsAscii(utf8) || AnsiCodePage() == 65001) return false;
+    std::string ansi = EncodeAnsi(name);
+    if (ansi != utf8 && DecodeAnsi(ansi) == name && PathExists(folderNative + "/" + ansi)) {
+        native = std::move(ansi);
+        return true;
+    }
+    return false;
+}
+
+// Resolves each component of an absolute path against its folder's entries
+// without regard to case; stops at the first one that cannot be resolved.
+Text ResolveCase(TextView path) {
+    std::vector<TextView> parts = SplitOnSlash(path.substr(1));
+    std::string folderNative;
+    Text result;
+    size_t i = 0;
+    for (; i < parts.size(); ++i) {
+        TextView part = parts[i];
+        if (part.empty()) break;  // a trailing "/"
+        std::string native;
+        if (ExistingComponent(folderNative, part, native)) {
+            folderNative += "/" + native;
+            result += u'/';
+            result += part;
+            continue;
+        }
+        std::unique_ptr<DIR, int (*)(DIR *)> dir(
+            ::opendir(folderNative.empty() ? "/" : folderNative.c_str()), ::closedir);
+        if (!dir) break;
+        int matches = 0;
+        std::string matchNative;
+        Text matchText;
+        while (const dirent *e = ::readdir(dir.get())) {
+            std::string_view name = e->d_name;
+            if (name == "." || name == "..") continue;
+            Text decoded = IsUtf8(name) ? com::FromUtf8(name) : DecodeAnsi(name);
+            if (!EqualNoCase(decoded, part)) continue;
+            if (++matches > 1) break;
+            matchNative = name;
+            matchText = std::move(decoded);
+        }
+        if (matches != 1) break;
+        folderNative += "/" + matchNative;
+        result += u'/';
+        result += matchText;
+    }
+    for (; i < parts.size(); ++i) {
+        result += u'/';
+        result += parts[i];
+    }
+    return result;
+}
+
+bool IsDrivePrefix(TextView p) {
+    return p.size() >= 2 && p[1] == u':' &&
+           ((p[0] >= u'A' && p[0] <= u'Z') || (p[0] >= u'a' && p[0] <= u'z'));
+}
+
+int VbFileError(int errnum) {
+    switch (errnum) {
+    case ENOENT: return com::err::kFileNotFound;
+    case ENOTDIR: return com::err::kPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS: return com::err::kPermissionDenied;
+    case EIO: return com::err::kDeviceIO;
+    case ENOSPC:
+    case EDQUOT: return com::err::kDiskFull;
+    default: return com::err::kPathFileAccess;
+    }
+}
+
+[[noreturn]] void RaiseFileError(int errnum, TextView path, TextView source) {
+    const int number = VbFileError(errnum);
+    Text description = com::StdDescription(number);
+    description += u": ";
+    description += path;
+    com::Raise(number, Text(source), std::move(description));
+}
+
+}  // namespace
+
+std::string NativePath(TextView path) {
+    std::string utf8 = com::ToUtf8(path);
+    if (IsAscii(utf8) || AnsiCodePage() == 65001 || PathExists(utf8)) return utf8;
+    // Some component may exist on disk only in its ANSI spelling.
+    std::vector<TextView> parts = SplitOnSlash(path);
+    std::string native;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0) native += '/';
+        std::string part;
+        if (!parts[i].empty() && ExistingComponent(i == 0 ? "." : native.substr(0, native.size() - 1),
+                                                   parts[i], part))
+            native += part;
+        else
+            native += com::ToUtf8(parts[i]);
+    }
+    return native;
+}
+
+Text FromNativePath(std::string_view native) {
+    if (IsUtf8(native)) return com::FromUtf8(native);
+    Text out;
+    size_t start = 0;
+    for (size_t i = 0; i <= native.size(); ++i) {
+        if (i == native.size() || native[i] == '/') {
+            std::string_view part = native.substr(start, i - start);
+            out += IsUtf8(part) ? com::FromUtf8(part) : DecodeAnsi(part);
+            if (i < native.size()) out += u'/';
+            start = i + 1;
+        }
+    }
+    return out;
+}
+
+bool FileExists(TextView path) {
+    if (path.empty()) return false;
+    struct stat st;
+    return ::stat(NativePath(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool FolderExists(TextView path) {
+    if (path.empty()) return false;
+    struct stat st;
+    return ::stat(NativePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+Text FullPathName(TextView path) {
+    if (path.empty()) return {};
+    Text p(path);
+    for (char16_t &c : p)
+        if (c == u'\\') c = u'/';
+
+    Text prefix;
+    const bool drive = IsDrivePrefix(p);
+    if (drive) {
+        prefix = p.substr(0, 2);
+        p.erase(0, 2);
+    } else if (p[0] != u'/') {
+        Text cwd = CurrentFolder();
+        p = cwd + u"/" + p;
+    }
+
+    std::vector<TextView> kept;
+    for (TextView part : SplitOnSlash(p)) {
+        if (part.empty() || part == u".") continue;
+        if (part == u"..") {
+            if (!kept.empty()) kept.pop_back();
+            continue;
+        }
+        kept.push_back(part);
+    }
+    Text full = prefix;
+    for (TextView part : kept) {
+        full += u'/';
+        full += part;
+    }
+    if (full.size() == prefix.size() || (p.back() == u'/' && !kept.empty())) full += u'/';
+
+    if (!drive && !PathExists(NativePath(full))) full = ResolveCase(full);
+    if (com::ToUtf8(full).size() >= PATH_MAX) return {};
+    return full;
+}
+
+std::string ReadFileBytes(TextView path, TextView source) {
+    Fd fd(::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) RaiseFileError(errno, path, source);
+    struct stat st;
+    if (::fstat(fd.get(), &st) != 0) RaiseFileError(errno, path, source);
+    if (S_ISDIR(st.st_mode)) RaiseFileError(EISDIR, path, source);
+
+    std::string data;
+    size_t size = st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+    size_t total = 0;
+    // One read of the known size; a file that grows, or reports no size, reads on in chunks.
+    for (;;) {
+        if (total == size) size = size == 0 ? 65536 : size + size / 2 + 65536;
+        data.resize(size);
+        ssize_t r = ::read(fd.get(), data.data() + total, size - total);
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            RaiseFileError(errno, path, source);
+        }
+        if (r == 0) break;
+        total += static_cast<size_t>(r);
+        if (st.st_size > 0 && total == static_cast<size_t>(st.st_size)) {
+            // Usually the end; make sure without growing the buffer first.
+            char probe;
+            ssize_t more;
+            do {
+                more = ::read(fd.get(), &probe, 1);
+            } while (more < 0 && errno == EINTR);
+            if (more < 0) RaiseFileError(errno, path, source);
+            if (more == 0) break;
+            data.resize(total);
+            data.push_back(probe);
+            ++total;
+            size = total;
+        }
+    }
+    data.resize(total);
+    return data;
+}
+
+void WriteFileBytes(TextView path, std::string_view bytes, TextView source) {
+    Fd fd(::open(NativePath(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    if (fd.get() < 0) RaiseFileError(errno, path, source);
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t w = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            RaiseFileError(errno, path, source);
+        }
+        done += static_cast<size_t>(w);
+    }
+    // Some file systems report a full disk only when the file is closed.
+    if (::close(fd.release()) != 0 && errno != EINTR) RaiseFileError(errno, path, source);
+}
+
+Text CurrentFolder() {
+    std::unique_ptr<char, void (*)(void *)> cwd(::getcwd(nullptr, 0), std::free);
+    return cwd ? FromNativePath(cwd.get()) : Text();
+}
+
+bool SetCurrentFolder(TextView folder) {
+    return !folder.empty() && ::chdir(NativePath(folder).c_str()) == 0;
+}
+
+Text FolderOf(TextView path) {
+    size_t pos = path.rfind(u'/');
+    if (pos == TextView::npos) return {};
+    if (pos == 0) return u"/";
+    return Text(path.substr(0, pos));
+}
+
+}  // namespace qm::sys

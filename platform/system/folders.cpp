@@ -1,0 +1,105 @@
+#include "platform/system/folders.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "platform/com/registry.h"
+#include "platform/system/files.h"
+
+namespace qm::sys {
+namespace {
+
+bool IsFolder(const std::string &native) {
+    struct stat st;
+    return ::stat(native.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool Writable(const std::string &native) { return ::access(native.c_str(), W_OK | X_OK) == 0; }
+
+std::string FolderPart(const std::string &path) {
+    size_t pos = path.rfind('/');
+    if (pos == std::string::npos) return ".";
+    return pos == 0 ? "/" : path.substr(0, pos);
+}
+
+// $XDG_CACHE_HOME/quillmap/tmp; a relative XDG_CACHE_HOME is ignored, as the XDG rules say.
+std::string FallbackFolder() {
+    std::string cache;
+    if (const char *xdg = std::getenv("XDG_CACHE_HOME"); xdg && xdg[0] == '/') {
+        cache = xdg;
+    } else {
+        const char *home = std::getenv("HOME");
+        if (!home || home[0] != '/') {
+            const passwd *pw = ::getpwuid(::getuid());
+            home = pw && pw->pw_dir ? pw->pw_dir : "/tmp";
+        }
+        cache = std::string(home) + "/.cache";
+    }
+    return cache + "/quillmap/tmp";
+}
+
+// The base's own "tmp" when it is a writable folder or can be created.
+bool UsableInBase(const std::string &base, const std::string &tmp) {
+    struct stat st;
+    if (::stat(tmp.c_str(), &st) == 0) return S_ISDIR(st.st_mode) && Writable(tmp);
+    return errno == ENOENT && IsFolder(base) && Writable(base);
+}
+
+bool MakeFolders(const std::string &path) {
+    if (IsFolder(path)) return true;
+    std::string parent = FolderPart(path);
+    if (parent != path && parent != "." && parent != "/" && !MakeFolders(parent)) return false;
+    return ::mkdir(path.c_str(), 0777) == 0 || (errno == EEXIST && IsFolder(path));
+}
+
+void DeleteFilesIn(const std::string &folder) {
+    std::unique_ptr<DIR, int (*)(DIR *)> dir(::opendir(folder.c_str()), ::closedir);
+    if (!dir) return;
+    const int fd = ::dirfd(dir.get());
+    while (const dirent *e = ::readdir(dir.get())) {
+        struct stat st;
+        if (::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode))
+            continue;
+        ::unlinkat(fd, e->d_name, 0);  // a file we cannot delete stays; the start goes on
+    }
+}
+
+std::string TrimmedBase(com::TextView baseFolder) {
+    std::string base = NativePath(baseFolder);
+    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    return base;
+}
+
+}  // namespace
+
+com::Text ProgramFolder() { return FromNativePath(com::ProgramFolder()); }
+
+com::Text ModuleFolder(const void *addressInModule) {
+    return FromNativePath(com::ModuleFolder(addressInModule));
+}
+
+com::Text WorkFolderFor(com::TextView baseFolder) {
+    const std::string base = TrimmedBase(baseFolder);
+    const std::string tmp = (base == "/" ? "" : base) + "/tmp";
+    return FromNativePath(UsableInBase(base, tmp) ? tmp : FallbackFolder());
+}
+
+com::Text PrepareWorkFolder(com::TextView baseFolder) {
+    const std::string base = TrimmedBase(baseFolder);
+    const std::string tmp = (base == "/" ? "" : base) + "/tmp";
+    std::string used = FallbackFolder();
+    if (UsableInBase(base, tmp) && MakeFolders(tmp) && Writable(tmp)) used = tmp;
+    else MakeFolders(used);
+    DeleteFilesIn(used);
+    return FromNativePath(used);
+}
+
+}  // namespace qm::sys

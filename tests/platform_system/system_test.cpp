@@ -1,0 +1,302 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/com/error.h"
+#include "platform/system/codepage.h"
+#include "platform/system/files.h"
+#include "platform/system/folders.h"
+#include "platform/system/lines.h"
+#include "platform/system/process.h"
+
+namespace qm::sys {
+namespace {
+
+namespace fs = std::filesystem;
+using com::FromUtf8;
+
+class TempDir {
+public:
+    TempDir() {
+        std::string tmpl = (fs::temp_directory_path() / "qm-sys-XXXXXX").string();
+        path_ = ::mkdtemp(tmpl.data());
+    }
+    ~TempDir() { fs::remove_all(path_); }
+    const std::string &path() const { return path_; }
+    Text text() const { return FromUtf8(path_); }
+    std::string operator/(const std::string &rel) const { return path_ + "/" + rel; }
+
+private:
+    std::string path_;
+};
+
+void Touch(const std::string &path, const std::string &content = "x") {
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+// Runs a block in another current folder and goes back.
+class InFolder {
+public:
+    explicit InFolder(const std::string &folder) : old_(fs::current_path()) {
+        fs::current_path(folder);
+    }
+    ~InFolder() { fs::current_path(old_); }
+
+private:
+    fs::path old_;
+};
+
+TEST(FullPathName, JoinsAndResolvesSteps) {
+    TempDir dir;
+    const Text base = FromUtf8(fs::canonical(dir.path()).string());
+    InFolder in(dir.path());
+    EXPECT_EQ(FullPathName(u"a/b.txt"), base + u"/a/b.txt");
+    EXPECT_EQ(FullPathName(u"x/./y/../z.bas"), base + u"/x/z.bas");
+    EXPECT_EQ(FullPathName(u"sub\\..\\m.bas"), base + u"/m.bas");
+    EXPECT_EQ(FullPathName(u"/../../etc"), u"/etc");
+    EXPECT_EQ(FullPathName(u"/"), u"/");
+    EXPECT_EQ(FullPathName(u""), u"");
+}
+
+TEST(FullPathName, ResolvesCaseWhenOneEntryMatches) {
+    TempDir dir;
+    fs::create_directory(dir / "Forms");
+    Touch(dir / "Forms/Main.frm");
+    Touch(dir / "Two.bas");
+    Touch(dir / "TWO.bas");
+    const Text base = dir.text();
+    EXPECT_EQ(FullPathName(base + u"\\FORMS\\MAIN.FRM"), base + u"/Forms/Main.frm");
+    EXPECT_EQ(FullPathName(base + u"/forms/Main.frm"), base + u"/Forms/Main.frm");
+    // Two candidates: the spelling stays as given.
+    EXPECT_EQ(FullPathName(base + u"/two.BAS"), base + u"/two.BAS");
+    // Nothing matches: the rest stays as given.
+    EXPECT_EQ(FullPathName(base + u"/FORMS/Gone/X.frm"), base + u"/Forms/Gone/X.frm");
+}
+
+TEST(FullPathName, MatchesAnsiNamedEntries) {
+    if (AnsiCodePage() != 932) GTEST_SKIP() << "needs code page 932";
+    TempDir dir;
+    Touch(dir / "\x83\x65\x83\x58\x83\x67.bas", "sjis");  // テスト.bas in Shift-JIS
+    const Text full = FullPathName(dir.text() + u"/テスト.BAS");
+    EXPECT_EQ(full, dir.text() + u"/テスト.bas");
+    EXPECT_TRUE(FileExists(full));
+    EXPECT_EQ(ReadFileBytes(full), "sjis");
+}
+
+TEST(FullPathName, KeepsDrivePrefix) {
+    EXPECT_EQ(FullPathName(u"C:\\Projects\\..\\VB\\Main.frm"), u"C:/VB/Main.frm");
+    EXPECT_FALSE(FileExists(FullPathName(u"C:\\VB\\Main.frm")));
+}
+
+TEST(Files, ExistenceTests) {
+    TempDir dir;
+    Touch(dir / "f.txt");
+    struct Case {
+        Text path;
+        bool file, folder;
+    } cases[] = {
+        {FromUtf8(dir / "f.txt"), true, false},
+        {dir.text(), false, true},
+        {FromUtf8(dir / "missing"), false, false},
+        {FromUtf8(dir / "f.txt/below"), false, false},
+        {u"", false, false},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(FileExists(c.path), c.file) << com::ToUtf8(c.path);
+        EXPECT_EQ(FolderExists(c.path), c.folder) << com::ToUtf8(c.path);
+    }
+}
+
+TEST(Files, ReadWriteRoundTrip) {
+    TempDir dir;
+    const Text path = FromUtf8(dir / "data.bin");
+    const std::string bytes("a\0b\r\n\xff\x81", 7);
+    WriteFileBytes(path, bytes);
+    EXPECT_EQ(ReadFileBytes(path), bytes);
+    WriteFileBytes(path, "");
+    EXPECT_EQ(ReadFileBytes(path), "");
+}
+
+TEST(Files, ErrorsCarryVbNumbersAndTheFile) {
+    TempDir dir;
+    Touch(dir / "f.txt");
+    struct Case {
+        std::string path;
+        bool write;
+        int number;
+    } cases[] = {
+        {dir / "missing.bas", false, com::err::kFileNotFound},
+        {dir / "f.txt/x.bas", false, com::err::kPathNotFound},
+        {dir.path(), false, com::err::kPathFileAccess},
+        {dir / "nofolder/out.txt", true, com::err::kFileNotFound},
+        {dir.path(), true, com::err::kPathFileAccess},
+    };
+    for (const Case &c : cases) {
+        const Text path = FromUtf8(c.path);
+        try {
+            if (c.write)
+                WriteFileBytes(path, "x", u"Src!Routine");
+            else
+                ReadFileBytes(path, u"Src!Routine");
+            ADD_FAILURE() << "no error for " << c.path;
+        } catch (const com::Error &e) {
+            EXPECT_EQ(e.number(), c.number) << c.path;
+            EXPECT_EQ(e.source(), u"Src!Routine");
+            EXPECT_EQ(e.description().rfind(com::StdDescription(c.number), 0), 0u);
+            EXPECT_NE(e.description().find(path), Text::npos) << c.path;
+        }
+    }
+}
+
+TEST(Files, FolderOf) {
+    EXPECT_EQ(FolderOf(u"/a/b/c.txt"), u"/a/b");
+    EXPECT_EQ(FolderOf(u"/c.txt"), u"/");
+    EXPECT_EQ(FolderOf(u"c.txt"), u"");
+}
+
+TEST(CodePage, ShiftJisBothWays) {
+    const std::string sjis = "\x93\xfa\x96\x7b\x8c\xea\x83\x65\x83\x58\x83\x67 \xb1";
+    const Text text = u"日本語テスト ｱ";
+    EXPECT_EQ(Decode(sjis, 932), text);
+    EXPECT_EQ(Encode(text, 932), sjis);
+    // Duplicated characters encode as Windows writes them.
+    EXPECT_EQ(Encode(u"≒ⅰ", 932), "\x81\xe0\xfa\x40");
+}
+
+TEST(CodePage, WindowsOnlyBytesOf932) {
+    const std::string bytes = "\x80\xa0\xfd\xfe\xff";
+    const Text text = u"\u0080\uf8f0\uf8f1\uf8f2\uf8f3";
+    EXPECT_EQ(Decode(bytes, 932), text);
+    EXPECT_EQ(Encode(text, 932), bytes);
+}
+
+TEST(CodePage, InvalidBytesBecomeOneReplacementEach) {
+    struct Case {
+        std::string bytes;
+        Text text;
+    } cases[] = {
+        {"\x81\x20" "A", u"\ufffd A"},            // lead byte with a bad trail
+        {"A\x81", u"A\ufffd"},                     // lead byte at the end
+        {"\x85\x40\x83\x65", u"\ufffd@テ"},        // unassigned lead
+    };
+    for (const Case &c : cases) EXPECT_EQ(Decode(c.bytes, 932), c.text);
+}
+
+TEST(CodePage, MissingCharactersEncodeAsQuestionMark) {
+    EXPECT_EQ(Encode(u"aéb", 932), "a?b");
+    EXPECT_EQ(Encode(u"x\U0001F600y", 932), "x?y");  // a surrogate pair is one character
+    EXPECT_EQ(Encode(u"\xd800z", 932), "?z");
+}
+
+TEST(CodePage, OtherCodePages) {
+    EXPECT_EQ(Decode("\x80\x9f", 1252), u"€Ÿ");
+    EXPECT_EQ(Encode(u"€Ÿ", 1252), "\x80\x9f");
+    EXPECT_EQ(Decode("\x80\xa5", 10000), u"Ä•");
+    EXPECT_EQ(Encode(u"Ä•", 10000), "\x80\xa5");
+    EXPECT_EQ(Decode("\xc3\xa9\xff", 65001), u"é\ufffd");
+    EXPECT_EQ(Encode(u"é", 65001), "\xc3\xa9");
+    EXPECT_TRUE(CodePageKnown(936));
+    EXPECT_FALSE(CodePageKnown(12345));
+}
+
+TEST(Lines, Split) {
+    struct Case {
+        std::string bytes;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"", {""}},
+        {"a", {"a"}},
+        {"a\r\n", {"a"}},
+        {"a\r\nb", {"a", "b"}},
+        {"a\rb\nc\r\nd", {"a", "b", "c", "d"}},
+        {"\r\n\r\n", {"", ""}},
+        {"\n\r", {"", ""}},
+        {"a\n\nb\n", {"a", "", "b"}},
+        {"\x83\x65\r\n\x81\x40", {"\x83\x65", "\x81\x40"}},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::string_view> got = SplitLines(c.bytes);
+        EXPECT_EQ(std::vector<std::string>(got.begin(), got.end()), c.lines) << c.bytes;
+        for (std::string_view v : got)  // views into the input, not copies
+            EXPECT_TRUE(v.data() >= c.bytes.data() && v.data() <= c.bytes.data() + c.bytes.size());
+    }
+}
+
+TEST(Lines, ReadTextLinesDecodes) {
+    if (AnsiCodePage() != 932) GTEST_SKIP() << "needs code page 932";
+    TempDir dir;
+    Touch(dir / "m.bas", "Sub A()\n' \x83\x65\x83\x58\x83\x67\r\nEnd Sub\r\n");
+    EXPECT_EQ(ReadTextLines(FromUtf8(dir / "m.bas")),
+              (std::vector<Text>{u"Sub A()", u"' テスト", u"End Sub"}));
+}
+
+class WorkFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char *old = std::getenv("XDG_CACHE_HOME");
+        hadOld_ = old != nullptr;
+        if (old) old_ = old;
+        ::setenv("XDG_CACHE_HOME", (cache_ / "c").c_str(), 1);
+    }
+    void TearDown() override {
+        if (hadOld_)
+            ::setenv("XDG_CACHE_HOME", old_.c_str(), 1);
+        else
+            ::unsetenv("XDG_CACHE_HOME");
+    }
+    Text Fallback() const { return FromUtf8(cache_ / "c/quillmap/tmp"); }
+
+    TempDir base_, cache_;
+    bool hadOld_ = false;
+    std::string old_;
+};
+
+TEST_F(WorkFolder, EmptiesExistingFolder) {
+    fs::create_directory(base_ / "tmp");
+    Touch(base_ / "tmp/old.txt");
+    const Text expected = FromUtf8(base_ / "tmp");
+    EXPECT_EQ(WorkFolderFor(base_.text()), expected);
+    EXPECT_EQ(PrepareWorkFolder(base_.text()), expected);
+    EXPECT_FALSE(fs::exists(base_ / "tmp/old.txt"));
+}
+
+TEST_F(WorkFolder, CreatesMissingFolder) {
+    const Text expected = FromUtf8(base_ / "tmp");
+    EXPECT_EQ(WorkFolderFor(base_.text()), expected);
+    EXPECT_EQ(PrepareWorkFolder(base_.text()), expected);
+    EXPECT_TRUE(fs::is_directory(base_ / "tmp"));
+}
+
+TEST_F(WorkFolder, FileInTheWayUsesCacheFolder) {
+    Touch(base_ / "tmp");
+    EXPECT_EQ(WorkFolderFor(base_.text()), Fallback());
+    EXPECT_EQ(PrepareWorkFolder(base_.text()), Fallback());
+    EXPECT_TRUE(FolderExists(Fallback()));
+    Touch(com::ToUtf8(Fallback()) + "/left.txt");
+    PrepareWorkFolder(base_.text());
+    EXPECT_FALSE(FileExists(Fallback() + u"/left.txt"));
+}
+
+TEST(Process, RunAndWait) {
+    RunResult ok = RunAndWait({"/bin/true"});
+    EXPECT_TRUE(ok.started);
+    EXPECT_EQ(ok.exitCode, 0);
+    RunResult fails = RunAndWait({"false"});  // looked up on PATH
+    EXPECT_TRUE(fails.started);
+    EXPECT_EQ(fails.exitCode, 1);
+    RunResult missing = RunAndWait({"quillmap-no-such-program", "arg"});
+    EXPECT_FALSE(missing.started);
+    EXPECT_EQ(missing.spawnErrno, ENOENT);
+    // Standard input is closed: cat ends at once instead of waiting.
+    EXPECT_EQ(RunAndWait({"cat"}).exitCode, 0);
+}
+
+}  // namespace
+}  // namespace qm::sys
