@@ -1,12 +1,78 @@
-// Quillmap: the viewer's entry.
+// Quillmap: the viewer's entry. Everything but the widgets lives in RunStartup.
 #include <QApplication>
 #include <QMainWindow>
+#include <QMessageBox>
+#include <memory>
+
+#include "platform/com/error.h"
+#include "platform/com/message.h"
+#include "platform/system/files.h"
+#include "platform/system/folders.h"
+#include "viewer/qt_message_box.h"
+#include "viewer/startup.h"
+
+#if __has_include("viewer/main_window/main_window_factory.h")
+#include "viewer/main_window/main_window_factory.h"
+#define QM_HAVE_MAIN_WINDOW 1
+#endif
+
+namespace {
+
+#ifndef QM_HAVE_MAIN_WINDOW
+// Keeps the program usable while the main window is not built yet.
+class PlainWindow : public qm::viewer::IMainWindow {
+public:
+    void Load() override {
+        window_.setWindowTitle(QStringLiteral("Quill Map Ver 0.40"));
+        window_.resize(624, 441);
+    }
+    void Show() override { window_.show(); }
+    void Hide() override { window_.hide(); }
+    void PutInTray() override { window_.show(); }
+    void AutoFile(const qm::com::Text &) override {}
+
+private:
+    QMainWindow window_;
+};
+#endif
+
+std::unique_ptr<qm::viewer::IMainWindow> MakeMainWindow() {
+#ifdef QM_HAVE_MAIN_WINDOW
+    return qm::viewer::CreateMainWindow();
+#else
+    return std::make_unique<PlainWindow>();
+#endif
+}
+
+// The text after the program's name, as Windows handed it over: the arguments
+// joined by single blanks (Qt's own options are already taken out).
+qm::com::Text CommandLineText(int argc, char **argv) {
+    qm::com::Text line;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) line += u' ';
+        line += qm::sys::FromNativePath(argv[i]);
+    }
+    return line;
+}
+
+}  // namespace
 
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Quill Map Ver 0.40"));
-    window.resize(640, 400);
-    window.show();
-    return app.exec();
+    qm::viewer::QtMessageService messages;
+    qm::com::SetMessageService(&messages);
+
+    std::unique_ptr<qm::viewer::IMainWindow> window = MakeMainWindow();
+    try {
+        qm::viewer::RunStartup(*window, CommandLineText(argc, argv), qm::sys::ProgramFolder());
+    } catch (const qm::com::Error &e) {
+        // An error nobody caught ends the program with its message, as VB's runtime did.
+        qm::com::Text text = u"実行時エラー '" + qm::com::FromUtf8(std::to_string(e.number())) +
+                             u"':\n\n" + e.description();
+        qm::com::ShowMessage(text, u"Quill Map", qm::com::msg::kCritical);
+        return 1;
+    }
+    int rc = app.exec();
+    qm::com::SetMessageService(nullptr);
+    return rc;
 }

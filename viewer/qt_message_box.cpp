@@ -1,0 +1,50 @@
+#include "viewer/qt_message_box.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QString>
+
+namespace qm::viewer {
+namespace {
+
+QString ToQString(com::TextView t) {
+    return QString::fromUtf16(t.data(), static_cast<qsizetype>(t.size()));
+}
+
+}  // namespace
+
+int QtMessageService::Show(com::TextView text, com::TextView caption, int style) {
+    using B = QMessageBox::StandardButton;
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(ToQString(caption));
+    box.setText(ToQString(text));
+
+    switch (style & 0x70) {
+        case com::msg::kCritical: box.setIcon(QMessageBox::Critical); break;
+        case com::msg::kQuestion: box.setIcon(QMessageBox::Question); break;
+        case com::msg::kExclamation: box.setIcon(QMessageBox::Warning); break;
+        case com::msg::kInformation: box.setIcon(QMessageBox::Information); break;
+        default: box.setIcon(QMessageBox::NoIcon); break;
+    }
+    switch (style & 7) {
+        case com::msg::kOkCancel: box.setStandardButtons(B::Ok | B::Cancel); break;
+        case com::msg::kYesNoCancel: box.setStandardButtons(B::Yes | B::No | B::Cancel); break;
+        case com::msg::kYesNo: box.setStandardButtons(B::Yes | B::No); break;
+        default: box.setStandardButtons(B::Ok); break;
+    }
+    // VB's default button is the first one; Esc answers Cancel where there is one.
+    int buttons = style & 7;
+    if (buttons == com::msg::kYesNo || buttons == com::msg::kYesNoCancel)
+        box.setDefaultButton(B::Yes);
+    else
+        box.setDefaultButton(B::Ok);
+
+    switch (box.exec()) {
+        case B::Cancel: return com::msg::kCancel;
+        case B::Yes: return com::msg::kYes;
+        case B::No: return com::msg::kNo;
+        default: return com::msg::kOk;
+    }
+}
+
+}  // namespace qm::viewer

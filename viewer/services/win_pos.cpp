@@ -1,0 +1,145 @@
+#include "viewer/services/win_pos.h"
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "viewer/services/key_store.h"
+
+namespace qm::viewer {
+namespace {
+
+using com::Text;
+using com::TextView;
+
+// The registry read used a buffer of this many characters; longer values do not fit.
+constexpr size_t kBufferChars = 512;
+
+Text PositionKey(TextView app) { return u"ZRN\\" + Text(app) + u"\\Form Position"; }
+Text StateKey(TextView app) { return u"ZRN\\" + Text(app) + u"\\WindowState"; }
+
+TextView TrimSpaces(TextView s) {
+    while (!s.empty() && s.front() == u' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == u' ') s.remove_suffix(1);
+    return s;
+}
+
+std::string Ascii(TextView s) {
+    std::string out;
+    for (char16_t c : s) out += c < 0x80 ? static_cast<char>(c) : '?';
+    return out;
+}
+
+// VB's Val: the number the leading characters form, 0 when they form none.
+double Val(TextView piece) {
+    std::string s = Ascii(piece);
+    size_t i = 0;
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+    std::string number;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) number += s[i++];
+    bool digits = false;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') number += s[i++], digits = true;
+    if (i < s.size() && s[i] == '.') {
+        number += s[i++];
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') number += s[i++], digits = true;
+    }
+    if (!digits) return 0;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E' || s[i] == 'd' || s[i] == 'D')) {
+        std::string exp = "e";
+        size_t j = i + 1;
+        if (j < s.size() && (s[j] == '+' || s[j] == '-')) exp += s[j++];
+        bool expDigits = false;
+        while (j < s.size() && s[j] >= '0' && s[j] <= '9') exp += s[j++], expDigits = true;
+        if (expDigits) number += exp;
+    }
+    if (number[0] == '+') number.erase(0, 1);
+    double value = 0;
+    std::from_chars(number.data(), number.data() + number.size(), value);
+    return value;
+}
+
+// A stored state is used only when it is a whole number naming a real state.
+std::optional<int32_t> StateFromText(TextView text) {
+    std::string s = Ascii(text);
+    int32_t value = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+    if (value < 0 || value > 2) return std::nullopt;
+    return value;
+}
+
+// Plain decimal text: shortest form that reads back to the same single, no exponent.
+Text SingleText(float value) {
+    if (value == 0 || !std::isfinite(value)) return u"0";
+    char buf[64];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+    if (ec != std::errc()) return u"0";
+    return com::FromUtf8(std::string_view(buf, static_cast<size_t>(end - buf)));
+}
+
+Text LongText(int32_t value) { return com::FromUtf8(std::to_string(value)); }
+
+}  // namespace
+
+void CWinPos::SaveForm(IWinPosForm &CurForm, TextView AppName, TextView Entry) {
+    (void)Entry;
+    const Text stateKey = StateKey(AppName);
+    const int32_t state = CurForm.WindowState();
+    const Text stateText = LongText(state);
+
+    std::optional<KeyStore> store = KeyStore::OpenOrCreate();
+    if (!store) return;
+    store->SetValue(stateKey, stateText);  // as the registry write, its outcome is not examined
+
+    // The bounds of the normal window are the ones to keep.
+    if (state != 0) CurForm.SetWindowState(0);
+
+    const Text position = SingleText(CurForm.Left()) + u" " + SingleText(CurForm.Top()) + u" " +
+                          SingleText(CurForm.Width()) + u" " + SingleText(CurForm.Height());
+    store = KeyStore::OpenOrCreate();
+    if (!store) return;
+    store->SetValue(PositionKey(AppName), position);
+}
+
+void CWinPos::RestoreForm(IWinPosForm &CurForm, TextView AppName, TextView Entry) {
+    (void)Entry;
+    std::optional<KeyStore> store = KeyStore::Open();
+    if (!store) return;
+    std::optional<Text> stored = store->QueryValue(PositionKey(AppName), kBufferChars);
+    if (!stored) return;  // without a position the state is not restored either
+
+    TextView text = TrimSpaces(*stored);
+    for (int index = 0; index < 4 && !text.empty(); ++index) {
+        TextView piece;
+        if (size_t space = text.find(u' '); space != TextView::npos) {
+            piece = text.substr(0, space);
+            text = TrimSpaces(text.substr(space + 1));
+        } else {
+            piece = text;
+            text = {};
+        }
+        SetFormPos(CurForm, index, static_cast<float>(Val(piece)));
+    }
+
+    store = KeyStore::Open();
+    if (!store) return;
+    std::optional<Text> stateText = store->QueryValue(StateKey(AppName), kBufferChars);
+    if (!stateText) return;
+    if (std::optional<int32_t> state = StateFromText(TrimSpaces(*stateText))) CurForm.SetWindowState(*state);
+}
+
+void CWinPos::SetFormPos(IWinPosForm &CurForm, int index, float value) {
+    // A number too large for a single would have stopped VB with an overflow;
+    // leave that bound as it is instead.
+    if (!std::isfinite(value)) return;
+    switch (index) {
+        case 0: CurForm.SetLeft(value); break;
+        case 1: CurForm.SetTop(value); break;
+        case 2: CurForm.SetWidth(value); break;
+        case 3: CurForm.SetHeight(value); break;
+        default: break;
+    }
+}
+
+}  // namespace qm::viewer

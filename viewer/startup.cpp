@@ -1,0 +1,71 @@
+#include "viewer/startup.h"
+
+#include "platform/com/error.h"
+#include "platform/system/files.h"
+#include "platform/system/folders.h"
+#include "viewer/app_state.h"
+#include "viewer/com_line.h"
+#include "viewer/file_helpers.h"
+
+namespace qm::viewer {
+namespace {
+
+struct Switches {
+    bool bolTray = false;
+    bool bolFile = false;
+    bool bolDebug = false;
+    com::Text strFile;
+};
+
+Switches ReadCommandLine(com::TextView commandLine) {
+    Switches s;
+    CComLine clsComLine;
+    clsComLine.CommandLine(commandLine);
+    for (int32_t i = 1; i <= clsComLine.Count(); ++i) {
+        const com::Text &symbol = clsComLine.Symbol(i);  // already lower case
+        if (symbol == u"/i:") {
+            s.bolTray = true;
+        } else if (symbol == u"/f:") {
+            s.bolFile = true;
+            s.strFile = clsComLine.Param(i);
+        } else if (symbol == u"/debugmode:") {
+            s.bolDebug = true;
+        }
+    }
+    return s;
+}
+
+}  // namespace
+
+com::Text RunStartup(IMainWindow &window, com::TextView commandLine, com::TextView programFolder) {
+    // Empties "tmp" below the program's folder, or creates it. Where that cannot
+    // be done (a file named "tmp" in the way, a read-only install) the system
+    // layer falls back to the per-user cache folder the Excel engine also uses.
+    com::Text workFolder = sys::PrepareWorkFolder(programFolder);
+
+    strHelpFile = com::Text(programFolder) + u"/Quillmap.hlp";
+
+    window.Load();
+
+    const Switches s = ReadCommandLine(commandLine);
+    lngRunMode = s.bolDebug ? 1 : 0;
+
+    if (s.bolTray)
+        window.PutInTray();
+    else
+        window.Show();
+
+    if (s.bolFile) {
+        // Module entries of a project are relative to the current folder, and the
+        // open dialog leaves it at the chosen file's folder: do the same here.
+        com::Text full = strGetFullPathName(s.strFile);
+        if (bolFileExists(full)) {
+            com::Text folder = sys::FolderOf(full);
+            if (!folder.empty()) sys::SetCurrentFolder(folder);
+        }
+        window.AutoFile(full);
+    }
+    return workFolder;
+}
+
+}  // namespace qm::viewer
