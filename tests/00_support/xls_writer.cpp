@@ -1,0 +1,359 @@
+#include "tests/00_support/xls_writer.h"
+
+#include <gsf/gsf-infile-msole.h>
+#include <gsf/gsf-outfile-msole.h>
+#include <gsf/gsf-outfile.h>
+#include <gsf/gsf-output-memory.h>
+#include <gsf/gsf-utils.h>
+
+#include <fstream>
+#include <stdexcept>
+
+#include "platform/com/text.h"
+#include "platform/system/codepage.h"
+#include "tests/00_support/xls_rc4.h"
+
+namespace qm::test {
+namespace {
+
+void U8(std::string &out, uint8_t v) { out.push_back(static_cast<char>(v)); }
+void U16(std::string &out, uint16_t v) {
+    U8(out, v & 0xFF);
+    U8(out, v >> 8);
+}
+void U32(std::string &out, uint32_t v) {
+    U16(out, v & 0xFFFF);
+    U16(out, v >> 16);
+}
+
+std::string Utf16Le(com::TextView text) {
+    std::string out;
+    for (char16_t c : text) U16(out, static_cast<uint16_t>(c));
+    return out;
+}
+
+std::string Mbcs(com::TextView text, int codePage) { return sys::Encode(text, codePage); }
+
+// dir records (MS-OVBA 2.3.4.2): Id, Size, data.
+void Rec(std::string &out, uint16_t id, std::string_view data) {
+    U16(out, id);
+    U32(out, static_cast<uint32_t>(data.size()));
+    out.append(data);
+}
+void RecU16(std::string &out, uint16_t id, uint16_t v) {
+    std::string d;
+    U16(d, v);
+    Rec(out, id, d);
+}
+void RecU32(std::string &out, uint16_t id, uint32_t v) {
+    std::string d;
+    U32(d, v);
+    Rec(out, id, d);
+}
+
+com::Text StreamName(const VbaModule &m) { return m.streamName ? *m.streamName : m.name; }
+
+// BIFF record: type, size, data.
+void Record(std::string &out, uint16_t type, std::string_view data) {
+    if (data.size() > 8224) throw std::runtime_error("BIFF record too long");
+    U16(out, type);
+    U16(out, static_cast<uint16_t>(data.size()));
+    out.append(data);
+}
+
+constexpr uint16_t kBof = 0x0809, kEof = 0x000A, kFilePass = 0x002F, kCodePage = 0x0042,
+                   kWindowProtect = 0x0019, kProtect = 0x0012, kPassword = 0x0013,
+                   kBoundSheet = 0x0085;
+
+std::string BofData(Biff biff, uint16_t dt) {
+    std::string d;
+    if (biff == Biff::Biff8) {
+        U16(d, 0x0600);
+        U16(d, dt);
+        U16(d, 0x0DBB);  // rupBuild, rupYear as Excel 97-2003 writes them
+        U16(d, 0x07CC);
+        U32(d, 0x000100C1);
+        U32(d, 0x00000406);
+    } else {
+        U16(d, 0x0500);
+        U16(d, dt);
+        U16(d, 0x0DBB);
+        U16(d, 0x07CC);
+    }
+    return d;
+}
+
+std::string SheetNameBiff8(com::TextView name) {
+    std::string d;
+    bool wide = false;
+    for (char16_t c : name) wide = wide || c > 0xFF;
+    U8(d, static_cast<uint8_t>(name.size()));
+    U8(d, wide ? 1 : 0);
+    for (char16_t c : name) {
+        if (wide)
+            U16(d, c);
+        else
+            U8(d, static_cast<uint8_t>(c));
+    }
+    return d;
+}
+
+std::string ProjectStream(const Workbook &wb) {
+    std::u16string text = u"ID=\"{5A454C0A-0000-4000-8000-000000000001}\"\r\n";
+    for (const VbaModule &m : wb.modules) {
+        switch (m.kind) {
+        case ModuleKind::Standard: text += u"Module=" + m.name + u"\r\n"; break;
+        case ModuleKind::Document: text += u"Document=" + m.name + u"/&H00000000\r\n"; break;
+        case ModuleKind::Class: text += u"Class=" + m.name + u"\r\n"; break;
+        }
+    }
+    text += u"Name=\"" + wb.projectName + u"\"\r\nHelpContextID=\"0\"\r\n"
+            u"VersionCompatible32=\"393222000\"\r\n\r\n[Host Extender Info]\r\n"
+            u"&H00000001={3832D640-CF90-11CF-8E43-00A0C911005A};VBE;&H00000000\r\n";
+    return Mbcs(text, wb.codePage);
+}
+
+std::string ProjectWmStream(const Workbook &wb) {
+    std::string out;
+    for (const VbaModule &m : wb.modules) {
+        out += Mbcs(m.name, wb.codePage);
+        out.push_back('\0');
+        out += Utf16Le(m.name);
+        out.append(2, '\0');
+    }
+    out.append(2, '\0');
+    return out;
+}
+
+// Compound file output through libgsf.
+struct GsfWriter {
+    GsfOutput *sink = nullptr;
+    GsfOutfile *root = nullptr;
+
+    GsfWriter() {
+        static bool once = (gsf_init(), true);
+        (void)once;
+        sink = gsf_output_memory_new();
+        root = gsf_outfile_msole_new(sink);
+        if (!root) throw std::runtime_error("gsf_outfile_msole_new failed");
+    }
+    ~GsfWriter() {
+        if (root) g_object_unref(root);
+        if (sink) g_object_unref(sink);
+    }
+
+    static void Stream(GsfOutfile *parent, com::TextView name, std::string_view bytes) {
+        std::string utf8 = com::ToUtf8(name);
+        GsfOutput *child = gsf_outfile_new_child(parent, utf8.c_str(), FALSE);
+        if (!child) throw std::runtime_error("cannot create stream " + utf8);
+        bool ok = bytes.empty() ||
+                  gsf_output_write(child, bytes.size(), reinterpret_cast<const guint8 *>(bytes.data()));
+        ok = gsf_output_close(child) && ok;
+        g_object_unref(child);
+        if (!ok) throw std::runtime_error("cannot write stream " + utf8);
+    }
+    static GsfOutfile *Storage(GsfOutfile *parent, const char *name) {
+        GsfOutput *child = gsf_outfile_new_child(parent, name, TRUE);
+        if (!child) throw std::runtime_error(std::string("cannot create storage ") + name);
+        return GSF_OUTFILE(child);
+    }
+    static void Close(GsfOutfile *storage) {
+        gsf_output_close(GSF_OUTPUT(storage));
+        g_object_unref(storage);
+    }
+
+    std::string Finish() {
+        if (!gsf_output_close(GSF_OUTPUT(root))) throw std::runtime_error("cannot close compound file");
+        g_object_unref(root);
+        root = nullptr;
+        auto *mem = GSF_OUTPUT_MEMORY(sink);
+        const guint8 *bytes = gsf_output_memory_get_bytes(mem);
+        gsf_off_t size = gsf_output_size(sink);
+        return std::string(reinterpret_cast<const char *>(bytes), static_cast<size_t>(size));
+    }
+};
+
+void WriteVbaCur(GsfOutfile *root, const Workbook &wb) {
+    GsfOutfile *cur = GsfWriter::Storage(root, "_VBA_PROJECT_CUR");
+    GsfWriter::Stream(cur, u"PROJECT", ProjectStream(wb));
+    GsfWriter::Stream(cur, u"PROJECTwm", ProjectWmStream(wb));
+    GsfOutfile *vba = GsfWriter::Storage(cur, "VBA");
+    // Version 0xFFFF: no performance cache, the source is all there is (MS-OVBA 2.3.4.1).
+    GsfWriter::Stream(vba, u"_VBA_PROJECT", std::string("\xCC\x61\xFF\xFF\x00\x00\x00", 7));
+    GsfWriter::Stream(vba, u"dir", CompressOvba(DirStream(wb), wb.chunks));
+    for (const VbaModule &m : wb.modules)
+        GsfWriter::Stream(vba, StreamName(m), m.cache + CompressOvba(m.code, wb.chunks));
+    GsfWriter::Close(vba);
+    GsfWriter::Close(cur);
+}
+
+// Excel 5/95 keeps its project in the root storage _VBA_PROJECT with an
+// uncompressed dir and tokenized module streams; readers only list it.
+void WriteVbaBiff5(GsfOutfile *root, const Workbook &wb) {
+    GsfOutfile *vba = GsfWriter::Storage(root, "_VBA_PROJECT");
+    std::string dir("\xCC\x61", 2);
+    dir.append(30, '\0');
+    GsfWriter::Stream(vba, u"dir", dir);
+    int n = 0;
+    for (const Sheet &s : wb.sheets) {
+        if (s.type != SheetType::Module) continue;
+        char name[16];
+        std::snprintf(name, sizeof name, "2%08x", 0xbb04ed0 + n++);
+        GsfWriter::Stream(vba, com::FromUtf8(name), std::string(64, '\x01'));
+    }
+    GsfWriter::Close(vba);
+}
+
+}  // namespace
+
+std::string CrLf(std::initializer_list<std::string_view> lines) {
+    std::string out;
+    for (std::string_view l : lines) {
+        out.append(l);
+        out.append("\r\n");
+    }
+    return out;
+}
+
+VbaModule StandardModule(com::TextView name, com::TextView code, int codePage) {
+    VbaModule m;
+    m.name = com::Text(name);
+    m.code = sys::Encode(u"Attribute VB_Name = \"" + com::Text(name) + u"\"\r\n", codePage) +
+             sys::Encode(code, codePage);
+    return m;
+}
+
+std::string DirStream(const Workbook &wb) {
+    const int cp = wb.codePage;
+    std::string d;
+    RecU32(d, 0x0001, 1);  // SYSKIND: 32-bit Windows
+    RecU32(d, 0x0002, 0x0409);
+    RecU32(d, 0x0014, 0x0409);
+    RecU16(d, 0x0003, static_cast<uint16_t>(cp));
+    Rec(d, 0x0004, Mbcs(wb.projectName, cp));
+    Rec(d, 0x0005, "");
+    Rec(d, 0x0040, "");
+    Rec(d, 0x0006, "");
+    Rec(d, 0x003D, "");
+    RecU32(d, 0x0007, 0);
+    RecU32(d, 0x0008, 0);
+    // PROJECTVERSION: its "size" is a reserved 4 followed by 6 bytes.
+    U16(d, 0x0009);
+    U32(d, 4);
+    U32(d, 0x6C7A5A8Fu);
+    U16(d, 0x0011);
+    Rec(d, 0x000C, "");
+    Rec(d, 0x003C, "");
+
+    // One registered reference, as every real project has.
+    Rec(d, 0x0016, "stdole");
+    Rec(d, 0x003E, Utf16Le(u"stdole"));
+    std::string libid =
+        "*\\G{00020430-0000-0000-C000-000000000046}#2.0#0#C:\\Windows\\system32\\stdole2.tlb#OLE Automation";
+    std::string reg;
+    U32(reg, static_cast<uint32_t>(libid.size()));
+    reg += libid;
+    U32(reg, 0);
+    U16(reg, 0);
+    Rec(d, 0x000D, reg);
+
+    RecU16(d, 0x000F, static_cast<uint16_t>(wb.modules.size()));
+    RecU16(d, 0x0013, 0xFFFF);
+    for (const VbaModule &m : wb.modules) {
+        Rec(d, 0x0019, Mbcs(m.name, cp));
+        if (m.unicodeName) Rec(d, 0x0047, Utf16Le(m.name));
+        Rec(d, 0x001A, Mbcs(StreamName(m), cp));
+        Rec(d, 0x0032, Utf16Le(StreamName(m)));
+        Rec(d, 0x001C, "");
+        Rec(d, 0x0048, "");
+        RecU32(d, 0x0031, static_cast<uint32_t>(m.cache.size()));
+        RecU32(d, 0x001E, 0);
+        RecU16(d, 0x002C, 0xFFFF);
+        Rec(d, m.kind == ModuleKind::Standard ? 0x0021 : 0x0022, "");
+        if (m.kind == ModuleKind::Class) Rec(d, 0x0028, "");
+        U16(d, 0x002B);  // module terminator: Id, then a reserved 0 where a size would stand
+        U32(d, 0);
+    }
+    U16(d, 0x0010);
+    U32(d, 0);
+    return d;
+}
+
+std::string GlobalsStream(const Workbook &wb) {
+    const Biff biff = wb.biff;
+    std::string out;
+    Record(out, kBof, BofData(biff, 0x0005));
+    std::optional<Rc4Writer> rc4;
+    if (wb.rc4Password) {
+        if (biff != Biff::Biff8) throw std::runtime_error("FILEPASS RC4 needs BIFF8");
+        rc4.emplace(*wb.rc4Password);
+        Record(out, kFilePass, rc4->FilePassData());
+    }
+    std::string cp;
+    U16(cp, biff == Biff::Biff8 ? 1200 : static_cast<uint16_t>(wb.codePage));
+    Record(out, kCodePage, cp);
+    std::string lock;
+    U16(lock, wb.protectWindows ? 1 : 0);
+    Record(out, kWindowProtect, lock);
+    lock.clear();
+    U16(lock, wb.protectStructure ? 1 : 0);
+    Record(out, kProtect, lock);
+    lock.clear();
+    U16(lock, (wb.protectStructure || wb.protectWindows) ? 0xCBEB : 0);
+    Record(out, kPassword, lock);
+
+    std::vector<size_t> plyPos;  // where each BOUNDSHEET's lbPlyPos sits
+    for (const Sheet &s : wb.sheets) {
+        std::string d;
+        plyPos.push_back(out.size() + 4);
+        U32(d, 0);
+        U8(d, static_cast<uint8_t>(s.state));
+        U8(d, static_cast<uint8_t>(s.type));
+        if (biff == Biff::Biff8) {
+            d += SheetNameBiff8(s.name);
+        } else {
+            std::string name = Mbcs(s.name, wb.codePage);
+            U8(d, static_cast<uint8_t>(name.size()));
+            d += name;
+        }
+        Record(out, kBoundSheet, d);
+    }
+    Record(out, kEof, "");
+
+    for (size_t i = 0; i < wb.sheets.size(); ++i) {
+        uint32_t at = static_cast<uint32_t>(out.size());
+        for (int b = 0; b < 4; ++b) out[plyPos[i] + b] = static_cast<char>((at >> (8 * b)) & 0xFF);
+        uint16_t dt = 0x0010;
+        switch (wb.sheets[i].type) {
+        case SheetType::Worksheet: dt = 0x0010; break;
+        case SheetType::MacroSheet: dt = 0x0040; break;
+        case SheetType::Chart: dt = 0x0020; break;
+        case SheetType::Module: dt = 0x0006; break;
+        }
+        Record(out, kBof, BofData(biff, dt));
+        Record(out, kEof, "");
+    }
+    if (rc4) rc4->EncryptStream(out);
+    return out;
+}
+
+std::string BuildXls(const Workbook &wb) {
+    GsfWriter w;
+    GsfWriter::Stream(w.root, wb.biff == Biff::Biff8 ? u"Workbook" : u"Book", GlobalsStream(wb));
+    if (wb.vba) {
+        if (wb.biff == Biff::Biff8)
+            WriteVbaCur(w.root, wb);
+        else
+            WriteVbaBiff5(w.root, wb);
+    }
+    return w.Finish();
+}
+
+void WriteXls(const std::string &path, const Workbook &wb) {
+    std::string bytes = BuildXls(wb);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+}  // namespace qm::test

@@ -1,0 +1,77 @@
+#pragma once
+// Builds small .xls files for tests: an OLE2 compound file (libgsf's writer)
+// with a BIFF8 "Workbook" or BIFF5 "Book" globals stream and, for BIFF8, a VBA
+// storage _VBA_PROJECT_CUR laid out as MS-OVBA describes it. Each test states
+// exactly the workbook it needs.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/com/text.h"
+#include "tests/00_support/ovba_compress.h"
+
+namespace qm::test {
+
+enum class Biff { Biff8, Biff5 };
+
+// BOUNDSHEET sheet types and hidden states (MS-XLS 2.4.28).
+enum class SheetType : uint8_t { Worksheet = 0x00, MacroSheet = 0x01, Chart = 0x02, Module = 0x06 };
+enum class SheetState : uint8_t { Visible = 0, Hidden = 1, VeryHidden = 2 };
+
+struct Sheet {
+    com::Text name;
+    SheetType type = SheetType::Worksheet;
+    SheetState state = SheetState::Visible;
+};
+
+// MODULETYPE 0x0021 (procedural) or 0x0022 (document, class, designer); the
+// PROJECT stream tells the three kinds of 0x0022 apart.
+enum class ModuleKind { Standard, Document, Class };
+
+struct VbaModule {
+    com::Text name;
+    std::string code;                    // source bytes as stored, in the project's code page
+    ModuleKind kind = ModuleKind::Standard;
+    std::optional<com::Text> streamName;  // the module's stream; the name when absent
+    bool unicodeName = true;             // write MODULENAMEUNICODE (0x0047)
+    std::string cache;                   // bytes before the source (MODULEOFFSET skips them)
+};
+
+struct Workbook {
+    Biff biff = Biff::Biff8;
+    std::vector<Sheet> sheets{{u"Sheet1"}};
+    bool protectStructure = false;  // PROTECT
+    bool protectWindows = false;    // WINDOWPROTECT
+    // FILEPASS with RC4 (BIFF8): everything after it that MS-XLS encrypts is
+    // encrypted with this password, as Excel does ("VelvetSweatshop" for a
+    // workbook that is only protected).
+    std::optional<com::Text> rc4Password;
+    int codePage = 1252;  // PROJECTCODEPAGE; for BIFF5 also the CODEPAGE record
+
+    bool vba = true;  // BIFF8: write _VBA_PROJECT_CUR; BIFF5: the root _VBA_PROJECT
+    com::Text projectName = u"VBAProject";
+    std::vector<VbaModule> modules;
+    ChunkMode chunks = ChunkMode::Compressed;
+};
+
+// Lines joined with CR LF after each, as the VBA editor stores source.
+std::string CrLf(std::initializer_list<std::string_view> lines);
+
+// A standard module whose source is `Attribute VB_Name = "name"` and `code`
+// (text encoded in `codePage`).
+VbaModule StandardModule(com::TextView name, com::TextView code, int codePage = 1252);
+
+// The uncompressed `dir` stream of a workbook (MS-OVBA 2.3.4.2).
+std::string DirStream(const Workbook &wb);
+// The globals stream and its sheet substreams.
+std::string GlobalsStream(const Workbook &wb);
+
+// The whole compound file.
+std::string BuildXls(const Workbook &wb);
+// Writes BuildXls(wb) to `path` (UTF-8 path); throws std::runtime_error on failure.
+void WriteXls(const std::string &path, const Workbook &wb);
+
+}  // namespace qm::test
