@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -16,6 +17,7 @@ namespace qm::sys {
 namespace {
 
 constexpr int kUtf8 = 65001;
+constexpr int kAnsi = 0;  // CP_ACP, as the Windows calls take it
 
 // Decode table entries: a code point, or one of these markers.
 constexpr uint32_t kInvalid = 0xFFFFFFFFu;
@@ -94,6 +96,7 @@ struct Table {
     std::array<uint16_t, 256> leadIndex{};
     std::vector<std::array<uint32_t, 256>> trails;
     std::vector<uint32_t> encode = std::vector<uint32_t>(0x10000, 0);
+    bool asciiSame = false;  // bytes 0x00-0x7F are U+0000-U+007F
 };
 
 void AddEncoding(Table &t, char16_t ch, uint32_t entry) {
@@ -123,6 +126,8 @@ std::unique_ptr<Table> BuildTable(int codePage) {
         t->leadIndex[b] = static_cast<uint16_t>(t->trails.size());
         t->trails.push_back(trail);
     }
+    t->asciiSame = true;
+    for (unsigned b = 0; b < 0x80; ++b) t->asciiSame = t->asciiSame && t->single[b] == b;
     if (codePage == 932) {
         for (const ExtraByte &e : kExtra932)
             if (t->single[e.byte] == kInvalid) t->single[e.byte] = e.ch;
@@ -176,67 +181,80 @@ const Table *TableFor(int codePage) {
     return last;
 }
 
-void AppendCodePoint(com::Text &out, uint32_t cp) {
-    if (cp < 0x10000) {
-        out.push_back(static_cast<char16_t>(cp));
-    } else {
-        cp -= 0x10000;
-        out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-        out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-    }
-}
-
 com::Text DecodeWith(const Table &t, std::string_view bytes) {
-    com::Text out;
-    out.reserve(bytes.size());
+    // At most one UTF-16 unit per byte, but for pairs that give a character outside the BMP.
+    com::Text out(bytes.size() + 1, u'\0');
+    char16_t *o = out.data();
+    char16_t *const oEnd = o + out.size();
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
-    const size_t n = bytes.size();
-    size_t i = 0;
-    while (i < n) {
-        uint32_t cp = t.single[p[i]];
+    const auto *const end = p + bytes.size();
+    while (p < end) {
+        // Module text is mostly ASCII: take eight such bytes at a time, when the
+        // code page maps them to themselves.
+        if (t.asciiSame) {
+            while (end - p >= 8) {
+                uint64_t w;
+                std::memcpy(&w, p, 8);
+                if (w & 0x8080808080808080ull) break;
+                for (int k = 0; k < 8; ++k) o[k] = p[k];
+                o += 8;
+                p += 8;
+            }
+            if (p == end) break;
+        }
+        const uint32_t cp = t.single[*p];
         if (cp < 0x10000) {
-            out.push_back(static_cast<char16_t>(cp));
-            ++i;
+            *o++ = static_cast<char16_t>(cp);
+            ++p;
             continue;
         }
-        if (cp == kLead && i + 1 < n) {
-            uint32_t c2 = t.trails[t.leadIndex[p[i]]][p[i + 1]];
-            if (c2 != kInvalid) {
-                AppendCodePoint(out, c2);
-                i += 2;
-                continue;
-            }
+        uint32_t c = cp < 0x110000 ? cp : kReplacement;
+        size_t len = 1;
+        if (cp == kLead && p + 1 < end) {
+            const uint32_t c2 = t.trails[t.leadIndex[*p]][p[1]];
+            if (c2 != kInvalid) c = c2, len = 2;
         }
-        if (cp < 0x110000)
-            AppendCodePoint(out, cp);
-        else
-            out.push_back(kReplacement);
-        ++i;
+        p += len;
+        if (c < 0x10000) {
+            *o++ = static_cast<char16_t>(c);
+            continue;
+        }
+        if (oEnd - o < 2) {
+            const size_t used = static_cast<size_t>(o - out.data());
+            out.resize(out.size() + static_cast<size_t>(end - p) + 2);
+            o = out.data() + used;
+        }
+        c -= 0x10000;
+        *o++ = static_cast<char16_t>(0xD800 + (c >> 10));
+        *o++ = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
     }
+    out.resize(static_cast<size_t>(o - out.data()));
     return out;
 }
 
 std::string EncodeWith(const Table &t, com::TextView text) {
-    std::string out;
-    out.reserve(text.size() * 2);
-    for (size_t i = 0; i < text.size(); ++i) {
-        char16_t ch = text[i];
-        if (ch >= 0xD800 && ch < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] < 0xE000) {
-            ++i;  // a character outside the BMP: one "?"
-            out.push_back('?');
+    std::string out(text.size() * 2, '\0');
+    char *o = out.data();
+    const char16_t *p = text.data();
+    const char16_t *const end = p + text.size();
+    while (p < end) {
+        const char16_t ch = *p++;
+        if (ch >= 0xD800 && ch < 0xDC00 && p < end && *p >= 0xDC00 && *p < 0xE000) {
+            ++p;  // a character outside the BMP: one "?"
+            *o++ = '?';
             continue;
         }
-        uint32_t e = t.encode[ch];
+        const uint32_t e = t.encode[ch];
         if (e == 0) {
-            out.push_back('?');
+            *o++ = '?';
         } else if ((e >> 16) == 1) {
-            out.push_back(static_cast<char>(e & 0xFF));
+            *o++ = static_cast<char>(e & 0xFF);
         } else {
-            out.push_back(static_cast<char>((e >> 8) & 0xFF));
-            out.push_back(static_cast<char>(e & 0xFF));
+            *o++ = static_cast<char>((e >> 8) & 0xFF);
+            *o++ = static_cast<char>(e & 0xFF);
         }
     }
+    out.resize(static_cast<size_t>(o - out.data()));
     return out;
 }
 
@@ -282,12 +300,14 @@ bool CodePageKnown(int codePage) {
 }
 
 com::Text Decode(std::string_view bytes, int codePage) {
+    if (codePage == kAnsi) codePage = AnsiCodePage();
     if (codePage == kUtf8) return com::FromUtf8(bytes);
     const Table *t = codePage > 0 ? TableFor(codePage) : nullptr;
     return t ? DecodeWith(*t, bytes) : DecodeLatin1(bytes);
 }
 
 std::string Encode(com::TextView text, int codePage) {
+    if (codePage == kAnsi) codePage = AnsiCodePage();
     if (codePage == kUtf8) return com::ToUtf8(text);
     const Table *t = codePage > 0 ? TableFor(codePage) : nullptr;
     return t ? EncodeWith(*t, text) : EncodeLatin1(text);

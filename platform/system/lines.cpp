@@ -7,24 +7,28 @@ namespace qm::sys {
 
 std::vector<std::string_view> SplitLines(std::string_view bytes) {
     std::vector<std::string_view> lines;
-    size_t start = 0;
-    const size_t n = bytes.size();
-    for (size_t i = 0; i < n; ++i) {
-        char c = bytes[i];
-        if (c != '\r' && c != '\n') continue;
-        lines.push_back(bytes.substr(start, i - start));
-        if (c == '\r' && i + 1 < n && bytes[i + 1] == '\n') ++i;
-        start = i + 1;
+    lines.reserve(bytes.size() / 32 + 1);
+    const char *const begin = bytes.data();
+    const char *const end = begin + bytes.size();
+    const char *start = begin;
+    for (const char *p = begin; p < end; ++p) {
+        const char c = *p;
+        if (c > '\r' || (c != '\r' && c != '\n')) continue;
+        lines.emplace_back(start, static_cast<size_t>(p - start));
+        if (c == '\r' && p + 1 < end && p[1] == '\n') ++p;
+        start = p + 1;
     }
-    if (start < n || lines.empty()) lines.push_back(bytes.substr(start));
+    if (start < end || lines.empty()) lines.emplace_back(start, static_cast<size_t>(end - start));
     return lines;
 }
 
 std::vector<com::Text> ReadTextLines(com::TextView path, com::TextView source) {
     const std::string bytes = ReadFileBytes(path, source);
     const int codePage = AnsiCodePage();
+    const std::vector<std::string_view> views = SplitLines(bytes);
     std::vector<com::Text> lines;
-    for (std::string_view line : SplitLines(bytes)) lines.push_back(Decode(line, codePage));
+    lines.reserve(views.size());
+    for (std::string_view line : views) lines.push_back(Decode(line, codePage));
     return lines;
 }
 
