@@ -1,0 +1,86 @@
+#pragma once
+// The four module analyzers are one scanner; each row here is everything that
+// differs between them. An engine builds its analyzer class from its row
+// (see module_analyzer.h).
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace qm::engine {
+
+// Line recognisers an analyzer tries in the state Outside, always in this
+// order: Begin, Version, Attribute, Sub, Function, Property Get/Let/Set.
+enum Recogniser : uint16_t {
+    kRecBegin = 1 << 0,
+    kRecVersion = 1 << 1,
+    kRecAttribute = 1 << 2,
+    kRecSub = 1 << 3,
+    kRecFunction = 1 << 4,
+    kRecPropertyGet = 1 << 5,
+    kRecPropertyLet = 1 << 6,
+    kRecPropertySet = 1 << 7,
+};
+inline constexpr uint16_t kRecHeaderLines = kRecBegin | kRecVersion | kRecAttribute;
+inline constexpr uint16_t kRecSubFunction = kRecSub | kRecFunction;
+inline constexpr uint16_t kRecProperties = kRecPropertyGet | kRecPropertyLet | kRecPropertySet;
+
+// The members of an analyzer; a row lists them in its class's type-library order.
+enum class AnalyzerMember : uint8_t {
+    Analyze,
+    FileNameGet,
+    FileNameLet,
+    FilePath,
+    FileTitle,
+    NameGet,
+    NameLet,
+    Procedures,
+    ProceduresCount,
+    GetPathAndTitle,  // lngGetPathAndTitle
+};
+
+struct AnalyzerKind {
+    std::string_view className;        // "CVBModule"
+    std::u16string_view tag;           // error-source tag, "CVBMdl"
+    uint16_t recognisers;              // Recogniser bits
+    std::u16string_view missingFile;   // description of the missing-file error of Analyze
+    bool pathAndTitlePublic;           // lngGetPathAndTitle callable by name
+    std::array<AnalyzerMember, 10> members;
+    uint8_t memberCount;
+};
+
+namespace kinds {
+using M = AnalyzerMember;
+
+inline constexpr AnalyzerKind kVBModule{
+    "CVBModule", u"CVBMdl", kRecHeaderLines | kRecSubFunction,
+    u"BASモジュールファイルが指定されていません。", true,
+    {M::Analyze, M::FileNameGet, M::FileTitle, M::Procedures, M::ProceduresCount, M::FilePath,
+     M::FileNameLet, M::GetPathAndTitle, M::NameLet, M::NameGet},
+    10};
+
+inline constexpr AnalyzerKind kVBClass{
+    "CVBClass", u"CVBCls", kRecHeaderLines | kRecSubFunction | kRecProperties,
+    u"クラスモジュールファイルが指定されていません。", true,
+    {M::ProceduresCount, M::Procedures, M::Analyze, M::FilePath, M::FileNameLet,
+     M::GetPathAndTitle, M::FileNameGet, M::FileTitle, M::NameLet, M::NameGet},
+    10};
+
+inline constexpr AnalyzerKind kVBForm{
+    "CVBForm", u"CVBFrm", kRecHeaderLines | kRecSubFunction,
+    u"フォームモジュールファイルが指定されていません。", true,
+    {M::Analyze, M::FilePath, M::FileTitle, M::FileNameGet, M::FileNameLet, M::GetPathAndTitle,
+     M::NameLet, M::NameGet, M::ProceduresCount, M::Procedures},
+    10};
+
+inline constexpr AnalyzerKind kExcelModule{
+    "CExcelModule", u"CExcelMdl", kRecSubFunction,
+    u"Excel VBAモジュールファイルが指定されていません。", false,
+    {M::Analyze, M::Procedures, M::ProceduresCount, M::FileNameGet, M::FileNameLet, M::FilePath,
+     M::FileTitle, M::NameGet, M::NameLet},
+    9};
+
+inline constexpr const AnalyzerKind *kAll[] = {&kVBModule, &kVBClass, &kVBForm, &kExcelModule};
+}  // namespace kinds
+
+}  // namespace qm::engine

@@ -1,0 +1,138 @@
+#include "engine_common/module_analyzer.h"
+
+#include "engine_common/module_scanner.h"
+#include "engine_common/path_helpers.h"
+#include "platform/com/dispatch.h"
+#include "platform/com/error.h"
+#include "platform/system/files.h"
+
+namespace qm::engine {
+
+using com::Args;
+using com::CallKind;
+using com::Variant;
+
+namespace {
+
+using Fn = Variant (*)(ModuleAnalyzer &, Args &);
+
+struct MemberDef {
+    const char *name;
+    CallKind kind;
+    Fn fn;
+};
+
+// Indexed by AnalyzerMember.
+const MemberDef kMemberDefs[] = {
+    {"Analyze", CallKind::Method,
+     [](ModuleAnalyzer &self, Args &) {
+         self.Analyze();
+         return Variant();
+     }},
+    {"FileName", CallKind::PropertyGet,
+     [](ModuleAnalyzer &self, Args &) { return Variant(self.FileName()); }},
+    {"FileName", CallKind::PropertyLet,
+     [](ModuleAnalyzer &self, Args &args) {
+         self.SetFileName(args.Value().ToText());
+         return Variant();
+     }},
+    {"FilePath", CallKind::PropertyGet,
+     [](ModuleAnalyzer &self, Args &) { return Variant(self.FilePath()); }},
+    {"FileTitle", CallKind::PropertyGet,
+     [](ModuleAnalyzer &self, Args &) { return Variant(self.FileTitle()); }},
+    {"Name", CallKind::PropertyGet, [](ModuleAnalyzer &self, Args &) { return Variant(self.Name()); }},
+    {"Name", CallKind::PropertyLet,
+     [](ModuleAnalyzer &self, Args &args) {
+         self.SetName(args.Value().ToText());
+         return Variant();
+     }},
+    {"Procedures", CallKind::Method,
+     [](ModuleAnalyzer &self, Args &args) {
+         return Variant(self.Procedures(args.Need(0, "varProcIdx")));
+     }},
+    {"ProceduresCount", CallKind::Method,
+     [](ModuleAnalyzer &self, Args &) { return Variant(self.ProceduresCount()); }},
+    {"lngGetPathAndTitle", CallKind::Method,
+     [](ModuleAnalyzer &self, Args &args) {
+         const Text fileName = args.Need(0, "strFName").ToText();
+         Variant &pathArg = args.Need(1, "strFPath");
+         Variant &titleArg = args.Need(2, "strFTitle");
+         Text path, title;
+         int32_t r;
+         try {
+             r = self.GetPathAndTitle(fileName, path, title);
+         } catch (const com::Error &) {
+             // A failing path reversal comes after the title was written.
+             if (!title.empty()) titleArg = Variant(std::move(title));
+             throw;
+         }
+         if (r != -1) {
+             titleArg = Variant(std::move(title));
+             pathArg = Variant(std::move(path));
+         }
+         return Variant(r);
+     }},
+};
+static_assert(std::size(kMemberDefs) == static_cast<size_t>(AnalyzerMember::GetPathAndTitle) + 1);
+
+}  // namespace
+
+void ModuleAnalyzer::SetFileName(TextView value) {
+    Text path, title;
+    if (GetPathAndTitle(value, path, title) != 0)
+        com::RaiseStd(com::err::kInvalidProperty, ErrorSource(kind_.tag, "FileName"));
+    fileTitle_ = std::move(title);
+    filePath_ = std::move(path);
+    fileName_ = Text(value);
+}
+
+int32_t ModuleAnalyzer::GetPathAndTitle(TextView fileName, Text &path, Text &title) const {
+    return lngGetPathAndTitle(fileName, path, title, kind_.tag);
+}
+
+void ModuleAnalyzer::Analyze() {
+    if (!bolFileExists(fileName_))
+        com::Raise(kErrNoFile, ErrorSource(kind_.tag, "Analyze"), Text(kind_.missingFile));
+    if (analysed_) return;
+    ReadModule();
+    analysed_ = true;
+}
+
+void ModuleAnalyzer::ReadModule() {
+    // The file is read whole and closed before the cut; a read error adds nothing.
+    const std::string bytes = sys::ReadFileBytes(fileName_, ErrorSource(kind_.tag, "ReadModule"));
+    CutModuleBytes(bytes, kind_, ErrorSource(kind_.tag, "Analyze"),
+                   [this](Text name, int32_t type, bool isStatic, Text text) {
+                       auto record = com::MakeRef<CProcedure>();
+                       record->AddProcedure(std::move(name), type, isStatic, std::move(text));
+                       procedures_.Grow() = std::move(record);
+                   });
+}
+
+com::Ref<CProcedure> ModuleAnalyzer::Procedures(const Variant &index) {
+    com::Ref<CProcedure> &slot = procedures_.Lookup(
+        index, [](const CProcedure &p) -> const Text & { return p.Name(); },
+        ErrorSource(kind_.tag, "Procedures"));
+    if (!slot) slot = com::MakeRef<CProcedure>();  // position 0: an empty record, kept
+    return slot;
+}
+
+bool ModuleAnalyzer::DoInvoke(std::string_view member, CallKind kind, Args &args, Variant &result) {
+    const MemberDef *loose = nullptr;
+    for (size_t k = 0; k < kind_.memberCount; ++k) {
+        const AnalyzerMember id = kind_.members[k];
+        if (id == AnalyzerMember::GetPathAndTitle && !kind_.pathAndTitlePublic) continue;
+        const MemberDef &m = kMemberDefs[static_cast<size_t>(id)];
+        if (!com::MemberNameMatches(m.name, member)) continue;
+        if (m.kind == kind) {
+            result = m.fn(*this, args);
+            return true;
+        }
+        if (!loose && com::KindMatches(m.kind, kind)) loose = &m;
+    }
+    if (!loose) return false;
+    result = loose->fn(*this, args);
+    return true;
+}
+
+}  // namespace qm::engine

@@ -1,0 +1,72 @@
+#pragma once
+// A module analyzer: file-name members, the read-once Analyze, and the records
+// of the cut, by position or by name.
+//
+// How an engine makes its analyzer class from a row of analyzer_kinds.h:
+//
+//     class CExcelModule final : public qm::engine::ModuleAnalyzer {
+//     public:
+//         CExcelModule() : ModuleAnalyzer(qm::engine::kinds::kExcelModule) {}
+//     };
+//     auto m = qm::com::MakeRef<CExcelModule>();
+//
+// The row decides the recognisers, the error tag, the missing-file text and
+// the member table (its order; lngGetPathAndTitle only where public).
+// ModuleAnalyzer answers every member by name itself (DoInvoke); the C++
+// methods below are the same members for the engine's own code. Errors are
+// com::Error with the numbers, sources and descriptions the callers see.
+
+#include <cstdint>
+
+#include "engine_common/analyzer_kinds.h"
+#include "engine_common/procedure.h"
+#include "engine_common/slot_list.h"
+#include "platform/com/object.h"
+#include "platform/com/variant.h"
+
+namespace qm::engine {
+
+class ModuleAnalyzer : public com::Object {
+public:
+    explicit ModuleAnalyzer(const AnalyzerKind &kind) : kind_(kind) {}
+
+    const AnalyzerKind &Kind() const noexcept { return kind_; }
+
+    const Text &FileName() const noexcept { return fileName_; }
+    // Splits with lngGetPathAndTitle: 380 when it answers 1 or -1, the reversal
+    // error when a piece is empty; nothing changes on an error.
+    void SetFileName(TextView value);
+    const Text &FilePath() const noexcept { return filePath_; }
+    const Text &FileTitle() const noexcept { return fileTitle_; }
+    const Text &Name() const noexcept { return name_; }
+    void SetName(Text value) { name_ = std::move(value); }
+
+    // Raises kErrNoFile when the file name names no file; reads and cuts the
+    // file the first time it succeeds, never again.
+    void Analyze();
+    bool Analysed() const noexcept { return analysed_; }
+
+    int32_t ProceduresCount() const noexcept { return procedures_.Count(); }
+    // Text: by name (380 when none); 16/32-bit integer: position 0..n (0 gives
+    // an empty record, kept); anything else 9.
+    com::Ref<CProcedure> Procedures(const com::Variant &index);
+
+    int32_t GetPathAndTitle(TextView fileName, Text &path, Text &title) const;
+
+protected:
+    bool DoInvoke(std::string_view member, com::CallKind kind, com::Args &args,
+                  com::Variant &result) override;
+
+private:
+    void ReadModule();
+
+    const AnalyzerKind &kind_;
+    Text name_;
+    Text fileName_;
+    Text filePath_;
+    Text fileTitle_;
+    SlotList<CProcedure> procedures_;
+    bool analysed_ = false;
+};
+
+}  // namespace qm::engine

@@ -1,0 +1,361 @@
+#include "engine_common/module_scanner.h"
+
+#include <cstring>
+#include <type_traits>
+#include <mutex>
+#include <vector>
+
+#include "platform/com/error.h"
+#include "platform/system/codepage.h"
+#include "platform/system/lines.h"
+
+namespace qm::engine {
+namespace {
+
+enum class EndKind : uint8_t { Sub, Function, Property };
+
+struct HeadKeyword {
+    std::string_view lower;  // compared with the line folded to lower case
+    uint16_t recogniser;
+    int32_t procType;
+    bool isStatic;
+    EndKind end;
+};
+
+// The thirty head keywords, each recogniser's in its own order.
+constexpr HeadKeyword kHeads[] = {
+    {"sub ", kRecSub, 1, false, EndKind::Sub},
+    {"private sub ", kRecSub, 3, false, EndKind::Sub},
+    {"public sub ", kRecSub, 1, false, EndKind::Sub},
+    {"static sub ", kRecSub, 2, true, EndKind::Sub},
+    {"private static sub ", kRecSub, 4, true, EndKind::Sub},
+    {"public static sub ", kRecSub, 2, true, EndKind::Sub},
+    {"function ", kRecFunction, 5, false, EndKind::Function},
+    {"private function ", kRecFunction, 7, false, EndKind::Function},
+    {"public function ", kRecFunction, 5, false, EndKind::Function},
+    {"static function ", kRecFunction, 6, true, EndKind::Function},
+    {"private static function ", kRecFunction, 8, true, EndKind::Function},
+    {"public static function ", kRecFunction, 6, true, EndKind::Function},
+    {"property get ", kRecPropertyGet, 9, false, EndKind::Property},
+    {"private property get ", kRecPropertyGet, 11, false, EndKind::Property},
+    {"public property get ", kRecPropertyGet, 9, false, EndKind::Property},
+    {"static property get ", kRecPropertyGet, 10, true, EndKind::Property},
+    {"private static property get ", kRecPropertyGet, 12, true, EndKind::Property},
+    {"public static property get ", kRecPropertyGet, 10, true, EndKind::Property},
+    {"property let ", kRecPropertyLet, 13, false, EndKind::Property},
+    {"private property let ", kRecPropertyLet, 15, false, EndKind::Property},
+    {"public property let ", kRecPropertyLet, 13, false, EndKind::Property},
+    {"static property let ", kRecPropertyLet, 14, true, EndKind::Property},
+    {"private static property let ", kRecPropertyLet, 16, true, EndKind::Property},
+    {"public static property let ", kRecPropertyLet, 14, true, EndKind::Property},
+    {"property set ", kRecPropertySet, 17, false, EndKind::Property},
+    {"private property set ", kRecPropertySet, 19, false, EndKind::Property},
+    {"public property set ", kRecPropertySet, 17, false, EndKind::Property},
+    {"static property set ", kRecPropertySet, 18, true, EndKind::Property},
+    {"private static property set ", kRecPropertySet, 20, true, EndKind::Property},
+    {"public static property set ", kRecPropertySet, 18, true, EndKind::Property},
+};
+
+constexpr std::string_view EndKeyword(EndKind k) {
+    switch (k) {
+    case EndKind::Sub: return "end sub";
+    case EndKind::Function: return "end function";
+    case EndKind::Property: return "end property";
+    }
+    return {};
+}
+
+template <class Ch>
+constexpr unsigned Fold(Ch c) noexcept {
+    const auto u = static_cast<unsigned>(static_cast<std::make_unsigned_t<Ch>>(c));
+    return u - 'A' < 26u ? u + 32u : u;
+}
+
+// bolBeginsWith: the first len(kw) characters folded to lower case equal kw.
+template <class Ch>
+bool BeginsWith(const Ch *p, size_t n, std::string_view kw) noexcept {
+    if (n < kw.size()) return false;
+    for (size_t i = 0; i < kw.size(); ++i)
+        if (Fold(p[i]) != static_cast<unsigned char>(kw[i])) return false;
+    return true;
+}
+
+// Only lines beginning with one of these letters can be a head.
+template <class Ch>
+bool MayBeHead(Ch first) noexcept {
+    const unsigned c = Fold(first);
+    return c == 's' || c == 'f' || c == 'p';
+}
+
+template <class Ch>
+const HeadKeyword *FindHead(const Ch *p, size_t n, uint16_t recognisers) noexcept {
+    if (n == 0 || !MayBeHead(p[0])) return nullptr;
+    for (const HeadKeyword &h : kHeads)
+        if ((recognisers & h.recogniser) && BeginsWith(p, n, h.lower)) return &h;
+    return nullptr;
+}
+
+bool IsAscii(std::string_view s) noexcept {
+    unsigned char acc = 0;
+    for (char c : s) acc |= static_cast<unsigned char>(c);
+    return acc < 0x80;
+}
+
+void AppendWidened(Text &out, std::string_view ascii) {
+    const size_t at = out.size();
+    out.resize(at + ascii.size());
+    char16_t *d = out.data() + at;
+    for (size_t i = 0; i < ascii.size(); ++i) d[i] = static_cast<unsigned char>(ascii[i]);
+}
+
+// Appends decoded text whose line ends may be CR, LF or CR LF, each as CR LF.
+void AppendNormalised(Text &out, TextView decoded) {
+    for (size_t i = 0; i < decoded.size(); ++i) {
+        const char16_t c = decoded[i];
+        if (c == u'\r' || c == u'\n') {
+            if (c == u'\r' && i + 1 < decoded.size() && decoded[i + 1] == u'\n') ++i;
+            out += u"\r\n";
+        } else {
+            out += c;
+        }
+    }
+}
+
+// Lines as bytes of the file; decoding happens only for the text that goes
+// into records. Relies on ASCII bytes standing for themselves in the code page
+// and never occurring inside a multi-byte character at a line's start, and CR
+// and LF never occurring inside one.
+class ByteLines {
+public:
+    ByteLines(std::string_view bytes, int codePage)
+        : bytes_(bytes), lines_(sys::SplitLines(bytes)), codePage_(codePage) {}
+
+    size_t size() const noexcept { return lines_.size(); }
+    const char *data(size_t i) const noexcept { return lines_[i].data(); }
+    size_t length(size_t i) const noexcept { return lines_[i].size(); }
+
+    Text Line(size_t i) const {
+        const std::string_view l = lines_[i];
+        if (IsAscii(l)) {
+            Text t;
+            AppendWidened(t, l);
+            return t;
+        }
+        return sys::Decode(l, codePage_);
+    }
+
+    // Lines s..e, each followed by CR LF.
+    Text Join(size_t s, size_t e) const {
+        size_t bound = 0;
+        for (size_t i = s; i <= e; ++i) bound += lines_[i].size() + 2;
+        Text out;
+        out.reserve(bound);
+        size_t i = s;
+        while (i <= e) {
+            if (IsAscii(lines_[i])) {
+                AppendWidened(out, lines_[i]);
+                out += u"\r\n";
+                ++i;
+                continue;
+            }
+            // A run of lines with other characters is decoded in one call;
+            // the line ends between them are decoded along.
+            size_t j = i;
+            bool crlfOnly = true;
+            while (j < e && !IsAscii(lines_[j + 1])) {
+                crlfOnly = crlfOnly && Gap(j) == "\r\n";
+                ++j;
+            }
+            const char *b = lines_[i].data();
+            const char *f = lines_[j].data() + lines_[j].size();
+            const Text decoded = sys::Decode(std::string_view(b, static_cast<size_t>(f - b)), codePage_);
+            if (crlfOnly)
+                out += decoded;
+            else
+                AppendNormalised(out, decoded);
+            out += u"\r\n";
+            i = j + 1;
+        }
+        return out;
+    }
+
+private:
+    // The end mark between line j and line j+1.
+    std::string_view Gap(size_t j) const noexcept {
+        const char *a = lines_[j].data() + lines_[j].size();
+        return std::string_view(a, static_cast<size_t>(lines_[j + 1].data() - a));
+    }
+
+    std::string_view bytes_;
+    std::vector<std::string_view> lines_;
+    int codePage_;
+};
+
+class TextLines {
+public:
+    explicit TextLines(std::span<const Text> lines) : lines_(lines) {}
+    size_t size() const noexcept { return lines_.size(); }
+    const char16_t *data(size_t i) const noexcept { return lines_[i].data(); }
+    size_t length(size_t i) const noexcept { return lines_[i].size(); }
+    Text Line(size_t i) const { return lines_[i]; }
+    Text Join(size_t s, size_t e) const {
+        size_t n = 0;
+        for (size_t i = s; i <= e; ++i) n += lines_[i].size() + 2;
+        Text out;
+        out.reserve(n);
+        for (size_t i = s; i <= e; ++i) {
+            out += lines_[i];
+            out += u"\r\n";
+        }
+        return out;
+    }
+
+private:
+    std::span<const Text> lines_;
+};
+
+template <class Lines>
+bool LineBeginsWith(const Lines &lines, size_t i, std::string_view kw) noexcept {
+    return BeginsWith(lines.data(i), lines.length(i), kw);
+}
+
+template <class Lines>
+bool IsLeadingCommentLine(const Lines &lines, size_t j) noexcept {
+    if (lines.length(j) == 0) return false;
+    const auto c = lines.data(j)[0];
+    return c == '\'' || c == '#';
+}
+
+// The state machine: one pass, with the inner lines of blocks and procedures
+// skipped as the states InBlock and In<kind> would walk them.
+template <class Lines>
+void Cut(const Lines &lines, const AnalyzerKind &kind, TextView errorSource, const RecordSink &sink) {
+    const size_t m = lines.size();  // never 0: an empty file is one empty line
+    const uint16_t rec = kind.recognisers;
+    std::vector<uint8_t> consumed(m, 0);
+    auto mark = [&](size_t from, size_t to) {
+        std::memset(consumed.data() + from, 1, to - from + 1);
+    };
+
+    size_t i = 0;
+    while (i < m) {
+        if (lines.length(i) == 0) {
+            ++i;
+            continue;
+        }
+        if ((rec & kRecBegin) && LineBeginsWith(lines, i, "begin")) {
+            size_t e = i + 1;
+            while (e < m && !LineBeginsWith(lines, e, "end")) ++e;
+            if (e == m) {
+                // No "End": the block is not taken as one. Its lines stay
+                // unconsumed (so they show in "(General)" rather than being lost),
+                // and, as in InBlock, nothing after it is recognised.
+                break;
+            }
+            mark(i, e);
+            i = e + 1;
+            continue;
+        }
+        if (((rec & kRecVersion) && LineBeginsWith(lines, i, "version")) ||
+            ((rec & kRecAttribute) && LineBeginsWith(lines, i, "attribute"))) {
+            consumed[i] = 1;
+            ++i;
+            continue;
+        }
+        const HeadKeyword *head = FindHead(lines.data(i), lines.length(i), rec);
+        if (!head) {
+            ++i;
+            continue;
+        }
+        // The name is the rest of the head line up to its first "(".
+        const Text line = lines.Line(i);
+        const TextView rest = TextView(line).substr(head->lower.size());
+        const size_t paren = rest.find(u'(');
+        if (paren == TextView::npos) com::RaiseStd(com::err::kInvalidCall, Text(errorSource));
+
+        size_t s = i;
+        while (s > 0 && IsLeadingCommentLine(lines, s - 1)) --s;
+        const std::string_view endKw = EndKeyword(head->end);
+        size_t e = i;
+        while (e < m && !LineBeginsWith(lines, e, endKw)) ++e;
+        const bool ended = e < m;
+        if (!ended) e = m - 1;
+
+        Text text = lines.Join(s, e);
+        mark(s, e);
+        sink(Text(rest.substr(0, paren)), head->procType, head->isStatic, std::move(text));
+        // Without an end line the state never returns to Outside.
+        if (!ended) break;
+        i = e + 1;
+    }
+
+    // "(General)": the first unbroken run of unconsumed lines.
+    size_t b = 0;
+    while (b < m && consumed[b]) ++b;
+    Text general;
+    if (b < m) {
+        size_t e = b;
+        while (e + 1 < m && !consumed[e + 1]) ++e;
+        general = lines.Join(b, e);
+    }
+    sink(Text(u"(General)"), 0 /* kProcGeneral */, false, std::move(general));
+}
+
+// True when the code page decodes every ASCII byte as itself, as every Windows
+// ANSI code page does; the byte path depends on it.
+bool AsciiTransparent(int codePage) {
+    static std::mutex mu;
+    static int known = -1;
+    static bool answer = false;
+    std::lock_guard lock(mu);
+    if (known != codePage) {
+        std::string ascii;
+        for (int c = 1; c < 0x80; ++c)
+            if (c != '\r' && c != '\n') ascii += static_cast<char>(c);
+        const Text t = sys::Decode(ascii, codePage);
+        answer = t.size() == ascii.size();
+        for (size_t k = 0; answer && k < t.size(); ++k)
+            answer = t[k] == static_cast<char16_t>(static_cast<unsigned char>(ascii[k]));
+        known = codePage;
+    }
+    return answer;
+}
+
+}  // namespace
+
+bool MatchHead(TextView line, uint16_t recognisers, HeadMatch &match) noexcept {
+    const HeadKeyword *h = FindHead(line.data(), line.size(), recognisers);
+    if (!h) return false;
+    match = {h->lower.size(), h->procType, h->isStatic};
+    return true;
+}
+
+void CutModuleLines(std::span<const Text> lines, const AnalyzerKind &kind, TextView errorSource,
+                    const RecordSink &sink) {
+    if (lines.empty()) {
+        const Text one[1];
+        Cut(TextLines(one), kind, errorSource, sink);
+        return;
+    }
+    Cut(TextLines(lines), kind, errorSource, sink);
+}
+
+void CutModuleBytes(std::string_view bytes, const AnalyzerKind &kind, TextView errorSource,
+                    const RecordSink &sink) {
+    const int cp = sys::AnsiCodePage();
+    if (!AsciiTransparent(cp)) {
+        std::vector<Text> lines;
+        for (std::string_view l : sys::SplitLines(bytes)) lines.push_back(sys::Decode(l, cp));
+        CutModuleLines(lines, kind, errorSource, sink);
+        return;
+    }
+    ByteLines lines(bytes, cp);
+    if (lines.size() == 0) {
+        const Text one[1];
+        Cut(TextLines(one), kind, errorSource, sink);
+        return;
+    }
+    Cut(lines, kind, errorSource, sink);
+}
+
+}  // namespace qm::engine

@@ -1,0 +1,40 @@
+#pragma once
+// The module text scanner: cuts a module's lines into procedure records with
+// a line-by-line state machine. Works on whole lines only; knows nothing of
+// VB tokens.
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string_view>
+
+#include "engine_common/analyzer_kinds.h"
+#include "platform/com/text.h"
+
+namespace qm::engine {
+
+using com::Text;
+using com::TextView;
+
+// Receives each record in order; "(General)" comes last.
+using RecordSink = std::function<void(Text name, int32_t procType, bool isStatic, Text text)>;
+
+// Cuts the bytes of a module file (ANSI code page text). A head without "("
+// raises error 5 with `errorSource` after the records before it were handed on.
+void CutModuleBytes(std::string_view bytes, const AnalyzerKind &kind, TextView errorSource,
+                    const RecordSink &sink);
+
+// The same cut over lines already decoded; the reference for the byte path.
+void CutModuleLines(std::span<const Text> lines, const AnalyzerKind &kind, TextView errorSource,
+                    const RecordSink &sink);
+
+// The head keyword that `line` begins with among `recognisers` (without regard
+// to ASCII letter case): its kind code and static flag. False when none.
+struct HeadMatch {
+    size_t keywordLength = 0;
+    int32_t procType = 0;
+    bool isStatic = false;
+};
+bool MatchHead(TextView line, uint16_t recognisers, HeadMatch &match) noexcept;
+
+}  // namespace qm::engine
