@@ -1,0 +1,14 @@
+#pragma once
+// JSON string literals from UTF-16 text.
+
+#include <string>
+
+#include "platform/com/text.h"
+
+namespace qm::qmdump {
+
+// The text as a quoted JSON string in UTF-8. A lone surrogate (possible in
+// VB text) is written as its \u escape rather than dropped.
+std::string JsonString(com::TextView text);
+
+}  // namespace qm::qmdump
