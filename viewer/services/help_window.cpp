@@ -1,0 +1,207 @@
+#include "viewer/services/help_window.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace qm::viewer {
+namespace {
+
+QString &HelpFileSetting() {
+    static QString path;
+    return path;
+}
+
+QPointer<HelpWindow> &TheHelpWindow() {
+    static QPointer<HelpWindow> window;
+    return window;
+}
+
+HelpWindow *HelpWindowFor(QWidget *form, const QString &helpFile) {
+    QPointer<HelpWindow> &window = TheHelpWindow();
+    if (!window) window = new HelpWindow(form ? form->window() : nullptr);
+    window->Open(helpFile);
+    return window;
+}
+
+void Present(QWidget *window) {
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+QString ErrorPage(const QString &title, const QString &text) {
+    return QStringLiteral("<h2>%1</h2><p>%2</p>").arg(title.toHtmlEscaped(), text.toHtmlEscaped());
+}
+
+constexpr int kSearchPage = 1;
+
+}  // namespace
+
+void SetAppHelpFile(const QString &path) { HelpFileSetting() = path; }
+
+QString AppHelpFile() {
+    if (!HelpFileSetting().isEmpty()) return HelpFileSetting();
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Quillmap.hlp"));
+}
+
+void ShowHelpContext(QWidget *form, const QString &helpFile, int context) {
+    HelpWindow *window = HelpWindowFor(form, helpFile);
+    window->ShowTopic(context);
+    Present(window);
+}
+
+void ShowHelpFinder(QWidget *form, const QString &helpFile) {
+    HelpWindow *window = HelpWindowFor(form, helpFile);
+    window->ShowSearch();
+    Present(window);
+}
+
+HelpWindow *CurrentHelpWindow() { return TheHelpWindow(); }
+
+HelpWindow::HelpWindow(QWidget *owner) : QWidget(owner, Qt::Window) {
+    setObjectName(QStringLiteral("frmHelp"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Quill Map ヘルプ"));
+    resize(560, 460);
+
+    cmdContents_ = new QPushButton(QStringLiteral("目次(&C)"), this);
+    cmdSearch_ = new QPushButton(QStringLiteral("検索(&S)"), this);
+    cmdBack_ = new QPushButton(QStringLiteral("戻る(&B)"), this);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(cmdContents_);
+    buttons->addWidget(cmdSearch_);
+    buttons->addWidget(cmdBack_);
+    buttons->addStretch();
+
+    browser_ = new QTextBrowser(this);
+    browser_->setObjectName(QStringLiteral("txtTopic"));
+    browser_->setOpenLinks(false);
+
+    auto *searchPage = new QWidget(this);
+    auto *wordLabel = new QLabel(QStringLiteral("探す語句を入力してください(&W):"), searchPage);
+    searchBox_ = new QLineEdit(searchPage);
+    searchBox_->setObjectName(QStringLiteral("txtSearch"));
+    searchBox_->setClearButtonEnabled(true);
+    wordLabel->setBuddy(searchBox_);
+    auto *resultLabel = new QLabel(QStringLiteral("トピックを選んで [表示] を押してください(&T):"),
+                                   searchPage);
+    results_ = new QListWidget(searchPage);
+    results_->setObjectName(QStringLiteral("lstTopics"));
+    resultLabel->setBuddy(results_);
+    auto *cmdDisplay = new QPushButton(QStringLiteral("表示(&D)"), searchPage);
+    auto *searchLayout = new QVBoxLayout(searchPage);
+    searchLayout->setContentsMargins(0, 0, 0, 0);
+    searchLayout->addWidget(wordLabel);
+    searchLayout->addWidget(searchBox_);
+    searchLayout->addWidget(resultLabel);
+    searchLayout->addWidget(results_, 1);
+    auto *displayRow = new QHBoxLayout;
+    displayRow->addStretch();
+    displayRow->addWidget(cmdDisplay);
+    searchLayout->addLayout(displayRow);
+
+    pages_ = new QStackedWidget(this);
+    pages_->addWidget(browser_);
+    pages_->addWidget(searchPage);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(buttons);
+    layout->addWidget(pages_, 1);
+
+    connect(cmdContents_, &QPushButton::clicked, this, [this] { ShowTopic(1); });
+    connect(cmdSearch_, &QPushButton::clicked, this, &HelpWindow::ShowSearch);
+    connect(cmdBack_, &QPushButton::clicked, this, &HelpWindow::Back);
+    connect(browser_, &QTextBrowser::anchorClicked, this, &HelpWindow::OpenLink);
+    connect(searchBox_, &QLineEdit::textChanged, this, &HelpWindow::FillResults);
+    connect(searchBox_, &QLineEdit::returnPressed, this, &HelpWindow::OpenSelectedResult);
+    connect(results_, &QListWidget::itemActivated, this, &HelpWindow::OpenSelectedResult);
+    connect(cmdDisplay, &QPushButton::clicked, this, &HelpWindow::OpenSelectedResult);
+}
+
+void HelpWindow::Open(const QString &helpFile) {
+    path_ = helpFile;
+    file_ = HelpFile{};
+    if (!LoadHelpFile(helpFile, file_, loadError_)) file_ = HelpFile{};
+    FillResults();
+}
+
+void HelpWindow::ShowTopic(int number) {
+    pages_->setCurrentWidget(browser_);
+    if (currentTopic_ > 0 && currentTopic_ != number) history_.push_back(currentTopic_);
+    currentTopic_ = number;
+    if (!loadError_.isEmpty()) {
+        browser_->setHtml(ErrorPage(
+            QStringLiteral("ヘルプを表示できません"),
+            QStringLiteral("ヘルプ ファイル \"%1\" を開けません: %2")
+                .arg(QDir::toNativeSeparators(path_), loadError_)));
+    } else if (const HelpTopic *topic = file_.Find(number)) {
+        browser_->setHtml(TopicHtml(*topic));
+    } else {
+        browser_->setHtml(ErrorPage(
+            QStringLiteral("トピックが見つかりません"),
+            QStringLiteral("ヘルプ ファイル \"%1\" にトピック %2 はありません。")
+                .arg(QDir::toNativeSeparators(path_))
+                .arg(number)));
+    }
+    cmdBack_->setEnabled(!history_.empty());
+}
+
+void HelpWindow::ShowSearch() {
+    if (currentTopic_ > 0) history_.push_back(currentTopic_);
+    currentTopic_ = 0;
+    pages_->setCurrentIndex(kSearchPage);
+    FillResults();
+    searchBox_->setFocus();
+    searchBox_->selectAll();
+    cmdBack_->setEnabled(!history_.empty());
+}
+
+bool HelpWindow::SearchShown() const { return pages_->currentIndex() == kSearchPage; }
+
+void HelpWindow::FillResults() {
+    results_->clear();
+    if (!loadError_.isEmpty()) {
+        results_->addItem(QStringLiteral("(ヘルプ ファイルを開けません: %1)").arg(loadError_));
+        return;
+    }
+    for (const HelpTopic *topic : FindTopics(file_, searchBox_->text())) {
+        auto *item = new QListWidgetItem(topic->title, results_);
+        item->setData(Qt::UserRole, topic->number);
+    }
+    if (results_->count() > 0) results_->setCurrentRow(0);
+}
+
+void HelpWindow::OpenLink(const QUrl &url) {
+    if (url.scheme() != QStringLiteral("topic")) return;
+    bool ok = false;
+    const int number = url.path().toInt(&ok);
+    if (ok) ShowTopic(number);
+}
+
+void HelpWindow::OpenSelectedResult() {
+    const QListWidgetItem *item = results_->currentItem();
+    if (!item) return;
+    bool ok = false;
+    const int number = item->data(Qt::UserRole).toInt(&ok);
+    if (ok) ShowTopic(number);
+}
+
+void HelpWindow::Back() {
+    if (history_.empty()) return;
+    const int number = history_.back();
+    history_.pop_back();
+    currentTopic_ = 0; // not pushed again
+    ShowTopic(number);
+}
+
+}  // namespace qm::viewer
