@@ -46,8 +46,10 @@ std::string FallbackFolder() {
     return cache + "/quillmap/tmp";
 }
 
-// The base's own "tmp" when it is a writable folder or can be created.
+// The base's own "tmp" when it is a writable folder or can be created. An
+// empty base or the root would name the system's /tmp, which we must never empty.
 bool UsableInBase(const std::string &base, const std::string &tmp) {
+    if (base.empty() || base == "/") return false;
     struct stat st;
     if (::stat(tmp.c_str(), &st) == 0) return S_ISDIR(st.st_mode) && Writable(tmp);
     return errno == ENOENT && IsFolder(base) && Writable(base);

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -63,6 +64,7 @@ TEST(FullPathName, JoinsAndResolvesSteps) {
     EXPECT_EQ(FullPathName(u"/../../etc"), u"/etc");
     EXPECT_EQ(FullPathName(u"/"), u"/");
     EXPECT_EQ(FullPathName(u""), u"");
+    EXPECT_EQ(FullPathName(u"/" + Text(PATH_MAX, u'a')), u"");  // too long for the platform
 }
 
 TEST(FullPathName, ResolvesCaseWhenOneEntryMatches) {
@@ -272,6 +274,11 @@ TEST_F(WorkFolder, CreatesMissingFolder) {
     EXPECT_EQ(WorkFolderFor(base_.text()), expected);
     EXPECT_EQ(PrepareWorkFolder(base_.text()), expected);
     EXPECT_TRUE(fs::is_directory(base_ / "tmp"));
+}
+
+TEST_F(WorkFolder, NeverTheSystemTmp) {
+    EXPECT_EQ(WorkFolderFor(u""), Fallback());
+    EXPECT_EQ(WorkFolderFor(u"/"), Fallback());
 }
 
 TEST_F(WorkFolder, FileInTheWayUsesCacheFolder) {
