@@ -16,8 +16,7 @@ using namespace qm;
 
 namespace {
 
-template <class F>
-double Millis(F &&f) {
+template <class F> double Millis(F &&f) {
     auto start = std::chrono::steady_clock::now();
     f();
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
@@ -26,15 +25,17 @@ double Millis(F &&f) {
 
 // A module-like text: code lines with Japanese comments, CR LF ends.
 std::string ShiftJisModule(size_t size) {
-    const std::string line1 = "    strName = \"\x93\xfa\x96\x7b\x8c\xea\"  ' \x83\x65\x83\x58\x83\x67\r\n";
+    const std::string line1 =
+        "    strName = \"\x93\xfa\x96\x7b\x8c\xea\"  ' \x83\x65\x83\x58\x83\x67\r\n";
     const std::string line2 = "Public Function lngGetValue(ByVal lngIdx As Long) As Long\r\n";
     std::string out;
     out.reserve(size + line2.size());
-    while (out.size() < size) out += (out.size() / line1.size()) % 3 ? line1 : line2;
+    while (out.size() < size)
+        out += (out.size() / line1.size()) % 3 ? line1 : line2;
     return out;
 }
 
-}  // namespace
+} // namespace
 
 int main() {
     const std::string module = ShiftJisModule(25u << 20);
@@ -45,7 +46,8 @@ int main() {
     double encode = Millis([&] { back = sys::Encode(text, 932); });
     std::printf("932 tables built: %.1f ms\n", build);
     std::printf("decode 25 MB Shift-JIS: %.1f ms\n", decode);
-    std::printf("encode it back: %.1f ms (%s)\n", encode, back == module ? "same bytes" : "DIFFERS");
+    std::printf("encode it back: %.1f ms (%s)\n", encode,
+                back == module ? "same bytes" : "DIFFERS");
 
     char dir[] = "/tmp/qm-bench-XXXXXX";
     if (!mkdtemp(dir)) return 1;

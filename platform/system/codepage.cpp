@@ -17,7 +17,7 @@ namespace qm::sys {
 namespace {
 
 constexpr int kUtf8 = 65001;
-constexpr int kAnsi = 0;  // CP_ACP, as the Windows calls take it
+constexpr int kAnsi = 0; // CP_ACP, as the Windows calls take it
 
 // Decode table entries: a code point, or one of these markers.
 constexpr uint32_t kInvalid = 0xFFFFFFFFu;
@@ -25,22 +25,26 @@ constexpr uint32_t kLead = 0xFFFFFFFEu;
 constexpr char16_t kReplacement = 0xFFFD;
 
 // Encode table entries: 0 = not in the code page, else (length << 16) | bytes.
-constexpr uint32_t EncodedEntry(unsigned len, unsigned bytes) { return (len << 16) | bytes; }
+constexpr uint32_t EncodedEntry(unsigned len, unsigned bytes) {
+    return (len << 16) | bytes;
+}
+
+// Windows code pages whose iconv name is not "CP" and the number.
+struct NamedPage {
+    int codePage;
+    const char *name;
+};
+constexpr NamedPage kNamedPages[] = {
+    {10000, "MACINTOSH"}, {20127, "ANSI_X3.4-1968"}, {20866, "KOI8-R"}, {21866, "KOI8-U"},
+    {20932, "EUC-JP"},    {51932, "EUC-JP"},         {51949, "EUC-KR"},
+};
 
 std::string IconvName(int codePage) {
-    switch (codePage) {
-    case 10000: return "MACINTOSH";
-    case 20127: return "ANSI_X3.4-1968";
-    case 20866: return "KOI8-R";
-    case 21866: return "KOI8-U";
-    case 20932:
-    case 51932: return "EUC-JP";
-    case 51949: return "EUC-KR";
-    case 28591: case 28592: case 28593: case 28594: case 28595: case 28596: case 28597:
-    case 28598: case 28599: case 28603: case 28605:
+    for (const NamedPage &n : kNamedPages)
+        if (n.codePage == codePage) return n.name;
+    if (codePage >= 28591 && codePage <= 28605) // ISO 8859 parts
         return "ISO-8859-" + std::to_string(codePage - 28590);
-    default: return "CP" + std::to_string(codePage);
-    }
+    return "CP" + std::to_string(codePage);
 }
 
 // Bytes Windows maps in code page 932 that glibc's CP932 refuses.
@@ -70,7 +74,8 @@ public:
         char *outPtr = buf;
         size_t outLeft = sizeof buf;
         size_t r = iconv(cd_, &inPtr, &inLen, &outPtr, &outLeft);
-        if (r == static_cast<size_t>(-1)) return errno == EINVAL ? Result::Incomplete : Result::Invalid;
+        if (r == static_cast<size_t>(-1))
+            return errno == EINVAL ? Result::Incomplete : Result::Invalid;
         if (iconv(cd_, nullptr, nullptr, &outPtr, &outLeft) == static_cast<size_t>(-1))
             return Result::Invalid;
         out.assign(buf, static_cast<size_t>(outPtr - buf));
@@ -96,7 +101,7 @@ struct Table {
     std::array<uint16_t, 256> leadIndex{};
     std::vector<std::array<uint32_t, 256>> trails;
     std::vector<uint32_t> encode = std::vector<uint32_t>(0x10000, 0);
-    bool asciiSame = false;  // bytes 0x00-0x7F are U+0000-U+007F
+    bool asciiSame = false; // bytes 0x00-0x7F are U+0000-U+007F
 };
 
 void AddEncoding(Table &t, char16_t ch, uint32_t entry) {
@@ -112,22 +117,29 @@ std::unique_ptr<Table> BuildTable(int codePage) {
     for (unsigned b = 0; b < 256; ++b) {
         const char in[1] = {static_cast<char>(b)};
         switch (dec.Run(in, 1, out)) {
-        case Converter::Result::Done: t->single[b] = SingleCodePoint(out); break;
-        case Converter::Result::Incomplete: t->single[b] = kLead; break;
-        case Converter::Result::Invalid: t->single[b] = kInvalid; break;
+        case Converter::Result::Done:
+            t->single[b] = SingleCodePoint(out);
+            break;
+        case Converter::Result::Incomplete:
+            t->single[b] = kLead;
+            break;
+        case Converter::Result::Invalid:
+            t->single[b] = kInvalid;
+            break;
         }
         if (t->single[b] != kLead) continue;
         std::array<uint32_t, 256> trail;
         for (unsigned tb = 0; tb < 256; ++tb) {
             const char pair[2] = {static_cast<char>(b), static_cast<char>(tb)};
-            trail[tb] = dec.Run(pair, 2, out) == Converter::Result::Done ? SingleCodePoint(out)
-                                                                        : kInvalid;
+            trail[tb] =
+                dec.Run(pair, 2, out) == Converter::Result::Done ? SingleCodePoint(out) : kInvalid;
         }
         t->leadIndex[b] = static_cast<uint16_t>(t->trails.size());
         t->trails.push_back(trail);
     }
     t->asciiSame = true;
-    for (unsigned b = 0; b < 0x80; ++b) t->asciiSame = t->asciiSame && t->single[b] == b;
+    for (unsigned b = 0; b < 0x80; ++b)
+        t->asciiSame = t->asciiSame && t->single[b] == b;
     if (codePage == 932) {
         for (const ExtraByte &e : kExtra932)
             if (t->single[e.byte] == kInvalid) t->single[e.byte] = e.ch;
@@ -143,7 +155,8 @@ std::unique_ptr<Table> BuildTable(int codePage) {
         if (enc.Run(in, 4, out) != Converter::Result::Done || out.empty() || out.size() > 2)
             return fallback;
         unsigned bytes = 0;
-        for (char c : out) bytes = (bytes << 8) | static_cast<unsigned char>(c);
+        for (char c : out)
+            bytes = (bytes << 8) | static_cast<unsigned char>(c);
         // Accept it only when it decodes back to the same character.
         uint32_t back = out.size() == 1 ? t->single[bytes]
                         : t->single[bytes >> 8] == kLead
@@ -153,7 +166,8 @@ std::unique_ptr<Table> BuildTable(int codePage) {
     };
     for (unsigned b = 0; b < 256; ++b) {
         uint32_t cp = t->single[b];
-        if (cp < 0x10000) AddEncoding(*t, static_cast<char16_t>(cp), preferred(cp, EncodedEntry(1, b)));
+        if (cp < 0x10000)
+            AddEncoding(*t, static_cast<char16_t>(cp), preferred(cp, EncodedEntry(1, b)));
         if (cp != kLead) continue;
         const auto &trail = t->trails[t->leadIndex[b]];
         for (unsigned tb = 0; tb < 256; ++tb) {
@@ -196,7 +210,8 @@ com::Text DecodeWith(const Table &t, std::string_view bytes) {
                 uint64_t w;
                 std::memcpy(&w, p, 8);
                 if (w & 0x8080808080808080ull) break;
-                for (int k = 0; k < 8; ++k) o[k] = p[k];
+                for (int k = 0; k < 8; ++k)
+                    o[k] = p[k];
                 o += 8;
                 p += 8;
             }
@@ -240,7 +255,7 @@ std::string EncodeWith(const Table &t, com::TextView text) {
     while (p < end) {
         const char16_t ch = *p++;
         if (ch >= 0xD800 && ch < 0xDC00 && p < end && *p >= 0xDC00 && *p < 0xE000) {
-            ++p;  // a character outside the BMP: one "?"
+            ++p; // a character outside the BMP: one "?"
             *o++ = '?';
             continue;
         }
@@ -261,7 +276,8 @@ std::string EncodeWith(const Table &t, com::TextView text) {
 // Latin-1 when a code page is unknown: no byte is lost and nothing raises.
 com::Text DecodeLatin1(std::string_view bytes) {
     com::Text out(bytes.size(), u'\0');
-    for (size_t i = 0; i < bytes.size(); ++i) out[i] = static_cast<unsigned char>(bytes[i]);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        out[i] = static_cast<unsigned char>(bytes[i]);
     return out;
 }
 
@@ -288,7 +304,7 @@ int ReadAnsiCodePage() {
     return CodePageKnown(cp) ? cp : 932;
 }
 
-}  // namespace
+} // namespace
 
 int AnsiCodePage() {
     static const int cp = ReadAnsiCodePage();
@@ -313,4 +329,4 @@ std::string Encode(com::TextView text, int codePage) {
     return t ? EncodeWith(*t, text) : EncodeLatin1(text);
 }
 
-}  // namespace qm::sys
+} // namespace qm::sys

@@ -109,7 +109,7 @@ Text ResolveCase(TextView path) {
     size_t i = 0;
     for (; i < parts.size(); ++i) {
         TextView part = parts[i];
-        if (part.empty()) break;  // a trailing "/"
+        if (part.empty()) break; // a trailing "/"
         std::string native;
         if (ExistingComponent(folderNative, part, native)) {
             folderNative += "/" + native;
@@ -151,15 +151,21 @@ bool IsDrivePrefix(TextView p) {
 
 int VbFileError(int errnum) {
     switch (errnum) {
-    case ENOENT: return com::err::kFileNotFound;
-    case ENOTDIR: return com::err::kPathNotFound;
+    case ENOENT:
+        return com::err::kFileNotFound;
+    case ENOTDIR:
+        return com::err::kPathNotFound;
     case EACCES:
     case EPERM:
-    case EROFS: return com::err::kPermissionDenied;
-    case EIO: return com::err::kDeviceIO;
+    case EROFS:
+        return com::err::kPermissionDenied;
+    case EIO:
+        return com::err::kDeviceIO;
     case ENOSPC:
-    case EDQUOT: return com::err::kDiskFull;
-    default: return com::err::kPathFileAccess;
+    case EDQUOT:
+        return com::err::kDiskFull;
+    default:
+        return com::err::kPathFileAccess;
     }
 }
 
@@ -171,7 +177,7 @@ int VbFileError(int errnum) {
     com::Raise(number, Text(source), std::move(description));
 }
 
-}  // namespace
+} // namespace
 
 std::string NativePath(TextView path) {
     std::string utf8 = com::ToUtf8(path);
@@ -182,8 +188,8 @@ std::string NativePath(TextView path) {
     for (size_t i = 0; i < parts.size(); ++i) {
         if (i > 0) native += '/';
         std::string part;
-        if (!parts[i].empty() && ExistingComponent(i == 0 ? "." : native.substr(0, native.size() - 1),
-                                                   parts[i], part))
+        if (!parts[i].empty() &&
+            ExistingComponent(i == 0 ? "." : native.substr(0, native.size() - 1), parts[i], part))
             native += part;
         else
             native += com::ToUtf8(parts[i]);
@@ -248,7 +254,8 @@ Text FullPathName(TextView path) {
         full += u'/';
         full += part;
     }
-    if (full.size() == prefix.size() || (p.back() == u'/' && !kept.empty())) full += u'/';
+    if (full.size() == prefix.size() || (!p.empty() && p.back() == u'/' && !kept.empty()))
+        full += u'/';
 
     if (!drive && !PathExists(NativePath(full))) full = ResolveCase(full);
     if (com::ToUtf8(full).size() >= PATH_MAX) return {};
@@ -327,4 +334,4 @@ Text FolderOf(TextView path) {
     return Text(path.substr(0, pos));
 }
 
-}  // namespace qm::sys
+} // namespace qm::sys

@@ -22,7 +22,9 @@ bool IsFolder(const std::string &native) {
     return ::stat(native.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool Writable(const std::string &native) { return ::access(native.c_str(), W_OK | X_OK) == 0; }
+bool Writable(const std::string &native) {
+    return ::access(native.c_str(), W_OK | X_OK) == 0;
+}
 
 std::string FolderPart(const std::string &path) {
     size_t pos = path.rfind('/');
@@ -70,19 +72,22 @@ void DeleteFilesIn(const std::string &folder) {
         struct stat st;
         if (::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode))
             continue;
-        ::unlinkat(fd, e->d_name, 0);  // a file we cannot delete stays; the start goes on
+        ::unlinkat(fd, e->d_name, 0); // a file we cannot delete stays; the start goes on
     }
 }
 
 std::string TrimmedBase(com::TextView baseFolder) {
     std::string base = NativePath(baseFolder);
-    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    while (base.size() > 1 && base.back() == '/')
+        base.pop_back();
     return base;
 }
 
-}  // namespace
+} // namespace
 
-com::Text ProgramFolder() { return FromNativePath(com::ProgramFolder()); }
+com::Text ProgramFolder() {
+    return FromNativePath(com::ProgramFolder());
+}
 
 com::Text ModuleFolder(const void *addressInModule) {
     return FromNativePath(com::ModuleFolder(addressInModule));
@@ -98,10 +103,12 @@ com::Text PrepareWorkFolder(com::TextView baseFolder) {
     const std::string base = TrimmedBase(baseFolder);
     const std::string tmp = (base == "/" ? "" : base) + "/tmp";
     std::string used = FallbackFolder();
-    if (UsableInBase(base, tmp) && MakeFolders(tmp) && Writable(tmp)) used = tmp;
-    else MakeFolders(used);
+    if (UsableInBase(base, tmp) && MakeFolders(tmp) && Writable(tmp))
+        used = tmp;
+    else
+        MakeFolders(used);
     DeleteFilesIn(used);
     return FromNativePath(used);
 }
 
-}  // namespace qm::sys
+} // namespace qm::sys

@@ -28,8 +28,9 @@ std::vector<com::Text> ReadTextLines(com::TextView path, com::TextView source) {
     const std::vector<std::string_view> views = SplitLines(bytes);
     std::vector<com::Text> lines;
     lines.reserve(views.size());
-    for (std::string_view line : views) lines.push_back(Decode(line, codePage));
+    for (std::string_view line : views)
+        lines.push_back(Decode(line, codePage));
     return lines;
 }
 
-}  // namespace qm::sys
+} // namespace qm::sys

@@ -18,7 +18,8 @@ RunResult RunAndWait(const std::vector<std::string> &argv) {
     }
     std::vector<char *> args;
     args.reserve(argv.size() + 1);
-    for (const std::string &a : argv) args.push_back(const_cast<char *>(a.c_str()));
+    for (const std::string &a : argv)
+        args.push_back(const_cast<char *>(a.c_str()));
     args.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
@@ -42,8 +43,8 @@ RunResult RunAndWait(const std::vector<std::string> &argv) {
     if (WIFEXITED(status))
         result.exitCode = WEXITSTATUS(status);
     else if (WIFSIGNALED(status))
-        result.exitCode = 128 + WTERMSIG(status);  // as shells report it
+        result.exitCode = 128 + WTERMSIG(status); // as shells report it
     return result;
 }
 
-}  // namespace qm::sys
+} // namespace qm::sys

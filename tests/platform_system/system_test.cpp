@@ -64,7 +64,7 @@ TEST(FullPathName, JoinsAndResolvesSteps) {
     EXPECT_EQ(FullPathName(u"/../../etc"), u"/etc");
     EXPECT_EQ(FullPathName(u"/"), u"/");
     EXPECT_EQ(FullPathName(u""), u"");
-    EXPECT_EQ(FullPathName(u"/" + Text(PATH_MAX, u'a')), u"");  // too long for the platform
+    EXPECT_EQ(FullPathName(u"/" + Text(PATH_MAX, u'a')), u""); // too long for the platform
 }
 
 TEST(FullPathName, ResolvesCaseWhenOneEntryMatches) {
@@ -85,7 +85,7 @@ TEST(FullPathName, ResolvesCaseWhenOneEntryMatches) {
 TEST(FullPathName, MatchesAnsiNamedEntries) {
     if (AnsiCodePage() != 932) GTEST_SKIP() << "needs code page 932";
     TempDir dir;
-    Touch(dir / "\x83\x65\x83\x58\x83\x67.bas", "sjis");  // テスト.bas in Shift-JIS
+    Touch(dir / "\x83\x65\x83\x58\x83\x67.bas", "sjis"); // テスト.bas in Shift-JIS
     const Text full = FullPathName(dir.text() + u"/テスト.BAS");
     EXPECT_EQ(full, dir.text() + u"/テスト.bas");
     EXPECT_TRUE(FileExists(full));
@@ -184,16 +184,19 @@ TEST(CodePage, InvalidBytesBecomeOneReplacementEach) {
         std::string bytes;
         Text text;
     } cases[] = {
-        {"\x81\x20" "A", u"\ufffd A"},            // lead byte with a bad trail
-        {"A\x81", u"A\ufffd"},                     // lead byte at the end
-        {"\x85\x40\x83\x65", u"\ufffd@テ"},        // unassigned lead
+        {"\x81\x20"
+         "A",
+         u"\ufffd A"},                      // lead byte with a bad trail
+        {"A\x81", u"A\ufffd"},              // lead byte at the end
+        {"\x85\x40\x83\x65", u"\ufffd@テ"}, // unassigned lead
     };
-    for (const Case &c : cases) EXPECT_EQ(Decode(c.bytes, 932), c.text);
+    for (const Case &c : cases)
+        EXPECT_EQ(Decode(c.bytes, 932), c.text);
 }
 
 TEST(CodePage, MissingCharactersEncodeAsQuestionMark) {
     EXPECT_EQ(Encode(u"aéb", 932), "a?b");
-    EXPECT_EQ(Encode(u"x\U0001F600y", 932), "x?y");  // a surrogate pair is one character
+    EXPECT_EQ(Encode(u"x\U0001F600y", 932), "x?y"); // a surrogate pair is one character
     EXPECT_EQ(Encode(u"\xd800z", 932), "?z");
 }
 
@@ -226,7 +229,7 @@ TEST(Lines, Split) {
     for (const Case &c : cases) {
         std::vector<std::string_view> got = SplitLines(c.bytes);
         EXPECT_EQ(std::vector<std::string>(got.begin(), got.end()), c.lines) << c.bytes;
-        for (std::string_view v : got)  // views into the input, not copies
+        for (std::string_view v : got) // views into the input, not copies
             EXPECT_TRUE(v.data() >= c.bytes.data() && v.data() <= c.bytes.data() + c.bytes.size());
     }
 }
@@ -295,7 +298,7 @@ TEST(Process, RunAndWait) {
     RunResult ok = RunAndWait({"/bin/true"});
     EXPECT_TRUE(ok.started);
     EXPECT_EQ(ok.exitCode, 0);
-    RunResult fails = RunAndWait({"false"});  // looked up on PATH
+    RunResult fails = RunAndWait({"false"}); // looked up on PATH
     EXPECT_TRUE(fails.started);
     EXPECT_EQ(fails.exitCode, 1);
     RunResult missing = RunAndWait({"quillmap-no-such-program", "arg"});
@@ -305,5 +308,5 @@ TEST(Process, RunAndWait) {
     EXPECT_EQ(RunAndWait({"cat"}).exitCode, 0);
 }
 
-}  // namespace
-}  // namespace qm::sys
+} // namespace
+} // namespace qm::sys
