@@ -1,5 +1,7 @@
 #include "viewer/services/help_window.h"
 
+#include "viewer/app_state.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QHBoxLayout>
@@ -15,11 +17,6 @@
 
 namespace qm::viewer {
 namespace {
-
-QString &HelpFileSetting() {
-    static QString path;
-    return path;
-}
 
 QPointer<HelpWindow> &TheHelpWindow() {
     static QPointer<HelpWindow> window;
@@ -47,10 +44,14 @@ constexpr int kSearchPage = 1;
 
 }  // namespace
 
-void SetAppHelpFile(const QString &path) { HelpFileSetting() = path; }
+void SetAppHelpFile(const QString &path) {
+    const std::u16string_view text(reinterpret_cast<const char16_t *>(path.utf16()), path.size());
+    strHelpFile.assign(text);
+}
 
 QString AppHelpFile() {
-    if (!HelpFileSetting().isEmpty()) return HelpFileSetting();
+    if (!strHelpFile.empty())
+        return QString::fromUtf16(strHelpFile.data(), qsizetype(strHelpFile.size()));
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Quillmap.hlp"));
 }
 
@@ -70,7 +71,6 @@ HelpWindow *CurrentHelpWindow() { return TheHelpWindow(); }
 
 HelpWindow::HelpWindow(QWidget *owner) : QWidget(owner, Qt::Window) {
     setObjectName(QStringLiteral("frmHelp"));
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Quill Map ヘルプ"));
     resize(560, 460);
 

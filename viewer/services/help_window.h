@@ -18,7 +18,8 @@ class QUrl;
 
 namespace qm::viewer {
 
-// The program's help file; until set, the program's folder + "/Quillmap.hlp".
+// The program's help file (strHelpFile of app_state.h, which the start-up sets); when
+// empty, the program's folder + "/Quillmap.hlp".
 void SetAppHelpFile(const QString &path);
 QString AppHelpFile();
 

@@ -107,6 +107,11 @@ void frmIconTray::DeleteTrayIcon(int id) {
 
 bool frmIconTray::HasTrayIcon(int id) const { return icons_.count(id) != 0; }
 
+QSystemTrayIcon *frmIconTray::TrayIcon(int id) const {
+    const auto it = icons_.find(id);
+    return it == icons_.end() ? nullptr : it->second;
+}
+
 bool frmIconTray::PutAway() {
     if (!mainWindow_) return false;
     if (!AddTrayIcon(kMainTrayIconId)) {

@@ -48,6 +48,7 @@ public:
     bool AddTrayIcon(int id = kMainTrayIconId);
     void DeleteTrayIcon(int id = kMainTrayIconId);
     bool HasTrayIcon(int id = kMainTrayIconId) const;
+    QSystemTrayIcon *TrayIcon(int id = kMainTrayIconId) const;
 
     // View menu "ﾀｽｸﾊﾞｰに格納(&T)" and the "/i:" start: the icon goes up and the main
     // window is hidden. Without a notification area the window is shown instead and a

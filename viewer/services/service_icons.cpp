@@ -9,14 +9,8 @@ namespace {
 
 QString ResourcePath(int iconId) {
     // The project's resource images, when the program carries them.
-    const QString candidates[] = {
-        QStringLiteral(":/icons/%1.png").arg(iconId),
-        QStringLiteral(":/icons/icon%1.png").arg(iconId),
-        QStringLiteral(":/icons/%1.svg").arg(iconId),
-    };
-    for (const QString &path : candidates)
-        if (QFile::exists(path)) return path;
-    return {};
+    const QString path = QStringLiteral(":/res/icon%1.png").arg(iconId);
+    return QFile::exists(path) ? path : QString();
 }
 
 // Our own drawings, on a 32 x 32 grid.

@@ -1,0 +1,108 @@
+// The version box: its Load and Unload, the animation across openings, and its layout.
+#include "viewer/services/topmost.h"
+#include "viewer/services/version_box.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <vector>
+
+using namespace qm::viewer;
+
+class VersionBoxTest : public QObject {
+    Q_OBJECT
+private slots:
+    void animationContinuesAcrossOpenings() {
+        ProgramBookAnimation().Reset(); // as at program start
+        std::vector<int> seen;
+        {
+            frmVersion box;
+            box.show();
+            seen.push_back(box.BookIcon());
+            for (int i = 0; i < 6; ++i) {
+                box.tmrAnimation_Timer();
+                seen.push_back(box.BookIcon());
+            }
+            box.cmdOK()->click();
+        }
+        QCOMPARE(seen, (std::vector<int>{118, 101, 119, 117, 118, 118, 101}));
+
+        seen.clear();
+        frmVersion again;
+        again.show();
+        seen.push_back(again.BookIcon());
+        for (int i = 0; i < 5; ++i) {
+            again.tmrAnimation_Timer();
+            seen.push_back(again.BookIcon());
+        }
+        QCOMPARE(seen, (std::vector<int>{118, 119, 117, 118, 118, 101}));
+    }
+
+    void loadAndUnload() {
+        frmVersion box;
+        QCOMPARE(box.windowTitle(), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"));
+        QVERIFY(box.isModal());
+        QVERIFY(IsTopMost(&box));
+        QVERIFY(box.tmrAnimation()->isActive());
+        QCOMPARE(box.tmrAnimation()->interval(), 300);
+        QVERIFY(box.lblVersion()->text().startsWith(QStringLiteral("Quill Map Ver 0.40")));
+        QCOMPARE(box.lblVersion()->text().count(QLatin1Char('\n')), 1); // two lines
+        QVERIFY(box.cmdOK()->isDefault());
+        QVERIFY(box.imgIcon()->pixmap().toImage() != QImage());
+
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        box.cmdOK()->click();
+        QVERIFY(!box.isVisible());
+        QCOMPARE(box.result(), int(QDialog::Accepted));
+        QVERIFY(!box.tmrAnimation()->isActive());
+        QVERIFY(!IsTopMost(&box));
+    }
+
+    void escapeUnloadsToo() {
+        frmVersion box;
+        box.show();
+        QTest::keyClick(&box, Qt::Key_Escape);
+        QVERIFY(!box.isVisible());
+        QVERIFY(!box.tmrAnimation()->isActive());
+        QVERIFY(!IsTopMost(&box));
+    }
+
+    void timerDrivesFrames() {
+        ProgramBookAnimation().Reset();
+        frmVersion box;
+        box.show();
+        QTRY_COMPARE_WITH_TIMEOUT(box.BookIcon(), 101, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(box.BookIcon(), 119, 2000);
+    }
+
+    void showModalReturnsWhenClosed() {
+        QWidget owner;
+        owner.show();
+        bool sawBox = false;
+        QTimer::singleShot(50, [&] {
+            auto *box = owner.findChild<frmVersion *>();
+            sawBox = box && box->isVisible() && box->isModal();
+            if (box) box->cmdOK()->click();
+        });
+        frmVersion::ShowModal(&owner);
+        QVERIFY(sawBox);
+        QVERIFY(!owner.findChild<frmVersion *>()); // destroyed on closing
+    }
+
+    void designGeometryAt96Dpi() {
+        frmVersion box;
+        const double dpi = box.screen()->logicalDotsPerInchX();
+        if (qAbs(dpi - 96.0) > 0.01) QSKIP("the screen is not 96 DPI");
+        QCOMPARE(box.size(), QSize(337, 112));
+        QCOMPARE(box.imgIcon()->geometry(), QRect(11, 12, 26, 26));
+        QCOMPARE(box.imgBook()->geometry(), QRect(14, 23, 25, 26));
+        QCOMPARE(box.lblVersion()->geometry(), QRect(49, 11, 268, 66));
+        QCOMPARE(box.cmdOK()->geometry(), QRect(132, 86, 83, 20));
+    }
+};
+
+QTEST_MAIN(VersionBoxTest)
+#include "version_box_test.moc"
