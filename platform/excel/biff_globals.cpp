@@ -1,0 +1,127 @@
+#include "platform/excel/biff_globals.h"
+
+#include <memory>
+
+#include "platform/excel/biff_crypto.h"
+#include "platform/excel/byte_reader.h"
+#include "platform/excel/read_error.h"
+#include "platform/excel/xls_layout.h"
+
+namespace qm::xls {
+namespace {
+
+namespace L = layout;
+namespace R = layout::rec;
+
+// Records that stay in clear text after FILEPASS ([MS-XLS] 2.2.10).
+bool NeverEncrypted(uint16_t id) {
+    switch (id) {
+    case R::kBof:
+    case R::kFilePass:
+    case R::kUsrExcl:
+    case R::kFileLock:
+    case R::kInterfaceHdr:
+    case R::kRrdInfo:
+    case R::kRrdHead: return true;
+    default: return false;
+    }
+}
+
+BoundSheet ParseBoundSheet(std::string_view data, BiffVersion version) {
+    ByteReader r(data, "BOUNDSHEET レコード");
+    BoundSheet sheet;
+    r.U32();  // lbPlyPos: where the sheet's substream starts; not needed here
+    sheet.hsState = r.U8() & L::kHsStateMask;
+    sheet.sheetType = r.U8();
+    const uint8_t length = r.U8();
+    if (version == BiffVersion::Biff5) {
+        sheet.ansiName = std::string(r.Take(length));
+        return sheet;
+    }
+    const uint8_t flags = r.U8();
+    if (flags & L::kHighByteFlag) {
+        const std::string_view bytes = r.Take(size_t{length} * 2);
+        for (size_t i = 0; i < bytes.size(); i += 2)
+            sheet.unicodeName.push_back(static_cast<char16_t>(
+                static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8)));
+    } else {
+        // One byte per character: the low byte of each UTF-16 unit.
+        for (char c : r.Take(length)) sheet.unicodeName.push_back(static_cast<unsigned char>(c));
+    }
+    return sheet;
+}
+
+bool FlagSet(std::string_view data, const char *what) {
+    ByteReader r(data, what);
+    return r.U16() != 0;
+}
+
+}  // namespace
+
+BiffGlobals ReadBiffGlobals(std::string_view stream) {
+    ByteReader r(stream, "ブックのストリーム");
+    BiffGlobals g;
+
+    if (r.U16() != R::kBof) Corrupt("ブックのストリームが BOF レコードで始まっていません");
+    {
+        ByteReader bof(r.Take(r.U16()), "BOF レコード");
+        const uint16_t vers = bof.U16();
+        const uint16_t type = bof.U16();
+        if (vers == L::kBofBiff8) g.version = BiffVersion::Biff8;
+        else if (vers == L::kBofBiff5) g.version = BiffVersion::Biff5;
+        else Fail(ReadFault::UnsupportedFormat, "この形式 (Excel 5.0 より前) のブックには対応していません");
+        if (type != L::kBofGlobals) Corrupt("ブックのストリームがブック全体の BOF で始まっていません");
+    }
+
+    std::unique_ptr<BiffDecryptor> decryptor;
+    std::string plain;
+    // Every record takes its 4-byte header at least, so the walk ends with the stream.
+    for (;;) {
+        if (r.atEnd()) Corrupt("ブックのストリームに EOF レコードがありません");
+        const uint16_t id = r.U16();
+        const uint16_t size = r.U16();
+        const size_t dataOffset = r.pos();
+        std::string_view data = r.Take(size);
+        if (id == R::kEof) break;
+
+        if (decryptor && !NeverEncrypted(id)) {
+            plain.assign(data);
+            decryptor->DecryptRecord(dataOffset, plain.data(), plain.size());
+            // BOUNDSHEET's stream offset stays in clear text.
+            if (id == R::kBoundSheet)
+                plain.replace(0, std::min(plain.size(), L::kBoundSheetPlainPrefix),
+                              data.substr(0, L::kBoundSheetPlainPrefix));
+            data = plain;
+        }
+
+        switch (id) {
+        case R::kFilePass:
+            if (decryptor) Corrupt("ブックのストリームに FILEPASS レコードが二つあります");
+            decryptor = MakeDecryptor(data, g.version == BiffVersion::Biff8);
+            g.encrypted = true;
+            break;
+        case R::kCodePage: {
+            ByteReader cp(data, "CODEPAGE レコード");
+            g.codePage = cp.U16();
+            break;
+        }
+        case R::kProtect: g.protectStructure = FlagSet(data, "PROTECT レコード"); break;
+        case R::kWindowProtect: g.protectWindows = FlagSet(data, "WINDOWPROTECT レコード"); break;
+        case R::kBoundSheet: g.sheets.push_back(ParseBoundSheet(data, g.version)); break;
+        default: break;
+        }
+    }
+    return g;
+}
+
+int WindowsCodePageOf(uint16_t biffCodePage) {
+    switch (biffCodePage) {
+    case 0: return L::kDefaultBiff5CodePage;
+    case L::kBiffCodePageMacRoman: return 10000;
+    case L::kBiffCodePageAnsiLatin: return 1252;
+    case 367: return 20127;  // US-ASCII
+    default: return biffCodePage;
+    }
+}
+
+}  // namespace qm::xls

@@ -1,0 +1,52 @@
+#pragma once
+// Little-endian reads over a span of bytes; every read is checked against the
+// span's end and a short read raises ReadError (Corrupt) naming `what`.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/excel/read_error.h"
+
+namespace qm::xls {
+
+inline uint16_t LoadU16(const unsigned char *p) noexcept {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+inline uint32_t LoadU32(const unsigned char *p) noexcept {
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+class ByteReader {
+public:
+    ByteReader(std::string_view bytes, const char *what) : bytes_(bytes), what_(what) {}
+
+    size_t pos() const noexcept { return pos_; }
+    size_t left() const noexcept { return bytes_.size() - pos_; }
+    bool atEnd() const noexcept { return pos_ == bytes_.size(); }
+
+    uint8_t U8() { return static_cast<uint8_t>(*Need(1)); }
+    uint16_t U16() { return LoadU16(Need(2)); }
+    uint32_t U32() { return LoadU32(Need(4)); }
+    std::string_view Take(size_t n) {
+        const unsigned char *p = Need(n);
+        return {reinterpret_cast<const char *>(p), n};
+    }
+    void Skip(size_t n) { Need(n); }
+
+private:
+    const unsigned char *Need(size_t n) {
+        if (n > left()) Corrupt(std::string(what_) + " が途中で切れています");
+        const auto *p = reinterpret_cast<const unsigned char *>(bytes_.data()) + pos_;
+        pos_ += n;
+        return p;
+    }
+
+    std::string_view bytes_;
+    const char *what_;
+    size_t pos_ = 0;
+};
+
+}  // namespace qm::xls

@@ -1,0 +1,224 @@
+// The stand-in for Excel's automation server: the few members by which the
+// Excel engine drives Excel, answered from the workbook file itself.
+
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "platform/com/class_ids.h"
+#include "platform/com/dispatch.h"
+#include "platform/com/error.h"
+#include "platform/com/server.h"
+#include "platform/com/variant.h"
+#include "platform/excel/excel_errors.h"
+#include "platform/excel/module_text.h"
+#include "platform/excel/workbook.h"
+#include "platform/system/files.h"
+
+namespace qm::xls {
+namespace {
+
+using com::Args;
+using com::CallKind;
+using com::Member;
+using com::Ref;
+using com::Text;
+using com::Variant;
+
+constexpr int32_t kXlText = -4158;
+
+class ModuleObject final : public com::Dispatchable<ModuleObject> {
+public:
+    explicit ModuleObject(ModuleSheet sheet) : sheet_(std::move(sheet)) {}
+
+    static std::span<const Member<ModuleObject>> Members() {
+        static const Member<ModuleObject> table[] = {
+            {"Name", CallKind::PropertyGet, [](ModuleObject &m, Args &) { return Variant(m.sheet_.name); }},
+            {"Visible", CallKind::PropertyGet, [](ModuleObject &m, Args &) { return m.Visible(); }},
+            {"SaveAs", CallKind::Method, [](ModuleObject &m, Args &a) { return m.SaveAs(a); }},
+        };
+        return table;
+    }
+
+    const Text &name() const { return sheet_.name; }
+
+private:
+    // As Excel's XlSheetVisibility: True (-1), False (0), or 2 for a very hidden sheet.
+    Variant Visible() const {
+        switch (sheet_.visibility) {
+        case SheetVisibility::Visible: return Variant(true);
+        case SheetVisibility::Hidden: return Variant(false);
+        case SheetVisibility::VeryHidden: return Variant(int32_t{2});
+        }
+        return Variant(true);
+    }
+
+    Variant SaveAs(Args &args) {
+        const Text path = args.Need(0, "FileName").ToText();
+        // A module sheet has one format, text; leaving it out means that one.
+        if (Variant *format = args.Find(1, "FileFormat")) {
+            const int32_t value = format->ToLong();
+            if (value != kXlText) RaiseBadFileFormat(value);
+        }
+        const std::string bytes = SaveAsTextBytes(sheet_);
+        try {
+            sys::WriteFileBytes(path, bytes, kExcelErrorSource);
+        } catch (const com::Error &e) {
+            RaiseCannotSave(path, e);
+        }
+        return {};
+    }
+
+    ModuleSheet sheet_;
+};
+
+class ModulesObject final : public com::Dispatchable<ModulesObject> {
+public:
+    explicit ModulesObject(std::vector<Ref<ModuleObject>> items) : items_(std::move(items)) {}
+
+    static std::span<const Member<ModulesObject>> Members() {
+        static const Member<ModulesObject> table[] = {
+            {"_NewEnum", CallKind::PropertyGet, [](ModulesObject &m, Args &) { return m.NewEnum(); }},
+            {"Count", CallKind::PropertyGet,
+             [](ModulesObject &m, Args &) { return Variant(static_cast<int32_t>(m.items_.size())); }},
+            {"Item", CallKind::PropertyGet,
+             [](ModulesObject &m, Args &a) { return m.Item(a.Need(0, "Index")); }},
+        };
+        return table;
+    }
+
+    // A position from 1, or a sheet name without regard to case, as Excel's collections take.
+    Variant Item(const Variant &index) const {
+        if (index.is(com::VarKind::String)) {
+            for (const auto &item : items_)
+                if (SameName(item->name(), index.text())) return Variant(item);
+            com::RaiseStd(com::err::kSubscript);
+        }
+        const int32_t position = index.ToLong();
+        if (position < 1 || static_cast<size_t>(position) > items_.size()) com::RaiseStd(com::err::kSubscript);
+        return Variant(items_[static_cast<size_t>(position) - 1]);
+    }
+
+private:
+    static bool SameName(const Text &a, const Text &b) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (com::FoldAscii(a[i]) != com::FoldAscii(b[i])) return false;
+        return true;
+    }
+
+    Variant NewEnum() const {
+        Variant::Array all;
+        for (const auto &item : items_) all.emplace_back(item);
+        return Variant(std::move(all));
+    }
+
+    std::vector<Ref<ModuleObject>> items_;
+};
+
+class WorkbookObject final : public com::Dispatchable<WorkbookObject> {
+public:
+    explicit WorkbookObject(Workbook book) : protectStructure_(book.protectStructure),
+                                             protectWindows_(book.protectWindows) {
+        std::vector<Ref<ModuleObject>> items;
+        for (ModuleSheet &sheet : book.modules) items.push_back(com::MakeRef<ModuleObject>(std::move(sheet)));
+        modules_ = com::MakeRef<ModulesObject>(std::move(items));
+    }
+
+    static std::span<const Member<WorkbookObject>> Members() {
+        static const Member<WorkbookObject> table[] = {
+            {"Modules", CallKind::PropertyGet, [](WorkbookObject &w, Args &a) { return w.Modules(a); }},
+            {"ProtectStructure", CallKind::PropertyGet,
+             [](WorkbookObject &w, Args &) { return Variant(w.protectStructure_); }},
+            {"ProtectWindows", CallKind::PropertyGet,
+             [](WorkbookObject &w, Args &) { return Variant(w.protectWindows_); }},
+        };
+        return table;
+    }
+
+private:
+    // Modules(i) is Modules.Item(i), as VB's default member made it.
+    Variant Modules(Args &args) {
+        if (Variant *index = args.Find(0, "Index")) return modules_->Item(*index);
+        return Variant(modules_);
+    }
+
+    bool protectStructure_, protectWindows_;
+    Ref<ModulesObject> modules_;
+};
+
+class ApplicationObject;
+
+class WorkbooksObject final : public com::Dispatchable<WorkbooksObject> {
+public:
+    static std::span<const Member<WorkbooksObject>> Members() {
+        static const Member<WorkbooksObject> table[] = {
+            {"Open", CallKind::Method, [](WorkbooksObject &w, Args &a) { return w.Open(a); }},
+        };
+        return table;
+    }
+
+    const Ref<WorkbookObject> &active() const { return active_; }
+    void CloseAll() {
+        open_.clear();
+        active_.reset();
+    }
+
+private:
+    Variant Open(Args &args) {
+        const Text path = args.Need(0, "FileName").ToText();
+        if (!sys::FileExists(path)) RaiseFileNotFound(path);
+        std::string bytes;
+        try {
+            bytes = sys::ReadFileBytes(path, kExcelErrorSource);
+        } catch (const com::Error &e) {
+            RaiseCannotOpen(path, e);
+        }
+        Workbook book;
+        try {
+            book = ReadWorkbook(bytes);
+        } catch (const ReadError &e) {
+            RaiseCannotOpen(path, e);
+        }
+        auto opened = com::MakeRef<WorkbookObject>(std::move(book));
+        open_.push_back(opened);
+        active_ = opened;
+        return Variant(opened);
+    }
+
+    std::vector<Ref<WorkbookObject>> open_;
+    Ref<WorkbookObject> active_;
+};
+
+class ApplicationObject final : public com::Dispatchable<ApplicationObject> {
+public:
+    ApplicationObject() : workbooks_(com::MakeRef<WorkbooksObject>()) {}
+
+    static std::span<const Member<ApplicationObject>> Members() {
+        static const Member<ApplicationObject> table[] = {
+            {"Workbooks", CallKind::PropertyGet,
+             [](ApplicationObject &a, Args &) { return Variant(a.workbooks_); }},
+            // Nothing until a workbook has been opened.
+            {"ActiveWorkbook", CallKind::PropertyGet,
+             [](ApplicationObject &a, Args &) { return Variant(Ref<com::Object>(a.workbooks_->active())); }},
+            {"Quit", CallKind::Method, [](ApplicationObject &a, Args &) {
+                 a.workbooks_->CloseAll();
+                 return Variant();
+             }},
+        };
+        return table;
+    }
+
+private:
+    Ref<WorkbooksObject> workbooks_;
+};
+
+Ref<com::Object> CreateExcel(std::string_view clsid) {
+    if (!com::EqualsNoCase(clsid, com::clsid::kExcelApplication)) return {};
+    return com::MakeRef<ApplicationObject>();
+}
+
+}  // namespace
+}  // namespace qm::xls
+
+QM_COM_SERVER(qm::xls::CreateExcel)

@@ -1,0 +1,21 @@
+#pragma once
+// The errors the stand-in raises. Like Excel's own automation errors they
+// carry the number 1004 (Excel's application-defined error) and the source
+// "Microsoft Excel"; the Japanese description names the file and the reason.
+// Argument errors of the call itself keep their standard numbers (449, 13).
+
+#include "platform/com/error.h"
+#include "platform/excel/read_error.h"
+
+namespace qm::xls {
+
+inline constexpr int32_t kExcelErrorNumber = 1004;
+inline constexpr char16_t kExcelErrorSource[] = u"Microsoft Excel";
+
+[[noreturn]] void RaiseFileNotFound(com::TextView path);
+[[noreturn]] void RaiseCannotOpen(com::TextView path, const ReadError &reason);
+[[noreturn]] void RaiseCannotOpen(com::TextView path, const com::Error &reason);
+[[noreturn]] void RaiseCannotSave(com::TextView path, const com::Error &reason);
+[[noreturn]] void RaiseBadFileFormat(int32_t fileFormat);
+
+}  // namespace qm::xls

@@ -1,0 +1,95 @@
+#include "platform/excel/ovba_decompress.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "platform/excel/byte_reader.h"
+#include "platform/excel/read_error.h"
+#include "platform/excel/xls_layout.h"
+
+namespace qm::xls {
+namespace {
+
+namespace L = layout;
+
+// Far more than any module Excel lets one write; keeps a hostile container from
+// growing without end (a 6-byte chunk may expand to 4096 bytes).
+constexpr size_t kMaxDecompressedSize = size_t{64} << 20;
+
+// 2.4.1.3.19.1: the copy token's split between offset and length depends on how
+// far into the decompressed chunk we are.
+unsigned BitCountFor(size_t difference) {
+    unsigned bits = 4;
+    while ((size_t{1} << bits) < difference) ++bits;
+    return bits;
+}
+
+// Decodes the token sequences of one compressed chunk into out[start...];
+// answers the chunk's decompressed length.
+size_t DecompressChunk(const unsigned char *in, size_t size, char *out) {
+    size_t cur = 0, produced = 0;
+    while (cur < size) {
+        const uint8_t flags = in[cur++];
+        for (unsigned bit = 0; bit < 8 && cur < size; ++bit) {
+            if (!(flags & (1u << bit))) {
+                if (produced >= L::kMaxDecompressedChunk)
+                    Corrupt("VBA の圧縮データのチャンクが 4096 バイトを超えています");
+                out[produced++] = static_cast<char>(in[cur++]);
+                continue;
+            }
+            if (size - cur < 2) Corrupt("VBA の圧縮データのコピートークンが途中で切れています");
+            const uint16_t token = LoadU16(in + cur);
+            cur += 2;
+            const unsigned bits = BitCountFor(produced);
+            const size_t length = (token & (0xFFFFu >> bits)) + 3;
+            const size_t offset = (static_cast<size_t>(token) >> (16 - bits)) + 1;
+            if (offset > produced)
+                Corrupt("VBA の圧縮データのコピートークンがチャンクの先頭より前を指しています");
+            if (length > L::kMaxDecompressedChunk - produced)
+                Corrupt("VBA の圧縮データのチャンクが 4096 バイトを超えています");
+            // Byte by byte: source and target overlap for runs.
+            for (size_t i = 0; i < length; ++i, ++produced) out[produced] = out[produced - offset];
+        }
+    }
+    return produced;
+}
+
+}  // namespace
+
+std::string DecompressContainer(std::string_view compressed) {
+    const auto *in = reinterpret_cast<const unsigned char *>(compressed.data());
+    const size_t size = compressed.size();
+    if (size == 0 || in[0] != L::kContainerSignature)
+        Corrupt("VBA の圧縮データの署名が正しくありません");
+
+    std::string out;
+    size_t pos = 1;
+    while (pos < size) {
+        if (size - pos < L::kChunkHeaderSize) Corrupt("VBA の圧縮データのチャンク見出しが途中で切れています");
+        const uint16_t header = LoadU16(in + pos);
+        if (((header >> 12) & 0x7) != L::kChunkSignature)
+            Corrupt("VBA の圧縮データのチャンク見出しの署名が正しくありません");
+        const size_t sizeField = header & L::kChunkSizeMask;
+        const size_t total = sizeField + L::kChunkSizeBias;
+        if (total > size - pos) Corrupt("VBA の圧縮データのチャンクが途中で切れています");
+        const unsigned char *data = in + pos + L::kChunkHeaderSize;
+        const size_t dataSize = total - L::kChunkHeaderSize;
+
+        const size_t start = out.size();
+        if (start > kMaxDecompressedSize - L::kMaxDecompressedChunk)
+            Corrupt("VBA の圧縮データを展開すると大きすぎます");
+        out.resize(start + L::kMaxDecompressedChunk);
+        if (header & L::kChunkFlagCompressed) {
+            out.resize(start + DecompressChunk(data, dataSize, out.data() + start));
+        } else {
+            // A raw chunk holds exactly 4096 literal bytes.
+            if (sizeField != L::kRawChunkSizeField)
+                Corrupt("VBA の圧縮データの非圧縮チャンクの長さが正しくありません");
+            std::memcpy(out.data() + start, data, L::kMaxDecompressedChunk);
+        }
+        pos += total;
+    }
+    return out;
+}
+
+}  // namespace qm::xls

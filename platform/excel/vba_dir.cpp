@@ -1,0 +1,105 @@
+#include "platform/excel/vba_dir.h"
+
+#include "platform/excel/byte_reader.h"
+#include "platform/excel/read_error.h"
+#include "platform/excel/xls_layout.h"
+
+namespace qm::xls {
+namespace {
+
+namespace D = layout::dir;
+
+std::u16string Utf16Le(std::string_view bytes) {
+    std::u16string text;
+    text.reserve(bytes.size() / 2);
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+        text.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                             (static_cast<unsigned char>(bytes[i + 1]) << 8)));
+    return text;
+}
+
+struct ModuleBuilder {
+    DirModule module;
+    bool hasStreamName = false, hasOffset = false, hasType = false;
+};
+
+void Finish(ModuleBuilder &b, std::vector<DirModule> &out) {
+    if (!b.hasType) Corrupt("VBA の dir ストリームにモジュールの種類がありません");
+    if (b.module.procedural && (!b.hasStreamName || !b.hasOffset))
+        Corrupt("VBA の dir ストリームに標準モジュールのストリーム名または位置がありません");
+    out.push_back(std::move(b.module));
+}
+
+}  // namespace
+
+VbaDir ParseVbaDir(std::string_view dir) {
+    VbaDir result;
+    ByteReader r(dir, "VBA の dir ストリーム");
+    bool haveCodePage = false, inModules = false;
+    uint32_t declaredModules = 0;
+    std::optional<ModuleBuilder> open;
+
+    // Each record takes at least its 6-byte header, so the walk ends with the data.
+    for (;;) {
+        if (r.atEnd()) Corrupt("VBA の dir ストリームに終端がありません");
+        const uint16_t id = r.U16();
+        uint32_t size = r.U32();
+        // Real files (and the format) give PROJECTVERSION a size field of 4 with 6 bytes after it.
+        if (id == D::kProjectVersion) size = layout::dir::kProjectVersionDataSize;
+        const std::string_view data = r.Take(size);
+
+        if (id == D::kTerminator) break;
+        if (!inModules) {
+            if (id == D::kProjectCodePage) {
+                if (data.size() < 2) Corrupt("VBA の dir ストリームのコードページが正しくありません");
+                result.codePage = LoadU16(reinterpret_cast<const unsigned char *>(data.data()));
+                haveCodePage = true;
+            } else if (id == D::kProjectModules) {
+                if (data.size() < 2) Corrupt("VBA の dir ストリームのモジュール数が正しくありません");
+                declaredModules = LoadU16(reinterpret_cast<const unsigned char *>(data.data()));
+                inModules = true;
+            }
+            continue;
+        }
+
+        if (id == D::kModuleName) {
+            if (open) Corrupt("VBA の dir ストリームのモジュールに終端がありません");
+            if (result.modules.size() >= declaredModules)
+                Corrupt("VBA の dir ストリームのモジュールが宣言された数より多くあります");
+            open.emplace();
+            open->module.name = std::string(data);
+            continue;
+        }
+        if (!open) continue;  // PROJECTCOOKIE and anything else between modules
+        switch (id) {
+        case D::kModuleNameUnicode: open->module.unicodeName = Utf16Le(data); break;
+        case D::kModuleStreamName:
+            open->module.streamName = std::string(data);
+            open->hasStreamName = true;
+            break;
+        case D::kModuleStreamNameUnicode: open->module.unicodeStreamName = Utf16Le(data); break;
+        case D::kModuleOffset:
+            if (data.size() < 4) Corrupt("VBA の dir ストリームのモジュール位置が正しくありません");
+            open->module.textOffset = LoadU32(reinterpret_cast<const unsigned char *>(data.data()));
+            open->hasOffset = true;
+            break;
+        case D::kModuleTypeProcedural:
+        case D::kModuleTypeOther:
+            open->module.procedural = id == D::kModuleTypeProcedural;
+            open->hasType = true;
+            break;
+        case D::kModuleTerminator:
+            Finish(*open, result.modules);
+            open.reset();
+            break;
+        default: break;
+        }
+    }
+    if (open) Corrupt("VBA の dir ストリームのモジュールに終端がありません");
+    if (!haveCodePage) Corrupt("VBA の dir ストリームにコードページがありません");
+    if (!inModules || result.modules.size() != declaredModules)
+        Corrupt("VBA の dir ストリームのモジュール数が一致しません");
+    return result;
+}
+
+}  // namespace qm::xls

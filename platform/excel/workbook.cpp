@@ -1,0 +1,103 @@
+#include "platform/excel/workbook.h"
+
+#include "platform/excel/biff_globals.h"
+#include "platform/excel/compound_file.h"
+#include "platform/excel/ovba_decompress.h"
+#include "platform/excel/read_error.h"
+#include "platform/excel/vba_dir.h"
+#include "platform/excel/xls_layout.h"
+#include "platform/system/codepage.h"
+
+namespace qm::xls {
+namespace {
+
+namespace L = layout;
+
+void NeedKnownCodePage(int codePage) {
+    if (!sys::CodePageKnown(codePage))
+        Fail(ReadFault::UnsupportedFormat, "コードページ " + std::to_string(codePage) + " には対応していません");
+}
+
+SheetVisibility VisibilityOf(uint8_t hsState) {
+    switch (hsState) {
+    case 0: return SheetVisibility::Visible;
+    case 1: return SheetVisibility::Hidden;
+    // 2 is very hidden; 3 is undefined, and a sheet that cannot be shown is the safe reading.
+    default: return SheetVisibility::VeryHidden;
+    }
+}
+
+// Excel 5/95 module sheets are the BOUNDSHEETs of type 6, in sheet order.
+std::vector<ModuleSheet> Excel5ModuleSheets(const BiffGlobals &g) {
+    const int codePage = WindowsCodePageOf(g.codePage);
+    NeedKnownCodePage(codePage);
+    std::vector<ModuleSheet> modules;
+    for (const BoundSheet &s : g.sheets) {
+        if (s.sheetType != L::kSheetTypeModule) continue;
+        ModuleSheet m;
+        m.name = sys::Decode(s.ansiName, codePage);
+        m.visibility = VisibilityOf(s.hsState);
+        m.form = CodeForm::Excel5Tokenized;
+        m.codePage = codePage;
+        modules.push_back(std::move(m));
+    }
+    return modules;
+}
+
+std::string ToUtf8Name(const std::u16string &name) { return com::ToUtf8(name); }
+
+// The standard modules of _VBA_PROJECT_CUR/VBA, in the dir stream's order.
+std::vector<ModuleSheet> VbaStandardModules(const Storage &root) {
+    std::optional<Storage> project = root.ChildStorage(L::kVbaProjectStorage);
+    if (!project) return {};  // a workbook without macros
+    std::optional<Storage> vba = project->ChildStorage(L::kVbaStorage);
+    if (!vba) Corrupt("VBA プロジェクトに VBA ストレージがありません");
+    std::optional<std::string> dirStream = vba->ReadStream(L::kDirStream);
+    if (!dirStream) Corrupt("VBA プロジェクトに dir ストリームがありません");
+
+    const VbaDir dir = ParseVbaDir(DecompressContainer(*dirStream));
+    const int codePage = dir.codePage;
+    NeedKnownCodePage(codePage);
+
+    std::vector<ModuleSheet> modules;
+    for (const DirModule &d : dir.modules) {
+        if (!d.procedural) continue;
+        ModuleSheet m;
+        m.name = d.unicodeName ? *d.unicodeName : sys::Decode(d.name, codePage);
+        m.codePage = codePage;
+        // The directory entry is found by the Unicode stream name: OLE names are UTF-16,
+        // and a non-ASCII name in the code page's bytes would not be found.
+        const std::u16string streamName =
+            d.unicodeStreamName ? *d.unicodeStreamName : sys::Decode(d.streamName, codePage);
+        std::optional<std::string> stream = vba->ReadStream(ToUtf8Name(streamName));
+        if (!stream) Corrupt("モジュール \"" + com::ToUtf8(m.name) + "\" のストリームがありません");
+        // The bytes before TextOffset are a compiled cache; the source follows them.
+        if (d.textOffset > stream->size())
+            Corrupt("モジュール \"" + com::ToUtf8(m.name) + "\" のソースの位置がストリームの外にあります");
+        m.source = DecompressContainer(std::string_view(*stream).substr(d.textOffset));
+        modules.push_back(std::move(m));
+    }
+    return modules;
+}
+
+}  // namespace
+
+Workbook ReadWorkbook(std::string_view fileBytes) {
+    const Storage root = OpenCompoundFile(fileBytes);
+    // Excel 97 can also write a "Book" beside "Workbook" for Excel 5 readers; the
+    // BIFF8 stream is the one that holds the workbook as Excel 97 sees it.
+    std::optional<std::string> stream = root.ReadStream(L::kBiff8Stream);
+    if (!stream) stream = root.ReadStream(L::kBiff5Stream);
+    if (!stream) Fail(ReadFault::NoWorkbookStream, "ブックのストリーム (Workbook または Book) がありません");
+
+    const BiffGlobals globals = ReadBiffGlobals(*stream);
+    Workbook book;
+    book.biff8 = globals.version == BiffVersion::Biff8;
+    book.protectStructure = globals.protectStructure;
+    book.protectWindows = globals.protectWindows;
+    book.encrypted = globals.encrypted;
+    book.modules = book.biff8 ? VbaStandardModules(root) : Excel5ModuleSheets(globals);
+    return book;
+}
+
+}  // namespace qm::xls

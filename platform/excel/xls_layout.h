@@ -1,0 +1,100 @@
+#pragma once
+// Numbers of the .xls layout that the reader depends on, in one place.
+// [MS-CFB] compound file, [MS-XLS] BIFF records, [MS-OVBA] VBA project,
+// [MS-OFFCRYPTO] the FILEPASS verifiers.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace qm::xls::layout {
+
+// Compound file: the names of the parts we open.
+inline constexpr const char *kBiff8Stream = "Workbook";
+inline constexpr const char *kBiff5Stream = "Book";
+inline constexpr const char *kVbaProjectStorage = "_VBA_PROJECT_CUR";
+inline constexpr const char *kVbaStorage = "VBA";
+inline constexpr const char *kDirStream = "dir";
+
+// BIFF record header: 2-byte id, 2-byte size.
+inline constexpr size_t kBiffHeaderSize = 4;
+
+namespace rec {
+inline constexpr uint16_t kBof = 0x0809;  // BIFF5, BIFF7 and BIFF8
+inline constexpr uint16_t kEof = 0x000A;
+inline constexpr uint16_t kProtect = 0x0012;
+inline constexpr uint16_t kPassword = 0x0013;
+inline constexpr uint16_t kWindowProtect = 0x0019;
+inline constexpr uint16_t kFilePass = 0x002F;
+inline constexpr uint16_t kCodePage = 0x0042;
+inline constexpr uint16_t kBoundSheet = 0x0085;
+inline constexpr uint16_t kInterfaceHdr = 0x00E1;
+inline constexpr uint16_t kRrdHead = 0x0138;
+inline constexpr uint16_t kUsrExcl = 0x0194;
+inline constexpr uint16_t kFileLock = 0x0195;
+inline constexpr uint16_t kRrdInfo = 0x0196;
+}  // namespace rec
+
+// BOF.vers and BOF.dt.
+inline constexpr uint16_t kBofBiff8 = 0x0600;
+inline constexpr uint16_t kBofBiff5 = 0x0500;  // Excel 5.0 and 95 (BIFF7) both write 0x0500
+inline constexpr uint16_t kBofGlobals = 0x0005;
+
+// BOUNDSHEET: lbPlyPos (4, never encrypted), hsState (bits 0-1 of byte 4), dt (byte 5), name.
+inline constexpr size_t kBoundSheetPlainPrefix = 4;
+inline constexpr size_t kBoundSheetFixedSize = 7;  // up to and including the name length byte
+inline constexpr uint8_t kHsStateMask = 0x03;
+inline constexpr uint8_t kSheetTypeModule = 0x06;  // VB module sheet of Excel 5/95
+inline constexpr uint8_t kHighByteFlag = 0x01;     // BIFF8 names: 1 UTF-16LE, 0 one byte per char
+
+// CODEPAGE values that are not Windows code page numbers.
+inline constexpr uint16_t kBiffCodePageUtf16 = 1200;
+inline constexpr uint16_t kBiffCodePageMacRoman = 0x8000;
+inline constexpr uint16_t kBiffCodePageAnsiLatin = 0x8001;
+inline constexpr int kDefaultBiff5CodePage = 1252;
+
+// FILEPASS.
+inline constexpr uint16_t kEncryptionXor = 0x0000;
+inline constexpr uint16_t kEncryptionRc4 = 0x0001;
+inline constexpr size_t kRc4BlockSize = 1024;  // a new RC4 key for every 1024 bytes of the stream
+inline constexpr size_t kSaltSize = 16;
+inline constexpr size_t kRc4VerifierSize = 16;
+inline constexpr size_t kMd5Size = 16;
+inline constexpr size_t kSha1Size = 20;
+inline constexpr size_t kXorArraySize = 16;
+inline constexpr size_t kXorMaxPassword = 15;
+// The password Excel uses itself when only the structure or windows are locked.
+inline constexpr const char *kDefaultPassword = "VelvetSweatshop";
+
+// MS-OVBA compressed container (2.4.1).
+inline constexpr uint8_t kContainerSignature = 0x01;
+inline constexpr size_t kChunkHeaderSize = 2;
+inline constexpr uint16_t kChunkSizeMask = 0x0FFF;
+inline constexpr uint16_t kChunkSignature = 0x3;  // bits 12-14
+inline constexpr uint16_t kChunkFlagCompressed = 0x8000;
+inline constexpr size_t kChunkSizeBias = 3;  // total chunk size = (header & mask) + 3
+inline constexpr size_t kMaxDecompressedChunk = 4096;
+inline constexpr size_t kRawChunkSizeField = 0x0FFF;  // the only size a raw chunk may claim
+
+// MS-OVBA dir stream records (2.3.4.2): 2-byte id, 4-byte size, data.
+inline constexpr size_t kDirRecordHeaderSize = 6;
+namespace dir {
+inline constexpr uint16_t kProjectCodePage = 0x0003;
+// PROJECTVERSION's size field is a reserved 4, yet 6 bytes follow it.
+inline constexpr uint16_t kProjectVersion = 0x0009;
+inline constexpr uint32_t kProjectVersionDataSize = 6;
+inline constexpr uint16_t kProjectModules = 0x000F;
+inline constexpr uint16_t kTerminator = 0x0010;
+inline constexpr uint16_t kModuleName = 0x0019;
+inline constexpr uint16_t kModuleStreamName = 0x001A;
+inline constexpr uint16_t kModuleStreamNameUnicode = 0x0032;
+inline constexpr uint16_t kModuleTypeProcedural = 0x0021;
+inline constexpr uint16_t kModuleTypeOther = 0x0022;  // document, class or designer
+inline constexpr uint16_t kModuleTerminator = 0x002B;
+inline constexpr uint16_t kModuleOffset = 0x0031;
+inline constexpr uint16_t kModuleNameUnicode = 0x0047;
+}  // namespace dir
+
+// A project that claims more modules than this is not one Excel wrote.
+inline constexpr uint32_t kMaxModules = 0x7FFF;
+
+}  // namespace qm::xls::layout
