@@ -1,0 +1,176 @@
+#include "engine_vb/project.h"
+
+#include "engine_common/path_helpers.h"
+#include "platform/com/error.h"
+#include "platform/system/files.h"
+#include "platform/system/lines.h"
+
+#include <type_traits>
+
+namespace qm::vb {
+
+using com::Args;
+using com::CallKind;
+using com::Variant;
+using engine::ErrorSource;
+
+namespace {
+
+constexpr TextView kTag = u"CVBPrj";
+constexpr TextView kNoProjectFile = u"プロジェクトファイルが指定されていません。";
+
+Text FoldLower(TextView s) {
+    Text out(s);
+    for (char16_t &c : out) c = com::FoldAscii(c);
+    return out;
+}
+
+}  // namespace
+
+std::span<const com::Member<CVBProject>> CVBProject::Members() {
+    using P = CVBProject;
+    static const com::Member<P> table[] = {
+        {"AddForm", CallKind::Method,
+         [](P &self, Args &args) {
+             self.AddForm(args.Need(0, "strFName").ToText());
+             return Variant();
+         }},
+        {"strGetFullPathName", CallKind::Method,
+         [](P &self, Args &args) {
+             return Variant(self.strGetFullPathName(args.Need(0, "strFName").ToText()));
+         }},
+        {"AddModule", CallKind::Method,
+         [](P &self, Args &args) {
+             self.AddModule(args.Need(0, "strFName").ToText());
+             return Variant();
+         }},
+        {"AddClass", CallKind::Method,
+         [](P &self, Args &args) {
+             self.AddClass(args.Need(0, "strFName").ToText());
+             return Variant();
+         }},
+        {"Analyze", CallKind::Method,
+         [](P &self, Args &) {
+             self.Analyze();
+             return Variant();
+         }},
+        {"ClassesCount", CallKind::PropertyGet, [](P &self, Args &) { return Variant(self.ClassesCount()); }},
+        {"FileName", CallKind::PropertyLet,
+         [](P &self, Args &args) {
+             self.SetFileName(args.Value().ToText());
+             return Variant();
+         }},
+        {"FileName", CallKind::PropertyGet, [](P &self, Args &) { return Variant(self.FileName()); }},
+        {"FilePath", CallKind::PropertyGet, [](P &self, Args &) { return Variant(self.FilePath()); }},
+        {"FileTitle", CallKind::PropertyGet, [](P &self, Args &) { return Variant(self.FileTitle()); }},
+        {"Forms", CallKind::PropertyGet,
+         [](P &self, Args &args) { return Variant(self.Forms(args.Need(0, "varFrmIdx"))); }},
+        {"FormsCount", CallKind::PropertyGet, [](P &self, Args &) { return Variant(self.FormsCount()); }},
+        {"Modules", CallKind::PropertyGet,
+         [](P &self, Args &args) { return Variant(self.Modules(args.Need(0, "varMdlIdx"))); }},
+        {"Classes", CallKind::PropertyGet,
+         [](P &self, Args &args) { return Variant(self.Classes(args.Need(0, "varClsIdx"))); }},
+        {"Codes", CallKind::PropertyGet,
+         [](P &self, Args &args) { return Variant(self.Codes(args.Need(0, "varCodeIdx"))); }},
+        {"CodesCount", CallKind::PropertyGet, [](P &self, Args &) { return Variant(self.CodesCount()); }},
+        {"ModulesCount", CallKind::PropertyGet, [](P &self, Args &) { return Variant(self.ModulesCount()); }},
+    };
+    return table;
+}
+
+Text CVBProject::strGetFullPathName(TextView fileName) const {
+    const TextView trimmed = engine::TrimBlanks(fileName);
+    // GetFullPathNameA fails on the empty text and the trimmed text is answered;
+    // the join with the current folder must not turn it into that folder.
+    if (trimmed.empty()) return Text();
+    return sys::FullPathName(trimmed);
+}
+
+template <class T>
+void CVBProject::Add(engine::SlotList<T> &list, TextView fileName) {
+    com::Ref<T> &slot = list.Grow();
+    com::Ref<engine::ModuleAnalyzer> &code = codes_.Grow();
+    const Text full = strGetFullPathName(fileName);
+    slot = com::MakeRef<T>();
+    // A refused file name leaves the analyzer without one and the code slot empty.
+    slot->SetFileName(full);
+    code = slot;
+}
+
+void CVBProject::AddForm(TextView fileName) { Add(forms_, fileName); }
+void CVBProject::AddModule(TextView fileName) { Add(modules_, fileName); }
+void CVBProject::AddClass(TextView fileName) { Add(classes_, fileName); }
+
+void CVBProject::SetFileName(TextView value) {
+    Text path, title;
+    if (engine::lngGetPathAndTitle(value, path, title, kTag) != 0)
+        com::RaiseStd(com::err::kInvalidProperty, ErrorSource(kTag, "FileName"));
+    fileTitle_ = std::move(title);
+    filePath_ = std::move(path);
+    fileName_ = Text(value);
+}
+
+void CVBProject::Analyze() {
+    if (!engine::bolFileExists(fileName_))
+        com::Raise(engine::kErrNoFile, ErrorSource(kTag, "Analyze"), Text(kNoProjectFile));
+    if (analysed_) return;
+    ReadProject();
+    analysed_ = true;
+}
+
+void CVBProject::ReadProject() {
+    // Read whole and closed at once, so a line that stops the read keeps no file open.
+    const std::vector<Text> lines = sys::ReadTextLines(fileName_, ErrorSource(kTag, "ReadProject"));
+    for (const Text &line : lines) {
+        const TextView l = line;
+        const size_t eq = l.find(u'=');
+        const TextView key = eq == TextView::npos ? l : l.substr(0, eq);
+        const Text lowerKey = FoldLower(key);
+        void (CVBProject::*add)(TextView) = nullptr;
+        if (lowerKey == u"form") add = &CVBProject::AddForm;
+        else if (lowerKey == u"module") add = &CVBProject::AddModule;
+        else if (lowerKey == u"class") add = &CVBProject::AddClass;
+        if (add) {
+            // After the first ";" if any, else after the first "=" (the whole
+            // line when it has none), untrimmed: the full-path step trims.
+            const size_t semi = l.find(u';');
+            const TextView value = semi != TextView::npos ? l.substr(semi + 1)
+                                   : eq != TextView::npos ? l.substr(eq + 1)
+                                                          : l;
+            (this->*add)(value);
+            continue;
+        }
+        if (eq != TextView::npos) continue;
+        // A bare file name as Visual Basic 2.0 wrote them; the extension starts
+        // after the first ".", so a "." in a folder name hides the real one.
+        const size_t dot = l.find(u'.');
+        const Text ext = FoldLower(dot == TextView::npos ? l : l.substr(dot + 1));
+        if (ext == u"frm") AddForm(l);
+        else if (ext == u"bas") AddModule(l);
+        else if (ext == u"cls") AddClass(l);
+    }
+}
+
+template <class T>
+com::Ref<T> CVBProject::Lookup(engine::SlotList<T> &list, const Variant &index, std::string_view routine,
+                               bool createEmpty) {
+    com::Ref<T> &slot = list.Lookup(
+        index, [](const T &a) -> const Text & { return a.Name(); }, ErrorSource(kTag, routine));
+    if constexpr (std::is_default_constructible_v<T>) {
+        if (!slot && createEmpty) slot = com::MakeRef<T>();
+    }
+    return slot;
+}
+
+com::Ref<CVBForm> CVBProject::Forms(const Variant &index) { return Lookup(forms_, index, "Forms", true); }
+com::Ref<CVBModule> CVBProject::Modules(const Variant &index) {
+    return Lookup(modules_, index, "Modules", true);
+}
+com::Ref<CVBClass> CVBProject::Classes(const Variant &index) {
+    return Lookup(classes_, index, "Classes", true);
+}
+com::Ref<engine::ModuleAnalyzer> CVBProject::Codes(const Variant &index) {
+    return Lookup(codes_, index, "Codes", false);
+}
+
+}  // namespace qm::vb

@@ -1,0 +1,63 @@
+#pragma once
+// CVBProject: reads a .vbp or .mak project file and keeps one analyzer per
+// module line, in three lists by kind and in the list of all codes.
+
+#include <span>
+
+#include "engine_common/slot_list.h"
+#include "engine_vb/analyzers.h"
+#include "platform/com/dispatch.h"
+
+namespace qm::vb {
+
+using com::Text;
+using com::TextView;
+
+class CVBProject final : public com::Dispatchable<CVBProject> {
+public:
+    static std::span<const com::Member<CVBProject>> Members();
+
+    void AddForm(TextView fileName);
+    void AddModule(TextView fileName);
+    void AddClass(TextView fileName);
+    // Trims blanks and makes a full path against the current folder; the empty
+    // text stays empty.
+    Text strGetFullPathName(TextView fileName) const;
+
+    void Analyze();
+
+    const Text &FileName() const noexcept { return fileName_; }
+    void SetFileName(TextView value);
+    const Text &FilePath() const noexcept { return filePath_; }
+    const Text &FileTitle() const noexcept { return fileTitle_; }
+
+    com::Ref<CVBForm> Forms(const com::Variant &index);
+    com::Ref<CVBModule> Modules(const com::Variant &index);
+    com::Ref<CVBClass> Classes(const com::Variant &index);
+    // No object for position 0 and for a slot whose add failed.
+    com::Ref<engine::ModuleAnalyzer> Codes(const com::Variant &index);
+
+    int32_t FormsCount() const noexcept { return forms_.Count(); }
+    int32_t ModulesCount() const noexcept { return modules_.Count(); }
+    int32_t ClassesCount() const noexcept { return classes_.Count(); }
+    int32_t CodesCount() const noexcept { return codes_.Count(); }
+
+private:
+    void ReadProject();
+    template <class T>
+    void Add(engine::SlotList<T> &list, TextView fileName);
+    template <class T>
+    com::Ref<T> Lookup(engine::SlotList<T> &list, const com::Variant &index, std::string_view routine,
+                       bool createEmpty);
+
+    Text fileName_;
+    Text filePath_;
+    Text fileTitle_;
+    engine::SlotList<CVBForm> forms_;
+    engine::SlotList<CVBModule> modules_;
+    engine::SlotList<CVBClass> classes_;
+    engine::SlotList<engine::ModuleAnalyzer> codes_;
+    bool analysed_ = false;
+};
+
+}  // namespace qm::vb

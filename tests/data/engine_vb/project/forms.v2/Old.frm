@@ -1,0 +1,2 @@
+Sub Old()
+End Sub
