@@ -49,7 +49,7 @@ QRect ToPixels(const TwipsRect &r, double tppX, double tppY) {
 
 QString VersionText() {
     return QStringLiteral("Quill Map Ver " QM_VERSION_TEXT "\n") +
-           QStringLiteral("Visual Basic のプロジェクトと Excel ブックのプロシージャ ビューア");
+           QStringLiteral("Visual Basic / Excel プロシージャ ビューア");
 }
 
 }  // namespace
