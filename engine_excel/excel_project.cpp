@@ -1,0 +1,199 @@
+#include "engine_excel/excel_project.h"
+
+#include <cstdio>
+
+#include "engine_common/path_helpers.h"
+#include "platform/com/class_ids.h"
+#include "platform/com/client.h"
+#include "platform/com/error.h"
+#include "platform/com/message.h"
+#include "platform/com/registry.h"
+#include "platform/system/codepage.h"
+#include "platform/system/files.h"
+#include "platform/system/folders.h"
+
+namespace qm::excel {
+
+using com::Args;
+using com::CallKind;
+using com::Ref;
+using com::Variant;
+
+namespace {
+
+constexpr TextView kTag = u"CExcelPrj";
+
+Text Source(std::string_view routine) { return engine::ErrorSource(kTag, routine); }
+
+const Text &NameOf(const CExcelModule &m) { return m.Name(); }
+
+// Visible is False for a hidden sheet and 2 for a very hidden one.
+bool IsHidden(const Variant &visible) {
+    if (visible.is(com::VarKind::Boolean)) return !visible.boolean();
+    const double v = visible.ToDouble();
+    return v == 0 || v == 2;
+}
+
+void AppendEscaped(Text &out, char16_t c) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, c > 0xFF ? "%%u%04X" : "%%%02X", static_cast<unsigned>(c));
+    for (const char *p = buf; *p; ++p) out += static_cast<char16_t>(*p);
+}
+
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+}  // namespace
+
+Text ExportFileStem(TextView name) {
+    Text out;
+    out.reserve(name.size());
+    for (size_t i = 0; i < name.size(); ++i) {
+        const char16_t c = name[i];
+        if (IsHighSurrogate(c) && i + 1 < name.size() && IsLowSurrogate(name[i + 1])) {
+            out += c;
+            out += name[++i];
+        } else if (c == u'%' || c == u'/' || c == u'\0' || IsHighSurrogate(c) || IsLowSurrogate(c)) {
+            AppendEscaped(out, c);
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+Text EngineFolder() {
+    static const int anchor = 0;
+    return sys::ModuleFolder(&anchor);
+}
+
+Text WorkFolder() { return sys::WorkFolderFor(EngineFolder()); }
+
+Text NoticeText() {
+    Text t;
+    t += u"'\r\n";
+    t += u"' このブックは保護されています。また、このモジュールシートは非表示です。\r\n";
+    t += u"' " + Text(kAppTitle) + u"は、保護されたブック内の非表示モジュールシートを参照できません。\r\n";
+    t += u"'\r\n";
+    return t;
+}
+
+void CExcelProject::SetFileName(TextView value) {
+    Text path, title;
+    if (engine::lngGetPathAndTitle(value, path, title, kTag) != 0)
+        com::RaiseStd(com::err::kInvalidProperty, Source("FileName"));
+    fileTitle_ = std::move(title);
+    filePath_ = std::move(path);
+    fileName_ = Text(value);
+}
+
+void CExcelProject::AddModule(TextView moduleName) {
+    Ref<CExcelModule> &slot = modules_.Grow();
+    Ref<CExcelModule> &code = codes_.Grow();
+    slot = com::MakeRef<CExcelModule>();
+    slot->SetName(Text(moduleName));
+    slot->SetFileName(WorkFolder() + u"/" + ExportFileStem(moduleName) + u".txt");
+    code = slot;
+}
+
+void CExcelProject::Analyze() {
+    if (!engine::bolFileExists(fileName_))
+        com::Raise(engine::kErrNoFile, Source("Analyze"), u"プロジェクトファイルが指定されていません。");
+    if (analysed_) return;
+    ExportModules();
+    analysed_ = true;
+}
+
+void CExcelProject::ExportModules() {
+    // On an error the application is released without Quit, as the error leaves it.
+    Ref<com::Object> app =
+        com::CreateObject(com::clsid::kExcelProgId, sys::NativePath(EngineFolder()));
+    {
+        Args open;
+        open.Add("FileName", Variant(fileName_));
+        com::Call(com::Get(app, "Workbooks").ToObject(), "Open", std::move(open));
+    }
+    const Ref<com::Object> book = com::Get(app, "ActiveWorkbook").ToObject();
+    const Text folder = WorkFolder();
+    for (const Variant &item : com::Enumerate(com::Get(book, "Modules").ToObject())) {
+        const Ref<com::Object> sheet = item.ToObject();
+        const bool hidden = IsHidden(com::Get(sheet, "Visible"));
+        const bool locked = hidden && (com::Get(book, "ProtectStructure").ToBool() ||
+                                       com::Get(book, "ProtectWindows").ToBool());
+        const Text name = com::Get(sheet, "Name").ToText();
+        const Text path = folder + u"/" + ExportFileStem(name) + u".txt";
+        if (locked) {
+            sys::WriteFileBytes(path, sys::EncodeAnsi(NoticeText()), Source("ExportModules"));
+        } else {
+            Args save;
+            save.Add("FileName", Variant(path));
+            save.Add("fileformat", Variant(kXlText));
+            com::Call(sheet, "SaveAs", std::move(save));
+        }
+        AddModule(name);
+    }
+    com::Call(app, "Quit");
+}
+
+Ref<CExcelModule> CExcelProject::Codes(const Variant &index) {
+    return codes_.Lookup(index, NameOf, Source("Codes"));
+}
+
+Ref<CExcelModule> CExcelProject::Modules(const Variant &index) {
+    switch (index.kind()) {
+    case com::VarKind::String:
+    case com::VarKind::Integer:
+    case com::VarKind::Long: {
+        Ref<CExcelModule> &slot = modules_.Lookup(index, NameOf, Source("Modules"));
+        if (!slot) slot = com::MakeRef<CExcelModule>();  // position 0: an empty analyzer, kept
+        return slot;
+    }
+    default:
+        // The one message this engine shows; the caller gets no object.
+        com::ShowMessage(com::StdDescription(com::err::kSubscript), kAppTitle,
+                         com::msg::kOkOnly | com::msg::kExclamation);
+        return {};
+    }
+}
+
+std::span<const com::Member<CExcelProject>> CExcelProject::Members() {
+    using M = com::Member<CExcelProject>;
+    static const M kMembers[] = {
+        {"AddModule", CallKind::Method,
+         [](CExcelProject &self, Args &args) {
+             self.AddModule(args.Need(0, "strMdlName").ToText());
+             return Variant();
+         }},
+        {"Analyze", CallKind::Method,
+         [](CExcelProject &self, Args &) {
+             self.Analyze();
+             return Variant();
+         }},
+        {"Codes", CallKind::PropertyGet,
+         [](CExcelProject &self, Args &args) {
+             return Variant(Ref<com::Object>(self.Codes(args.Need(0, "varCodeIdx"))));
+         }},
+        {"CodesCount", CallKind::PropertyGet,
+         [](CExcelProject &self, Args &) { return Variant(self.CodesCount()); }},
+        {"FileName", CallKind::PropertyGet,
+         [](CExcelProject &self, Args &) { return Variant(self.FileName()); }},
+        {"FileName", CallKind::PropertyLet,
+         [](CExcelProject &self, Args &args) {
+             self.SetFileName(args.Value().ToText());
+             return Variant();
+         }},
+        {"FilePath", CallKind::PropertyGet,
+         [](CExcelProject &self, Args &) { return Variant(self.FilePath()); }},
+        {"FileTitle", CallKind::PropertyGet,
+         [](CExcelProject &self, Args &) { return Variant(self.FileTitle()); }},
+        {"Modules", CallKind::PropertyGet,
+         [](CExcelProject &self, Args &args) {
+             return Variant(Ref<com::Object>(self.Modules(args.Need(0, "varMdlIdx"))));
+         }},
+        {"ModulesCount", CallKind::PropertyGet,
+         [](CExcelProject &self, Args &) { return Variant(self.ModulesCount()); }},
+    };
+    return kMembers;
+}
+
+}  // namespace qm::excel

@@ -1,0 +1,61 @@
+#pragma once
+// CExcelProject: has Excel (by the name "Excel.Application") write each module
+// sheet of a workbook into the work folder and keeps one CExcelModule per sheet.
+
+#include <span>
+
+#include "engine_common/slot_list.h"
+#include "engine_excel/excel_module.h"
+#include "platform/com/dispatch.h"
+
+namespace qm::excel {
+
+using com::Text;
+using com::TextView;
+
+// The engine's application title: the notice's third line and the caption of its message box.
+inline constexpr TextView kAppTitle = u"Zel_Excel";
+
+// Excel's plain-text file format for SaveAs (xlText).
+inline constexpr int32_t kXlText = -4158;
+
+class CExcelProject final : public com::Dispatchable<CExcelProject> {
+public:
+    static std::span<const com::Member<CExcelProject>> Members();
+
+    void AddModule(TextView moduleName);
+    void Analyze();
+    com::Ref<CExcelModule> Codes(const com::Variant &index);
+    int32_t CodesCount() const noexcept { return codes_.Count(); }
+    const Text &FileName() const noexcept { return fileName_; }
+    void SetFileName(TextView value);
+    const Text &FilePath() const noexcept { return filePath_; }
+    const Text &FileTitle() const noexcept { return fileTitle_; }
+    // Empty for an index of a kind other than text or integer (after the message box).
+    com::Ref<CExcelModule> Modules(const com::Variant &index);
+    int32_t ModulesCount() const noexcept { return modules_.Count(); }
+
+private:
+    void ExportModules();
+
+    Text fileName_;
+    Text filePath_;
+    Text fileTitle_;
+    engine::SlotList<CExcelModule> modules_;
+    engine::SlotList<CExcelModule> codes_;  // the same analyzers; never creates one
+    bool analysed_ = false;
+};
+
+// The file name part of a module sheet's export file: the sheet name with "%",
+// "/", NUL and unpaired surrogates escaped as %XX (%uXXXX), so that a name read
+// from a workbook stays inside the work folder and two names never share a file.
+Text ExportFileStem(TextView moduleName);
+
+// The engine's own folder and the work folder under it.
+Text EngineFolder();
+Text WorkFolder();
+
+// The four comment lines written for a hidden module sheet of a protected workbook.
+Text NoticeText();
+
+}  // namespace qm::excel
