@@ -1,0 +1,255 @@
+// The engine end to end with the stand-in for Excel (libQmExcelApp.so): on
+// workbooks the test writes itself and, when present, on the shared corpus.
+#include <gmock/gmock.h>
+
+#include "engine_fixture.h"
+#include "tests/00_support/xls_writer.h"
+
+namespace qm::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+using Rec = std::pair<Text, Text>;
+
+const Text kNoticeText =
+    u"'\r\n"
+    u"' このブックは保護されています。また、このモジュールシートは非表示です。\r\n"
+    u"' Zel_Excelは、保護されたブック内の非表示モジュールシートを参照できません。\r\n"
+    u"'\r\n";
+
+class StandIn : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        if (!UseStandIn()) GTEST_SKIP() << "the stand-in libQmExcelApp.so is not built";
+    }
+    static fs::path Write(const std::string &name, const Workbook &wb) {
+        fs::path p = In() / name;
+        WriteXls(p.string(), wb);
+        return p;
+    }
+    static std::vector<Text> Names(const Ref<com::Object> &p) {
+        std::vector<Text> names;
+        for (int32_t i = 1; i <= com::Get(p, "CodesCount").ToLong(); ++i)
+            names.push_back(Str(Code(p, L(i)), "Name"));
+        return names;
+    }
+    static Ref<com::Object> ByName(const Ref<com::Object> &p, const Text &name) {
+        return com::Get(p, "Modules", {Variant(name)}).ToObject();
+    }
+};
+
+TEST_F(StandIn, StandardModulesInDirOrderWithoutAttributeLines) {
+    Workbook wb;
+    VbaModule doc;
+    doc.name = u"ThisWorkbook";
+    doc.kind = ModuleKind::Document;
+    doc.code = CrLf({"Attribute VB_Name = \"ThisWorkbook\"",
+                     "Attribute VB_Base = \"0{00020819-0000-0000-C000-000000000046}\""});
+    VbaModule cls = StandardModule(u"Class1", u"Private x As Long\r\n");
+    cls.kind = ModuleKind::Class;
+    wb.modules = {doc,
+                  StandardModule(u"Zeta", u"Option Explicit\r\n' runs it\r\nSub Z()\r\n"
+                                          u"Attribute Z.VB_Description = \"runs\"\r\n    Alpha\r\nEnd Sub\r\n"),
+                  cls,
+                  StandardModule(u"Alpha", u"Function Alpha()\r\nEnd Function\r\n")};
+    Ref<com::Object> p = Analyzed(Write("order.xls", wb));
+    EXPECT_THAT(Names(p), ElementsAre(u"Zeta", u"Alpha"));
+    EXPECT_EQ(ReadAll(Work() / "Zeta.txt"), CrLf({"Option Explicit", "' runs it", "Sub Z()", "    Alpha", "End Sub"}));
+    EXPECT_THAT(Records(Code(p, L(1))),
+                ElementsAre(Rec(u"Z", u"' runs it\r\nSub Z()\r\n    Alpha\r\nEnd Sub\r\n"),
+                            Rec(u"(General)", u"Option Explicit\r\n")));
+    EXPECT_EQ(ByName(p, u"Alpha"), Code(p, L(2)));
+}
+
+TEST_F(StandIn, NonAsciiNamesAndSourceInTheProjectCodePage) {
+    // The export is in the system's code page (932 here): what it lacks becomes "?".
+    struct Case {
+        int codePage;
+        Text name, code, exported;
+    } cases[] = {
+        {932, u"集計", u"' 合計を出す\r\nSub 合計()\r\nEnd Sub\r\n"},
+        {1251, u"Модуль", u"' Привет\r\nSub Тест()\r\nEnd Sub\r\n"},
+        {1252, u"Módulo1", u"Sub Cambia()\r\n    ' señal\r\nEnd Sub\r\n",
+         u"Sub Cambia()\r\n    ' se?al\r\nEnd Sub\r\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.codePage);
+        Workbook wb;
+        wb.codePage = c.codePage;
+        wb.modules = {StandardModule(c.name, c.code, c.codePage)};
+        Ref<com::Object> p = Analyzed(Write("cp" + std::to_string(c.codePage) + ".xls", wb));
+        ASSERT_THAT(Names(p), ElementsAre(c.name));
+        Ref<com::Object> m = ByName(p, c.name);
+        EXPECT_EQ(Str(m, "FileTitle"), c.name + u".txt");
+        std::vector<Rec> records = Records(m);
+        ASSERT_EQ(records.size(), 2u);
+        EXPECT_EQ(records[0].second, c.exported.empty() ? c.code : c.exported);
+    }
+}
+
+TEST_F(StandIn, LongModuleReadWhole) {
+    Text code = u"Sub Long()\r\n";
+    for (int i = 0; i < 2000; ++i) code += u"    total = total + " + com::FromUtf8(std::to_string(i)) + u"\r\n";
+    code += u"End Sub\r\nSub After()\r\nEnd Sub\r\n";
+    Workbook wb;
+    wb.modules = {StandardModule(u"Long", code)};
+    Ref<com::Object> p = Analyzed(Write("long.xls", wb));
+    std::vector<Rec> records = Records(Code(p, L(1)));
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0].second + records[1].second, code);
+    EXPECT_EQ(records[1].first, u"After");
+}
+
+TEST_F(StandIn, ProtectedWorkbookWithVisibleModulesIsExported) {
+    Workbook wb;
+    wb.protectStructure = wb.protectWindows = true;
+    wb.rc4Password = u"VelvetSweatshop";  // as Excel saves a workbook with locked structure
+    wb.modules = {StandardModule(u"Shown", u"Sub S()\r\nEnd Sub\r\n")};
+    Ref<com::Object> p = Analyzed(Write("locked.xls", wb));
+    ASSERT_THAT(Names(p), ElementsAre(u"Shown"));
+    EXPECT_EQ(Records(Code(p, L(1))).front().first, u"S");
+}
+
+// Excel 5/95 module sheets: hidden ones of a protected workbook get our notice;
+// the others get the stand-in's text about the old form, comment lines only.
+TEST_F(StandIn, Biff5ModuleSheets) {
+    for (bool locked : {true, false}) {
+        SCOPED_TRACE(locked);
+        Workbook wb;
+        wb.biff = Biff::Biff5;
+        wb.codePage = 932;
+        wb.protectStructure = locked;
+        wb.sheets = {{u"Sheet1"},
+                     {u"モジュール1", SheetType::Module},
+                     {u"Hidden", SheetType::Module, SheetState::Hidden},
+                     {u"Chart1", SheetType::Chart},
+                     {u"Secret", SheetType::Module, SheetState::VeryHidden}};
+        for (const char *f : {"モジュール1.txt", "Hidden.txt", "Secret.txt"}) fs::remove(Work() / f);
+        Ref<com::Object> p = Analyzed(Write(locked ? "b5-locked.xls" : "b5-open.xls", wb));
+        ASSERT_THAT(Names(p), ElementsAre(u"モジュール1", u"Hidden", u"Secret"));
+        for (int32_t i = 1; i <= 3; ++i) {
+            std::vector<Rec> records = Records(Code(p, L(i)));
+            ASSERT_EQ(records.size(), 1u);
+            EXPECT_EQ(records[0].first, u"(General)");
+            if (locked && i > 1) {
+                EXPECT_EQ(records[0].second, kNoticeText);
+            } else {
+                EXPECT_NE(records[0].second, kNoticeText);
+                EXPECT_THAT(com::ToUtf8(records[0].second), StartsWith("'"));
+            }
+        }
+    }
+}
+
+TEST_F(StandIn, WorkbooksThatCannotBeReadRaiseAndListNothing) {
+    Workbook secret;
+    secret.rc4Password = u"a password of its own";
+    secret.modules = {StandardModule(u"Hidden", u"Sub H()\r\nEnd Sub\r\n")};
+    fs::path notXls = In() / "plain-text.xls";
+    WriteAll(notXls, "just some text, not a compound file\r\n");
+    for (const fs::path &file : {Write("user-password.xls", secret), notXls}) {
+        SCOPED_TRACE(file.string());
+        fs::remove(Work() / "Hidden.txt");
+        Ref<com::Object> p = NewProject();
+        com::Let(p, "FileName", Variant(sys::FromNativePath(file.string())));
+        auto e = ErrorOf([&] { com::Call(p, "Analyze"); });
+        EXPECT_THAT(com::ToUtf8(e->description()), HasSubstr(file.filename().string()));
+        EXPECT_EQ(com::Get(p, "CodesCount").ToLong(), 0);
+        EXPECT_FALSE(fs::exists(Work() / "Hidden.txt"));
+    }
+}
+
+// The real workbooks of the shared corpus (read only, never copied here).
+class Corpus : public StandIn {
+protected:
+    void SetUp() override {
+        StandIn::SetUp();
+        if (IsSkipped()) return;
+        if (!fs::exists(File("simplemacro.xls"))) GTEST_SKIP() << "no shared corpus at " << QM_SHARED_DIR;
+    }
+    static fs::path File(const char *name) { return fs::path(QM_SHARED_DIR) / "corpus/xls" / name; }
+};
+
+TEST_F(Corpus, ModuleNamesAndOrder) {
+    struct Case {
+        const char *file;
+        std::vector<Text> names;
+    } cases[] = {
+        {"module-order.xls",
+         {u"Modul6", u"Modul5", u"Modul2", u"Modul3", u"Modul4", u"Modul1", u"Module2", u"Module1"}},
+        {"nonascii-module-name.xls", {u"Módulo1"}},
+        {"class-modules.xls", {u"JML"}},
+        {"japanese-cp932.xls", {u"Module1"}},
+        {"mac-class-userform.xls", {u"Module1"}},
+        {"userform-hidden-sheets.xls", {u"SupportFunctions", u"ReferencesAndConstants"}},
+        {"rc4-encrypted-vba.xls", {u"Modul1"}},
+        {"hidden-sheets.xls", {}},
+        {"cyrillic-doc-modules.xls", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(Names(Analyzed(File(c.file))), c.names);
+    }
+    Ref<com::Object> many = Analyzed(File("many-modules.xls"));
+    ASSERT_EQ(com::Get(many, "CodesCount").ToLong(), 27);
+    for (int32_t i = 1; i <= 27; ++i)
+        EXPECT_EQ(Str(Code(many, L(i)), "Name"), u"Module" + com::FromUtf8(std::to_string(i)));
+}
+
+TEST_F(Corpus, LargeModuleReadWholeWithoutItsAttributeLine) {
+    // UW_Code holds 3,950 lines, one of them its Attribute VB_Name line.
+    Ref<com::Object> p = Analyzed(File("large-userforms.xls"));
+    ASSERT_THAT(Names(p), ElementsAre(u"UW_Code"));
+    std::vector<std::string> lines;
+    std::string text = ReadAll(Work() / "UW_Code.txt");
+    for (size_t at = 0, next; at < text.size(); at = next + 2) {
+        next = text.find("\r\n", at);
+        ASSERT_NE(next, std::string::npos);
+        lines.push_back(text.substr(at, next - at));
+    }
+    EXPECT_EQ(lines.size(), 3949u);
+    EXPECT_EQ(lines.front(), "Option Explicit");
+    std::vector<Rec> records = Records(Code(p, L(1)));
+    EXPECT_EQ(records.front().first, u"ActiveProForma");
+    EXPECT_EQ(records.back().first, u"(General)");
+    EXPECT_THAT(com::ToUtf8(records.back().second), StartsWith("Option Explicit\r\n\r\nType TabType\r\n"));
+}
+
+TEST_F(Corpus, SourcesInTheirCodePages) {
+    Ref<com::Object> jp = Analyzed(File("japanese-cp932.xls"));
+    std::vector<Rec> records = Records(Code(jp, L(1)));
+    ASSERT_GE(records.size(), 2u);
+    EXPECT_EQ(records[0].first, u"SetValue");
+    EXPECT_THAT(com::ToUtf8(records[0].second), StartsWith("' 値の設定\r\nPrivate Sub SetValue()\r\n"));
+
+    // Mac Roman, with LF line ends.
+    Ref<com::Object> mac = Analyzed(File("mac-class-userform.xls"));
+    EXPECT_THAT(Records(Code(mac, L(1))),
+                ElementsAre(Rec(u"Add", u"'Module1\r\nFunction Add(x As Integer, y As Integer) As Integer\r\n"
+                                        u"    Add = x + y\r\nEnd Function\r\n"),
+                            Rec(u"(General)", u"")));
+
+    Ref<com::Object> es = Analyzed(File("nonascii-module-name.xls"));
+    std::vector<Rec> spanish = Records(Code(es, L(1)));
+    ASSERT_EQ(spanish.size(), 4u);
+    EXPECT_EQ(spanish[0].first, u"Cambia_Letras_rango_automatico");
+}
+
+TEST_F(Corpus, Excel95Workbooks) {
+    for (const char *file : {"biff5-module-sheet-xor.xls", "biff5-xlm-macro-sheet.xls"}) {
+        SCOPED_TRACE(file);
+        Ref<com::Object> p = Analyzed(File(file));
+        for (int32_t i = 1; i <= com::Get(p, "CodesCount").ToLong(); ++i) {
+            std::vector<Rec> records = Records(Code(p, L(i)));
+            ASSERT_EQ(records.size(), 1u);
+            EXPECT_THAT(com::ToUtf8(records[0].second), StartsWith("'"));
+        }
+    }
+    EXPECT_GE(com::Get(Analyzed(File("biff5-module-sheet-xor.xls")), "CodesCount").ToLong(), 1);
+}
+
+}  // namespace
+}  // namespace qm::test
