@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <memory>
+#include <vector>
 
 #include "platform/com/error.h"
 #include "platform/com/message.h"
@@ -44,15 +45,11 @@ std::unique_ptr<qm::viewer::IMainWindow> MakeMainWindow() {
 #endif
 }
 
-// The text after the program's name, as Windows handed it over: the arguments
-// joined by single blanks (Qt's own options are already taken out).
-qm::com::Text CommandLineText(int argc, char **argv) {
-    qm::com::Text line;
-    for (int i = 1; i < argc; ++i) {
-        if (i > 1) line += u' ';
-        line += qm::sys::FromNativePath(argv[i]);
-    }
-    return line;
+// The program's arguments; Qt's own options are already taken out.
+std::vector<qm::com::Text> Arguments(int argc, char **argv) {
+    std::vector<qm::com::Text> args;
+    for (int i = 1; i < argc; ++i) args.push_back(qm::sys::FromNativePath(argv[i]));
+    return args;
 }
 
 }  // namespace
@@ -64,7 +61,7 @@ int main(int argc, char **argv) {
 
     std::unique_ptr<qm::viewer::IMainWindow> window = MakeMainWindow();
     try {
-        qm::viewer::RunStartup(*window, CommandLineText(argc, argv), qm::sys::ProgramFolder());
+        qm::viewer::RunStartup(*window, qm::viewer::CommandLineText(Arguments(argc, argv)), qm::sys::ProgramFolder());
     } catch (const qm::com::Error &e) {
         // An error nobody caught ends the program with its message, as VB's runtime did.
         qm::com::Text text = u"実行時エラー '" + qm::com::FromUtf8(std::to_string(e.number())) +

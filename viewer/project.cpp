@@ -135,7 +135,8 @@ void CProject::RunEngine() {
 }
 
 com::Ref<com::Object> CProject::Codes(const Variant &varIdx) {
-    return com::Get(objEngine_, "Codes", Args{varIdx}).ToObject();
+    // An empty slot of the engine's list answers no object; the caller meets 91 when it uses it.
+    return com::Get(objEngine_, "Codes", Args{varIdx}).object();
 }
 
 int32_t CProject::CodesCount() { return com::Get(objEngine_, "CodesCount").ToLong(); }

@@ -35,7 +35,34 @@ Switches ReadCommandLine(com::TextView commandLine) {
     return s;
 }
 
+bool StartsWithFileSwitch(com::TextView arg) {
+    return arg.size() >= 3 && arg[0] == u'/' && com::FoldAscii(arg[1]) == u'f' && arg[2] == u':';
+}
+
+void SlashesToBackslashes(com::Text &s, size_t from) {
+    for (size_t i = from; i < s.size(); ++i)
+        if (s[i] == u'/') s[i] = u'\\';
+}
+
 }  // namespace
+
+com::Text CommandLineText(std::span<const com::Text> arguments) {
+    com::Text line;
+    bool pathFollows = false;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        com::Text arg = arguments[i];
+        if (pathFollows) {
+            SlashesToBackslashes(arg, 0);
+            pathFollows = false;
+        } else if (StartsWithFileSwitch(arg)) {
+            SlashesToBackslashes(arg, 3);
+            pathFollows = arg.size() == 3;
+        }
+        if (i > 0) line += u' ';
+        line += arg;
+    }
+    return line;
+}
 
 com::Text RunStartup(IMainWindow &window, com::TextView commandLine, com::TextView programFolder) {
     // Empties "tmp" below the program's folder, or creates it. Where that cannot

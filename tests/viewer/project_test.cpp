@@ -1,0 +1,243 @@
+#include "viewer/project.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/com/class_ids.h"
+#include "platform/com/client.h"
+#include "platform/com/error.h"
+#include "platform/com/registry.h"
+#include "tests/viewer/test_support.h"
+#include "viewer/app_state.h"
+
+namespace qm::viewer {
+namespace {
+
+using testing::RecordingMessages;
+using testing::TempDir;
+using testing::U16;
+using Variant = com::Variant;
+
+constexpr std::u16string_view kNoProjectFile = u"プロジェクトファイルが指定されていません。";
+
+// Both engine class ids are served by the stand-in engine built beside the tests.
+class ProjectTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string fake = com::ProgramFolder() + "/libqm_test_fake_engine.so";
+        com::RegisterClass({std::string(com::clsid::kVBProject), "", fake});
+        com::RegisterClass({std::string(com::clsid::kExcelProject), "", fake});
+        lngRunMode = 0;
+    }
+    void TearDown() override {
+        com::RegisterClass({std::string(com::clsid::kVBProject), "Zel_VB.CVBProject",
+                            std::string(com::clsid::kVBServerFile)});
+        com::RegisterClass({std::string(com::clsid::kExcelProject), "Zel_Excel.CExcelProject",
+                            std::string(com::clsid::kExcelServerFile)});
+        lngRunMode = 0;
+    }
+
+    // Engines created and Analyze calls made so far by the stand-in server.
+    struct Stats {
+        int32_t created, analyzed;
+    };
+    static Stats ReadStats() {
+        // Every probe is one more creation: leave them all out.
+        static int32_t probes = 0;
+        Variant v = com::Get(com::CreateObject(com::clsid::kVBProject), "Stats");
+        return {v.array()[0].lng() - ++probes, v.array()[1].lng()};
+    }
+
+    static com::Text EngineOf(CProject &p) { return com::Get(p.Codes(Variant(int32_t{1})), "ClassId").ToText(); }
+
+    TempDir dir_;
+    RecordingMessages messages_;
+};
+
+TEST_F(ProjectTest, ChoosesTheEngineByTheLastThreeCharacters) {
+    struct Case {
+        const char *file;
+        int32_t prjType;
+        std::string_view clsid;
+    };
+    const Case cases[] = {
+        {"App.VBP", 1, com::clsid::kVBProject},
+        {"Old.mak", 1, com::clsid::kVBProject},
+        {"Book.xls", 2, com::clsid::kExcelProject},
+        {"bookxls", 2, com::clsid::kExcelProject},  // no dot needed
+    };
+    for (const Case &c : cases) {
+        auto p = com::MakeRef<CProject>();
+        p->SetFileName(U16(dir_.Write(c.file, "x")));
+        ASSERT_NO_THROW(p->Analyze()) << c.file;
+        EXPECT_EQ(p->PrjType(), c.prjType) << c.file;
+        EXPECT_TRUE(p->IsInit()) << c.file;
+        EXPECT_EQ(p->CodesCount(), 2) << c.file;
+        EXPECT_EQ(EngineOf(*p), com::FromUtf8(c.clsid)) << c.file;
+    }
+    EXPECT_TRUE(messages_.shown.empty());
+}
+
+TEST_F(ProjectTest, OtherEndingFailsWithObjectNotSet) {
+    auto p = com::MakeRef<CProject>();
+    p->SetFileName(U16(dir_.Write("notes.txt", "x")));
+    try {
+        p->Analyze();
+        FAIL() << "no error";
+    } catch (const com::Error &e) {
+        EXPECT_EQ(e.number(), com::err::kObjectNotSet);
+    }
+    EXPECT_EQ(p->PrjType(), 0);
+    EXPECT_FALSE(p->IsInit());
+    EXPECT_TRUE(messages_.shown.empty());
+    for (auto call : {+[](CProject &q) { q.CodesCount(); }, +[](CProject &q) { q.Codes(Variant(int32_t{1})); }}) {
+        try {
+            call(*p);
+            ADD_FAILURE() << "no error without an engine";
+        } catch (const com::Error &e) {
+            EXPECT_EQ(e.number(), com::err::kObjectNotSet);
+        }
+    }
+}
+
+TEST_F(ProjectTest, ReadsOnceAndKeepsTheEngineWhenTheFileGoes) {
+    const auto file = dir_.Write("App.vbp", "x");
+    const Stats before = ReadStats();
+    auto p = com::MakeRef<CProject>();
+    p->SetFileName(U16(file));
+    p->Analyze();
+    p->Analyze();
+    const Stats after = ReadStats();
+    EXPECT_EQ(after.created - before.created, 1);
+    EXPECT_EQ(after.analyzed - before.analyzed, 1);
+
+    std::filesystem::remove(file);
+    p->Analyze();
+    ASSERT_EQ(messages_.shown.size(), 1u);
+    EXPECT_EQ(messages_.shown[0].text, kNoProjectFile);
+    EXPECT_TRUE(p->IsInit());
+    EXPECT_EQ(com::Get(p->Codes(Variant(int32_t{2})), "Position").lng(), 2);
+}
+
+TEST_F(ProjectTest, MissingFileShowsTheMessageAndStartsNothing) {
+    const Stats before = ReadStats();
+    for (const auto &name : {dir_ / "gone.vbp", dir_.path()}) {  // a missing file, a folder
+        messages_.shown.clear();
+        auto p = com::MakeRef<CProject>();
+        p->SetFileName(U16(name));
+        ASSERT_NO_THROW(p->Analyze());
+        ASSERT_EQ(messages_.shown.size(), 1u);
+        EXPECT_EQ(messages_.shown[0].text, kNoProjectFile);
+        EXPECT_EQ(messages_.shown[0].caption, u"Quill Map");
+        EXPECT_EQ(messages_.shown[0].style, com::msg::kOkOnly);
+        EXPECT_EQ(p->PrjType(), 0);
+        EXPECT_FALSE(p->IsInit());
+    }
+    EXPECT_EQ(ReadStats().created, before.created);
+}
+
+TEST_F(ProjectTest, FailedReadStartsAgainWithANewEngine) {
+    auto p = com::MakeRef<CProject>();
+    p->SetFileName(U16(dir_.Write("fail.vbp", "x")));
+    const Stats before = ReadStats();
+    for (int round = 0; round < 2; ++round) {
+        try {
+            p->Analyze();
+            FAIL() << "no error";
+        } catch (const com::Error &e) {
+            EXPECT_EQ(e.number(), com::kUserErrorBase + 513);
+            EXPECT_EQ(e.source(), u"Fake!Analyze");
+        }
+        EXPECT_EQ(p->PrjType(), 1);
+        EXPECT_FALSE(p->IsInit());
+    }
+    EXPECT_EQ(ReadStats().created - before.created, 2);
+}
+
+TEST_F(ProjectTest, EngineThatCannotBeCreatedRaisesFromAnalyze) {
+    com::RegisterClass({std::string(com::clsid::kExcelProject), "", "/nonexistent/libZel_Excel.so"});
+    auto p = com::MakeRef<CProject>();
+    p->SetFileName(U16(dir_.Write("Book.xls", "x")));
+    try {
+        p->Analyze();
+        FAIL() << "no error";
+    } catch (const com::Error &e) {
+        EXPECT_EQ(e.number(), com::err::kCannotCreate);
+    }
+    EXPECT_EQ(p->PrjType(), 2);
+    EXPECT_FALSE(p->IsInit());
+}
+
+TEST_F(ProjectTest, FileNameSplitsIntoPathAndTitle) {
+    struct Case {
+        std::u16string_view value, path, title;
+    };
+    const Case cases[] = {
+        {u"/src/app/App.vbp", u"/src/app", u"App.vbp"},
+        {u"C:Main.bas", u"C", u"Main.bas"},
+        {u"C:", u"C", u""},
+    };
+    for (const Case &c : cases) {
+        CProject p;
+        p.SetFileName(c.value);
+        EXPECT_EQ(p.FileName(), c.value);
+        EXPECT_EQ(p.FilePath(), c.path);
+        EXPECT_EQ(p.FileTitle(), c.title);
+    }
+}
+
+TEST_F(ProjectTest, BadFileNamesRaiseAndChangeNothing) {
+    struct Case {
+        std::u16string_view value;
+        int32_t runMode;
+        int32_t number;
+        std::u16string_view description;  // empty: not checked
+    };
+    const Case cases[] = {
+        {u"App.vbp", 0, com::err::kInvalidProperty, u""},
+        {u"", 0, com::err::kInvalidProperty, u""},
+        {u"/src/app/", 0, com::kUserErrorBase + 513, u"プライベート関数でエラーが発生しました。"},
+        {u"/src/app/", 1, com::kUserErrorBase + 514, u"逆転させたい文字列が指定されていません。"},
+        {u"/App.vbp", 1, com::kUserErrorBase + 514, u"逆転させたい文字列が指定されていません。"},
+    };
+    for (const Case &c : cases) {
+        lngRunMode = c.runMode;
+        CProject p;
+        p.SetFileName(u"/keep/Keep.vbp");
+        try {
+            p.SetFileName(c.value);
+            ADD_FAILURE() << "no error for " << com::ToUtf8(c.value);
+        } catch (const com::Error &e) {
+            EXPECT_EQ(e.number(), c.number) << com::ToUtf8(c.value);
+            if (!c.description.empty()) {
+                EXPECT_EQ(e.source(), u"CPrj!strRevString");
+                EXPECT_EQ(e.description(), c.description);
+            }
+        }
+        EXPECT_EQ(p.FileName(), u"/keep/Keep.vbp");
+        EXPECT_EQ(p.FilePath(), u"/keep");
+        EXPECT_EQ(p.FileTitle(), u"Keep.vbp");
+    }
+}
+
+TEST_F(ProjectTest, MembersAnswerByName) {
+    com::Ref<com::Object> p = com::MakeRef<CProject>();
+    com::Let(p, "filename", Variant(U16(dir_.Write("App.vbp", "x"))));
+    com::Call(p, "ANALYZE");
+    EXPECT_EQ(com::Get(p, "PrjType").lng(), 1);
+    EXPECT_TRUE(com::Get(p, "IsInit").boolean());
+    EXPECT_EQ(com::Get(p, "CodesCount").lng(), 2);
+    EXPECT_EQ(com::Get(p, "FileTitle").text(), u"App.vbp");
+    EXPECT_EQ(com::Get(p, "FilePath").text(), U16(dir_.path()));
+    com::Ref<com::Object> code = com::Get(p, "Codes", {Variant(int32_t{2})}).object();
+    EXPECT_EQ(com::Get(code, "Position").lng(), 2);
+    // The index reaches the engine unchanged: the stand-in refuses a 16-bit one.
+    try {
+        com::Get(p, "Codes", {Variant(int16_t{1})});
+        ADD_FAILURE() << "no error";
+    } catch (const com::Error &e) {
+        EXPECT_EQ(e.number(), com::err::kSubscript);
+    }
+}
+
+}  // namespace
+}  // namespace qm::viewer

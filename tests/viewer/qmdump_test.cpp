@@ -1,0 +1,171 @@
+// qmdump run as a program on small projects of our own.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <filesystem>
+
+namespace {
+
+const QString kData = QStringLiteral(QM_SOURCE_DIR "/tests/data/viewer");
+
+QString BinFolder() {
+    return QString::fromStdString(std::filesystem::read_symlink("/proc/self/exe").parent_path().string());
+}
+
+struct Outcome {
+    int exitCode = -1;
+    QByteArray out, err;
+};
+
+// Runs qmdump in `workingFolder`, which is never the project's own folder.
+Outcome Qmdump(const QStringList &args, const QString &workingFolder = kData) {
+    QProcess p;
+    p.setWorkingDirectory(workingFolder);
+    p.start(BinFolder() + "/qmdump", args);
+    Outcome r;
+    if (!p.waitForFinished(60000)) return r;
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+}
+
+QJsonObject Json(const Outcome &r) {
+    QJsonParseError error{};
+    QJsonDocument doc = QJsonDocument::fromJson(r.out, &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << r.out.toStdString();
+    return doc.object();
+}
+
+QString Proj(const QString &name) { return QFileInfo(kData + "/proj/" + name).canonicalFilePath(); }
+
+class QmdumpTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "test_qmdump";
+        static char *argv[] = {name, nullptr};
+        if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
+    }
+    void SetUp() override {
+        if (!QFileInfo::exists(BinFolder() + "/libZel_VB.so")) GTEST_SKIP() << "libZel_VB.so not built";
+    }
+};
+
+struct Proc {
+    const char *name;
+    int type;
+    const char *text;
+};
+
+void ExpectProcedures(const QJsonValue &procedures, std::initializer_list<Proc> expected, const char *what) {
+    QJsonArray list = procedures.toArray();
+    ASSERT_EQ(list.size(), static_cast<qsizetype>(expected.size())) << what;
+    int i = 0;
+    for (const Proc &e : expected) {
+        QJsonObject p = list[i++].toObject();
+        EXPECT_EQ(p["name"].toString().toStdString(), e.name) << what;
+        EXPECT_EQ(p["type"].toInt(-1), e.type) << what << " " << e.name;
+        EXPECT_EQ(p["text"].toString().toStdString(), e.text) << what << " " << e.name;
+    }
+}
+
+const std::initializer_list<Proc> kUtil = {
+    {"Add", 5,
+     "' \xE5\x90\x88\xE8\xA8\x88\xE3\x82\x92\xE8\xBF\x94\xE3\x81\x99\r\n"  // the Shift-JIS comment, decoded
+     "Public Function Add(a As Long, b As Long) As Long\r\n    Add = a + b\r\nEnd Function\r\n"},
+    {"Helper", 3, "Private Sub Helper()\r\nEnd Sub\r\n"},
+    {"(General)", 0, "Option Explicit\r\n\r\n"},
+};
+const std::initializer_list<Proc> kStack = {
+    {"Count", 9, "Public Property Get Count() As Long\r\n    Count = mCount\r\nEnd Property\r\n"},
+    {"(General)", 0, "Private mCount As Long\r\n\r\n"},
+};
+
+TEST_F(QmdumpTest, JsonListsEveryCodeAndProcedure) {
+    // Relative to another folder: the modules are found because qmdump moves to
+    // the project's folder first, as the open dialog did.
+    for (const char *file : {"proj/App.vbp", "proj/App.mak"}) {
+        Outcome r = Qmdump({"--json", file});
+        ASSERT_EQ(r.exitCode, 0) << file << r.err.toStdString();
+        QJsonObject o = Json(r);
+        EXPECT_EQ(o["file"].toString(), Proj(QFileInfo(file).fileName())) << file;
+        EXPECT_EQ(o["prjType"].toInt(), 1) << file;
+        QJsonArray codes = o["codes"].toArray();
+        ASSERT_EQ(codes.size(), 2) << file;
+        const char *titles[] = {"Util.bas", "Stack.cls"};
+        for (int i = 0; i < 2; ++i) {
+            QJsonObject c = codes[i].toObject();
+            EXPECT_EQ(c["position"].toInt(), i + 1) << file;
+            EXPECT_EQ(c["name"].toString(), QString()) << file;
+            EXPECT_EQ(c["fileTitle"].toString().toStdString(), titles[i]) << file;
+            EXPECT_EQ(c["fileName"].toString(), Proj(titles[i])) << file;
+            EXPECT_TRUE(c["error"].isNull()) << file;
+        }
+        ExpectProcedures(codes[0].toObject()["procedures"], kUtil, file);
+        ExpectProcedures(codes[1].toObject()["procedures"], kStack, file);
+    }
+}
+
+TEST_F(QmdumpTest, TextShowsFileListLinesAndIndentedNames) {
+    Outcome r = Qmdump({"proj/App.vbp"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out.toStdString(),
+              "Util.bas\n    Add\n    Helper\n    (General)\nStack.cls\n    Count\n    (General)\n");
+    EXPECT_TRUE(r.err.isEmpty());
+}
+
+TEST_F(QmdumpTest, ACodeThatCannotBeReadCarriesItsError) {
+    Outcome r = Qmdump({"--json", "proj/Missing.vbp"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QJsonArray codes = Json(r)["codes"].toArray();
+    ASSERT_EQ(codes.size(), 2);
+    QJsonObject gone = codes[0].toObject();
+    EXPECT_EQ(gone["fileTitle"].toString(), "Gone.bas");
+    EXPECT_TRUE(gone["procedures"].toArray().isEmpty());
+    QJsonObject error = gone["error"].toObject();
+    EXPECT_EQ(error["number"].toInteger(), -2147220991);  // 0x80040201 as a signed number
+    EXPECT_EQ(error["source"].toString(), "CVBMdl!Analyze");
+    EXPECT_FALSE(error["description"].toString().isEmpty());
+    EXPECT_TRUE(codes[1].toObject()["error"].isNull());
+    ExpectProcedures(codes[1].toObject()["procedures"], kUtil, "Missing.vbp");
+
+    Outcome text = Qmdump({"proj/Missing.vbp"});
+    EXPECT_EQ(text.exitCode, 0);
+    EXPECT_TRUE(text.out.startsWith("Gone.bas\nUtil.bas\n    Add\n")) << text.out.toStdString();
+    EXPECT_TRUE(text.err.contains("Gone.bas")) << text.err.toStdString();
+}
+
+TEST_F(QmdumpTest, ProjectLevelFailuresAndMissingFiles) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile(dir.filePath("notes.txt")).open(QIODevice::WriteOnly);
+
+    Outcome txt = Qmdump({"--json", dir.filePath("notes.txt")});
+    EXPECT_EQ(txt.exitCode, 1);
+    QJsonObject o = Json(txt);
+    EXPECT_EQ(o["file"].toString(), QFileInfo(dir.filePath("notes.txt")).canonicalFilePath());
+    EXPECT_EQ(o["error"].toObject()["number"].toInt(), 91);
+    EXPECT_FALSE(o.contains("codes"));
+
+    for (const QStringList &args : {QStringList{"--json", "proj/gone.vbp"}, QStringList{"proj/gone.vbp"}}) {
+        Outcome missing = Qmdump(args);
+        EXPECT_EQ(missing.exitCode, 2);
+        EXPECT_TRUE(missing.out.isEmpty());
+        EXPECT_TRUE(missing.err.contains("\xE3\x83\x97\xE3\x83\xAD\xE3\x82\xB8\xE3\x82\xA7\xE3\x82\xAF\xE3\x83\x88"))  // "プロジェクト"
+            << missing.err.toStdString();
+    }
+
+    EXPECT_EQ(Qmdump({}).exitCode, 2);
+    EXPECT_EQ(Qmdump({"--bogus", "x.vbp"}).exitCode, 2);
+}
+
+}  // namespace

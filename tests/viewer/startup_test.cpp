@@ -1,0 +1,150 @@
+#include "viewer/startup.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/system/files.h"
+#include "tests/viewer/test_support.h"
+#include "viewer/app_state.h"
+
+namespace qm::viewer {
+namespace {
+
+using testing::CwdGuard;
+using testing::EnvGuard;
+using testing::TempDir;
+using testing::U16;
+
+// Records what the start-up asks of the main window, and the current folder
+// at the moment AutoFile is called.
+class StandInWindow : public IMainWindow {
+public:
+    void Load() override { calls.push_back("Load"); }
+    void Show() override { calls.push_back("Show"); }
+    void Hide() override { calls.push_back("Hide"); }
+    void PutInTray() override { calls.push_back("PutInTray"); }
+    void AutoFile(const com::Text &file) override {
+        calls.push_back("AutoFile " + com::ToUtf8(file));
+        folderAtAutoFile = sys::CurrentFolder();
+    }
+    std::vector<std::string> calls;
+    com::Text folderAtAutoFile;
+};
+
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override { lngRunMode = -1; }
+    void TearDown() override { lngRunMode = 0; }
+
+    // Runs the start-up on the program's arguments, as main() hands them over.
+    std::vector<std::string> Run(std::vector<com::Text> arguments) {
+        window_ = {};
+        RunStartup(window_, CommandLineText(arguments), U16(program_.path()));
+        return window_.calls;
+    }
+
+    TempDir program_;  // stands for the program's folder
+    TempDir cache_;
+    EnvGuard cacheHome_{"XDG_CACHE_HOME", cache_.path().string()};
+    CwdGuard cwd_;
+    StandInWindow window_;
+};
+
+TEST_F(StartupTest, NoCommandLineShowsTheEmptyWindow) {
+    EXPECT_EQ(Run({}), (std::vector<std::string>{"Load", "Show"}));
+    EXPECT_EQ(lngRunMode, 0);
+    EXPECT_EQ(strHelpFile, U16(program_ / "Quillmap.hlp"));
+}
+
+TEST_F(StartupTest, SwitchesDecideTrayRunModeAndFile) {
+    TempDir projects;
+    projects.Write("Work/App.vbp", "x");
+    projects.Write("Other/b.vbp", "x");
+    std::filesystem::current_path(projects.path());
+    const std::string base = std::filesystem::current_path().string();
+
+    struct Case {
+        std::vector<com::Text> arguments;
+        std::vector<std::string> calls;
+        int32_t runMode;
+    };
+    const Case cases[] = {
+        {{u"/i:"}, {"Load", "PutInTray"}, 0},
+        {{u"/debugmode:"}, {"Load", "Show"}, 1},
+        {{u"/DebugMode:yes"}, {"Load", "Show"}, 1},
+        {{u"/x:1", u"plain", u"words"}, {"Load", "Show"}, 0},
+        {{u"Work/App.vbp"}, {"Load", "Show"}, 0},  // a bare path opens nothing
+        {{u"/i:", u"/f:Work/App.vbp"}, {"Load", "PutInTray", "AutoFile " + base + "/Work/App.vbp"}, 0},
+        // The last "/f:" counts; a path may also follow a bare "/f:" as the next argument.
+        {{u"/f:Other/b.vbp", u"/f:", u"Work/App.vbp"}, {"Load", "Show", "AutoFile " + base + "/Work/App.vbp"}, 0},
+        {{u"/f:Work/App.vbp", u"/debugmode:"}, {"Load", "Show", "AutoFile " + base + "/Work/App.vbp"}, 1},
+    };
+    for (const Case &c : cases) {
+        std::filesystem::current_path(projects.path());
+        std::string what = com::ToUtf8(CommandLineText(c.arguments));
+        EXPECT_EQ(Run(c.arguments), c.calls) << what;
+        EXPECT_EQ(lngRunMode, c.runMode) << what;
+    }
+}
+
+TEST_F(StartupTest, FileOnTheCommandLineIsFoundInAnyCaseFromItsOwnFolder) {
+    TempDir projects;
+    projects.Write("Work/App.vbp", "x");
+    const std::string work = std::filesystem::canonical(projects / "Work").string();
+    // "/f:" folds the path to lower case; the full-path step finds the file's own
+    // spelling again, and the project's folder becomes the current one.
+    std::vector<std::string> calls = Run({u"/F:" + com::FromUtf8(work) + u"/APP.VBP"});
+    EXPECT_EQ(calls.back(), "AutoFile " + work + "/App.vbp");
+    EXPECT_EQ(window_.folderAtAutoFile, com::FromUtf8(work));
+}
+
+TEST_F(StartupTest, MissingFileIsStillHandedToTheWindow) {
+    TempDir elsewhere;
+    std::filesystem::current_path(elsewhere.path());
+    const com::Text before = sys::CurrentFolder();
+    std::vector<std::string> calls = Run({u"/f:gone.vbp"});
+    EXPECT_EQ(calls.back(), "AutoFile " + com::ToUtf8(before) + "/gone.vbp");
+    EXPECT_EQ(window_.folderAtAutoFile, before);
+}
+
+TEST(CommandLineText, JoinsArgumentsAndKeepsFileSwitchPathsWhole) {
+    struct Case {
+        std::vector<com::Text> arguments;
+        std::u16string_view text;
+    };
+    const Case cases[] = {
+        {{}, u""},
+        {{u"/i:", u"/f:x.vbp"}, u"/i: /f:x.vbp"},
+        {{u"/F:/home/me/App.vbp"}, u"/F:\\home\\me\\App.vbp"},
+        {{u"/f:", u"/home/x.vbp", u"/i:"}, u"/f: \\home\\x.vbp /i:"},
+        {{u"/a:1/b:2"}, u"/a:1/b:2"},  // other switches are left as they are
+        {{u"//f:x.vbp"}, u"//f:x.vbp"},
+    };
+    for (const Case &c : cases) EXPECT_EQ(CommandLineText(c.arguments), c.text);
+}
+
+TEST_F(StartupTest, WorkFolderIsEmptiedOrCreated) {
+    const auto tmp = program_ / "tmp";
+    EXPECT_EQ(RunStartup(window_, u"", U16(program_.path())), U16(tmp));
+    EXPECT_TRUE(std::filesystem::is_directory(tmp));
+
+    program_.Write("tmp/Module1.bas", "old export");
+    program_.Write("tmp/Sheet.txt", "old export");
+    EXPECT_EQ(RunStartup(window_, u"", U16(program_.path())), U16(tmp));
+    EXPECT_TRUE(std::filesystem::is_empty(tmp));
+}
+
+TEST_F(StartupTest, FileNamedTmpInTheWayUsesTheCacheFolder) {
+    program_.Write("tmp", "not a folder");
+    com::Text used;
+    ASSERT_NO_THROW(used = RunStartup(window_, u"/i:", U16(program_.path())));
+    EXPECT_EQ(used, U16(cache_ / "quillmap" / "tmp"));
+    EXPECT_TRUE(std::filesystem::is_directory(cache_ / "quillmap" / "tmp"));
+    EXPECT_EQ(testing::ReadAll(program_ / "tmp"), "not a folder");
+    EXPECT_EQ(window_.calls, (std::vector<std::string>{"Load", "PutInTray"}));
+}
+
+}  // namespace
+}  // namespace qm::viewer

@@ -1,0 +1,104 @@
+#pragma once
+// Small helpers for the viewer's tests: a temporary folder, files in it, and
+// environment variables and the current folder put back afterwards.
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/com/message.h"
+#include "platform/com/text.h"
+
+namespace qm::viewer::testing {
+
+class TempDir {
+public:
+    TempDir() {
+        std::string templ = (std::filesystem::temp_directory_path() / "qmViewerXXXXXX").string();
+        path_ = mkdtemp(templ.data());
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ec);
+        std::filesystem::remove_all(path_, ec);
+    }
+    const std::filesystem::path &path() const { return path_; }
+    std::filesystem::path operator/(std::string_view rel) const { return path_ / rel; }
+
+    std::filesystem::path Write(std::string_view rel, std::string_view bytes) const {
+        std::filesystem::path file = path_ / rel;
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << bytes;
+        return file;
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
+inline com::Text U16(const std::filesystem::path &p) { return com::FromUtf8(p.string()); }
+
+inline std::string ReadAll(const std::filesystem::path &p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Sets (or, with nullopt, removes) an environment variable for a scope.
+class EnvGuard {
+public:
+    EnvGuard(const char *name, std::optional<std::string> value) : name_(name) {
+        if (const char *old = std::getenv(name)) old_ = old;
+        if (value)
+            setenv(name, value->c_str(), 1);
+        else
+            unsetenv(name);
+    }
+    ~EnvGuard() {
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+private:
+    const char *name_;
+    std::optional<std::string> old_;
+};
+
+class CwdGuard {
+public:
+    CwdGuard() : old_(std::filesystem::current_path()) {}
+    ~CwdGuard() {
+        std::error_code ec;
+        std::filesystem::current_path(old_, ec);
+    }
+
+private:
+    std::filesystem::path old_;
+};
+
+// Records messages instead of showing them; installed for a scope.
+class RecordingMessages : public com::MessageService {
+public:
+    struct Shown {
+        com::Text text, caption;
+        int style;
+    };
+    RecordingMessages() { com::SetMessageService(this); }
+    ~RecordingMessages() override { com::SetMessageService(nullptr); }
+    int Show(com::TextView text, com::TextView caption, int style) override {
+        shown.push_back({com::Text(text), com::Text(caption), style});
+        return com::msg::kOk;
+    }
+    std::vector<Shown> shown;
+};
+
+}  // namespace qm::viewer::testing
