@@ -11,6 +11,8 @@
 
 namespace qm::viewer {
 
+class ListControl;
+
 // The window that contains a list: it measures texts and carries a font of its own.
 class ListParent {
 public:
@@ -18,13 +20,11 @@ public:
     // Width of `text` in the parent's current font, in the parent's scale units.
     virtual float TextWidth(com::TextView text) = 0;
     // "Set Parent.Font = list.Font": the parent takes over the list's whole font.
-    virtual void CopyFontFrom(class ListControl &list) = 0;
+    virtual void CopyFontFrom(ListControl &list) = 0;
     virtual void SetFontName(com::TextView name) = 0;
     virtual void SetFontSize(float points) = 0;
     virtual void SetFontBold(bool on) = 0;
     virtual void SetFontItalic(bool on) = 0;
-    // The screen's horizontal twips per pixel (15 at 96 DPI).
-    virtual float TwipsPerPixelX() = 0;
 };
 
 // One list control (or a control offered as one). Positions are 0-based.
@@ -69,7 +69,8 @@ public:
     // Margin added to the widest text's width, in parent units.
     static constexpr int16_t kMargin = 200;
 
-    CListBox() = default;
+    // twipsPerPixelX: the screen's horizontal twips per pixel (15 at 96 DPI), for the unit factor.
+    explicit CListBox(float twipsPerPixelX = 15.0f) : sngTwipsPerPixelX_(twipsPerPixelX) {}
     CListBox(const CListBox &) = delete;
     CListBox &operator=(const CListBox &) = delete;
 
@@ -110,6 +111,7 @@ public:
     float PixelsPerUnit() const { return sngPixelsPerUnit_; }
 
 private:
+    int32_t AddItemAt(com::TextView NewItem, const std::optional<com::Variant> &AddIndex);
     ListControl &NeedClient();
     ListParent &NeedParent();
     void ApplyHScroll();
@@ -124,6 +126,7 @@ private:
     int16_t intMaxWidth_ = 0;
     com::Text strMaxItem_;
     float sngPixelsPerUnit_ = 1.0f;
+    float sngTwipsPerPixelX_;
 };
 
 // VB's CInt: nearest integer, halves to even; outside -32768..32767 raises error 6.

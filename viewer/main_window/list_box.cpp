@@ -1,0 +1,267 @@
+#include "viewer/main_window/list_box.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/com/error.h"
+#include "platform/com/message.h"
+
+namespace qm::viewer {
+
+using com::Text;
+using com::TextView;
+using com::Variant;
+using com::VarKind;
+
+namespace {
+
+constexpr char16_t kSource[] = u"CListBox";
+constexpr char16_t kProgramCaption[] = u"Quill Map";
+
+bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\u3000'; }
+
+// IsNumeric on text: optional sign, digits with one optional point, optional exponent,
+// or a &H / &O literal; blanks around it are allowed.
+std::optional<double> ParseNumber(TextView s) {
+    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+    if (s.empty()) return std::nullopt;
+    std::string ascii;
+    for (char16_t c : s) {
+        if (c > 0x7f) return std::nullopt;
+        ascii.push_back(static_cast<char>(c));
+    }
+    if (ascii.size() > 2 && ascii[0] == '&' && (ascii[1] == 'H' || ascii[1] == 'h' || ascii[1] == 'O' || ascii[1] == 'o')) {
+        int base = (ascii[1] == 'H' || ascii[1] == 'h') ? 16 : 8;
+        char *end = nullptr;
+        long long v = std::strtoll(ascii.c_str() + 2, &end, base);
+        if (*end != '\0') return std::nullopt;
+        return static_cast<double>(v);
+    }
+    size_t i = 0;
+    if (ascii[i] == '+' || ascii[i] == '-') ++i;
+    size_t digits = 0;
+    while (i < ascii.size() && std::isdigit(static_cast<unsigned char>(ascii[i]))) ++i, ++digits;
+    if (i < ascii.size() && ascii[i] == '.') {
+        ++i;
+        while (i < ascii.size() && std::isdigit(static_cast<unsigned char>(ascii[i]))) ++i, ++digits;
+    }
+    if (digits == 0) return std::nullopt;
+    if (i < ascii.size() && (ascii[i] == 'e' || ascii[i] == 'E')) {
+        ++i;
+        if (i < ascii.size() && (ascii[i] == '+' || ascii[i] == '-')) ++i;
+        size_t exp = 0;
+        while (i < ascii.size() && std::isdigit(static_cast<unsigned char>(ascii[i]))) ++i, ++exp;
+        if (exp == 0) return std::nullopt;
+    }
+    if (i != ascii.size()) return std::nullopt;
+    return std::strtod(ascii.c_str(), nullptr);
+}
+
+// The numeric value of a variant when VB's IsNumeric would say true.
+std::optional<double> NumericValue(const Variant &v) {
+    switch (v.kind()) {
+    case VarKind::Empty: return 0.0;
+    case VarKind::Integer:
+    case VarKind::Long:
+    case VarKind::Single:
+    case VarKind::Double:
+    case VarKind::Currency:
+    case VarKind::Byte:
+    case VarKind::Boolean: return v.ToDouble();
+    case VarKind::String: return ParseNumber(v.text());
+    case VarKind::Null:
+    case VarKind::Date:
+    case VarKind::Object:
+    case VarKind::Error:
+    case VarKind::Array: return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+int16_t RoundToInt16(double value, TextView source) {
+    double r = std::nearbyint(value);  // the default rounding mode sends halves to even
+    if (!(r >= -32768.0 && r <= 32767.0)) com::RaiseStd(com::err::kOverflow, Text(source));
+    return static_cast<int16_t>(r);
+}
+
+ListControl &CListBox::NeedClient() {
+    if (!client_) com::RaiseStd(com::err::kObjectNotSet, kSource);
+    return *client_;
+}
+
+ListParent &CListBox::NeedParent() {
+    ListParent *parent = NeedClient().Parent();
+    if (!parent) com::RaiseStd(com::err::kObjectNotSet, kSource);
+    return *parent;
+}
+
+float CListBox::PixelsPerUnitFor(int16_t mode) {
+    const double t = sngTwipsPerPixelX_;
+    switch (mode) {
+    case scale::kTwip: return static_cast<float>(1.0 / t);
+    case scale::kPoint: return static_cast<float>(20.0 / t);
+    case scale::kPixel: return 1.0f;
+    case scale::kCharacter: return static_cast<float>(120.0 / t);
+    case scale::kInch: return static_cast<float>(1440.0 / t);
+    case scale::kMillimetre: return static_cast<float>(56.7 / t);
+    case scale::kCentimetre: return static_cast<float>(567.0 / t);
+    default: return 1.0f;
+    }
+}
+
+void CListBox::ApplyHScroll() {
+    ListControl &client = NeedClient();
+    if (intWidth_ >= intMaxWidth_ || !bolHScroll_) {
+        client.SetHorizontalExtent(0);
+        return;
+    }
+    // Integer times Single is Single arithmetic in VB; keep it so the rounding matches.
+    float extent;
+    if (intHScrollWidth_ != 0 && intMaxWidth_ >= intHScrollWidth_)
+        extent = static_cast<float>(intHScrollWidth_) * sngPixelsPerUnit_;
+    else
+        extent = static_cast<float>(intMaxWidth_) * sngPixelsPerUnit_;
+    client.SetHorizontalExtent(RoundToInt16(extent, kSource));
+}
+
+void CListBox::AfterFontChange() {
+    // With no widest item tracked (a new or emptied list) there is nothing to measure:
+    // an empty list must not get an extent from the margin alone.
+    if (strMaxItem_.empty()) {
+        intMaxWidth_ = 0;
+        return;
+    }
+    intMaxWidth_ = RoundToInt16(static_cast<float>(kMargin) + NeedParent().TextWidth(strMaxItem_), kSource);
+}
+
+void CListBox::SetFontBold(bool on) {
+    NeedClient().SetFontBold(on);
+    NeedParent().SetFontBold(on);
+    AfterFontChange();
+}
+
+void CListBox::SetFontItalic(bool on) {
+    NeedClient().SetFontItalic(on);
+    NeedParent().SetFontItalic(on);
+    AfterFontChange();
+}
+
+void CListBox::SetFontName(TextView name) {
+    NeedClient().SetFontName(name);
+    NeedParent().SetFontName(name);
+    AfterFontChange();
+}
+
+void CListBox::SetFontSize(float points) {
+    NeedClient().SetFontSize(points);
+    NeedParent().SetFontSize(points);
+    AfterFontChange();
+}
+
+void CListBox::Refresh() { ApplyHScroll(); }
+
+void CListBox::SetScaleMode(int16_t mode) {
+    intScaleMode_ = mode;
+    sngPixelsPerUnit_ = PixelsPerUnitFor(mode);
+}
+
+void CListBox::SetHScroll(bool on) {
+    bolHScroll_ = on;
+    ApplyHScroll();
+}
+
+void CListBox::SetHScrollWidth(int16_t width) {
+    intHScrollWidth_ = width;
+    ApplyHScroll();
+}
+
+void CListBox::SetWidth(int16_t width) {
+    intWidth_ = width;
+    ApplyHScroll();
+}
+
+void CListBox::SetClient(ListControl *control) {
+    if (!control) com::RaiseStd(com::err::kObjectNotSet, kSource);
+    if (control->IsListBox()) {
+        client_ = control;
+        return;
+    }
+    com::ShowMessage(control->Name() + u" is not a ListBox. Cannot make it a new client. Ignored.",
+                     u"ListBox Class Error", com::msg::kOkOnly);
+}
+
+int32_t CListBox::AddItemAt(TextView NewItem, const std::optional<Variant> &AddIndex) {
+    ListControl &client = NeedClient();
+    ListParent &parent = NeedParent();
+    if (parent.TextWidth(NewItem) > static_cast<float>(intMaxWidth_)) {
+        // Measure again in the list's own font, as the list will draw it.
+        parent.CopyFontFrom(client);
+        parent.SetFontSize(client.FontSize());
+        parent.SetFontBold(client.FontBold());
+        parent.SetFontItalic(client.FontItalic());
+        strMaxItem_ = Text(NewItem);
+        intMaxWidth_ = RoundToInt16(static_cast<float>(kMargin) + parent.TextWidth(NewItem), kSource);
+        ApplyHScroll();
+    }
+    if (!AddIndex) return client.AddItem(NewItem, std::nullopt);
+    std::optional<double> number = NumericValue(*AddIndex);
+    if (!number) {
+        com::ShowMessage(u"Error : AddIndex is not a type of Number.", kProgramCaption, com::msg::kOkOnly);
+        return -1;
+    }
+    int16_t index = RoundToInt16(*number, kSource);
+    if (index < 0 || index > client.ListCount()) com::RaiseStd(com::err::kInvalidCall, kSource);
+    return client.AddItem(NewItem, index);
+}
+
+void CListBox::AddItem(TextView NewItem, const std::optional<Variant> &AddIndex) {
+    AddItemAt(NewItem, AddIndex);
+}
+
+int32_t CListBox::AddItemWithData(TextView NewItem, int32_t itemData) {
+    int32_t row = AddItemAt(NewItem, std::nullopt);
+    NeedClient().SetItemData(row, itemData);
+    return row;
+}
+
+void CListBox::RemoveItem(int16_t RemoveItemIndex) {
+    ListControl &client = NeedClient();
+    ListParent &parent = NeedParent();
+    if (RemoveItemIndex < 0 || RemoveItemIndex >= client.ListCount())
+        com::RaiseStd(com::err::kInvalidCall, kSource);
+    const float removedWidth = parent.TextWidth(client.List(RemoveItemIndex));
+    client.RemoveItem(RemoveItemIndex);
+    const int32_t count = client.ListCount();
+    client.SetListIndex(RemoveItemIndex > count - 1 ? count - 1 : RemoveItemIndex);
+
+    // When the widest line went, the widest of the rest takes its place (margin
+    // included, as AddItem counts it), so the extent can shrink again.
+    if (RoundToInt16(static_cast<float>(kMargin) + removedWidth, kSource) != intMaxWidth_) return;
+    strMaxItem_.clear();
+    intMaxWidth_ = 0;
+    float widest = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        Text line = client.List(i);
+        float w = parent.TextWidth(line);
+        if (w > widest) {
+            widest = w;
+            strMaxItem_ = std::move(line);
+        }
+    }
+    if (!strMaxItem_.empty()) intMaxWidth_ = RoundToInt16(static_cast<float>(kMargin) + widest, kSource);
+    ApplyHScroll();
+}
+
+void CListBox::ClearListBox() {
+    intMaxWidth_ = 0;
+    // Forget the widest text too: a font change on the empty list then has nothing to measure.
+    strMaxItem_.clear();
+    ApplyHScroll();
+    NeedClient().Clear();
+}
+
+}  // namespace qm::viewer
