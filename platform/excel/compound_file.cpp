@@ -23,9 +23,19 @@ bool SameEntryName(std::string_view a, std::string_view b) {
     return true;
 }
 
+void Quiet(const gchar *, GLogLevelFlags, const gchar *, gpointer) {}
+
 void InitOnce() {
     static std::once_flag once;
-    std::call_once(once, [] { gsf_init(); });
+    std::call_once(once, [] {
+        gsf_init();
+        // libgsf warns on standard error about every damaged file it meets; the
+        // reader reports the damage itself, as an error naming the file.
+        for (const char *domain : {"libgsf", "libgsf:msole"})
+            g_log_set_handler(domain, static_cast<GLogLevelFlags>(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL |
+                                                                  G_LOG_LEVEL_MESSAGE | G_LOG_LEVEL_INFO),
+                              Quiet, nullptr);
+    });
 }
 
 }  // namespace

@@ -1,0 +1,197 @@
+// "Excel.Application" by member name, on workbooks made by the test writer:
+// what Modules holds, Visible, protection, SaveAs, and the errors.
+
+#include <gsf/gsf-outfile-msole.h>
+#include <gsf/gsf-outfile.h>
+#include <gsf/gsf-output-memory.h>
+#include <gsf/gsf-utils.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/system/codepage.h"
+#include "tests/00_support/xls_writer.h"
+#include "tests/platform_excel/excel_test_util.h"
+
+namespace qm::xls::test {
+namespace {
+
+using com::Variant;
+using com::VarKind;
+namespace w = qm::test;
+
+int32_t ErrorNumberOf(const std::function<void()> &call, com::Text *description = nullptr) {
+    try {
+        call();
+    } catch (const com::Error &e) {
+        if (description) *description = e.description();
+        return e.number();
+    }
+    return 0;
+}
+
+w::VbaModule Module(com::TextView name, w::ModuleKind kind, com::TextView code) {
+    w::VbaModule m = w::StandardModule(name, code);
+    m.kind = kind;
+    return m;
+}
+
+class ExcelServer : public ::testing::Test {
+protected:
+    std::string Write(const std::string &name, const w::Workbook &wb) {
+        const std::string path = folder.File(name);
+        w::WriteXls(path, wb);
+        return path;
+    }
+    ScratchFolder folder;
+    com::Ref<com::Object> app = NewExcel();
+};
+
+TEST_F(ExcelServer, ModulesAreTheStandardModulesInDirOrder) {
+    w::Workbook wb;
+    wb.modules = {w::StandardModule(u"Zeta", u"Sub Z()\r\nEnd Sub"),
+                  Module(u"ThisWorkbook", w::ModuleKind::Document, u""),
+                  w::StandardModule(u"Alpha", u"Sub A()\r\nEnd Sub"),
+                  Module(u"Helper", w::ModuleKind::Class, u"Public X As Long")};
+    const auto book = OpenWorkbook(app, Write("order.xls", wb));
+    const auto modules = ModulesOf(book);
+    EXPECT_EQ(NamesOf(modules), (std::vector<std::string>{"Zeta", "Alpha"}));
+    for (const auto &m : modules) EXPECT_EQ(com::Get(m, "Visible"), Variant(true));
+
+    const auto collection = com::Get(book, "Modules").ToObject();
+    EXPECT_EQ(com::Get(collection, "Count"), Variant(int32_t{2}));
+    EXPECT_EQ(com::Get(collection, "Item", {Variant(int32_t{2})}).object(), modules[1]);
+    EXPECT_EQ(com::Get(collection, "Item", {Variant(u"alpha")}).object(), modules[1]);
+    EXPECT_EQ(com::Get(book, "Modules", {Variant(int16_t{1})}).object(), modules[0]);
+    EXPECT_EQ(ErrorNumberOf([&] { com::Get(collection, "Item", {Variant(int32_t{3})}); }), com::err::kSubscript);
+    EXPECT_EQ(com::Get(book, "ProtectStructure"), Variant(false));
+    EXPECT_EQ(com::Get(book, "ProtectWindows"), Variant(false));
+}
+
+TEST_F(ExcelServer, Excel5ModuleSheetsWithTheirVisibleStateAndProtection) {
+    w::Workbook wb;
+    wb.biff = w::Biff::Biff5;
+    wb.protectStructure = true;
+    wb.sheets = {{u"Data"},
+                 {u"Shown", w::SheetType::Module},
+                 {u"Macros", w::SheetType::MacroSheet},
+                 {u"Hidden", w::SheetType::Module, w::SheetState::Hidden},
+                 {u"Secret", w::SheetType::Module, w::SheetState::VeryHidden}};
+    const auto book = OpenWorkbook(app, Write("biff5.xls", wb));
+    const auto modules = ModulesOf(book);
+    ASSERT_EQ(NamesOf(modules), (std::vector<std::string>{"Shown", "Hidden", "Secret"}));
+    EXPECT_EQ(com::Get(modules[0], "Visible"), Variant(true));
+    EXPECT_EQ(com::Get(modules[1], "Visible"), Variant(false));
+    EXPECT_EQ(com::Get(modules[2], "Visible"), Variant(int32_t{2}));
+    EXPECT_EQ(com::Get(book, "ProtectStructure"), Variant(true));
+    EXPECT_EQ(com::Get(book, "ProtectWindows"), Variant(false));
+
+    const std::string out = folder.File("Shown.txt");
+    SaveAs(modules[0], out);
+    EXPECT_NE(sys::DecodeAnsi(ReadBytes(out)).find(u"Excel 5.0/95"), com::Text::npos);
+}
+
+TEST_F(ExcelServer, DefaultPasswordWorkbookOpensWithItsProtection) {
+    w::Workbook wb;
+    wb.rc4Password = u"VelvetSweatshop";
+    wb.protectWindows = true;
+    wb.modules = {w::StandardModule(u"Module1", u"Sub A()\r\nEnd Sub")};
+    const auto book = OpenWorkbook(app, Write("locked.xls", wb));
+    EXPECT_EQ(com::Get(book, "ProtectWindows"), Variant(true));
+    EXPECT_EQ(com::Get(book, "ProtectStructure"), Variant(false));
+    EXPECT_EQ(NamesOf(ModulesOf(book)), (std::vector<std::string>{"Module1"}));
+}
+
+TEST_F(ExcelServer, SaveAsWritesTheEditorTextToExactlyThatPath) {
+    w::Workbook wb;
+    wb.codePage = 932;
+    wb.modules = {w::StandardModule(u"集計", u"' 合計\r\nSub Total()\r\nAttribute Total.VB_Description = \"d\"\r\nEnd Sub",
+                                    932)};
+    const auto modules = ModulesOf(OpenWorkbook(app, Write("jp.xls", wb)));
+    ASSERT_EQ(modules.size(), 1u);
+    EXPECT_EQ(com::Get(modules[0], "Name").text(), u"集計");
+    // A name the engine chose, spaces and all, is used as given.
+    const std::string out = folder.File("a b 集計.txt");
+    SaveAs(modules[0], out);
+    EXPECT_EQ(ReadBytes(out), sys::EncodeAnsi(u"' 合計\r\nSub Total()\r\nEnd Sub\r\n"));
+}
+
+TEST_F(ExcelServer, SaveAsRefusesOtherFormatsAndReportsWriteFailures) {
+    w::Workbook wb;
+    wb.modules = {w::StandardModule(u"Module1", u"Sub A()\r\nEnd Sub")};
+    const auto module = ModulesOf(OpenWorkbook(app, Write("m.xls", wb))).at(0);
+
+    const std::string out = folder.File("Module1.txt");
+    EXPECT_EQ(ErrorNumberOf([&] { SaveAs(module, out, 6); }), 1004);
+    EXPECT_FALSE(std::filesystem::exists(out));
+
+    com::Text description;
+    const std::string missing = folder.File("no-such-folder/Module1.txt");
+    EXPECT_EQ(ErrorNumberOf([&] { SaveAs(module, missing); }, &description), 1004);
+    EXPECT_NE(description.find(com::FromUtf8(missing)), com::Text::npos);
+
+    EXPECT_EQ(ErrorNumberOf([&] { com::Call(module, "SaveAs"); }), com::err::kArgNotOptional);
+}
+
+std::string CompoundFileWithout(const char *streamName) {
+    GsfOutput *memory = gsf_output_memory_new();
+    GsfOutfile *root = gsf_outfile_msole_new(memory);
+    GsfOutput *child = gsf_outfile_new_child(root, streamName, FALSE);
+    gsf_output_write(child, 4, reinterpret_cast<const guint8 *>("data"));
+    gsf_output_close(child);
+    g_object_unref(child);
+    gsf_output_close(GSF_OUTPUT(root));
+    g_object_unref(root);
+    const auto *bytes = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(memory));
+    std::string out(reinterpret_cast<const char *>(bytes), static_cast<size_t>(gsf_output_size(memory)));
+    g_object_unref(memory);
+    return out;
+}
+
+TEST_F(ExcelServer, OpenFailuresNameTheFileAndSayWhy) {
+    w::Workbook userPassword;
+    userPassword.rc4Password = u"secret";
+    userPassword.modules = {w::StandardModule(u"Module1", u"Sub A()\r\nEnd Sub")};
+
+    struct Case {
+        const char *name;
+        std::string path;
+        std::u16string reason;
+    };
+    std::ofstream(folder.File("text.xls")) << "not a workbook\r\n";
+    std::ofstream(folder.File("other.xls"), std::ios::binary) << CompoundFileWithout("Other");
+    const Case cases[] = {
+        {"missing file", folder.File("nothing.xls"), u"見つかりません"},
+        {"not a compound file", folder.File("text.xls"), u"複合ドキュメントではありません"},
+        {"no workbook stream", folder.File("other.xls"), u"Workbook または Book"},
+        {"user password", Write("user.xls", userPassword), u"パスワードが必要です"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        com::Text description;
+        try {
+            OpenWorkbook(app, c.path);
+            ADD_FAILURE() << "opened";
+        } catch (const com::Error &e) {
+            EXPECT_EQ(e.number(), 1004);
+            EXPECT_EQ(e.source(), u"Microsoft Excel");
+            EXPECT_NE(e.description().find(com::FromUtf8(c.path)), com::Text::npos) << e.what();
+            EXPECT_NE(e.description().find(c.reason), com::Text::npos) << e.what();
+        }
+    }
+}
+
+TEST_F(ExcelServer, ApplicationMembers) {
+    EXPECT_FALSE(com::Get(app, "ActiveWorkbook").object());
+    w::Workbook wb;
+    const auto book = OpenWorkbook(app, Write("empty.xls", wb));
+    EXPECT_TRUE(book);
+    EXPECT_TRUE(ModulesOf(book).empty());
+    com::Call(app, "Quit");
+    // Only the members the engine uses are offered.
+    EXPECT_EQ(ErrorNumberOf([&] { com::Get(app, "Visible"); }), com::err::kNoSuchMember);
+    EXPECT_EQ(ErrorNumberOf([&] { com::Get(book, "Sheets"); }), com::err::kNoSuchMember);
+}
+
+}  // namespace
+}  // namespace qm::xls::test
