@@ -1,0 +1,157 @@
+// Opening a project and filling the three panes. Everything beyond the window
+// is reached by member name: the project wrapper, its codes and their procedures.
+
+#include <QCoreApplication>
+#include <QPlainTextEdit>
+
+#include "platform/com/client.h"
+#include "platform/com/dispatch.h"
+#include "platform/system/files.h"
+#include "viewer/file_helpers.h"
+#include "viewer/main_window/frm_view_function.h"
+#include "viewer/main_window/window_guards.h"
+#include "viewer/project.h"
+
+namespace qm::viewer {
+namespace {
+
+com::Text TextOf(const com::Ref<com::Object> &obj, std::string_view member) {
+    return com::Get(obj, member).ToText();
+}
+
+}  // namespace
+
+void FrmViewFunction::SetPaneText(const com::Text &text) {
+    strText_ = text;
+    // The pane shows lines; the text keeps its own CR LF for the output commands.
+    QString shown = ToQString(text);
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    txtFunction_->setPlainText(shown);
+}
+
+void FrmViewFunction::ClearPanesAndSelections() {
+    clsFileList_.ClearListBox();
+    clsProcList_.ClearListBox();
+    lngFileIdx_ = -1;
+    lngProcIdx_ = -1;
+    SetPaneText({});
+}
+
+void FrmViewFunction::AutoFile(com::TextView strFileName) {
+    ClearPanesAndSelections();
+    objProject_ = com::MakeRef<CProject>();  // the previous project is released here
+    com::Let(objProject_, "FileName", com::Variant(strGetFullPathName(strFileName)));
+    RefreshFileList();
+    QCoreApplication::processEvents();
+}
+
+void FrmViewFunction::RefreshFileList() {
+    if (!objProject_) return;
+    ClearPanesAndSelections();
+    try {
+        com::Call(objProject_, "Analyze");
+        const int32_t type = com::Get(objProject_, "PrjType").ToLong();
+        const int32_t n = com::Get(objProject_, "CodesCount").ToLong();
+        if (type != 1 && type != 2) return;
+        // File title (VB) or sheet name (Excel) in file-name mode; the full path otherwise.
+        const std::string_view member =
+            lngNameMode_ == 1 ? "FileName" : (type == 1 ? "FileTitle" : "Name");
+        lstFileList_->setUpdatesEnabled(false);
+        struct Reenable {
+            QWidget *w;
+            ~Reenable() { w->setUpdatesEnabled(true); }
+        } reenable{lstFileList_};
+        for (int32_t i = 1; i <= n; ++i) {
+            const com::Ref<com::Object> code =
+                com::Get(objProject_, "Codes", {com::Variant(i)}).ToObject();
+            clsFileList_.AddItemWithData(TextOf(code, member), i);
+        }
+    } catch (const com::Error &e) {
+        if (e.number() == com::err::kObjectNotSet) return;  // ends quietly, lines kept
+        throw;
+    }
+}
+
+void FrmViewFunction::RefreshProcList() {
+    clsProcList_.ClearListBox();
+    lngProcIdx_ = -1;
+    SetPaneText({});
+    if (lngFileIdx_ == -1) return;
+    lstFunctionList_->setUpdatesEnabled(false);
+    try {
+        const int32_t c = lstFileList_->ItemData(lngFileIdx_);
+        const com::Ref<com::Object> code =
+            com::Get(objProject_, "Codes", {com::Variant(c)}).ToObject();
+        com::Call(code, "Analyze");
+        const int32_t n = com::Get(code, "ProceduresCount").ToLong();
+        for (int32_t i = 1; i <= n; ++i) {
+            const com::Ref<com::Object> proc =
+                com::Get(code, "Procedures", {com::Variant(i)}).ToObject();
+            clsProcList_.AddItemWithData(TextOf(proc, "Name"), i);
+        }
+    } catch (const std::exception &) {
+        // A module that cannot be read lists what was added so far, and says nothing.
+    }
+    lstFunctionList_->setUpdatesEnabled(true);
+}
+
+void FrmViewFunction::RefreshFunctionContents() {
+    com::Text text;
+    if (lstFileList_->ListIndex() != -1 && lstFunctionList_->ListIndex() != -1 &&
+        lngFileIdx_ != -1 && lngProcIdx_ != -1) {
+        const int32_t f = lstFileList_->ItemData(lngFileIdx_);
+        const int32_t p = lstFunctionList_->ItemData(lngProcIdx_);
+        const com::Ref<com::Object> code =
+            com::Get(objProject_, "Codes", {com::Variant(f)}).ToObject();
+        const com::Ref<com::Object> proc =
+            com::Get(code, "Procedures", {com::Variant(p)}).ToObject();
+        text = TextOf(proc, "ProcText");
+    }
+    SetPaneText(text);
+}
+
+void FrmViewFunction::lstFileList_Click() {
+    BusyGuard busy(busy_.fileListClick);
+    if (!busy) return;
+    WaitPointer wait;
+    const int idx = lstFileList_->ListIndex();
+    if (idx != -1 && idx != lngFileIdx_) {
+        lngFileIdx_ = idx;
+        RefreshProcList();
+    }
+}
+
+void FrmViewFunction::lstFunctionList_Click() {
+    BusyGuard busy(busy_.procListClick);
+    if (!busy) return;
+    WaitPointer wait;
+    const int idx = lstFunctionList_->ListIndex();
+    if (idx != -1 && idx != lngProcIdx_) {
+        lngProcIdx_ = idx;
+        RunGuarded([this] { RefreshFunctionContents(); });
+    }
+}
+
+void FrmViewFunction::OpenProjectFile() {
+    FileDialogSettings s;
+    s.filters = {QStringLiteral("Visual Basic 4.0 ﾌﾟﾛｼﾞｪｸﾄ (*.vbp)"),
+                 QStringLiteral("Visual Basic 2.0 ﾌﾟﾛｼﾞｪｸﾄ (*.mak)"),
+                 QStringLiteral("Microsoft Excel ﾌﾞｯｸ (*.xls)")};
+    s.filterIndex = 0;
+    s.title = QStringLiteral("ファイルを開く");
+    s.initialName = QStringLiteral("*.vbp");
+    const std::optional<QString> chosen = dialogs_.openFile ? dialogs_.openFile(this, s) : std::nullopt;
+    if (!chosen) {
+        QCoreApplication::processEvents();
+        return;
+    }
+    const com::Text path = FromQString(*chosen);
+    // As the Windows dialog did: relative module entries of the project resolve
+    // against the chosen file's folder.
+    const com::Text folder = sys::FolderOf(path);
+    if (!folder.empty()) sys::SetCurrentFolder(folder);
+    AutoFile(path);
+}
+
+}  // namespace qm::viewer

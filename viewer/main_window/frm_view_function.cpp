@@ -1,0 +1,250 @@
+#include "viewer/main_window/frm_view_function.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFont>
+#include <QIcon>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QToolBar>
+
+#include "platform/com/message.h"
+#include "viewer/main_window/output_text.h"
+#include "viewer/main_window/window_look.h"
+#include "viewer/main_window/window_guards.h"
+#include "viewer/services/win_pos.h"
+
+namespace qm::viewer {
+namespace {
+
+constexpr char16_t kAppTitle[] = u"Quill Map";
+constexpr char16_t kFormName[] = u"frmViewFunction";
+
+// Design place and size in twips.
+constexpr int kDesignLeft = 1416, kDesignTop = 1428, kDesignWidth = 9348, kDesignHeight = 6624;
+
+// CWinPos reads and sets the window through this. Width and height are the
+// window's own size without the window manager's frame: the frame is not known
+// before the window is first shown, and counting it would grow the window by its
+// frame at every start.
+class WindowPosForm : public IWinPosForm {
+public:
+    WindowPosForm(QWidget &w, double tppX, double tppY) : w_(w), tppX_(tppX), tppY_(tppY) {}
+
+    float Left() const override { return static_cast<float>(Normal().left() * tppX_); }
+    float Top() const override { return static_cast<float>(Normal().top() * tppY_); }
+    float Width() const override { return static_cast<float>(Normal().width() * tppX_); }
+    float Height() const override { return static_cast<float>(Normal().height() * tppY_); }
+
+    void SetLeft(float twips) override { w_.move(Px(twips, tppX_), w_.pos().y()); }
+    void SetTop(float twips) override { w_.move(w_.pos().x(), Px(twips, tppY_)); }
+    void SetWidth(float twips) override { w_.resize(Px(twips, tppX_), w_.height()); }
+    void SetHeight(float twips) override { w_.resize(w_.width(), Px(twips, tppY_)); }
+
+    int32_t WindowState() const override {
+        if (w_.isMinimized()) return 1;
+        if (w_.isMaximized()) return 2;
+        return 0;
+    }
+    void SetWindowState(int32_t state) override {
+        // The normal bounds are taken before the state changes: a window manager
+        // answers the change later, and the bounds read next must be the normal ones.
+        if (!remembered_) remembered_ = Normal();
+        Qt::WindowStates s = w_.windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
+        if (state == 1) s |= Qt::WindowMinimized;
+        if (state == 2) s |= Qt::WindowMaximized;
+        w_.setWindowState(s);
+    }
+
+private:
+    // Place of the frame (as move() takes it) and size of the normal window.
+    QRect Normal() const {
+        if (remembered_) return *remembered_;
+        const QRect normal = w_.normalGeometry().isValid() ? w_.normalGeometry() : w_.geometry();
+        const QPoint frameOffset = w_.geometry().topLeft() - w_.frameGeometry().topLeft();
+        return QRect(normal.topLeft() - frameOffset, normal.size());
+    }
+    static int Px(float twips, double tpp) { return TwipsToPixels(static_cast<int32_t>(twips), tpp); }
+
+    QWidget &w_;
+    double tppX_, tppY_;
+    std::optional<QRect> remembered_;
+};
+
+}  // namespace
+
+FrmViewFunction::FrmViewFunction(QWidget *parent) : QMainWindow(parent) {
+    BusyGuard busy(busy_.initialize);
+    setObjectName(QStringLiteral("frmViewFunction"));
+    setWindowTitle(QStringLiteral("Quill Map Ver 0.40"));
+    dialogs_ = WindowDialogs::Standard();
+    endProgram_ = [] { QCoreApplication::exit(0); };
+
+    InstallDesignFontFallback();
+    setFont(DesignFont(9.0));
+
+    intSplit1Pos_ = kSplit1Start;
+    intSplit2Pos_ = kSplit2Start;
+    lngFileIdx_ = -1;
+    lngProcIdx_ = -1;
+    lngNameMode_ = 0;
+
+    CreateMenus();
+    CreatePanes();
+    CreateToolbar();
+
+    measureFiles_ = std::make_unique<WindowMeasure>(DesignFont(10.2), tppX_);
+    measureProcs_ = std::make_unique<WindowMeasure>(DesignFont(10.2), tppX_);
+    fileListControl_ = std::make_unique<QtListControl>(*lstFileList_, *measureFiles_);
+    procListControl_ = std::make_unique<QtListControl>(*lstFunctionList_, *measureProcs_);
+
+    move(TwipsToPixels(kDesignLeft, tppX_), TwipsToPixels(kDesignTop, tppY_));
+    resize(TwipsToPixels(kDesignWidth, tppX_), TwipsToPixels(kDesignHeight, tppY_));
+    const int minW = TwipsToPixels(kMinWindowTwips, tppX_), minH = TwipsToPixels(kMinWindowTwips, tppY_);
+    setMinimumSize(minW, minH);
+
+    // The window sees key presses before the focused pane (Alt+arrows move the splitters).
+    InstallKeyPreview();
+}
+
+FrmViewFunction::~FrmViewFunction() {
+    qApp->removeEventFilter(keyPreview_);
+    // The helpers point at the lists; they go first.
+    clsFileList_.SetClient(nullptr);
+    clsProcList_.SetClient(nullptr);
+}
+
+void FrmViewFunction::Load() {
+    BusyGuard busy(busy_.load);
+    if (!busy) return;
+    WaitPointer wait;
+
+    SetPaneText({});  // the three pop-up menus never were on the menu bar
+
+    // Splitters: 5 pixels, button face, their own pointers.
+    picSplit1_->resize(5, picSplit1_->height());
+    picSplit2_->resize(picSplit2_->width(), 5);
+    for (QWidget *bar : {picSplit1_, picSplit2_}) {
+        bar->setAutoFillBackground(true);
+        bar->setBackgroundRole(QPalette::Button);
+    }
+    picSplit1_->setCursor(SplitterCursor(115, Qt::SplitHCursor));
+    picSplit2_->setCursor(SplitterCursor(116, Qt::SplitVCursor));
+
+    picFrame_->setUpdatesEnabled(false);
+    ArrangeSplit1();
+    ArrangeSplit2();
+    picFrame_->setUpdatesEnabled(true);
+
+    setWindowIcon(ProgramIcon());
+
+    FillFontBoxes();
+    EnableFontTools(false);
+    ctlActive_ = Pane::None;
+
+    {
+        WindowPosForm form(*this, tppX_, tppY_);
+        CWinPos().RestoreForm(form, kAppTitle, kFormName);
+    }
+    PrepareListHelpers();
+}
+
+void FrmViewFunction::PrepareListHelpers() {
+    for (auto [helper, control] : {std::pair{&clsFileList_, fileListControl_.get()},
+                                   std::pair{&clsProcList_, procListControl_.get()}}) {
+        helper->SetScaleMode(scale::kTwip);
+        helper->SetClient(control);
+        helper->SetWidth(300);
+        helper->SetHScroll(true);
+    }
+}
+
+void FrmViewFunction::resizeEvent(QResizeEvent *event) {
+    QMainWindow::resizeEvent(event);
+    Resize();
+}
+
+void FrmViewFunction::Resize() {
+    if (isMinimized()) return;
+    BusyGuard busy(busy_.resize);
+    if (!busy) return;
+    picFrame_->setUpdatesEnabled(false);
+    const int w = PixelsToTwips(width(), tppX_), h = PixelsToTwips(height(), tppY_);
+    const int cw = ClampWindowTwips(w), ch = ClampWindowTwips(h);
+    if (cw != w || ch != h)
+        resize(cw != w ? TwipsToPixels(cw, tppX_) : width(), ch != h ? TwipsToPixels(ch, tppY_) : height());
+    // The frame itself is placed under the toolbar by the main window's layout.
+    ArrangeSplit1();
+    ArrangeSplit2();
+    picFrame_->setUpdatesEnabled(true);
+}
+
+void FrmViewFunction::closeEvent(QCloseEvent *event) {
+    BusyGuard busy(busy_.unload);
+    if (!busy) {
+        event->ignore();
+        return;
+    }
+    if (isVisible()) {
+        const int answer = com::ShowMessage(u"終了します。よろしいですか?", kAppTitle,
+                                            com::msg::kYesNo | com::msg::kQuestion);
+        if (answer != com::msg::kYes) {
+            event->ignore();
+            return;
+        }
+    }
+    {
+        WindowPosForm form(*this, tppX_, tppY_);
+        CWinPos().SaveForm(form, kAppTitle, kFormName);
+    }
+    event->accept();
+    if (endProgram_) endProgram_();
+}
+
+void FrmViewFunction::ShowError(const com::Error &e) {
+    com::Text text = u"実行時エラー '" + com::FromUtf8(std::to_string(e.number())) + u"':\n\n" +
+                     e.description();
+    if (!e.source().empty()) text += u"\n\n(" + e.source() + u")";
+    com::ShowMessage(text, kAppTitle, com::msg::kCritical);
+}
+
+void FrmViewFunction::RunGuarded(const std::function<void()> &command) {
+    try {
+        command();
+    } catch (const com::Error &e) {
+        ShowError(e);
+    }
+}
+
+QWidget *FrmViewFunction::PaneWidget(Pane pane) const {
+    switch (pane) {
+    case Pane::FileList: return lstFileList_;
+    case Pane::ProcList: return lstFunctionList_;
+    case Pane::Text: return txtFunction_;
+    case Pane::None: return nullptr;
+    }
+    return nullptr;
+}
+
+Pane FrmViewFunction::PaneOf(const QObject *widget) const {
+    if (!widget) return Pane::None;
+    if (widget == lstFileList_) return Pane::FileList;
+    if (widget == lstFunctionList_) return Pane::ProcList;
+    if (widget == txtFunction_) return Pane::Text;
+    return Pane::None;
+}
+
+bool FrmViewFunction::HasFileLines() const { return lstFileList_->count() > 0; }
+bool FrmViewFunction::HasProcLines() const { return lstFunctionList_->count() > 0; }
+bool FrmViewFunction::HasText() const { return !strText_.empty(); }
+
+QAction *FrmViewFunction::ToolButton(std::u16string_view key) const {
+    auto it = toolButtons_.find(key);
+    return it == toolButtons_.end() ? nullptr : it->second;
+}
+
+}  // namespace qm::viewer

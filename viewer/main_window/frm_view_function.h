@@ -1,0 +1,266 @@
+#pragma once
+// frmViewFunction: the viewer's main window. Three panes in picFrame (file list,
+// procedure list, procedure text), two splitters, the menus, the toolbar with
+// its font tools, and the output commands. The project is held as a generic
+// object and reached by member name only.
+
+#include <QMainWindow>
+#include <QPointer>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "platform/com/error.h"
+#include "platform/com/object.h"
+#include "viewer/main_window/font_tools.h"
+#include "viewer/main_window/layout.h"
+#include "viewer/main_window/list_box.h"
+#include "viewer/main_window/qt_list_box.h"
+#include "viewer/main_window/window_dialogs.h"
+#include "viewer/main_window/window_look.h"
+
+class QAction;
+class QComboBox;
+class QMenu;
+class QPlainTextEdit;
+class QRubberBand;
+class QToolBar;
+
+namespace qm::viewer {
+
+class FrmViewFunction : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit FrmViewFunction(QWidget *parent = nullptr);  // Initialize
+    ~FrmViewFunction() override;
+
+    // Toolbar, font boxes, saved position, list helpers. The window stays hidden.
+    void Load();
+
+    // The window's public methods. Errors pass out to the caller (com::Error).
+    void AutoFile(com::TextView strFileName);
+    void RefreshFunctionContents();
+    void SetFont(QWidget *ctrl);
+    void RefreshFileList();
+    void RefreshProcList();
+
+    // An error that reached a command without a handler of its own.
+    void ShowError(const com::Error &e);
+
+    // Seams for tests: the common dialogs and what "end the program" does.
+    void SetDialogs(WindowDialogs dialogs) { dialogs_ = std::move(dialogs); }
+    void SetEndProgram(std::function<void()> end) { endProgram_ = std::move(end); }
+
+    // Controls, by their design names.
+    QmListBox *lstFileList() const { return lstFileList_; }
+    QmListBox *lstFunctionList() const { return lstFunctionList_; }
+    QPlainTextEdit *txtFunction() const { return txtFunction_; }
+    QWidget *picFrame() const { return picFrame_; }
+    QWidget *picSplit1() const { return picSplit1_; }
+    QWidget *picSplit2() const { return picSplit2_; }
+    QToolBar *tbrFile() const { return tbrFile_; }
+    QComboBox *cboFontName() const { return cboFontName_; }
+    QComboBox *cboFontSize() const { return cboFontSize_; }
+    QAction *ToolButton(std::u16string_view key) const;
+    QMenu *mnuFilePopup() const { return mnuFilePopup_; }
+    QMenu *mnuFunctionListPopup() const { return mnuFunctionListPopup_; }
+    QMenu *mnuFunctionContentsPopup() const { return mnuFunctionContentsPopup_; }
+
+    // State, for tests and the services.
+    const com::Ref<com::Object> &objProject() const { return objProject_; }
+    int32_t lngFileIdx() const { return lngFileIdx_; }
+    int32_t lngProcIdx() const { return lngProcIdx_; }
+    int32_t lngNameMode() const { return lngNameMode_; }
+    Pane ctlActive() const { return ctlActive_; }
+    int16_t intSplit1Pos() const { return intSplit1Pos_; }
+    int16_t intSplit2Pos() const { return intSplit2Pos_; }
+    const PaneFontMemory &FontMemory() const { return fontMemory_; }
+    CListBox &clsFileList() { return clsFileList_; }
+    CListBox &clsProcList() { return clsProcList_; }
+    double TwipsPerPixelX() const { return tppX_; }
+    double TwipsPerPixelY() const { return tppY_; }
+    // The text the pane shows, with its own CR LF line ends.
+    const com::Text &TextPaneText() const { return strText_; }
+    QWidget *PaneWidget(Pane pane) const;
+    Pane PaneOf(const QObject *widget) const;
+
+    // Event handlers reachable from tests without a real mouse.
+    void DragDrop(QWidget *target, QWidget *source, double xTwips, double yTwips);
+    void KeyDown(int keyCode, int shift);
+    void PaneGotFocus(Pane pane);
+    void picSplit1_Click();
+    void picSplit2_Click();
+    void picFrame_Click();
+    void tbrFile_ButtonClick(std::u16string_view key);
+    void ArrangeSplit1();
+    void ArrangeSplit2();
+
+    // Menu commands (the Click of each item).
+    void mnuFileOpen_Click();
+    void mnuExport_Click();
+    void mnuPrint_Click();
+    void mnuExitSystem_Click();
+    void mnuCopyToClipboard_Click();
+    void mnuViewFileName_FileNameOnly_Click();
+    void mnuViewFileName_FullPath_Click();
+    void mnuFont_Click();
+    void mnuFileListClear_Click();
+    void mnuFunctionListClear_Click();
+    void mnuFunctionContentsClear_Click();
+    void mnuFileListUpToFile_Click();
+    void mnuFileListUpToClipBoard_Click();
+    void mnuFunctionListUpToFile_Click();
+    void mnuFunctionListUpToClipBoard_Click();
+    void mnuFunctionContentsUpToFile_Click();
+    void mnuFunctionContentsUpToClipBoard_Click();
+    void mnuFileListFontPopup_Click();
+    void mnuFunctionListFontPopup_Click();
+    void mnuFunctionContentsFontPopup_Click();
+    void cboFontName_Click();
+    void cboFontSize_Click();
+    void lstFileList_Click();
+    void lstFunctionList_Click();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;  // Unload
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // Set-up, in the order the window is built.
+    void CreateMenus();
+    void CreatePanes();
+    void CreateToolbar();
+    void FillFontBoxes();
+    void PrepareListHelpers();
+
+    // Menus opening: items enabled afresh.
+    void mnuFile_Click();
+    void mnuEdit_Click();
+    void mnuView_Click();
+    void mnuFilePopup_Click();
+    void mnuFunctionListPopup_Click();
+    void mnuFunctionContentsPopup_Click();
+
+    void OpenProjectFile();
+    void Resize();
+    void SetDisplayMode(int32_t mode);
+    void ClearPanesAndSelections();
+    void SetPaneText(const com::Text &text);
+
+    // Splitter dragging with the mouse.
+    bool SplitterMouse(QWidget *bar, QEvent *event);
+    QWidget *PaneAtFramePoint(QPoint framePoint) const;
+    void InstallKeyPreview();
+    // Mouse presses on the panes: pop-up menus, and focus only after them.
+    bool PaneMouse(QWidget *pane, QObject *watched, QEvent *event);
+
+    // Output.
+    struct PaneSnapshot;
+    PaneSnapshot TakeSnapshot() const;
+    void RunCurrentPaneCommand(int use);
+    void SaveTextToFile(const com::Text &text);
+    void PrintText(const com::Text &text);
+    void CopyToClipboard(const com::Text &text);
+
+    // Fonts.
+    void EnableFontTools(bool enabled);
+    void ShowCurrentFont();
+    void FontToolsForCurrentPane();
+    void ClearFontBoxes();
+    FontStyle PaneStyle(Pane pane) const;
+    CListBox *HelperOf(Pane pane);
+    void RefreshPane(Pane pane);
+    void ApplyFontName(Pane pane, const com::Text &name);
+    void ApplyFontSize(Pane pane, float size);
+    void ApplyStyle(Pane pane, ToolCommand style, bool on);
+    void FontMenuCommand(bool &busy, QWidget *pane);
+
+    bool HasFileLines() const;
+    bool HasProcLines() const;
+    bool HasText() const;
+    void RunGuarded(const std::function<void()> &command);
+
+    // Controls.
+    QWidget *picFrame_ = nullptr;
+    QmListBox *lstFileList_ = nullptr;
+    QmListBox *lstFunctionList_ = nullptr;
+    QPlainTextEdit *txtFunction_ = nullptr;
+    QWidget *picSplit1_ = nullptr;
+    QWidget *picSplit2_ = nullptr;
+    QToolBar *tbrFile_ = nullptr;
+    QComboBox *cboFontName_ = nullptr;
+    QComboBox *cboFontSize_ = nullptr;
+    std::map<std::u16string, QAction *, std::less<>> toolButtons_;
+    QRubberBand *dragOutline_ = nullptr;
+    QObject *keyPreview_ = nullptr;
+    TwipRect placed_[3];  // where the panes were put, in twips
+
+    // Menus.
+    QMenu *mnuFile_ = nullptr, *mnuEdit_ = nullptr, *mnuView_ = nullptr, *mnuHelp_ = nullptr;
+    QMenu *mnuViewFileName_ = nullptr;
+    QMenu *mnuFilePopup_ = nullptr, *mnuFunctionListPopup_ = nullptr,
+          *mnuFunctionContentsPopup_ = nullptr;
+    QAction *mnuFileOpen_ = nullptr, *mnuExport_ = nullptr, *mnuPrint_ = nullptr,
+            *mnuExitSystem_ = nullptr, *mnuCopyToClipboard_ = nullptr, *mnuTopMost_ = nullptr,
+            *mnuTaskBarIcon_ = nullptr, *mnuViewFileName_FileNameOnly_ = nullptr,
+            *mnuViewFileName_FullPath_ = nullptr, *mnuFont_ = nullptr;
+    QAction *mnuFileListClear_ = nullptr, *mnuFileListUpToFile_ = nullptr,
+            *mnuFileListUpToClipBoard_ = nullptr, *mnuFileListFontPopup_ = nullptr;
+    QAction *mnuFunctionListClear_ = nullptr, *mnuFunctionListUpToFile_ = nullptr,
+            *mnuFunctionListUpToClipBoard_ = nullptr, *mnuFunctionListFontPopup_ = nullptr;
+    QAction *mnuFunctionContentsClear_ = nullptr, *mnuFunctionContentsUpToFile_ = nullptr,
+            *mnuFunctionContentsUpToClipBoard_ = nullptr,
+            *mnuFunctionContentsFontPopup_ = nullptr;
+
+    // Browsing state.
+    com::Ref<com::Object> objProject_;
+    int32_t lngFileIdx_ = -1;
+    int32_t lngProcIdx_ = -1;
+    int32_t lngNameMode_ = 0;
+    com::Text strText_;
+
+    // Layout state.
+    int16_t intSplit1Pos_ = kSplit1Start;
+    int16_t intSplit2Pos_ = kSplit2Start;
+    Pane ctlActive_ = Pane::None;
+    double tppX_ = ScreenTwipsPerPixel(true), tppY_ = ScreenTwipsPerPixel(false);
+
+    // Splitter drag in progress.
+    QPointer<QWidget> dragBar_;
+    QPoint dragStart_;
+    QRect dragStartRect_;
+    bool dragMoved_ = false;
+
+    // List helpers and what they measure with.
+    std::unique_ptr<WindowMeasure> measureFiles_;
+    std::unique_ptr<WindowMeasure> measureProcs_;
+    std::unique_ptr<QtListControl> fileListControl_;
+    std::unique_ptr<QtListControl> procListControl_;
+    CListBox clsFileList_{static_cast<float>(tppX_)};
+    CListBox clsProcList_{static_cast<float>(tppX_)};
+
+    PaneFontMemory fontMemory_;
+    WindowDialogs dialogs_;
+    std::function<void()> endProgram_;
+
+    // Busy flags, one per handler that has one.
+    struct Busy {
+        bool initialize = false, load = false, resize = false;
+        bool split1Click = false, split2Click = false, frameClick = false;
+        bool fileListClick = false, procListClick = false;
+        bool fileOpen = false, exitSystem = false, edit = false, view = false;
+        bool nameOnly = false, fullPath = false;
+        bool filePopup = false, procPopup = false, textPopup = false;
+        bool fileListClear = false, procListClear = false, textClear = false;
+        bool exportCmd = false, printCmd = false, copyCmd = false;
+        bool fileToFile = false, fileToClip = false, procToFile = false, procToClip = false,
+             textToFile = false, textToClip = false;
+        bool unload = false, taskBar = false;
+        bool fontMenu = false, fileFontPopup = false, procFontPopup = false,
+             textFontPopup = false;
+        bool nameBox = false, sizeBox = false;
+    } busy_;
+};
+
+}  // namespace qm::viewer

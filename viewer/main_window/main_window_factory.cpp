@@ -1,0 +1,42 @@
+#include "viewer/main_window/main_window_factory.h"
+
+#include "viewer/main_window/frm_view_function.h"
+#include "viewer/services/icon_tray.h"
+
+namespace qm::viewer {
+namespace {
+
+class MainWindow : public IMainWindow {
+public:
+    MainWindow() : window_(std::make_unique<FrmViewFunction>()) {}
+
+    void Load() override { window_->Load(); }
+    void Show() override { window_->show(); }
+    void Hide() override { window_->hide(); }
+    void PutInTray() override { frmIconTray::Instance(window_.get())->PutAway(); }
+    void AutoFile(const com::Text &file) override {
+        // An error while the named file opens is shown; the window stays usable.
+        try {
+            window_->AutoFile(file);
+        } catch (const com::Error &e) {
+            window_->ShowError(e);
+        }
+    }
+
+    FrmViewFunction *Window() const { return window_.get(); }
+
+private:
+    std::unique_ptr<FrmViewFunction> window_;
+};
+
+}  // namespace
+
+std::unique_ptr<IMainWindow> CreateMainWindow() { return CreateMainWindow(nullptr); }
+
+std::unique_ptr<IMainWindow> CreateMainWindow(FrmViewFunction **window) {
+    auto w = std::make_unique<MainWindow>();
+    if (window) *window = w->Window();
+    return w;
+}
+
+}  // namespace qm::viewer

@@ -1,0 +1,163 @@
+// Putting what a pane shows into a file, onto the printer or onto the clipboard.
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <vector>
+
+#include "platform/com/message.h"
+#include "viewer/main_window/frm_view_function.h"
+#include "viewer/main_window/output_text.h"
+#include "viewer/main_window/window_guards.h"
+
+namespace qm::viewer {
+
+struct FrmViewFunction::PaneSnapshot {
+    std::vector<com::Text> fileLines, procLines;
+    com::Text selectedFileLine, selection;
+    PaneContents View(const com::Text &text) const {
+        return PaneContents{fileLines, selectedFileLine, procLines, text, selection};
+    }
+};
+
+FrmViewFunction::PaneSnapshot FrmViewFunction::TakeSnapshot() const {
+    PaneSnapshot s;
+    s.fileLines.reserve(static_cast<size_t>(lstFileList_->count()));
+    for (int i = 0; i < lstFileList_->count(); ++i)
+        s.fileLines.push_back(FromQString(lstFileList_->item(i)->text()));
+    s.procLines.reserve(static_cast<size_t>(lstFunctionList_->count()));
+    for (int i = 0; i < lstFunctionList_->count(); ++i)
+        s.procLines.push_back(FromQString(lstFunctionList_->item(i)->text()));
+    if (const int sel = lstFileList_->ListIndex(); sel != -1)
+        s.selectedFileLine = FromQString(lstFileList_->item(sel)->text());
+    // The pane ends its lines with paragraph separators; the output has CR LF.
+    QString selected = txtFunction_->textCursor().selectedText();
+    selected.replace(QChar(QChar::ParagraphSeparator), QStringLiteral("\r\n"));
+    s.selection = FromQString(selected);
+    return s;
+}
+
+namespace {
+enum Use { kExport = 0, kPrint = 1, kCopy = 2 };
+}
+
+void FrmViewFunction::RunCurrentPaneCommand(int use) {
+    const PaneSnapshot snap = TakeSnapshot();
+    const OutputUse u = use == kExport ? OutputUse::Export
+                        : use == kPrint ? OutputUse::Print
+                                        : OutputUse::Copy;
+    const std::optional<com::Text> text = CurrentPaneOutput(ctlActive_, u, snap.View(strText_));
+    if (!text) return;  // no current pane, or it is empty
+    if (use == kExport) SaveTextToFile(*text);
+    else if (use == kPrint) PrintText(*text);
+    else CopyToClipboard(*text);
+}
+
+void FrmViewFunction::mnuExport_Click() {
+    BusyGuard busy(busy_.exportCmd);
+    if (busy) RunCurrentPaneCommand(kExport);
+}
+
+void FrmViewFunction::mnuPrint_Click() {
+    BusyGuard busy(busy_.printCmd);
+    if (!busy) return;
+    WaitPointer wait;
+    RunCurrentPaneCommand(kPrint);
+}
+
+void FrmViewFunction::mnuCopyToClipboard_Click() {
+    BusyGuard busy(busy_.copyCmd);
+    if (!busy) return;
+    WaitPointer wait;
+    RunCurrentPaneCommand(kCopy);
+}
+
+void FrmViewFunction::mnuFileListUpToFile_Click() {
+    BusyGuard busy(busy_.fileToFile);
+    if (!busy) return;
+    WaitPointer wait;
+    SaveTextToFile(PaneOutput(Pane::FileList, OutputUse::Export, TakeSnapshot().View(strText_)));
+}
+
+void FrmViewFunction::mnuFileListUpToClipBoard_Click() {
+    BusyGuard busy(busy_.fileToClip);
+    if (busy) CopyToClipboard(PaneOutput(Pane::FileList, OutputUse::Copy, TakeSnapshot().View(strText_)));
+}
+
+void FrmViewFunction::mnuFunctionListUpToFile_Click() {
+    BusyGuard busy(busy_.procToFile);
+    if (!busy) return;
+    WaitPointer wait;
+    SaveTextToFile(PaneOutput(Pane::ProcList, OutputUse::Export, TakeSnapshot().View(strText_)));
+}
+
+void FrmViewFunction::mnuFunctionListUpToClipBoard_Click() {
+    BusyGuard busy(busy_.procToClip);
+    if (busy) CopyToClipboard(PaneOutput(Pane::ProcList, OutputUse::Copy, TakeSnapshot().View(strText_)));
+}
+
+void FrmViewFunction::mnuFunctionContentsUpToFile_Click() {
+    BusyGuard busy(busy_.textToFile);
+    if (!busy) return;
+    WaitPointer wait;
+    SaveTextToFile(PaneOutput(Pane::Text, OutputUse::Export, TakeSnapshot().View(strText_)));
+}
+
+void FrmViewFunction::mnuFunctionContentsUpToClipBoard_Click() {
+    BusyGuard busy(busy_.textToClip);
+    if (busy) CopyToClipboard(PaneOutput(Pane::Text, OutputUse::Copy, TakeSnapshot().View(strText_)));
+}
+
+void FrmViewFunction::SaveTextToFile(const com::Text &text) {
+    FileDialogSettings s;
+    s.filters = ToQString(kExportFilterQt).split(QStringLiteral(";;"));
+    s.filterIndex = 0;
+    s.title = ToQString(kExportTitle);
+    s.initialName = ToQString(kExportInitialName);
+    std::optional<QString> chosen;
+    {
+        NormalPointer normal;  // the dialog is the user's to work in
+        chosen = dialogs_.saveFile ? dialogs_.saveFile(this, s) : std::nullopt;
+    }
+    if (!chosen) return;  // cancelled: nothing written, nothing said
+    try {
+        WriteTextFile(FromQString(*chosen), text);
+    } catch (const com::Error &e) {
+        // The pane keeps its contents; the user learns which file and why.
+        NormalPointer normal;
+        com::ShowMessage(u"ファイルに書き込めませんでした。\n\n" + e.description(), kProgramTitle,
+                         com::msg::kCritical);
+    }
+}
+
+void FrmViewFunction::PrintText(const com::Text &text) {
+    const PrintResult r = ::qm::viewer::PrintText(text);
+    NormalPointer normal;
+    switch (r.outcome) {
+    case PrintOutcome::NoTempFile:
+        com::ShowMessage(kPrintFailMessage, kProgramTitle, com::msg::kCritical | com::msg::kOkOnly);
+        break;
+    case PrintOutcome::PrinterMissing:
+        com::ShowMessage(kPrinterMissingMessage, kProgramTitle,
+                         com::msg::kCritical | com::msg::kOkOnly);
+        break;
+    case PrintOutcome::Printed:
+        // lp reports a refused job (no printer set up, for instance) only on its
+        // own error output, which a desktop user never sees.
+        if (r.exitCode != 0)
+            com::ShowMessage(u"印刷できませんでした。lp が終了コード " +
+                                 com::FromUtf8(std::to_string(r.exitCode)) +
+                                 u" を返しました (プリンタの設定を確認してください)。",
+                             kProgramTitle, com::msg::kExclamation | com::msg::kOkOnly);
+        break;
+    }
+}
+
+void FrmViewFunction::CopyToClipboard(const com::Text &text) {
+    QClipboard *clip = QGuiApplication::clipboard();
+    clip->clear();
+    clip->setText(ToQString(text));
+}
+
+}  // namespace qm::viewer

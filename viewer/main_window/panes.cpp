@@ -1,0 +1,351 @@
+// The frame with its three panes and two splitters: geometry in twips, dragging
+// the splitters, Alt+arrow keys, the current pane, and the pop-up menus on the panes.
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QRubberBand>
+#include <QScrollBar>
+
+#include "viewer/main_window/frm_view_function.h"
+#include "viewer/main_window/window_guards.h"
+#include "viewer/main_window/window_look.h"
+
+namespace qm::viewer {
+namespace {
+
+// Hides the frame's painting while the panes move (the frame itself stays, so
+// the focus does not move as hiding it would).
+class FrameHidden {
+public:
+    FrameHidden(QWidget *frame, bool hide) : frame_(hide && frame->updatesEnabled() ? frame : nullptr) {
+        if (frame_) frame_->setUpdatesEnabled(false);
+    }
+    ~FrameHidden() {
+        if (frame_) frame_->setUpdatesEnabled(true);
+    }
+
+private:
+    QWidget *frame_;
+};
+
+int VbKeyCode(int qtKey) {
+    switch (qtKey) {
+    case Qt::Key_Left: return key::kLeft;
+    case Qt::Key_Up: return key::kUp;
+    case Qt::Key_Right: return key::kRight;
+    case Qt::Key_Down: return key::kDown;
+    default: return 0;
+    }
+}
+
+int VbShift(Qt::KeyboardModifiers m) {
+    int s = 0;
+    if (m & Qt::ShiftModifier) s |= key::kShiftMask;
+    if (m & Qt::ControlModifier) s |= key::kCtrlMask;
+    if (m & Qt::AltModifier) s |= key::kAltMask;
+    return s;
+}
+
+
+// Key preview: the window sees a key first, and the focused control receives it as well.
+class KeyPreview : public QObject {
+public:
+    explicit KeyPreview(FrmViewFunction *window) : QObject(window), window_(window) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        auto *w = qobject_cast<QWidget *>(watched);
+        QWidget *focus = QApplication::focusWidget();
+        // Only once per key: at the focused widget (or the window when nothing has the focus).
+        if (!w || w->window() != window_ || !(w == focus || (!focus && w == window_))) return false;
+        auto *ke = static_cast<QKeyEvent *>(event);
+        if (const int code = VbKeyCode(ke->key()))
+            window_->KeyDown(code, VbShift(ke->modifiers() & ~Qt::KeypadModifier));
+        return false;
+    }
+
+private:
+    FrmViewFunction *window_;
+};
+
+}  // namespace
+
+void FrmViewFunction::InstallKeyPreview() {
+    keyPreview_ = new KeyPreview(this);
+    qApp->installEventFilter(keyPreview_);
+}
+
+void FrmViewFunction::CreatePanes() {
+    picFrame_ = new QWidget(this);
+    picFrame_->setObjectName(QStringLiteral("picFrame"));
+    picFrame_->setFont(DesignFont(9.0));
+    setCentralWidget(picFrame_);
+
+    lstFileList_ = new QmListBox(picFrame_);
+    lstFileList_->setObjectName(QStringLiteral("lstFileList"));
+    lstFunctionList_ = new QmListBox(picFrame_);
+    lstFunctionList_->setObjectName(QStringLiteral("lstFunctionList"));
+
+    txtFunction_ = new QPlainTextEdit(picFrame_);
+    txtFunction_->setObjectName(QStringLiteral("txtFunction"));
+    txtFunction_->setReadOnly(true);
+    txtFunction_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    txtFunction_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    txtFunction_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtFunction_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtFunction_->setContextMenuPolicy(Qt::NoContextMenu);
+    txtFunction_->setUndoRedoEnabled(false);
+
+    picSplit1_ = new QWidget(picFrame_);
+    picSplit1_->setObjectName(QStringLiteral("picSplit1"));
+    picSplit2_ = new QWidget(picFrame_);
+    picSplit2_->setObjectName(QStringLiteral("picSplit2"));
+    picSplit1_->setGeometry(0, 0, 5, 100);
+    picSplit2_->setGeometry(0, 0, 100, 5);
+
+    dragOutline_ = new QRubberBand(QRubberBand::Rectangle, picFrame_);
+    dragOutline_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    dragOutline_->hide();
+
+    // A click gives a pane the focus only after the pop-up menus had their turn,
+    // so the filters below decide when; Tab still reaches every pane.
+    for (QWidget *pane : {static_cast<QWidget *>(lstFileList_),
+                          static_cast<QWidget *>(lstFunctionList_),
+                          static_cast<QWidget *>(txtFunction_)}) {
+        pane->setFocusPolicy(Qt::TabFocus);
+        pane->installEventFilter(this);
+    }
+    lstFileList_->viewport()->installEventFilter(this);
+    lstFunctionList_->viewport()->installEventFilter(this);
+    txtFunction_->viewport()->installEventFilter(this);
+    txtFunction_->horizontalScrollBar()->installEventFilter(this);
+    txtFunction_->verticalScrollBar()->installEventFilter(this);
+    picSplit1_->installEventFilter(this);
+    picSplit2_->installEventFilter(this);
+    picFrame_->installEventFilter(this);
+
+    connect(lstFileList_, &QListWidget::itemSelectionChanged, this, [this] { lstFileList_Click(); });
+    connect(lstFunctionList_, &QListWidget::itemSelectionChanged, this,
+            [this] { lstFunctionList_Click(); });
+}
+
+void FrmViewFunction::ArrangeSplit1() {
+    const PaneLayout l = ComputeLayout(intSplit1Pos_, intSplit2Pos_,
+                                       PixelsToTwips(picFrame_->width(), tppX_),
+                                       PixelsToTwips(picFrame_->height(), tppY_),
+                                       PixelsToTwips(picSplit1_->width(), tppX_),
+                                       PixelsToTwips(picSplit2_->height(), tppY_));
+    auto place = [this](QWidget *w, const TwipRect &r) {
+        w->setGeometry(TwipsToPixels(r.left, tppX_), TwipsToPixels(r.top, tppY_),
+                       TwipsToPixels(r.width, tppX_), TwipsToPixels(r.height, tppY_));
+    };
+    picSplit1_->setGeometry(TwipsToPixels(l.split1.left, tppX_), TwipsToPixels(l.split1.top, tppY_),
+                            picSplit1_->width(), TwipsToPixels(l.split1.height, tppY_));
+    place(lstFileList_, l.fileList);
+    place(lstFunctionList_, l.procList);
+    place(txtFunction_, l.text);
+    placed_[0] = l.fileList;
+    placed_[1] = l.procList;
+    placed_[2] = l.text;
+    txtFunction_->raise();
+}
+
+void FrmViewFunction::ArrangeSplit2() {
+    const PaneLayout l = ComputeLayout(intSplit1Pos_, intSplit2Pos_,
+                                       PixelsToTwips(picFrame_->width(), tppX_),
+                                       PixelsToTwips(picFrame_->height(), tppY_),
+                                       PixelsToTwips(picSplit1_->width(), tppX_),
+                                       PixelsToTwips(picSplit2_->height(), tppY_));
+    auto place = [this](QWidget *w, const TwipRect &r) {
+        w->setGeometry(TwipsToPixels(r.left, tppX_), TwipsToPixels(r.top, tppY_),
+                       TwipsToPixels(r.width, tppX_), TwipsToPixels(r.height, tppY_));
+    };
+    picSplit2_->setGeometry(TwipsToPixels(l.split2.left, tppX_), TwipsToPixels(l.split2.top, tppY_),
+                            TwipsToPixels(l.split2.width, tppX_), picSplit2_->height());
+    place(lstFileList_, l.fileList);
+    place(lstFunctionList_, l.procList);
+    placed_[0] = l.fileList;
+    placed_[1] = l.procList;
+    txtFunction_->raise();
+}
+
+void FrmViewFunction::DragDrop(QWidget *target, QWidget *source, double xTwips, double yTwips) {
+    const Pane pane = PaneOf(target);
+    if (pane == Pane::None) return;
+    const TwipRect &at = placed_[static_cast<int>(pane) - 1];
+    if (source == picSplit1_) {
+        const auto change = SplitterDrop(Splitter::Vertical, pane, at.left, xTwips,
+                                         PixelsToTwips(picFrame_->width(), tppX_));
+        if (!change) return;
+        intSplit1Pos_ = change->newPos;
+        FrameHidden hidden(picFrame_, change->hideFrame);
+        ArrangeSplit1();
+    } else if (source == picSplit2_) {
+        const auto change = SplitterDrop(Splitter::Horizontal, pane, at.top, yTwips,
+                                         PixelsToTwips(picFrame_->height(), tppY_));
+        if (!change) return;
+        intSplit2Pos_ = change->newPos;
+        FrameHidden hidden(picFrame_, change->hideFrame);
+        ArrangeSplit2();
+    }
+}
+
+void FrmViewFunction::KeyDown(int keyCode, int shift) {
+    const auto change = SplitterKey(keyCode, shift, intSplit1Pos_, intSplit2Pos_);
+    if (!change) return;
+    FrameHidden hidden(picFrame_, change->hideFrame);
+    if (change->splitter == Splitter::Vertical) {
+        intSplit1Pos_ = change->newPos;
+        ArrangeSplit1();
+    } else {
+        intSplit2Pos_ = change->newPos;
+        ArrangeSplit2();
+    }
+}
+
+void FrmViewFunction::PaneGotFocus(Pane pane) {
+    const PaneEvent ev = pane == Pane::FileList   ? PaneEvent::FileListFocus
+                         : pane == Pane::ProcList ? PaneEvent::ProcListFocus
+                                                  : PaneEvent::TextFocus;
+    ctlActive_ = CurrentPaneAfter(ev);
+    FontToolsForCurrentPane();
+}
+
+void FrmViewFunction::picSplit1_Click() {
+    BusyGuard busy(busy_.split1Click);
+    if (!busy) return;
+    ctlActive_ = CurrentPaneAfter(PaneEvent::Split1Click);
+    FontToolsForCurrentPane();
+}
+
+void FrmViewFunction::picSplit2_Click() {
+    BusyGuard busy(busy_.split2Click);
+    if (!busy) return;
+    ctlActive_ = CurrentPaneAfter(PaneEvent::Split2Click);
+    FontToolsForCurrentPane();
+}
+
+void FrmViewFunction::picFrame_Click() {
+    BusyGuard busy(busy_.frameClick);
+    if (!busy) return;
+    ctlActive_ = CurrentPaneAfter(PaneEvent::FrameClick);
+    FontToolsForCurrentPane();
+}
+
+QWidget *FrmViewFunction::PaneAtFramePoint(QPoint p) const {
+    // The bars are no drop target; the text pane lies in front of the lists.
+    if (!picFrame_->rect().contains(p)) return nullptr;
+    if (picSplit1_->geometry().contains(p) || picSplit2_->geometry().contains(p)) return nullptr;
+    for (QWidget *w : {static_cast<QWidget *>(txtFunction_), static_cast<QWidget *>(lstFileList_),
+                       static_cast<QWidget *>(lstFunctionList_)})
+        if (w->isVisible() && w->geometry().contains(p)) return w;
+    return nullptr;
+}
+
+bool FrmViewFunction::SplitterMouse(QWidget *bar, QEvent *event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto *me = static_cast<QMouseEvent *>(event);
+        if (me->button() != Qt::LeftButton) return false;
+        dragBar_ = bar;
+        dragStart_ = me->globalPosition().toPoint();
+        dragStartRect_ = bar->geometry().intersected(picFrame_->rect());
+        dragMoved_ = false;
+        dragOutline_->setGeometry(dragStartRect_);
+        dragOutline_->show();
+        dragOutline_->raise();
+        return true;
+    }
+    case QEvent::MouseMove: {
+        if (dragBar_ != bar) return false;
+        auto *me = static_cast<QMouseEvent *>(event);
+        const QPoint d = me->globalPosition().toPoint() - dragStart_;
+        if (!d.isNull()) dragMoved_ = true;
+        // The outline follows the pointer along the bar's own direction.
+        dragOutline_->setGeometry(dragStartRect_.translated(bar == picSplit1_ ? d.x() : 0,
+                                                            bar == picSplit2_ ? d.y() : 0));
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto *me = static_cast<QMouseEvent *>(event);
+        if (dragBar_ != bar || me->button() != Qt::LeftButton) return false;
+        dragBar_.clear();
+        dragOutline_->hide();
+        const QPoint global = me->globalPosition().toPoint();
+        if (QWidget *target = PaneAtFramePoint(picFrame_->mapFromGlobal(global))) {
+            const QPoint local = target->mapFromGlobal(global);
+            DragDrop(target, bar, local.x() * tppX_, local.y() * tppY_);
+        } else if (bar->rect().contains(bar->mapFromGlobal(global))) {
+            if (bar == picSplit1_) picSplit1_Click();
+            else picSplit2_Click();
+        }
+        return true;
+    }
+    default: return false;
+    }
+}
+
+bool FrmViewFunction::PaneMouse(QWidget *pane, QObject *watched, QEvent *event) {
+    const QEvent::Type t = event->type();
+    if (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonRelease &&
+        t != QEvent::MouseButtonDblClick)
+        return false;
+    auto *me = static_cast<QMouseEvent *>(event);
+    const bool onScrollBar = qobject_cast<QScrollBar *>(watched) != nullptr;
+    if (me->button() == Qt::RightButton && !onScrollBar) {
+        if (pane == txtFunction_) {
+            // The menu first; the pane takes the focus when the press is passed on.
+            if (t == QEvent::MouseButtonPress) {
+                mnuFunctionContentsPopup_->exec(me->globalPosition().toPoint());
+                txtFunction_->setFocus(Qt::MouseFocusReason);
+            }
+            return false;
+        }
+        // Over a list the menu leaves the selection (and the focus) as they were.
+        if (t == QEvent::MouseButtonPress) {
+            QMenu *menu = pane == lstFileList_ ? mnuFilePopup_ : mnuFunctionListPopup_;
+            menu->exec(me->globalPosition().toPoint());
+        }
+        return true;
+    }
+    if (t == QEvent::MouseButtonPress && me->button() == Qt::LeftButton)
+        pane->setFocus(Qt::MouseFocusReason);
+    return false;
+}
+
+bool FrmViewFunction::eventFilter(QObject *watched, QEvent *event) {
+    const QEvent::Type t = event->type();
+
+    if (!watched->isWidgetType()) return false;
+
+    if (t == QEvent::FocusIn) {
+        const Pane pane = PaneOf(watched);
+        if (pane != Pane::None) PaneGotFocus(pane);
+        return false;
+    }
+    if (watched == picSplit1_ || watched == picSplit2_)
+        return SplitterMouse(static_cast<QWidget *>(watched), event);
+    if (watched == picFrame_) {
+        if (t == QEvent::Resize) {
+            FrameHidden hidden(picFrame_, true);
+            ArrangeSplit1();
+            ArrangeSplit2();
+        } else if (t == QEvent::MouseButtonRelease &&
+                   static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+            picFrame_Click();
+        }
+        return false;
+    }
+    if (watched == lstFileList_->viewport()) return PaneMouse(lstFileList_, watched, event);
+    if (watched == lstFunctionList_->viewport()) return PaneMouse(lstFunctionList_, watched, event);
+    if (watched == txtFunction_->viewport() || watched == txtFunction_->horizontalScrollBar() ||
+        watched == txtFunction_->verticalScrollBar())
+        return PaneMouse(txtFunction_, watched, event);
+    return QMainWindow::eventFilter(watched, event);
+}
+
+}  // namespace qm::viewer

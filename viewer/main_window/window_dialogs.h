@@ -1,0 +1,43 @@
+#pragma once
+// The common dialogs of the main window (open, save, font). Each answers the
+// choice, or nothing when the user cancelled, so a cancel is told apart from a
+// choice. Tests replace them to drive the window without a modal dialog.
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace qm::viewer {
+
+struct FileDialogSettings {
+    QStringList filters;  // "description (pattern)" entries, in order
+    int filterIndex = 0;
+    QString title;
+    QString initialName;  // "*.vbp" shows that pattern in the name field
+};
+
+struct FontChoice {
+    QString name;
+    float size = 9.0f;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strikethrough = false;
+    QColor color = Qt::black;
+};
+
+struct WindowDialogs {
+    std::function<std::optional<QString>(QWidget *, const FileDialogSettings &)> openFile;
+    std::function<std::optional<QString>(QWidget *, const FileDialogSettings &)> saveFile;
+    std::function<std::optional<FontChoice>(QWidget *, const FontChoice &)> chooseFont;
+
+    // QFileDialog for the two file dialogs; for fonts a QFontDialog with the
+    // effects (underline, strikethrough) and a colour list beside it.
+    static WindowDialogs Standard();
+};
+
+}  // namespace qm::viewer
