@@ -71,11 +71,13 @@ TEST(FullPathName, ResolvesCaseWhenOneEntryMatches) {
     TempDir dir;
     fs::create_directory(dir / "Forms");
     Touch(dir / "Forms/Main.frm");
+    Touch(dir / "\xc3\x84rger.bas");  // Ärger.bas
     Touch(dir / "Two.bas");
     Touch(dir / "TWO.bas");
     const Text base = dir.text();
     EXPECT_EQ(FullPathName(base + u"\\FORMS\\MAIN.FRM"), base + u"/Forms/Main.frm");
     EXPECT_EQ(FullPathName(base + u"/forms/Main.frm"), base + u"/Forms/Main.frm");
+    EXPECT_EQ(FullPathName(base + u"/äRGER.BAS"), base + u"/Ärger.bas");
     // Two candidates: the spelling stays as given.
     EXPECT_EQ(FullPathName(base + u"/two.BAS"), base + u"/two.BAS");
     // Nothing matches: the rest stays as given.
