@@ -95,12 +95,6 @@ const HeadKeyword *FindHead(const Ch *p, size_t n, uint16_t recognisers) noexcep
     return nullptr;
 }
 
-bool IsAscii(std::string_view s) noexcept {
-    unsigned char acc = 0;
-    for (char c : s) acc |= static_cast<unsigned char>(c);
-    return acc < 0x80;
-}
-
 void AppendWidened(Text &out, std::string_view ascii) {
     const size_t at = out.size();
     out.resize(at + ascii.size());
@@ -124,19 +118,20 @@ void AppendNormalised(Text &out, TextView decoded) {
 // Lines as bytes of the file; decoding happens only for the text that goes
 // into records. Relies on ASCII bytes standing for themselves in the code page
 // and never occurring inside a multi-byte character at a line's start, and CR
-// and LF never occurring inside one.
+// and LF never occurring inside one. The line rules are those of
+// sys::SplitLines, kept here in a compact index (8 bytes a line, sized
+// exactly) that also knows which lines are plain ASCII.
 class ByteLines {
 public:
-    ByteLines(std::string_view bytes, int codePage)
-        : bytes_(bytes), lines_(sys::SplitLines(bytes)), codePage_(codePage) {}
+    ByteLines(std::string_view bytes, int codePage) : bytes_(bytes), codePage_(codePage) { Split(); }
 
     size_t size() const noexcept { return lines_.size(); }
-    const char *data(size_t i) const noexcept { return lines_[i].data(); }
-    size_t length(size_t i) const noexcept { return lines_[i].size(); }
+    const char *data(size_t i) const noexcept { return bytes_.data() + lines_[i].begin; }
+    size_t length(size_t i) const noexcept { return lines_[i].length & kLengthMask; }
 
     Text Line(size_t i) const {
-        const std::string_view l = lines_[i];
-        if (IsAscii(l)) {
+        const std::string_view l = View(i);
+        if (IsAsciiLine(i)) {
             Text t;
             AppendWidened(t, l);
             return t;
@@ -147,13 +142,13 @@ public:
     // Lines s..e, each followed by CR LF.
     Text Join(size_t s, size_t e) const {
         size_t bound = 0;
-        for (size_t i = s; i <= e; ++i) bound += lines_[i].size() + 2;
+        for (size_t i = s; i <= e; ++i) bound += length(i) + 2;
         Text out;
         out.reserve(bound);
         size_t i = s;
         while (i <= e) {
-            if (IsAscii(lines_[i])) {
-                AppendWidened(out, lines_[i]);
+            if (IsAsciiLine(i)) {
+                AppendWidened(out, View(i));
                 out += u"\r\n";
                 ++i;
                 continue;
@@ -162,13 +157,12 @@ public:
             // the line ends between them are decoded along.
             size_t j = i;
             bool crlfOnly = true;
-            while (j < e && !IsAscii(lines_[j + 1])) {
+            while (j < e && !IsAsciiLine(j + 1)) {
                 crlfOnly = crlfOnly && Gap(j) == "\r\n";
                 ++j;
             }
-            const char *b = lines_[i].data();
-            const char *f = lines_[j].data() + lines_[j].size();
-            const Text decoded = sys::Decode(std::string_view(b, static_cast<size_t>(f - b)), codePage_);
+            const size_t b = lines_[i].begin, f = lines_[j].begin + length(j);
+            const Text decoded = sys::Decode(bytes_.substr(b, f - b), codePage_);
             if (crlfOnly)
                 out += decoded;
             else
@@ -179,16 +173,60 @@ public:
         return out;
     }
 
+    // Offsets are 32-bit; larger files take the decoded-lines path.
+    static bool Fits(std::string_view bytes) noexcept { return bytes.size() < kLengthMask; }
+
 private:
+    static constexpr uint32_t kNonAscii = 0x80000000u;
+    static constexpr uint32_t kLengthMask = 0x7FFFFFFFu;
+    struct Span {
+        uint32_t begin;
+        uint32_t length;  // with kNonAscii when a byte is 0x80 or above
+    };
+
+    std::string_view View(size_t i) const noexcept { return bytes_.substr(lines_[i].begin, length(i)); }
+    bool IsAsciiLine(size_t i) const noexcept { return !(lines_[i].length & kNonAscii); }
+
     // The end mark between line j and line j+1.
     std::string_view Gap(size_t j) const noexcept {
-        const char *a = lines_[j].data() + lines_[j].size();
-        return std::string_view(a, static_cast<size_t>(lines_[j + 1].data() - a));
+        const size_t a = lines_[j].begin + length(j);
+        return bytes_.substr(a, lines_[j + 1].begin - a);
+    }
+
+    // CR LF, a lone CR and a lone LF end a line; a last line without an end
+    // mark is a line; an empty text is one empty line.
+    void Split() {
+        const char *const p = bytes_.data();
+        const size_t n = bytes_.size();
+        size_t count = 0;
+        for (size_t k = 0; k < n; ++k) {
+            const char c = p[k];
+            if (c > '\r' || (c != '\r' && c != '\n')) continue;
+            if (c == '\r' && k + 1 < n && p[k + 1] == '\n') ++k;
+            ++count;
+        }
+        size_t start = 0;
+        lines_.reserve(count + 1);
+        unsigned char acc = 0;
+        for (size_t k = 0; k < n; ++k) {
+            const char c = p[k];
+            acc |= static_cast<unsigned char>(c);
+            if (c > '\r' || (c != '\r' && c != '\n')) continue;
+            Push(start, k, acc);
+            if (c == '\r' && k + 1 < n && p[k + 1] == '\n') ++k;
+            start = k + 1;
+            acc = 0;
+        }
+        if (start < n || lines_.empty()) Push(start, n, acc);
+    }
+    void Push(size_t begin, size_t end, unsigned char acc) {
+        lines_.push_back({static_cast<uint32_t>(begin),
+                          static_cast<uint32_t>(end - begin) | (acc & 0x80 ? kNonAscii : 0u)});
     }
 
     std::string_view bytes_;
-    std::vector<std::string_view> lines_;
     int codePage_;
+    std::vector<Span> lines_;
 };
 
 class TextLines {
@@ -343,19 +381,13 @@ void CutModuleLines(std::span<const Text> lines, const AnalyzerKind &kind, TextV
 void CutModuleBytes(std::string_view bytes, const AnalyzerKind &kind, TextView errorSource,
                     const RecordSink &sink) {
     const int cp = sys::AnsiCodePage();
-    if (!AsciiTransparent(cp)) {
+    if (!AsciiTransparent(cp) || !ByteLines::Fits(bytes)) {
         std::vector<Text> lines;
         for (std::string_view l : sys::SplitLines(bytes)) lines.push_back(sys::Decode(l, cp));
         CutModuleLines(lines, kind, errorSource, sink);
         return;
     }
-    ByteLines lines(bytes, cp);
-    if (lines.size() == 0) {
-        const Text one[1];
-        Cut(TextLines(one), kind, errorSource, sink);
-        return;
-    }
-    Cut(lines, kind, errorSource, sink);
+    Cut(ByteLines(bytes, cp), kind, errorSource, sink);
 }
 
 }  // namespace qm::engine
