@@ -12,6 +12,10 @@
 
 #include <filesystem>
 
+#ifdef QM_HAVE_XLS_WRITER
+#include "tests/00_support/xls_writer.h"
+#endif
+
 namespace {
 
 const QString kData = QStringLiteral(QM_SOURCE_DIR "/tests/data/viewer");
@@ -167,5 +171,38 @@ TEST_F(QmdumpTest, ProjectLevelFailuresAndMissingFiles) {
     EXPECT_EQ(Qmdump({}).exitCode, 2);
     EXPECT_EQ(Qmdump({"--bogus", "x.vbp"}).exitCode, 2);
 }
+
+#ifdef QM_HAVE_XLS_WRITER
+TEST_F(QmdumpTest, WorkbookListsModuleSheetsByName) {
+    for (const char *lib : {"/libZel_Excel.so", "/libQmExcelApp.so"})
+        if (!QFileInfo::exists(BinFolder() + lib)) GTEST_SKIP() << lib << " not built";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    qm::test::Workbook wb;
+    wb.modules = {qm::test::StandardModule(
+        u"Calc", u"Option Explicit\r\nFunction Twice(x)\r\n    Twice = 2 * x\r\nEnd Function\r\n")};
+    const QString book = dir.filePath("Book.xls");
+    qm::test::WriteXls(book.toStdString(), wb);
+
+    Outcome r = Qmdump({"--json", book});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString() << r.out.toStdString();
+    QJsonObject o = Json(r);
+    EXPECT_EQ(o["prjType"].toInt(), 2);
+    QJsonArray codes = o["codes"].toArray();
+    ASSERT_EQ(codes.size(), 1);
+    QJsonObject calc = codes[0].toObject();
+    EXPECT_EQ(calc["name"].toString(), "Calc");
+    EXPECT_FALSE(calc["fileName"].toString().isEmpty());
+    EXPECT_TRUE(calc["error"].isNull());
+    ExpectProcedures(calc["procedures"],
+                     {{"Twice", 5, "Function Twice(x)\r\n    Twice = 2 * x\r\nEnd Function\r\n"},
+                      {"(General)", 0, "Option Explicit\r\n"}},
+                     "Book.xls");
+
+    Outcome text = Qmdump({book});
+    EXPECT_EQ(text.exitCode, 0);
+    EXPECT_EQ(text.out.toStdString(), "Calc\n    Twice\n    (General)\n");
+}
+#endif
 
 }  // namespace

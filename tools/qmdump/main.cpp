@@ -1,6 +1,7 @@
 // qmdump: lists the codes and procedures of a project without a display, opening
 // the file exactly as the viewer does (full path, CProject, Analyze, then each code).
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 #include "platform/com/error.h"
 #include "platform/com/message.h"
 #include "platform/system/files.h"
+#include "platform/system/folders.h"
 #include "tools/qmdump/json_text.h"
 #include "viewer/file_helpers.h"
 #include "viewer/project.h"
@@ -116,7 +118,16 @@ const std::optional<Text> &ListLine(const Code &c, int32_t prjType) {
     return prjType == 2 ? c.name : c.fileTitle;
 }
 
+// The Excel engine exports module sheets into the work folder, which the viewer's
+// start makes. qmdump makes it too but never empties it: a running viewer may
+// still read its exports there later.
+void EnsureWorkFolder() {
+    std::error_code ec;
+    std::filesystem::create_directories(qm::sys::NativePath(qm::sys::WorkFolderFor(qm::sys::ProgramFolder())), ec);
+}
+
 int Dump(const Text &argument, bool json) {
+    EnsureWorkFolder();
     const Text full = qm::viewer::strGetFullPathName(argument);
     // Module entries are relative to the current folder, which the viewer's open
     // dialog leaves at the project's folder.
