@@ -111,7 +111,9 @@ inline void ExpectRaises(const std::function<void()> &fn, const ExpectedError &w
         ADD_FAILURE() << "no error, expected " << want.number;
     } catch (const qm::com::Error &e) {
         EXPECT_EQ(e.number(), want.number) << e.what();
-        if (!want.source.empty()) EXPECT_EQ(qm::com::ToUtf8(e.source()), qm::com::ToUtf8(want.source));
+        if (!want.source.empty()) {
+            EXPECT_EQ(qm::com::ToUtf8(e.source()), qm::com::ToUtf8(want.source));
+        }
         const Text desc = want.description.empty() ? qm::com::StdDescription(want.number) : want.description;
         EXPECT_EQ(qm::com::ToUtf8(e.description()), qm::com::ToUtf8(desc));
     }

@@ -1,0 +1,58 @@
+// libFuzzer target: reading a project file through CVBProject.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine_common/path_helpers.h"
+#include "engine_vb/project.h"
+#include "platform/com/error.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void Check(bool ok) {
+    if (!ok) std::abort();
+}
+
+// One folder for the whole run; relative entries resolve inside it.
+const fs::path &Folder() {
+    static const fs::path folder = [] {
+        std::string tmpl = (fs::temp_directory_path() / "qm_fuzz_vbp_XXXXXX").string();
+        fs::path p = ::mkdtemp(tmpl.data());
+        fs::current_path(p);
+        return p;
+    }();
+    return folder;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    const fs::path file = Folder() / "p.vbp";
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char *>(data), static_cast<std::streamsize>(size));
+    using namespace qm;
+    auto project = com::MakeRef<vb::CVBProject>();
+    project->SetFileName(com::FromUtf8(file.string()));
+    for (int pass = 0; pass < 2; ++pass) {
+        try {
+            project->Analyze();
+        } catch (const com::Error &e) {
+            // Only a refused module file name can stop the read of a readable file.
+            Check(e.number() == com::err::kInvalidProperty || e.number() == engine::kErrEmptyReverse);
+        }
+    }
+    // Every add grows its kind's list and the codes list together.
+    Check(project->CodesCount() ==
+          project->FormsCount() + project->ModulesCount() + project->ClassesCount());
+    for (int32_t i = 1; i <= project->CodesCount(); ++i) {
+        auto code = project->Codes(com::Variant(i));
+        if (code) Check(!code->FileName().empty());
+    }
+    return 0;
+}
