@@ -122,12 +122,24 @@ private slots:
         QVERIFY(!tray->HasTrayIcon());
     }
 
+    void iconClickReachesHandlerAfterTheTraysOwnHandler() {
+        QWidget main;
+        main.show();
+        frmIconTray *tray = frmIconTray::Instance(&main);
+        QVERIFY(tray->PutAway());
+        emit tray->TrayIcon()->activated(QSystemTrayIcon::Trigger);
+        QVERIFY(!main.isVisible()); // queued: the tray's widget survives its own click
+        QTRY_VERIFY(main.isVisible());
+        QVERIFY(!tray->HasTrayIcon());
+    }
+
     void rightPressShowsPopupOnly() {
         QWidget main;
         main.show();
         frmIconTray *tray = frmIconTray::Instance(&main);
         QVERIFY(tray->PutAway());
 
+        QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
         QWidget *popupSeen = nullptr;
         QTimer::singleShot(0, [&] {
             popupSeen = QApplication::activePopupWidget();
@@ -138,6 +150,8 @@ private slots:
         QVERIFY(!main.isVisible());
         QVERIFY(!tray->isVisible());
         QVERIFY(tray->HasTrayIcon());
+        QCoreApplication::processEvents();
+        QCOMPARE(lastClosed.count(), 0); // the program goes on behind its icon
     }
 
     void otherMessagesDoNothing() {

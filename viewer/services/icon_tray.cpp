@@ -14,8 +14,8 @@ int trayAvailableOverride = -1;
 
 QString TrayUnavailableText() {
     return QStringLiteral(
-        "通知領域 (システム トレイ) が見つからないため、タスクバーに格納できません。\n"
-        "ウィンドウはそのまま表示しておきます。");
+        "通知領域 (システム トレイ) がないため、タスクバーに格納できません。\n"
+        "ウィンドウはそのまま表示します。");
 }
 
 }  // namespace
@@ -59,9 +59,13 @@ frmIconTray::frmIconTray(QWidget *mainWindow)
     setObjectName(QStringLiteral("frmIconTray"));
     setWindowIcon(ServiceIcon(114));
     setAttribute(Qt::WA_DontShowOnScreen, true); // a carrier, never a window
+    setAttribute(Qt::WA_QuitOnClose, false);
 
     mnuPopup_ = new QMenu(QStringLiteral("ﾎﾟｯﾌﾟｱｯﾌﾟ"), this);
     mnuPopup_->setObjectName(QStringLiteral("mnuPopup"));
+    // The menu is the only window up while the main window sits in the tray: its
+    // closing must not count as the last window closing.
+    mnuPopup_->setAttribute(Qt::WA_QuitOnClose, false);
     mnuReView_ = mnuPopup_->addAction(QStringLiteral("再表示(&R)"));
     mnuReView_->setObjectName(QStringLiteral("mnuReView"));
     mnuPopup_->addSeparator()->setObjectName(QStringLiteral("mnuSeparate5"));
@@ -86,10 +90,14 @@ bool frmIconTray::AddTrayIcon(int id) {
     if (!icon) {
         icon = new QSystemTrayIcon(ServiceIcon(114), this);
         icon->setToolTip(QStringLiteral("Quill Map"));
-        connect(icon, &QSystemTrayIcon::activated, this,
-                [this](QSystemTrayIcon::ActivationReason reason) {
-                    HandleMouseMessage(MouseMessageFor(reason));
-                });
+        // Queued: hiding the icon destroys the tray's own widget at once, which must not
+        // happen inside that widget's mouse handler.
+        connect(
+            icon, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                HandleMouseMessage(MouseMessageFor(reason));
+            },
+            Qt::QueuedConnection);
     }
     icon->show();
     return true;
@@ -101,7 +109,6 @@ void frmIconTray::DeleteTrayIcon(int id) {
     QSystemTrayIcon *icon = it->second;
     icons_.erase(it);
     icon->hide();
-    // The icon may be the sender of the click being handled.
     icon->deleteLater();
 }
 
