@@ -71,8 +71,6 @@ HelpWindow *CurrentHelpWindow() { return TheHelpWindow(); }
 
 HelpWindow::HelpWindow(QWidget *owner) : QWidget(owner, Qt::Window) {
     setObjectName(QStringLiteral("frmHelp"));
-    // Closing help while the main window sits in the tray must not end the program.
-    setAttribute(Qt::WA_QuitOnClose, false);
     setWindowTitle(QStringLiteral("Quill Map ヘルプ"));
     resize(560, 460);
 

@@ -59,13 +59,9 @@ frmIconTray::frmIconTray(QWidget *mainWindow)
     setObjectName(QStringLiteral("frmIconTray"));
     setWindowIcon(ServiceIcon(114));
     setAttribute(Qt::WA_DontShowOnScreen, true); // a carrier, never a window
-    setAttribute(Qt::WA_QuitOnClose, false);
 
     mnuPopup_ = new QMenu(QStringLiteral("ﾎﾟｯﾌﾟｱｯﾌﾟ"), this);
     mnuPopup_->setObjectName(QStringLiteral("mnuPopup"));
-    // The menu is the only window up while the main window sits in the tray: its
-    // closing must not count as the last window closing.
-    mnuPopup_->setAttribute(Qt::WA_QuitOnClose, false);
     mnuReView_ = mnuPopup_->addAction(QStringLiteral("再表示(&R)"));
     mnuReView_->setObjectName(QStringLiteral("mnuReView"));
     mnuPopup_->addSeparator()->setObjectName(QStringLiteral("mnuSeparate5"));
