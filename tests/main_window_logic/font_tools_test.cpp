@@ -16,7 +16,7 @@ using com::Text;
 
 TEST(FontTools, FontNameSearch) {
     const std::vector<Text> fonts{u"Arial", u"IPAPGothic", u"ｍｓ ｐゴシック", u"ＭＳ Ｐゴシック"};
-    EXPECT_EQ(FindFontNamePos(fonts, kDesignFontName), 2);  // first match, case ignored
+    EXPECT_EQ(FindFontNamePos(fonts, kDesignFontName), 2); // first match, case ignored
     EXPECT_EQ(FindFontNamePos(fonts, u"ipapgothic"), 1);
     const std::vector<Text> without{u"Arial", u"Noto Sans CJK JP"};
     EXPECT_EQ(FindFontNamePos(without, kDesignFontName), 0);
@@ -39,14 +39,15 @@ TEST(FontTools, ToolsFollowTheCurrentPane) {
         FontToolsUpdate update;
     };
     const Case cases[] = {
-        {Pane::FileList, true, {true, false, true}},  {Pane::FileList, false, {false, true, false}},
-        {Pane::ProcList, true, {true, false, true}},  {Pane::ProcList, false, {false, true, false}},
-        {Pane::Text, true, {true, false, true}},      {Pane::Text, false, {false, true, false}},
+        {Pane::FileList, true, {true, false, true}}, {Pane::FileList, false, {false, true, false}},
+        {Pane::ProcList, true, {true, false, true}}, {Pane::ProcList, false, {false, true, false}},
+        {Pane::Text, true, {true, false, true}},     {Pane::Text, false, {false, true, false}},
         {Pane::None, true, {false, false, false}},
     };
-    for (const Case &c : cases) EXPECT_EQ(FontToolsAfterPaneChange(c.pane, c.content), c.update);
+    for (const Case &c : cases)
+        EXPECT_EQ(FontToolsAfterPaneChange(c.pane, c.content), c.update);
     EXPECT_TRUE(EnableFontToolsChanges(false, true));
-    EXPECT_FALSE(EnableFontToolsChanges(true, true));  // a second true changes nothing
+    EXPECT_FALSE(EnableFontToolsChanges(true, true)); // a second true changes nothing
 }
 
 TEST(FontTools, RememberedPositionsPerPane) {
@@ -83,7 +84,7 @@ TEST(FontTools, ShowCurrentFontNeedsAPaneAndEnabledBoxes) {
     EXPECT_FALSE(ShowCurrentFontState(Pane::Text, true, false, 3, 15, memory, {}));
     const auto shown = ShowCurrentFontState(Pane::Text, true, true, 0, 15, memory, {});
     ASSERT_TRUE(shown);
-    EXPECT_EQ(shown->namePos, std::nullopt);  // an empty name box is left alone
+    EXPECT_EQ(shown->namePos, std::nullopt); // an empty name box is left alone
     EXPECT_EQ(shown->sizePos, kStartFontSizePos);
 }
 
@@ -102,12 +103,15 @@ TEST(FontTools, ImagesAreInTheResourceFile) {
     ASSERT_TRUE(in) << "quillmap.qrc missing";
     const std::string qrc{std::istreambuf_iterator<char>(in), {}};
     std::vector<std::string> paths;
-    for (const ToolImage &img : kToolImages) paths.emplace_back(img.path);
-    for (int id : {101, 114, 115, 116, 117, 118, 119}) paths.emplace_back(IconResourcePath(id));
+    for (const ToolImage &img : kToolImages)
+        paths.emplace_back(img.path);
+    for (int id : {101, 114, 115, 116, 117, 118, 119})
+        paths.emplace_back(IconResourcePath(id));
     for (const ToolButtonSpec &b : kToolbarButtons) {
         if (b.image.empty()) continue;
         bool found = false;
-        for (const ToolImage &img : kToolImages) found = found || img.key == b.image;
+        for (const ToolImage &img : kToolImages)
+            found = found || img.key == b.image;
         EXPECT_TRUE(found) << "no image for a toolbar button";
     }
     for (const std::string &p : paths) {
@@ -123,5 +127,5 @@ TEST(FontTools, ImagesAreInTheResourceFile) {
     EXPECT_TRUE(IconResourcePath(100).empty());
 }
 
-}  // namespace
-}  // namespace qm::viewer
+} // namespace
+} // namespace qm::viewer

@@ -31,10 +31,10 @@ TEST(Layout, ExtremePositionsAndTinyFrames) {
 
     l = ComputeLayout(100, 100, 9000, 4900, 75, 75);
     EXPECT_EQ(l.listW, 8963);
-    EXPECT_EQ(l.textW, 0);  // 9000 - 9038 held at 0
+    EXPECT_EQ(l.textW, 0); // 9000 - 9038 held at 0
     EXPECT_EQ(l.procH, 0);
 
-    l = ComputeLayout(40, 50, 0, 0, 75, 75);  // a frame of no size: nothing negative
+    l = ComputeLayout(40, 50, 0, 0, 75, 75); // a frame of no size: nothing negative
     EXPECT_EQ(l.listW, 0);
     EXPECT_EQ(l.fileH, 0);
     EXPECT_EQ(l.procH, 0);
@@ -44,7 +44,7 @@ TEST(Layout, ExtremePositionsAndTinyFrames) {
 TEST(Layout, FramesBeyondSixteenBits) {
     // 2560 pixels at 15 twips: 38400 twips, beyond what 16-bit twips could hold.
     const PaneLayout l = ComputeLayout(40, 50, 38400, 20000, 75, 75);
-    EXPECT_EQ(l.listW, 15345);  // 40 x 38363 \ 100
+    EXPECT_EQ(l.listW, 15345); // 40 x 38363 \ 100
     EXPECT_EQ(l.textW, 38400 - 15420);
     EXPECT_EQ(l.split2, (TwipRect{-76800, 9981, 153600, 75}));
 }
@@ -60,7 +60,7 @@ TEST(Layout, WindowMinimumAndFrame) {
 TEST(Layout, DropOnTheTextPaneExample) {
     const auto change = SplitterDrop(Splitter::Vertical, Pane::Text, 3660, 0, 9000);
     ASSERT_TRUE(change);
-    EXPECT_EQ(change->newPos, 41);  // 40.67
+    EXPECT_EQ(change->newPos, 41); // 40.67
     EXPECT_FALSE(change->hideFrame);
     const PaneLayout before = ComputeLayout(40, 50, 9000, 4900, 75, 75);
     const PaneLayout after = ComputeLayout(change->newPos, 50, 9000, 4900, 75, 75);
@@ -75,19 +75,19 @@ TEST(Layout, DropRoundsHalvesToEven) {
         int16_t pos;
     };
     const Case cases[] = {
-        {0, 5, 1000, 0},     // 0.5
-        {0, 15, 1000, 2},    // 1.5
-        {0, 25, 1000, 2},    // 2.5
-        {10, 25, 1000, 4},   // 3.5
-        {0, 14.5, 1000, 1},  // the point itself: 14.5 -> 14, then 1.4
-        {0, 15.5, 1000, 2},  // 16, then 1.6
-        {0, 1000, 1000, 100},
-        {0, 1200, 1000, 100},  // beyond the frame: held to 100
+        {0, 5, 1000, 0},                            // 0.5
+        {0, 15, 1000, 2},                           // 1.5
+        {0, 25, 1000, 2},                           // 2.5
+        {10, 25, 1000, 4},                          // 3.5
+        {0, 14.5, 1000, 1},                         // the point itself: 14.5 -> 14, then 1.4
+        {0, 15.5, 1000, 2},                         // 16, then 1.6
+        {0, 1000, 1000, 100}, {0, 1200, 1000, 100}, // beyond the frame: held to 100
         {0, -40, 1000, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.drop);
-        const auto change = SplitterDrop(Splitter::Horizontal, Pane::ProcList, c.offset, c.drop, c.extent);
+        const auto change =
+            SplitterDrop(Splitter::Horizontal, Pane::ProcList, c.offset, c.drop, c.extent);
         ASSERT_TRUE(change);
         EXPECT_EQ(change->newPos, c.pos);
     }
@@ -100,9 +100,9 @@ TEST(Layout, DropTargetsAndFrameHiding) {
         bool hide;
     };
     const Case cases[] = {
-        {Splitter::Vertical, Pane::FileList, true},    {Splitter::Vertical, Pane::ProcList, false},
-        {Splitter::Vertical, Pane::Text, false},       {Splitter::Horizontal, Pane::FileList, true},
-        {Splitter::Horizontal, Pane::ProcList, true},  {Splitter::Horizontal, Pane::Text, true},
+        {Splitter::Vertical, Pane::FileList, true},   {Splitter::Vertical, Pane::ProcList, false},
+        {Splitter::Vertical, Pane::Text, false},      {Splitter::Horizontal, Pane::FileList, true},
+        {Splitter::Horizontal, Pane::ProcList, true}, {Splitter::Horizontal, Pane::Text, true},
     };
     for (const Case &c : cases) {
         const auto change = SplitterDrop(c.splitter, c.target, 0, 100, 1000);
@@ -110,8 +110,8 @@ TEST(Layout, DropTargetsAndFrameHiding) {
         EXPECT_EQ(change->splitter, c.splitter);
         EXPECT_EQ(change->hideFrame, c.hide);
     }
-    EXPECT_FALSE(SplitterDrop(Splitter::Vertical, Pane::None, 0, 100, 1000));  // not on a pane
-    EXPECT_FALSE(SplitterDrop(Splitter::Vertical, Pane::Text, 0, 100, 0));     // no frame to divide
+    EXPECT_FALSE(SplitterDrop(Splitter::Vertical, Pane::None, 0, 100, 1000)); // not on a pane
+    EXPECT_FALSE(SplitterDrop(Splitter::Vertical, Pane::Text, 0, 100, 0));    // no frame to divide
 }
 
 TEST(Layout, AltArrowKeys) {
@@ -120,9 +120,10 @@ TEST(Layout, AltArrowKeys) {
         int16_t from, to;
     };
     const Case cases[] = {
-        {key::kRight, 99, 100}, {key::kRight, 98, 100}, {key::kRight, 97, 99}, {key::kRight, 100, 100},
-        {key::kLeft, 1, 0},     {key::kLeft, 2, 0},     {key::kLeft, 3, 1},    {key::kLeft, 0, 0},
-        {key::kDown, 99, 100},  {key::kDown, 97, 99},   {key::kUp, 1, 0},      {key::kUp, 3, 1},
+        {key::kRight, 99, 100},  {key::kRight, 98, 100}, {key::kRight, 97, 99},
+        {key::kRight, 100, 100}, {key::kLeft, 1, 0},     {key::kLeft, 2, 0},
+        {key::kLeft, 3, 1},      {key::kLeft, 0, 0},     {key::kDown, 99, 100},
+        {key::kDown, 97, 99},    {key::kUp, 1, 0},       {key::kUp, 3, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.key << " from " << c.from);
@@ -153,11 +154,11 @@ TEST(Layout, TwipsAndPixels) {
     EXPECT_DOUBLE_EQ(TwipsPerPixel(96), 15.0);
     EXPECT_DOUBLE_EQ(TwipsPerPixel(144), 10.0);
     EXPECT_EQ(TwipsToPixels(75, 15), 5);
-    EXPECT_EQ(TwipsToPixels(3674, 15), 245);  // 244.93
-    EXPECT_EQ(TwipsToPixels(7, 2), 4);        // 3.5 -> 4
-    EXPECT_EQ(TwipsToPixels(5, 2), 2);        // 2.5 -> 2
+    EXPECT_EQ(TwipsToPixels(3674, 15), 245); // 244.93
+    EXPECT_EQ(TwipsToPixels(7, 2), 4);       // 3.5 -> 4
+    EXPECT_EQ(TwipsToPixels(5, 2), 2);       // 2.5 -> 2
     EXPECT_EQ(PixelsToTwips(5, 15), 75);
 }
 
-}  // namespace
-}  // namespace qm::viewer
+} // namespace
+} // namespace qm::viewer

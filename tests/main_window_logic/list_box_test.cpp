@@ -25,7 +25,8 @@ struct Font {
 // Each character is 100 units wide at 10 points, an "i" 1 unit; bold is half as wide again.
 float Measure(TextView text, const Font &f) {
     float w = 0;
-    for (char16_t c : text) w += c == u'i' ? 1 : 100;
+    for (char16_t c : text)
+        w += c == u'i' ? 1 : 100;
     return w * f.size / 10 * (f.bold ? 1.5f : 1.0f);
 }
 
@@ -35,7 +36,9 @@ public:
     std::vector<std::string> log;
     float TextWidth(TextView text) override { return Measure(text, font); }
     void CopyFontFrom(ListControl &list) override;
-    void SetFontName(TextView name) override { font.name = Text(name), log.push_back("parent name"); }
+    void SetFontName(TextView name) override {
+        font.name = Text(name), log.push_back("parent name");
+    }
     void SetFontSize(float s) override { font.size = s, log.push_back("parent size"); }
     void SetFontBold(bool on) override { font.bold = on, log.push_back("parent bold"); }
     void SetFontItalic(bool on) override { font.italic = on, log.push_back("parent italic"); }
@@ -47,16 +50,17 @@ public:
         : parent_(parent), isList_(isList), name_(std::move(name)) {}
     Font font;
     std::vector<std::pair<Text, int32_t>> items;
-    int32_t listIndex = -2;  // -2: never set
+    int32_t listIndex = -2; // -2: never set
     std::vector<int32_t> extents;
 
     bool IsListBox() const override { return isList_; }
     Text Name() const override { return name_; }
     ListParent *Parent() override { return parent_; }
     int32_t AddItem(TextView text, std::optional<int32_t> index) override {
-        auto at = index ? items.begin() + *index
-                        : std::upper_bound(items.begin(), items.end(), text,
-                                           [](TextView t, const auto &item) { return t < item.first; });
+        auto at =
+            index ? items.begin() + *index
+                  : std::upper_bound(items.begin(), items.end(), text,
+                                     [](TextView t, const auto &item) { return t < item.first; });
         const auto row = at - items.begin();
         items.insert(at, {Text(text), 0});
         return static_cast<int32_t>(row);
@@ -130,7 +134,7 @@ TEST_F(ListBoxTest, ExtentByScaleModeAndBounds) {
         int16_t scaleMode;
         bool hscroll;
         int16_t width, hscrollWidth;
-        Text item;  // intMaxWidth = 200 + its width
+        Text item; // intMaxWidth = 200 + its width
         int32_t extent;
     };
     const Text a15(15, u'a');
@@ -166,29 +170,29 @@ TEST_F(ListBoxTest, ExtentByScaleModeAndBounds) {
 
 TEST_F(ListBoxTest, MainWindowSetUp) {
     SetUpAsMainWindow();
-    EXPECT_EQ(list.extent(), 0);  // empty list
-    box.AddItem(u"a");            // 100 twips: 300, not beyond Width
+    EXPECT_EQ(list.extent(), 0); // empty list
+    box.AddItem(u"a");           // 100 twips: 300, not beyond Width
     EXPECT_EQ(list.extent(), 0);
     box.ClearListBox();
-    box.AddItem(u"ai");  // 101 twips: 301 / 15 = 20.07
+    box.AddItem(u"ai"); // 101 twips: 301 / 15 = 20.07
     EXPECT_EQ(box.MaxWidth(), 301);
     EXPECT_EQ(list.extent(), 20);
     box.AddItem(Text(120, u'a'));
-    EXPECT_EQ(list.extent(), 813);  // 12200 / 15 = 813.3
+    EXPECT_EQ(list.extent(), 813); // 12200 / 15 = 813.3
     EXPECT_EQ(list.ListCount(), 2);
 }
 
 TEST_F(ListBoxTest, WidestTracksWithinTheMargin) {
     box.SetClient(&list);
     box.SetHScroll(true);
-    box.AddItem(u"aaaaa");  // 500 + 200
+    box.AddItem(u"aaaaa"); // 500 + 200
     ASSERT_EQ(box.MaxWidth(), 700);
     const size_t applied = list.extents.size();
-    box.AddItem(u"aaaaaaa");  // 700: not greater, margin included
+    box.AddItem(u"aaaaaaa"); // 700: not greater, margin included
     EXPECT_EQ(box.MaxItem(), u"aaaaa");
     EXPECT_EQ(box.MaxWidth(), 700);
     EXPECT_EQ(list.extents.size(), applied);
-    box.AddItem(u"aaaaaaai");  // 701
+    box.AddItem(u"aaaaaaai"); // 701
     EXPECT_EQ(box.MaxItem(), u"aaaaaaai");
     EXPECT_EQ(box.MaxWidth(), 901);
 
@@ -196,33 +200,35 @@ TEST_F(ListBoxTest, WidestTracksWithinTheMargin) {
     EXPECT_EQ(box.MaxWidth(), 0);
     EXPECT_EQ(list.extent(), 0);
     EXPECT_EQ(list.ListCount(), 0);
-    box.AddItem(u"");  // no width: not the widest
+    box.AddItem(u""); // no width: not the widest
     EXPECT_EQ(box.MaxWidth(), 0);
-    box.AddItem(u"i");  // any width beats 0
+    box.AddItem(u"i"); // any width beats 0
     EXPECT_EQ(box.MaxWidth(), 201);
 }
 
 TEST_F(ListBoxTest, NewWidestIsMeasuredInTheListsFont) {
     box.SetClient(&list);
     list.font = {u"Big", 20, true, true};
-    box.AddItem(u"aa");  // 200 in the parent's font, then 600 in the list's
-    EXPECT_EQ(parent.log, (std::vector<std::string>{"parent font", "parent size", "parent bold", "parent italic"}));
+    box.AddItem(u"aa"); // 200 in the parent's font, then 600 in the list's
+    EXPECT_EQ(parent.log, (std::vector<std::string>{"parent font", "parent size", "parent bold",
+                                                    "parent italic"}));
     EXPECT_EQ(parent.font.name, u"Big");
     EXPECT_EQ(box.MaxWidth(), 800);
 }
 
 TEST_F(ListBoxTest, FontChangesReachListThenParentAndWaitForRefresh) {
     SetUpAsMainWindow();
-    box.AddItem(u"aaaaa");  // 700 twips
+    box.AddItem(u"aaaaa"); // 700 twips
     const size_t applied = list.extents.size();
     parent.log.clear();
     box.SetFontName(u"Mincho");
     box.SetFontSize(20);
     box.SetFontBold(true);
     box.SetFontItalic(true);
-    EXPECT_EQ(parent.log, (std::vector<std::string>{"list name", "parent name", "list size", "parent size",
-                                                    "list bold", "parent bold", "list italic", "parent italic"}));
-    EXPECT_EQ(box.MaxWidth(), 1700);  // 200 + 5 x 100 x 2 x 1.5
+    EXPECT_EQ(parent.log, (std::vector<std::string>{"list name", "parent name", "list size",
+                                                    "parent size", "list bold", "parent bold",
+                                                    "list italic", "parent italic"}));
+    EXPECT_EQ(box.MaxWidth(), 1700); // 200 + 5 x 100 x 2 x 1.5
     EXPECT_EQ(list.extents.size(), applied);
     box.Refresh();
     EXPECT_EQ(list.extent(), 113);
@@ -242,7 +248,7 @@ TEST_F(ListBoxTest, FontChangeOnAnEmptiedListGivesNoExtent) {
 TEST_F(ListBoxTest, ScaleModeWaitsForTheNextApply) {
     box.SetClient(&list);
     box.SetHScroll(true);
-    box.AddItem(u"a");  // 300 pixels
+    box.AddItem(u"a"); // 300 pixels
     ASSERT_EQ(list.extent(), 300);
     box.SetScaleMode(scale::kTwip);
     EXPECT_EQ(box.ScaleMode(), scale::kTwip);
@@ -254,19 +260,20 @@ TEST_F(ListBoxTest, ScaleModeWaitsForTheNextApply) {
 TEST_F(ListBoxTest, SixteenBitOverflowRaisesSix) {
     box.SetClient(&list);
     box.SetHScroll(true);
-    EXPECT_EQ(ErrorNumber([&] { box.AddItem(Text(325, u'a')); }), 0);  // 32500 + 200
+    EXPECT_EQ(ErrorNumber([&] { box.AddItem(Text(325, u'a')); }), 0); // 32500 + 200
     box.ClearListBox();
-    EXPECT_EQ(ErrorNumber([&] { box.AddItem(Text(326, u'a')); }), com::err::kOverflow);  // the margin takes it over
+    EXPECT_EQ(ErrorNumber([&] { box.AddItem(Text(326, u'a')); }),
+              com::err::kOverflow); // the margin takes it over
     box.ClearListBox();
-    box.SetScaleMode(scale::kInch);  // 96 pixels a unit
-    EXPECT_EQ(ErrorNumber([&] { box.AddItem(u"aa"); }), com::err::kOverflow);  // 400 x 96 pixels
+    box.SetScaleMode(scale::kInch);                                           // 96 pixels a unit
+    EXPECT_EQ(ErrorNumber([&] { box.AddItem(u"aa"); }), com::err::kOverflow); // 400 x 96 pixels
 }
 
 TEST_F(ListBoxTest, NoClientRaisesNinetyOne) {
     EXPECT_EQ(ErrorNumber([&] { box.Refresh(); }), com::err::kObjectNotSet);
     EXPECT_EQ(ErrorNumber([&] { box.AddItem(u"a"); }), com::err::kObjectNotSet);
     EXPECT_EQ(ErrorNumber([&] { box.SetWidth(300); }), com::err::kObjectNotSet);
-    EXPECT_EQ(box.Width(), 300);  // stored before the failing step
+    EXPECT_EQ(box.Width(), 300); // stored before the failing step
     EXPECT_EQ(ErrorNumber([&] { box.SetFontBold(true); }), com::err::kObjectNotSet);
     EXPECT_EQ(ErrorNumber([&] { box.ClearListBox(); }), com::err::kObjectNotSet);
     EXPECT_EQ(ErrorNumber([&] { box.SetScaleMode(scale::kTwip); }), 0);
@@ -279,31 +286,34 @@ TEST_F(ListBoxTest, ANonListClientIsRefused) {
     box.SetClient(&picture);
     EXPECT_EQ(box.Client(), &list);
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].first, u"picFrame is not a ListBox. Cannot make it a new client. Ignored.");
+    EXPECT_EQ(messages.shown[0].first,
+              u"picFrame is not a ListBox. Cannot make it a new client. Ignored.");
     EXPECT_EQ(messages.shown[0].second, u"ListBox Class Error");
 }
 
 TEST_F(ListBoxTest, AddIndexKinds) {
     box.SetClient(&list);
     box.AddItem(u"b");
-    box.AddItem(u"a");  // sorted place
+    box.AddItem(u"a"); // sorted place
     box.AddItem(u"z", com::Variant(int16_t{0}));
-    box.AddItem(u"y", com::Variant(u"1"));  // numeric text
-    box.AddItem(u"x", com::Variant(2.5));   // halves to even
+    box.AddItem(u"y", com::Variant(u"1")); // numeric text
+    box.AddItem(u"x", com::Variant(2.5));  // halves to even
     std::vector<Text> texts;
-    for (auto &[t, d] : list.items) texts.push_back(t);
+    for (auto &[t, d] : list.items)
+        texts.push_back(t);
     EXPECT_EQ(texts, (std::vector<Text>{u"z", u"y", u"x", u"a", u"b"}));
     EXPECT_TRUE(messages.shown.empty());
 
     for (const com::Variant &bad : {com::Variant(u"abc"), com::Variant::Null()}) {
         box.AddItem(u"aaaaaaaaaa", bad);
         EXPECT_EQ(list.ListCount(), 5);
-        EXPECT_EQ(box.MaxItem(), u"aaaaaaaaaa");  // what the width step did stays
+        EXPECT_EQ(box.MaxItem(), u"aaaaaaaaaa"); // what the width step did stays
     }
     ASSERT_EQ(messages.shown.size(), 2u);
     EXPECT_EQ(messages.shown[0].first, u"Error : AddIndex is not a type of Number.");
     EXPECT_EQ(messages.shown[0].second, u"Quill Map");
-    EXPECT_EQ(ErrorNumber([&] { box.AddItem(u"q", com::Variant(int16_t{9})); }), com::err::kInvalidCall);
+    EXPECT_EQ(ErrorNumber([&] { box.AddItem(u"q", com::Variant(int16_t{9})); }),
+              com::err::kInvalidCall);
 }
 
 TEST_F(ListBoxTest, AddItemWithDataLandsOnTheSortedLine) {
@@ -311,25 +321,27 @@ TEST_F(ListBoxTest, AddItemWithDataLandsOnTheSortedLine) {
     EXPECT_EQ(box.AddItemWithData(u"c.bas", 2), 0);
     EXPECT_EQ(box.AddItemWithData(u"a.bas", 1), 0);
     EXPECT_EQ(box.AddItemWithData(u"b.bas", 3), 1);
-    EXPECT_EQ(list.items, (std::vector<std::pair<Text, int32_t>>{{u"a.bas", 1}, {u"b.bas", 3}, {u"c.bas", 2}}));
+    EXPECT_EQ(list.items,
+              (std::vector<std::pair<Text, int32_t>>{{u"a.bas", 1}, {u"b.bas", 3}, {u"c.bas", 2}}));
 }
 
 TEST_F(ListBoxTest, RemoveItemSelectsANeighbourAndShrinks) {
     box.SetClient(&list);
     box.SetHScroll(true);
-    for (Text t : {u"a", u"bbbb", u"ccc"}) box.AddItem(t);
+    for (Text t : {u"a", u"bbbb", u"ccc"})
+        box.AddItem(t);
     ASSERT_EQ(list.extent(), 600);
-    box.RemoveItem(0);  // "a": the item that moved up is selected
+    box.RemoveItem(0); // "a": the item that moved up is selected
     EXPECT_EQ(list.listIndex, 0);
     EXPECT_EQ(list.extent(), 600);
-    box.RemoveItem(0);  // "bbbb", the widest: "ccc" takes its place
+    box.RemoveItem(0); // "bbbb", the widest: "ccc" takes its place
     EXPECT_EQ(box.MaxItem(), u"ccc");
     EXPECT_EQ(list.extent(), 500);
     EXPECT_EQ(list.listIndex, 0);
     box.AddItem(u"d");
-    box.RemoveItem(1);  // the last: the new last is selected
+    box.RemoveItem(1); // the last: the new last is selected
     EXPECT_EQ(list.listIndex, 0);
-    box.RemoveItem(0);  // the only one: no selection, no extent
+    box.RemoveItem(0); // the only one: no selection, no extent
     EXPECT_EQ(list.listIndex, -1);
     EXPECT_EQ(list.extent(), 0);
     EXPECT_EQ(ErrorNumber([&] { box.RemoveItem(0); }), com::err::kInvalidCall);
@@ -345,5 +357,5 @@ TEST(RoundToInt16, HalvesToEvenAndRange) {
     EXPECT_EQ(ErrorNumber([] { RoundToInt16(-32769, u""); }), com::err::kOverflow);
 }
 
-}  // namespace
-}  // namespace qm::viewer
+} // namespace
+} // namespace qm::viewer

@@ -19,14 +19,18 @@ namespace {
 namespace fs = std::filesystem;
 using com::Text;
 
-Text U(const std::string &s) { return com::FromUtf8(s); }
+Text U(const std::string &s) {
+    return com::FromUtf8(s);
+}
 
 std::string ReadAll(const fs::path &p) {
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-void Touch(const fs::path &p) { std::ofstream(p) << "x"; }
+void Touch(const fs::path &p) {
+    std::ofstream(p) << "x";
+}
 
 class TempDir {
 public:
@@ -118,7 +122,7 @@ TEST(OutputText, WriteTextFileReplacesAndReportsFailure) {
         FAIL() << "no error for a missing folder";
     } catch (const com::Error &e) {
         EXPECT_NE(e.number(), 0);
-        EXPECT_NE(e.description().find(u"missing"), Text::npos);  // the file is named
+        EXPECT_NE(e.description().find(u"missing"), Text::npos); // the file is named
     }
 }
 
@@ -141,7 +145,7 @@ TEST(PrintFile, NameInUse) {
     EXPECT_TRUE(bolNameInUse(dir.text() + u"/taken"));
     EXPECT_TRUE(bolNameInUse(dir.text() + u"/folder"));
     EXPECT_TRUE(bolNameInUse(dir.text() + u"/no-such-folder/free"));
-    EXPECT_TRUE(bolNameInUse(dir.text() + u"/taken/free"));  // a file where a folder should be
+    EXPECT_TRUE(bolNameInUse(dir.text() + u"/taken/free")); // a file where a folder should be
 }
 
 TEST(PrintFile, FindsTheFirstFreeCounter) {
@@ -150,12 +154,16 @@ TEST(PrintFile, FindsTheFirstFreeCounter) {
     EXPECT_EQ(FindPrintFileName(folder), folder + u"~QMF0000.TMP");
     Touch(dir.path() / "~QMF0000.TMP");
     EXPECT_EQ(FindPrintFileName(folder), folder + u"~QMF0001.TMP");
-    for (int i = 1; i <= 9; ++i) Touch(dir.path() / ("~QMF000" + std::to_string(i) + ".TMP"));
+    for (int i = 1; i <= 9; ++i)
+        Touch(dir.path() / ("~QMF000" + std::to_string(i) + ".TMP"));
     EXPECT_EQ(FindPrintFileName(folder), folder + u"~QMF0010.TMP");
 
     // Every name taken: the search stops after the largest 16-bit counter.
     std::vector<Text> asked;
-    auto allTaken = [&](com::TextView p) { asked.emplace_back(p); return true; };
+    auto allTaken = [&](com::TextView p) {
+        asked.emplace_back(p);
+        return true;
+    };
     EXPECT_EQ(FindPrintFileName(u"/t/", allTaken), std::nullopt);
     ASSERT_EQ(asked.size(), 32768u);
     EXPECT_EQ(asked.back(), u"/t/~QMF32767.TMP");
@@ -163,7 +171,7 @@ TEST(PrintFile, FindsTheFirstFreeCounter) {
 
 struct LpRecorder {
     std::vector<std::vector<std::string>> calls;
-    std::string contents;  // the file as lp found it
+    std::string contents; // the file as lp found it
     bool started = true;
     sys::RunResult operator()(const std::vector<std::string> &argv) {
         calls.push_back(argv);
@@ -180,12 +188,12 @@ TEST(PrintFile, PrintsThroughATemporaryFile) {
         LpRecorder lp;
         const PrintResult r = PrintText(U("Sub 関数()\r\n"), std::ref(lp));
         EXPECT_EQ(r.outcome, PrintOutcome::Printed);
-        const std::string expected = (dir.path() / "~QMF0000.TMP").string();  // no doubled "/"
+        const std::string expected = (dir.path() / "~QMF0000.TMP").string(); // no doubled "/"
         ASSERT_EQ(lp.calls.size(), 1u);
         EXPECT_EQ(lp.calls[0], (std::vector<std::string>{"lp", expected}));
         EXPECT_EQ(lp.contents, "Sub \x8A\xD6\x90\x94()\r\n\r\n");
         EXPECT_EQ(r.tempFile, U(expected));
-        EXPECT_FALSE(fs::exists(expected));  // deleted once lp is done
+        EXPECT_FALSE(fs::exists(expected)); // deleted once lp is done
     }
 }
 
@@ -222,7 +230,7 @@ TEST(PrintFile, FailuresPrintNothing) {
     {
         ScopedTmp env(dir.path().c_str());
         LpRecorder lp;
-        lp.started = false;  // no lp on this system
+        lp.started = false; // no lp on this system
         const PrintResult r = PrintText(u"x", std::ref(lp));
         EXPECT_EQ(r.outcome, PrintOutcome::PrinterMissing);
         EXPECT_FALSE(fs::exists(dir.path() / "~QMF0000.TMP"));
@@ -241,5 +249,5 @@ TEST(PrintFile, WithoutTmpUsesTheCurrentFolder) {
     EXPECT_EQ(fs::path(lp.calls[0][1]).parent_path(), dir.path());
 }
 
-}  // namespace
-}  // namespace qm::viewer
+} // namespace
+} // namespace qm::viewer

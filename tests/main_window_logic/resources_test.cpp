@@ -17,7 +17,8 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<int>("size");
         for (const auto &img : qm::viewer::kToolImages)
-            QTest::newRow(img.path.data()) << QString::fromLatin1(img.path.data(), img.path.size()) << 16;
+            QTest::newRow(img.path.data())
+                << QString::fromLatin1(img.path.data(), img.path.size()) << 16;
         for (int id : {101, 114, 115, 116, 117, 118, 119}) {
             const auto p = qm::viewer::IconResourcePath(id);
             QTest::newRow(p.data()) << QString::fromLatin1(p.data(), p.size()) << 32;
@@ -34,17 +35,19 @@ private slots:
         // Not blank: some pixel is opaque.
         bool drawn = false;
         for (int y = 0; y < size && !drawn; ++y)
-            for (int x = 0; x < size && !drawn; ++x) drawn = qAlpha(image.pixel(x, y)) == 255;
+            for (int x = 0; x < size && !drawn; ++x)
+                drawn = qAlpha(image.pixel(x, y)) == 255;
         QVERIFY(drawn);
         // The @2x twin is what a HiDPI screen gets (this test runs at scale 2).
         const QPixmap hi = QIcon(path).pixmap(QSize(size, size));
         QCOMPARE(hi.size(), QSize(2 * size, 2 * size));
-        QCOMPARE(hi.toImage().pixel(size, size), QImage(QString(path).replace(".png", "@2x.png")).pixel(size, size));
+        QCOMPARE(hi.toImage().pixel(size, size),
+                 QImage(QString(path).replace(".png", "@2x.png")).pixel(size, size));
     }
 };
 
 int main(int argc, char **argv) {
-    qputenv("QT_SCALE_FACTOR", "2");  // a HiDPI screen
+    qputenv("QT_SCALE_FACTOR", "2"); // a HiDPI screen
     QGuiApplication app(argc, argv);
     ResourcesTest test;
     return QTest::qExec(&test, argc, argv);

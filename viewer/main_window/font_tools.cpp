@@ -25,7 +25,7 @@ bool EqualNoCase(TextView a, TextView b) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
 int32_t FindFontNamePos(std::span<const Text> boxEntries, TextView name) {
     for (size_t i = 0; i < boxEntries.size(); ++i)
@@ -39,22 +39,27 @@ float FontSizeOfEntry(TextView entry) {
         if (c > 0x7f) return 0.0f;
         ascii.push_back(static_cast<char>(c));
     }
-    float v = 0.0f;  // from_chars: independent of the locale Qt sets
+    float v = 0.0f; // from_chars: independent of the locale Qt sets
     auto [end, ec] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), v);
     if (ec != std::errc() || end != ascii.data() + ascii.size()) return 0.0f;
     return v;
 }
 
 void PaneFontMemory::ResetAll(int32_t namePos, int32_t sizePos) {
-    for (FontPositions &p : panes_) p = {namePos, sizePos};
+    for (FontPositions &p : panes_)
+        p = {namePos, sizePos};
 }
 
 FontPositions *PaneFontMemory::For(Pane pane) {
     switch (pane) {
-    case Pane::FileList: return &panes_[0];
-    case Pane::ProcList: return &panes_[1];
-    case Pane::Text: return &panes_[2];
-    case Pane::None: return nullptr;
+    case Pane::FileList:
+        return &panes_[0];
+    case Pane::ProcList:
+        return &panes_[1];
+    case Pane::Text:
+        return &panes_[2];
+    case Pane::None:
+        return nullptr;
     }
     return nullptr;
 }
@@ -69,9 +74,10 @@ FontToolsUpdate FontToolsAfterPaneChange(Pane current, bool paneHasContent) {
     return {true, false, true};
 }
 
-std::optional<ShownFont> ShowCurrentFontState(Pane current, bool nameBoxEnabled, bool sizeBoxEnabled,
-                                              int32_t nameBoxCount, int32_t sizeBoxCount,
-                                              const PaneFontMemory &memory, FontStyle paneStyle) {
+std::optional<ShownFont> ShowCurrentFontState(Pane current, bool nameBoxEnabled,
+                                              bool sizeBoxEnabled, int32_t nameBoxCount,
+                                              int32_t sizeBoxCount, const PaneFontMemory &memory,
+                                              FontStyle paneStyle) {
     const FontPositions *pos = memory.For(current);
     if (!pos || !nameBoxEnabled || !sizeBoxEnabled) return std::nullopt;
     ShownFont shown;
@@ -81,14 +87,16 @@ std::optional<ShownFont> ShowCurrentFontState(Pane current, bool nameBoxEnabled,
     return shown;
 }
 
-std::optional<Text> PickFontName(Pane current, int32_t boxIndex, TextView boxText, PaneFontMemory &memory) {
+std::optional<Text> PickFontName(Pane current, int32_t boxIndex, TextView boxText,
+                                 PaneFontMemory &memory) {
     FontPositions *pos = memory.For(current);
     if (!pos || boxText.empty()) return std::nullopt;
     pos->name = boxIndex;
     return Text(boxText);
 }
 
-std::optional<float> PickFontSize(Pane current, int32_t boxIndex, TextView boxText, PaneFontMemory &memory) {
+std::optional<float> PickFontSize(Pane current, int32_t boxIndex, TextView boxText,
+                                  PaneFontMemory &memory) {
     FontPositions *pos = memory.For(current);
     if (!pos || boxText.empty()) return std::nullopt;
     pos->size = boxIndex;
@@ -97,14 +105,22 @@ std::optional<float> PickFontSize(Pane current, int32_t boxIndex, TextView boxTe
 
 std::string_view IconResourcePath(int resourceId) {
     switch (resourceId) {
-    case 101: return ":/res/icon101.png";
-    case 114: return ":/res/icon114.png";
-    case 115: return ":/res/icon115.png";
-    case 116: return ":/res/icon116.png";
-    case 117: return ":/res/icon117.png";
-    case 118: return ":/res/icon118.png";
-    case 119: return ":/res/icon119.png";
-    default: return {};
+    case 101:
+        return ":/res/icon101.png";
+    case 114:
+        return ":/res/icon114.png";
+    case 115:
+        return ":/res/icon115.png";
+    case 116:
+        return ":/res/icon116.png";
+    case 117:
+        return ":/res/icon117.png";
+    case 118:
+        return ":/res/icon118.png";
+    case 119:
+        return ":/res/icon119.png";
+    default:
+        return {};
     }
 }
 
@@ -114,9 +130,12 @@ ToolCommand ToolCommandForKey(TextView key) {
         ToolCommand command;
     };
     static constexpr Row kRows[] = {
-        {u"open", ToolCommand::Open},          {u"save", ToolCommand::Save},
-        {u"print", ToolCommand::Print},        {u"bold", ToolCommand::Bold},
-        {u"italic", ToolCommand::Italic},      {u"underline", ToolCommand::Underline},
+        {u"open", ToolCommand::Open},
+        {u"save", ToolCommand::Save},
+        {u"print", ToolCommand::Print},
+        {u"bold", ToolCommand::Bold},
+        {u"italic", ToolCommand::Italic},
+        {u"underline", ToolCommand::Underline},
         {u"strikethrou", ToolCommand::Strikeout},
     };
     for (const Row &r : kRows)
@@ -124,4 +143,4 @@ ToolCommand ToolCommandForKey(TextView key) {
     return ToolCommand::None;
 }
 
-}  // namespace qm::viewer
+} // namespace qm::viewer

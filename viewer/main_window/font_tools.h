@@ -18,8 +18,9 @@ inline constexpr char16_t kDesignFontName[] = u"ＭＳ Ｐゴシック";
 
 // Entries of the font-size box, in this order.
 inline constexpr std::array<std::u16string_view, 15> kFontSizeEntries = {
-    u"8", u"9", u"10", u"11", u"12", u"14", u"16", u"18", u"20", u"24", u"28", u"32", u"36", u"48", u"72"};
-inline constexpr int32_t kStartFontSizePos = 2;  // "10"
+    u"8",  u"9",  u"10", u"11", u"12", u"14", u"16", u"18",
+    u"20", u"24", u"28", u"32", u"36", u"48", u"72"};
+inline constexpr int32_t kStartFontSizePos = 2; // "10"
 
 // Position of the first entry equal to `name` without regard to case (ASCII and
 // full-width Latin letters); 0 when none matches.
@@ -28,8 +29,8 @@ int32_t FindFontNamePos(std::span<const com::Text> boxEntries, com::TextView nam
 float FontSizeOfEntry(com::TextView entry);
 
 struct FontPositions {
-    int32_t name = 0;                  // index into cboFontName
-    int32_t size = kStartFontSizePos;  // index into cboFontSize
+    int32_t name = 0;                 // index into cboFontName
+    int32_t size = kStartFontSizePos; // index into cboFontSize
     friend bool operator==(const FontPositions &, const FontPositions &) = default;
 };
 
@@ -37,7 +38,7 @@ struct FontPositions {
 class PaneFontMemory {
 public:
     void ResetAll(int32_t namePos, int32_t sizePos = kStartFontSizePos);
-    FontPositions *For(Pane pane);  // nullptr for Pane::None
+    FontPositions *For(Pane pane); // nullptr for Pane::None
     const FontPositions *For(Pane pane) const;
 
 private:
@@ -51,26 +52,29 @@ struct FontStyle {
 
 // What to do with the font tools right after ctlActive changed (focus or click).
 struct FontToolsUpdate {
-    bool enable = false;           // EnableFontTools(enable)
-    bool clearBoxes = false;       // both boxes show no selection
-    bool showCurrentFont = false;  // then ShowCurrentFont
+    bool enable = false;          // EnableFontTools(enable)
+    bool clearBoxes = false;      // both boxes show no selection
+    bool showCurrentFont = false; // then ShowCurrentFont
     friend bool operator==(const FontToolsUpdate &, const FontToolsUpdate &) = default;
 };
 // paneHasContent: the list holds entries / the text pane's text is not empty.
 FontToolsUpdate FontToolsAfterPaneChange(Pane current, bool paneHasContent);
 
 // EnableFontTools does nothing when the name box's enabled state already equals `enabled`.
-inline bool EnableFontToolsChanges(bool nameBoxEnabled, bool enabled) { return nameBoxEnabled != enabled; }
+inline bool EnableFontToolsChanges(bool nameBoxEnabled, bool enabled) {
+    return nameBoxEnabled != enabled;
+}
 
 // ShowCurrentFont: nullopt when no pane is current or either box is disabled.
 // namePos / sizePos are nullopt when that box holds no entries (leave it alone).
 struct ShownFont {
     std::optional<int32_t> namePos, sizePos;
-    FontStyle pressed;  // check buttons bold, italic, underline, strikethrou
+    FontStyle pressed; // check buttons bold, italic, underline, strikethrou
 };
-std::optional<ShownFont> ShowCurrentFontState(Pane current, bool nameBoxEnabled, bool sizeBoxEnabled,
-                                              int32_t nameBoxCount, int32_t sizeBoxCount,
-                                              const PaneFontMemory &memory, FontStyle paneStyle);
+std::optional<ShownFont> ShowCurrentFontState(Pane current, bool nameBoxEnabled,
+                                              bool sizeBoxEnabled, int32_t nameBoxCount,
+                                              int32_t sizeBoxCount, const PaneFontMemory &memory,
+                                              FontStyle paneStyle);
 
 // Font-name box Click: with a pane current and an entry shown, remembers the box
 // position for the pane and answers the name to give it; nullopt: give nothing.
@@ -84,9 +88,9 @@ std::optional<float> PickFontSize(Pane current, int32_t boxIndex, com::TextView 
 // The toolbar.
 enum class ToolButtonStyle : uint8_t { Separator, Push, Check, Placeholder };
 struct ToolButtonSpec {
-    std::u16string_view key;    // "" for separators
+    std::u16string_view key; // "" for separators
     ToolButtonStyle style;
-    std::u16string_view image;  // image key, "" for none
+    std::u16string_view image; // image key, "" for none
     std::u16string_view toolTip;
 };
 inline constexpr std::array<ToolButtonSpec, 13> kToolbarButtons = {{
@@ -112,7 +116,7 @@ inline constexpr std::array<std::u16string_view, 6> kFontToolButtonKeys = {
 struct ToolImage {
     std::u16string_view key;
     int resourceId;
-    std::string_view path;  // Qt resource path
+    std::string_view path; // Qt resource path
 };
 inline constexpr std::array<ToolImage, 7> kToolImages = {{
     {u"open", 104, ":/res/bmp104.png"},
@@ -132,4 +136,4 @@ enum class ToolCommand : uint8_t { Open, Save, Print, Bold, Italic, Underline, S
 // The clicked button's key, compared without regard to case.
 ToolCommand ToolCommandForKey(com::TextView key);
 
-}  // namespace qm::viewer
+} // namespace qm::viewer

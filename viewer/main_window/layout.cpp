@@ -7,14 +7,18 @@ namespace qm::viewer {
 
 namespace {
 
-int32_t NotNegative(int64_t v) { return v < 0 ? 0 : static_cast<int32_t>(v); }
+int32_t NotNegative(int64_t v) {
+    return v < 0 ? 0 : static_cast<int32_t>(v);
+}
 
-int16_t Clamp100(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, 0, 100)); }
+int16_t Clamp100(int64_t v) {
+    return static_cast<int16_t>(std::clamp<int64_t>(v, 0, 100));
+}
 
-}  // namespace
+} // namespace
 
 int64_t RoundHalfEven(double value) {
-    return static_cast<int64_t>(std::nearbyint(value));  // default mode: halves to even
+    return static_cast<int64_t>(std::nearbyint(value)); // default mode: halves to even
 }
 
 PaneLayout ComputeLayout(int16_t split1Pos, int16_t split2Pos, int32_t frameW, int32_t frameH,
@@ -52,32 +56,44 @@ std::optional<SplitChange> SplitterDrop(Splitter splitter, Pane target, double p
     return SplitChange{splitter, pos, hide};
 }
 
-std::optional<SplitChange> SplitterKey(int keyCode, int shift, int16_t split1Pos, int16_t split2Pos) {
+std::optional<SplitChange> SplitterKey(int keyCode, int shift, int16_t split1Pos,
+                                       int16_t split2Pos) {
     if (shift != key::kAltMask) return std::nullopt;
     auto up = [](int16_t p) { return static_cast<int16_t>(p > 98 ? 100 : p + 2); };
     auto down = [](int16_t p) { return static_cast<int16_t>(p < 2 ? 0 : p - 2); };
     switch (keyCode) {
-    case key::kRight: return SplitChange{Splitter::Vertical, up(split1Pos), false};
-    case key::kLeft: return SplitChange{Splitter::Vertical, down(split1Pos), false};
-    case key::kDown: return SplitChange{Splitter::Horizontal, up(split2Pos), true};
-    case key::kUp: return SplitChange{Splitter::Horizontal, down(split2Pos), true};
-    default: return std::nullopt;
+    case key::kRight:
+        return SplitChange{Splitter::Vertical, up(split1Pos), false};
+    case key::kLeft:
+        return SplitChange{Splitter::Vertical, down(split1Pos), false};
+    case key::kDown:
+        return SplitChange{Splitter::Horizontal, up(split2Pos), true};
+    case key::kUp:
+        return SplitChange{Splitter::Horizontal, down(split2Pos), true};
+    default:
+        return std::nullopt;
     }
 }
 
 Pane CurrentPaneAfter(PaneEvent event) {
     switch (event) {
-    case PaneEvent::FileListFocus: return Pane::FileList;
-    case PaneEvent::ProcListFocus: return Pane::ProcList;
-    case PaneEvent::TextFocus: return Pane::Text;
+    case PaneEvent::FileListFocus:
+        return Pane::FileList;
+    case PaneEvent::ProcListFocus:
+        return Pane::ProcList;
+    case PaneEvent::TextFocus:
+        return Pane::Text;
     case PaneEvent::Split1Click:
     case PaneEvent::Split2Click:
-    case PaneEvent::FrameClick: return Pane::None;
+    case PaneEvent::FrameClick:
+        return Pane::None;
     }
     return Pane::None;
 }
 
-double TwipsPerPixel(double logicalDpi) { return logicalDpi > 0 ? 1440.0 / logicalDpi : 15.0; }
+double TwipsPerPixel(double logicalDpi) {
+    return logicalDpi > 0 ? 1440.0 / logicalDpi : 15.0;
+}
 
 int32_t TwipsToPixels(int32_t twips, double twipsPerPixel) {
     return static_cast<int32_t>(RoundHalfEven(twips / twipsPerPixel));
@@ -87,4 +103,4 @@ int32_t PixelsToTwips(int32_t pixels, double twipsPerPixel) {
     return static_cast<int32_t>(RoundHalfEven(pixels * twipsPerPixel));
 }
 
-}  // namespace qm::viewer
+} // namespace qm::viewer

@@ -19,15 +19,15 @@ struct TwipRect {
 // 32-bit throughout: a frame wider than 32767 twips (2185 px at 96 DPI) is common today.
 struct PaneLayout {
     int32_t listW = 0, fileH = 0, procTop = 0, procH = 0, textLeft = 0, textW = 0;
-    TwipRect split1;    // picSplit1: left listW, top -2H, height 4H, its own width
-    TwipRect split2;    // picSplit2: left -2W, top fileH, width 4W, its own height
-    TwipRect fileList;  // (0, 0) listW x fileH
-    TwipRect procList;  // (0, procTop) listW x procH
-    TwipRect text;      // (textLeft, 0) textW x H
+    TwipRect split1;   // picSplit1: left listW, top -2H, height 4H, its own width
+    TwipRect split2;   // picSplit2: left -2W, top fileH, width 4W, its own height
+    TwipRect fileList; // (0, 0) listW x fileH
+    TwipRect procList; // (0, procTop) listW x procH
+    TwipRect text;     // (textLeft, 0) textW x H
 };
 
-inline constexpr int16_t kSplit1Start = 40;  // intSplit1Pos at creation
-inline constexpr int16_t kSplit2Start = 50;  // intSplit2Pos at creation
+inline constexpr int16_t kSplit1Start = 40; // intSplit1Pos at creation
+inline constexpr int16_t kSplit2Start = 50; // intSplit2Pos at creation
 
 // frameW/frameH: picFrame's outer size; sv: picSplit1's width; sh: picSplit2's height.
 // ArrangeSplit1 applies split1, fileList, procList, text (then raises the text pane);
@@ -37,7 +37,9 @@ PaneLayout ComputeLayout(int16_t split1Pos, int16_t split2Pos, int32_t frameW, i
 
 // The window's outer width or height may not fall below this.
 inline constexpr int32_t kMinWindowTwips = 2000;
-inline int32_t ClampWindowTwips(int32_t outer) { return outer < kMinWindowTwips ? kMinWindowTwips : outer; }
+inline int32_t ClampWindowTwips(int32_t outer) {
+    return outer < kMinWindowTwips ? kMinWindowTwips : outer;
+}
 
 // picFrame under the toolbar: left 0, top = toolbar top + height, the inner width,
 // the inner height minus that top (0 when negative).
@@ -50,8 +52,8 @@ enum class Splitter : uint8_t { Vertical /* picSplit1 */, Horizontal /* picSplit
 
 struct SplitChange {
     Splitter splitter;
-    int16_t newPos;   // the new intSplit1Pos or intSplit2Pos
-    bool hideFrame;   // hide picFrame while arranging, show it afterwards
+    int16_t newPos; // the new intSplit1Pos or intSplit2Pos
+    bool hideFrame; // hide picFrame while arranging, show it afterwards
     friend bool operator==(const SplitChange &, const SplitChange &) = default;
 };
 
@@ -66,22 +68,28 @@ std::optional<SplitChange> SplitterDrop(Splitter splitter, Pane target, double p
 namespace key {
 inline constexpr int kLeft = 37, kUp = 38, kRight = 39, kDown = 40;
 inline constexpr int kShiftMask = 1, kCtrlMask = 2, kAltMask = 4;
-}  // namespace key
+} // namespace key
 
 // Alt+arrow moves a splitter by 2, held to 0..100. nullopt for any other key or
 // shift state. The key is not consumed either way.
-std::optional<SplitChange> SplitterKey(int keyCode, int shift, int16_t split1Pos, int16_t split2Pos);
+std::optional<SplitChange> SplitterKey(int keyCode, int shift, int16_t split1Pos,
+                                       int16_t split2Pos);
 
 // What moves ctlActive. Focus going to the toolbar, a font box or another
 // window is not an event here: it leaves the current pane as it was.
 enum class PaneEvent : uint8_t {
-    FileListFocus, ProcListFocus, TextFocus, Split1Click, Split2Click, FrameClick
+    FileListFocus,
+    ProcListFocus,
+    TextFocus,
+    Split1Click,
+    Split2Click,
+    FrameClick
 };
 Pane CurrentPaneAfter(PaneEvent event);
 
 // Twips per pixel for a logical DPI (15 at 96), and conversions at the widget boundary.
 double TwipsPerPixel(double logicalDpi);
-int32_t TwipsToPixels(int32_t twips, double twipsPerPixel);  // nearest, halves to even
+int32_t TwipsToPixels(int32_t twips, double twipsPerPixel); // nearest, halves to even
 int32_t PixelsToTwips(int32_t pixels, double twipsPerPixel);
 
-}  // namespace qm::viewer
+} // namespace qm::viewer

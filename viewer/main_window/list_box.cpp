@@ -19,20 +19,25 @@ namespace {
 constexpr char16_t kSource[] = u"CListBox";
 constexpr char16_t kProgramCaption[] = u"Quill Map";
 
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\u3000'; }
+bool IsBlank(char16_t c) {
+    return c == u' ' || c == u'\t' || c == u'\u3000';
+}
 
 // IsNumeric on text: optional sign, digits with one optional point, optional exponent,
 // or a &H / &O literal; blanks around it are allowed.
 std::optional<double> ParseNumber(TextView s) {
-    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+    while (!s.empty() && IsBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back()))
+        s.remove_suffix(1);
     if (s.empty()) return std::nullopt;
     std::string ascii;
     for (char16_t c : s) {
         if (c > 0x7f) return std::nullopt;
         ascii.push_back(static_cast<char>(c));
     }
-    if (ascii.size() > 2 && ascii[0] == '&' && (ascii[1] == 'H' || ascii[1] == 'h' || ascii[1] == 'O' || ascii[1] == 'o')) {
+    if (ascii.size() > 2 && ascii[0] == '&' &&
+        (ascii[1] == 'H' || ascii[1] == 'h' || ascii[1] == 'O' || ascii[1] == 'o')) {
         int base = (ascii[1] == 'H' || ascii[1] == 'h') ? 16 : 8;
         char *end = nullptr;
         long long v = std::strtoll(ascii.c_str() + 2, &end, base);
@@ -42,17 +47,20 @@ std::optional<double> ParseNumber(TextView s) {
     size_t i = 0;
     if (ascii[i] == '+' || ascii[i] == '-') ++i;
     size_t digits = 0;
-    while (i < ascii.size() && std::isdigit(static_cast<unsigned char>(ascii[i]))) ++i, ++digits;
+    while (i < ascii.size() && std::isdigit(static_cast<unsigned char>(ascii[i])))
+        ++i, ++digits;
     if (i < ascii.size() && ascii[i] == '.') {
         ++i;
-        while (i < ascii.size() && std::isdigit(static_cast<unsigned char>(ascii[i]))) ++i, ++digits;
+        while (i < ascii.size() && std::isdigit(static_cast<unsigned char>(ascii[i])))
+            ++i, ++digits;
     }
     if (digits == 0) return std::nullopt;
     if (i < ascii.size() && (ascii[i] == 'e' || ascii[i] == 'E')) {
         ++i;
         if (i < ascii.size() && (ascii[i] == '+' || ascii[i] == '-')) ++i;
         size_t exp = 0;
-        while (i < ascii.size() && std::isdigit(static_cast<unsigned char>(ascii[i]))) ++i, ++exp;
+        while (i < ascii.size() && std::isdigit(static_cast<unsigned char>(ascii[i])))
+            ++i, ++exp;
         if (exp == 0) return std::nullopt;
     }
     if (i != ascii.size()) return std::nullopt;
@@ -62,28 +70,32 @@ std::optional<double> ParseNumber(TextView s) {
 // The numeric value of a variant when VB's IsNumeric would say true.
 std::optional<double> NumericValue(const Variant &v) {
     switch (v.kind()) {
-    case VarKind::Empty: return 0.0;
+    case VarKind::Empty:
+        return 0.0;
     case VarKind::Integer:
     case VarKind::Long:
     case VarKind::Single:
     case VarKind::Double:
     case VarKind::Currency:
     case VarKind::Byte:
-    case VarKind::Boolean: return v.ToDouble();
-    case VarKind::String: return ParseNumber(v.text());
+    case VarKind::Boolean:
+        return v.ToDouble();
+    case VarKind::String:
+        return ParseNumber(v.text());
     case VarKind::Null:
     case VarKind::Date:
     case VarKind::Object:
     case VarKind::Error:
-    case VarKind::Array: return std::nullopt;
+    case VarKind::Array:
+        return std::nullopt;
     }
     return std::nullopt;
 }
 
-}  // namespace
+} // namespace
 
 int16_t RoundToInt16(double value, TextView source) {
-    double r = std::nearbyint(value);  // the default rounding mode sends halves to even
+    double r = std::nearbyint(value); // the default rounding mode sends halves to even
     if (!(r >= -32768.0 && r <= 32767.0)) com::RaiseStd(com::err::kOverflow, Text(source));
     return static_cast<int16_t>(r);
 }
@@ -102,14 +114,22 @@ ListParent &CListBox::NeedParent() {
 float CListBox::PixelsPerUnitFor(int16_t mode) {
     const double t = sngTwipsPerPixelX_;
     switch (mode) {
-    case scale::kTwip: return static_cast<float>(1.0 / t);
-    case scale::kPoint: return static_cast<float>(20.0 / t);
-    case scale::kPixel: return 1.0f;
-    case scale::kCharacter: return static_cast<float>(120.0 / t);
-    case scale::kInch: return static_cast<float>(1440.0 / t);
-    case scale::kMillimetre: return static_cast<float>(56.7 / t);
-    case scale::kCentimetre: return static_cast<float>(567.0 / t);
-    default: return 1.0f;
+    case scale::kTwip:
+        return static_cast<float>(1.0 / t);
+    case scale::kPoint:
+        return static_cast<float>(20.0 / t);
+    case scale::kPixel:
+        return 1.0f;
+    case scale::kCharacter:
+        return static_cast<float>(120.0 / t);
+    case scale::kInch:
+        return static_cast<float>(1440.0 / t);
+    case scale::kMillimetre:
+        return static_cast<float>(56.7 / t);
+    case scale::kCentimetre:
+        return static_cast<float>(567.0 / t);
+    default:
+        return 1.0f;
     }
 }
 
@@ -135,7 +155,8 @@ void CListBox::AfterFontChange() {
         intMaxWidth_ = 0;
         return;
     }
-    intMaxWidth_ = RoundToInt16(static_cast<float>(kMargin) + NeedParent().TextWidth(strMaxItem_), kSource);
+    intMaxWidth_ =
+        RoundToInt16(static_cast<float>(kMargin) + NeedParent().TextWidth(strMaxItem_), kSource);
 }
 
 void CListBox::SetFontBold(bool on) {
@@ -162,7 +183,9 @@ void CListBox::SetFontSize(float points) {
     AfterFontChange();
 }
 
-void CListBox::Refresh() { ApplyHScroll(); }
+void CListBox::Refresh() {
+    ApplyHScroll();
+}
 
 void CListBox::SetScaleMode(int16_t mode) {
     intScaleMode_ = mode;
@@ -204,13 +227,15 @@ int32_t CListBox::AddItemAt(TextView NewItem, const std::optional<Variant> &AddI
         parent.SetFontBold(client.FontBold());
         parent.SetFontItalic(client.FontItalic());
         strMaxItem_ = Text(NewItem);
-        intMaxWidth_ = RoundToInt16(static_cast<float>(kMargin) + parent.TextWidth(NewItem), kSource);
+        intMaxWidth_ =
+            RoundToInt16(static_cast<float>(kMargin) + parent.TextWidth(NewItem), kSource);
         ApplyHScroll();
     }
     if (!AddIndex) return client.AddItem(NewItem, std::nullopt);
     std::optional<double> number = NumericValue(*AddIndex);
     if (!number) {
-        com::ShowMessage(u"Error : AddIndex is not a type of Number.", kProgramCaption, com::msg::kOkOnly);
+        com::ShowMessage(u"Error : AddIndex is not a type of Number.", kProgramCaption,
+                         com::msg::kOkOnly);
         return -1;
     }
     int16_t index = RoundToInt16(*number, kSource);
@@ -252,7 +277,8 @@ void CListBox::RemoveItem(int16_t RemoveItemIndex) {
             strMaxItem_ = std::move(line);
         }
     }
-    if (!strMaxItem_.empty()) intMaxWidth_ = RoundToInt16(static_cast<float>(kMargin) + widest, kSource);
+    if (!strMaxItem_.empty())
+        intMaxWidth_ = RoundToInt16(static_cast<float>(kMargin) + widest, kSource);
     ApplyHScroll();
 }
 
@@ -264,4 +290,4 @@ void CListBox::ClearListBox() {
     NeedClient().Clear();
 }
 
-}  // namespace qm::viewer
+} // namespace qm::viewer

@@ -31,8 +31,8 @@ public:
 class ListControl {
 public:
     virtual ~ListControl() = default;
-    virtual bool IsListBox() const = 0;  // false: a control that is not a list
-    virtual com::Text Name() const = 0;  // for the "not a ListBox" message
+    virtual bool IsListBox() const = 0; // false: a control that is not a list
+    virtual com::Text Name() const = 0; // for the "not a ListBox" message
     virtual ListParent *Parent() = 0;
 
     // Adds a line; without `index` a sorted list puts it in its sorted place.
@@ -44,7 +44,7 @@ public:
     virtual void Clear() = 0;
     virtual com::Text List(int32_t index) const = 0;
     virtual int32_t ListCount() const = 0;
-    virtual void SetListIndex(int32_t index) = 0;  // -1: no selection
+    virtual void SetListIndex(int32_t index) = 0; // -1: no selection
 
     // LB_SETHORIZONTALEXTENT in place: scrollable width in pixels, 0 = no horizontal scrolling.
     virtual void SetHorizontalExtent(int32_t pixels) = 0;
@@ -80,10 +80,10 @@ public:
     void SetFontName(com::TextView name);
     void SetFontSize(float points);
 
-    void Refresh();  // applies the extent
+    void Refresh(); // applies the extent
 
     int16_t ScaleMode() const { return intScaleMode_; }
-    void SetScaleMode(int16_t mode);  // recomputes the unit factor; does not apply
+    void SetScaleMode(int16_t mode); // recomputes the unit factor; does not apply
 
     bool HScroll() const { return bolHScroll_; }
     void SetHScroll(bool on);
@@ -132,4 +132,4 @@ private:
 // VB's CInt: nearest integer, halves to even; outside -32768..32767 raises error 6.
 int16_t RoundToInt16(double value, com::TextView source);
 
-}  // namespace qm::viewer
+} // namespace qm::viewer

@@ -30,7 +30,7 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
 Text FileListText(std::span<const Text> fileLines) {
     Text out;
@@ -58,18 +58,23 @@ Text TextPaneText(TextView wholeText, TextView selection) {
 
 Text PaneOutput(Pane pane, OutputUse use, const PaneContents &panes) {
     switch (pane) {
-    case Pane::FileList: return FileListText(panes.fileLines);
-    case Pane::ProcList: return ProcListText(panes.selectedFileLine, panes.procLines);
+    case Pane::FileList:
+        return FileListText(panes.fileLines);
+    case Pane::ProcList:
+        return ProcListText(panes.selectedFileLine, panes.procLines);
     case Pane::Text:
         // Printing always takes the whole text; a file or the clipboard takes the selection.
-        return use == OutputUse::Print ? Text(panes.text) : TextPaneText(panes.text, panes.selection);
-    case Pane::None: return {};
+        return use == OutputUse::Print ? Text(panes.text)
+                                       : TextPaneText(panes.text, panes.selection);
+    case Pane::None:
+        return {};
     }
     return {};
 }
 
 std::optional<Text> CurrentPaneOutput(Pane current, OutputUse use, const PaneContents &panes) {
-    const bool empty = current == Pane::None || (current == Pane::FileList && panes.fileLines.empty()) ||
+    const bool empty = current == Pane::None ||
+                       (current == Pane::FileList && panes.fileLines.empty()) ||
                        (current == Pane::ProcList && panes.procLines.empty()) ||
                        (current == Pane::Text && panes.text.empty());
     if (empty) return std::nullopt;
@@ -97,7 +102,8 @@ Text PrintFileName(TextView folder, int16_t counter) {
     std::snprintf(digits, sizeof digits, "%04d", static_cast<int>(counter));
     Text name(folder);
     name += u"~QMF";
-    for (const char *p = digits; *p; ++p) name += static_cast<char16_t>(*p);
+    for (const char *p = digits; *p; ++p)
+        name += static_cast<char16_t>(*p);
     name += u".TMP";
     return name;
 }
@@ -129,7 +135,8 @@ PrintResult PrintText(TextView text, const RunFn &run) {
     const char *tmpEnv = std::getenv("TMP");
     std::optional<Text> tmp;
     if (tmpEnv) tmp = sys::FromNativePath(tmpEnv);
-    const Text folder = PrintFolder(tmp ? std::optional<TextView>(*tmp) : std::nullopt, sys::CurrentFolder());
+    const Text folder =
+        PrintFolder(tmp ? std::optional<TextView>(*tmp) : std::nullopt, sys::CurrentFolder());
 
     // Created exclusively and never through a link: in a shared temporary folder a
     // name that turns up between the test and the creation is skipped, not followed.
@@ -140,7 +147,7 @@ PrintResult PrintText(TextView text, const RunFn &run) {
         if (bolNameInUse(candidate)) continue;
         native = sys::NativePath(candidate);
         fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0 && errno != EEXIST) return result;  // NoTempFile
+        if (fd < 0 && errno != EEXIST) return result; // NoTempFile
         if (fd >= 0) result.tempFile = std::move(candidate);
     }
     if (fd < 0) return result;
@@ -165,4 +172,4 @@ PrintResult PrintText(TextView text, const RunFn &run) {
     return result;
 }
 
-}  // namespace qm::viewer
+} // namespace qm::viewer

@@ -18,16 +18,17 @@ namespace qm::viewer {
 
 // strFileListText: every line, each followed by CR LF; an empty list gives "".
 com::Text FileListText(std::span<const com::Text> fileLines);
-// strProcListText: the selected file line + CR LF, then "    " + line + CR LF for each procedure line.
+// strProcListText: the selected file line + CR LF, then "    " + line + CR LF for each procedure
+// line.
 com::Text ProcListText(com::TextView selectedFileLine, std::span<const com::Text> procLines);
 // The text pane for a file or the clipboard: the selection when not empty, else the whole text.
 com::Text TextPaneText(com::TextView wholeText, com::TextView selection);
 
 // What the panes show at the moment of a command.
 struct PaneContents {
-    std::span<const com::Text> fileLines;  // lstFileList, in the list's order
+    std::span<const com::Text> fileLines; // lstFileList, in the list's order
     com::TextView selectedFileLine;       // lstFileList's selected line ("" for none)
-    std::span<const com::Text> procLines;  // lstFunctionList, in the list's order
+    std::span<const com::Text> procLines; // lstFunctionList, in the list's order
     com::TextView text;                   // txtFunction's whole text
     com::TextView selection;              // txtFunction's selected text
 };
@@ -43,9 +44,9 @@ com::Text PaneOutput(Pane pane, OutputUse use, const PaneContents &panes);
 
 // Save dialog settings.
 inline constexpr char16_t kExportFilter[] =
-    u"テキストファイル (*.txt)|*.txt|すべてのファイル (*.*)|*.*";  // common-dialog form
+    u"テキストファイル (*.txt)|*.txt|すべてのファイル (*.*)|*.*"; // common-dialog form
 inline constexpr char16_t kExportFilterQt[] =
-    u"テキストファイル (*.txt);;すべてのファイル (*.*)";  // QFileDialog form
+    u"テキストファイル (*.txt);;すべてのファイル (*.*)"; // QFileDialog form
 inline constexpr char16_t kExportTitle[] = u"関数をファイルにエクスポート";
 inline constexpr char16_t kExportInitialName[] = u"*.txt";
 
@@ -56,7 +57,8 @@ std::string OutputFileBytes(com::TextView text);
 void WriteTextFile(com::TextView path, com::TextView text);
 
 // Printing.
-inline constexpr char16_t kPrintFailMessage[] = u"印刷用のテンポラリファイルが作成できませんでした。";
+inline constexpr char16_t kPrintFailMessage[] =
+    u"印刷用のテンポラリファイルが作成できませんでした。";
 inline constexpr char16_t kPrinterMissingMessage[] =
     u"印刷プログラム lp を起動できませんでした。CUPS の lp コマンドが必要です。";
 inline constexpr char16_t kProgramTitle[] = u"Quill Map";
@@ -76,14 +78,14 @@ std::optional<com::Text> FindPrintFileName(com::TextView folder,
                                            const NameInUseFn &inUse = bolNameInUse);
 
 enum class PrintOutcome : uint8_t {
-    Printed,         // lp ran (whatever it then reported)
-    NoTempFile,      // no free name, or the file could not be created or written: kPrintFailMessage
-    PrinterMissing,  // lp could not be started: kPrinterMissingMessage
+    Printed,        // lp ran (whatever it then reported)
+    NoTempFile,     // no free name, or the file could not be created or written: kPrintFailMessage
+    PrinterMissing, // lp could not be started: kPrinterMissingMessage
 };
 struct PrintResult {
     PrintOutcome outcome = PrintOutcome::NoTempFile;
-    com::Text tempFile;  // the file that was written (already deleted again)
-    int exitCode = -1;   // lp's exit status when it ran
+    com::Text tempFile; // the file that was written (already deleted again)
+    int exitCode = -1;  // lp's exit status when it ran
 };
 
 using RunFn = std::function<sys::RunResult(const std::vector<std::string> &argv)>;
@@ -92,4 +94,4 @@ using RunFn = std::function<sys::RunResult(const std::vector<std::string> &argv)
 // The file is created exclusively (never through an existing name or link).
 PrintResult PrintText(com::TextView text, const RunFn &run = sys::RunAndWait);
 
-}  // namespace qm::viewer
+} // namespace qm::viewer

@@ -3,7 +3,9 @@
 #include <QtCore/QtGlobal>
 
 // Q_INIT_RESOURCE may not stand inside a namespace.
-static void InitQuillmapResources() { Q_INIT_RESOURCE(quillmap); }
+static void InitQuillmapResources() {
+    Q_INIT_RESOURCE(quillmap);
+}
 
 namespace qm::viewer {
 
@@ -12,4 +14,4 @@ void LoadResources() {
     (void)done;
 }
 
-}  // namespace qm::viewer
+} // namespace qm::viewer

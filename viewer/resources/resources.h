@@ -6,4 +6,4 @@ namespace qm::viewer {
 
 void LoadResources();
 
-}  // namespace qm::viewer
+} // namespace qm::viewer

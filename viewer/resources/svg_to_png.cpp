@@ -30,10 +30,23 @@ public:
         while (SkipSpace(), pos_ < s_.size()) {
             if (s_[pos_].isLetter()) cmd = s_[pos_++];
             switch (cmd.toLatin1()) {
-            case 'M': cur = start = Point(); path.moveTo(cur); cmd = 'L'; break;
-            case 'L': cur = Point(); path.lineTo(cur); break;
-            case 'H': cur.setX(Number()); path.lineTo(cur); break;
-            case 'V': cur.setY(Number()); path.lineTo(cur); break;
+            case 'M':
+                cur = start = Point();
+                path.moveTo(cur);
+                cmd = 'L';
+                break;
+            case 'L':
+                cur = Point();
+                path.lineTo(cur);
+                break;
+            case 'H':
+                cur.setX(Number());
+                path.lineTo(cur);
+                break;
+            case 'V':
+                cur.setY(Number());
+                path.lineTo(cur);
+                break;
             case 'C': {
                 QPointF c1 = Point(), c2 = Point();
                 cur = Point();
@@ -48,15 +61,20 @@ public:
             }
             case 'A': {
                 double rx = Number(), ry = Number();
-                Number();  // rotation: our arcs have none
+                Number(); // rotation: our arcs have none
                 bool large = Number() != 0, sweep = Number() != 0;
                 QPointF end = Point();
                 Arc(path, cur, end, rx, ry, large, sweep);
                 cur = end;
                 break;
             }
-            case 'Z': path.closeSubpath(); cur = start; break;
-            default: std::fprintf(stderr, "unsupported path command\n"); std::exit(1);
+            case 'Z':
+                path.closeSubpath();
+                cur = start;
+                break;
+            default:
+                std::fprintf(stderr, "unsupported path command\n");
+                std::exit(1);
             }
         }
         return path;
@@ -64,13 +82,15 @@ public:
 
 private:
     void SkipSpace() {
-        while (pos_ < s_.size() && (s_[pos_].isSpace() || s_[pos_] == ',')) ++pos_;
+        while (pos_ < s_.size() && (s_[pos_].isSpace() || s_[pos_] == ','))
+            ++pos_;
     }
     double Number() {
         SkipSpace();
         int begin = pos_;
         if (pos_ < s_.size() && (s_[pos_] == '-' || s_[pos_] == '+')) ++pos_;
-        while (pos_ < s_.size() && (s_[pos_].isDigit() || s_[pos_] == '.')) ++pos_;
+        while (pos_ < s_.size() && (s_[pos_].isDigit() || s_[pos_] == '.'))
+            ++pos_;
         return s_.mid(begin, pos_ - begin).toDouble();
     }
     QPointF Point() {
@@ -78,7 +98,8 @@ private:
         return {x, Number()};
     }
     // SVG's endpoint arc (no rotation) through its centre form, as short line steps.
-    static void Arc(QPainterPath &path, QPointF p1, QPointF p2, double rx, double ry, bool large, bool sweep) {
+    static void Arc(QPainterPath &path, QPointF p1, QPointF p2, double rx, double ry, bool large,
+                    bool sweep) {
         const double x1 = (p1.x() - p2.x()) / 2, y1 = (p1.y() - p2.y()) / 2;
         const double lambda = x1 * x1 / (rx * rx) + y1 * y1 / (ry * ry);
         if (lambda > 1) rx *= std::sqrt(lambda), ry *= std::sqrt(lambda);
@@ -102,7 +123,9 @@ private:
     int pos_ = 0;
 };
 
-QColor Color(const QString &v) { return v == "none" ? QColor(Qt::transparent) : QColor(v); }
+QColor Color(const QString &v) {
+    return v == "none" ? QColor(Qt::transparent) : QColor(v);
+}
 
 void Draw(QPainter &p, const QPainterPath &path, const Style &st) {
     auto get = [&](const char *k, const char *def) {
@@ -115,11 +138,13 @@ void Draw(QPainter &p, const QPainterPath &path, const Style &st) {
     QPen pen(Color(stroke), get("stroke-width", "1").toDouble());
     const QString cap = get("stroke-linecap", "butt"), join = get("stroke-linejoin", "miter");
     pen.setCapStyle(cap == "round" ? Qt::RoundCap : cap == "square" ? Qt::SquareCap : Qt::FlatCap);
-    pen.setJoinStyle(join == "round" ? Qt::RoundJoin : join == "bevel" ? Qt::BevelJoin : Qt::MiterJoin);
+    pen.setJoinStyle(join == "round"   ? Qt::RoundJoin
+                     : join == "bevel" ? Qt::BevelJoin
+                                       : Qt::MiterJoin);
     p.strokePath(path, pen);
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv) {
     if (argc != 4) {
@@ -144,7 +169,8 @@ int main(int argc, char **argv) {
         if (xml.isEndElement() && (xml.name() == u"g" || xml.name() == u"svg")) styles.pop_back();
         if (!xml.isStartElement()) continue;
         Style st = styles.back();
-        for (const QXmlStreamAttribute &a : xml.attributes()) st[a.name().toString()] = a.value().toString();
+        for (const QXmlStreamAttribute &a : xml.attributes())
+            st[a.name().toString()] = a.value().toString();
         const auto name = xml.name();
         if (name == u"svg") {
             const double w = st["width"].toDouble();
@@ -158,7 +184,8 @@ int main(int argc, char **argv) {
             Draw(painter, PathParser(st["d"]).Parse(), st);
         } else if (name == u"rect") {
             QPainterPath path;
-            const QRectF r(st["x"].toDouble(), st["y"].toDouble(), st["width"].toDouble(), st["height"].toDouble());
+            const QRectF r(st["x"].toDouble(), st["y"].toDouble(), st["width"].toDouble(),
+                           st["height"].toDouble());
             const double rx = st.count("rx") ? st["rx"].toDouble() : 0;
             rx > 0 ? path.addRoundedRect(r, rx, rx) : path.addRect(r);
             Draw(painter, path, st);
