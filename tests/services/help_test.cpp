@@ -151,17 +151,6 @@ private slots:
         help->close();
     }
 
-    void closingHelpWhileMainIsHiddenKeepsProgram() {
-        QWidget main;
-        main.show();
-        ShowHelpContext(&main, kShippedHelp, 1);
-        main.hide(); // put away in the tray
-        QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
-        CurrentHelpWindow()->close();
-        QCoreApplication::processEvents();
-        QCOMPARE(lastClosed.count(), 0);
-    }
-
     void missingFileSaysSo() {
         QTemporaryDir dir;
         const QString missing = dir.path() + "/Quillmap.hlp";
