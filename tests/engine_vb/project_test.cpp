@@ -214,3 +214,27 @@ TEST(Project, OnlyTheProjectIsCreatable) {
 }
 
 }  // namespace
+
+namespace {
+
+// The sample project of the README, read end to end.
+TEST(Project, BundledSample) {
+    const fs::path dir = fs::weakly_canonical(fs::path(QM_SOURCE_DIR) / "examples/sample");
+    const CurrentFolder cwd(dir);
+    Ref<Object> p = Read(dir / "Stock.vbp");
+    ASSERT_EQ(Count(p, "CodesCount"), 3);
+    const std::vector<std::vector<std::string>> want = {
+        {"Form_Load", "cmdAdd_Click", "ShowItems", "Form_Unload", "(General)"},
+        {"LoadStock", "SaveStock", "lngTotalCount", "(General)"},
+        {"Name", "Name", "Count", "Count", "strLabel", "bolParse", "(General)"},
+    };
+    for (int32_t i = 1; i <= 3; ++i) {
+        Ref<Object> code = At(p, "Codes", i);
+        Call(code, "Analyze");
+        std::vector<std::string> names;
+        for (const Record &r : Records(code)) names.push_back(Utf8(r.name));
+        EXPECT_EQ(names, want[static_cast<size_t>(i - 1)]) << FileOf(code);
+    }
+}
+
+}  // namespace
