@@ -1,9 +1,10 @@
 #pragma once
-// The compiled-in images (":/res/..."). They live in a static library, so the
-// program registers them once at start, before the first image is loaded.
+// The compiled-in images (":/res/..."). Every program that links qm_viewer_ui takes
+// them in as an object library, so they register themselves at start; calling this
+// as well does no harm (for a program that is built another way).
 
 namespace qm::viewer {
 
 void LoadResources();
 
-} // namespace qm::viewer
+}  // namespace qm::viewer
