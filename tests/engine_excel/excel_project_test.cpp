@@ -317,10 +317,10 @@ TEST_F(ExcelProject, FileNameAssignment) {
         {u"/books/a.xls", 0, u"/books", u"a.xls"},
         {u"C:a.xls", 0, u"C", u"a.xls"},
         {u"C:", 0, u"C", u""},
-        {u"a.xls", com::err::kInvalidProperty},
-        {u"", com::err::kInvalidProperty},
-        {u"/a.xls", kEmptyReverse},
-        {u"/books/", kEmptyReverse},
+        {u"a.xls", com::err::kInvalidProperty, {}, {}},
+        {u"", com::err::kInvalidProperty, {}, {}},
+        {u"/a.xls", kEmptyReverse, {}, {}},
+        {u"/books/", kEmptyReverse, {}, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(com::ToUtf8(c.value));

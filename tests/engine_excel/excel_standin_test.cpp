@@ -70,8 +70,8 @@ TEST_F(StandIn, NonAsciiNamesAndSourceInTheProjectCodePage) {
         int codePage;
         Text name, code, exported;
     } cases[] = {
-        {932, u"集計", u"' 合計を出す\r\nSub 合計()\r\nEnd Sub\r\n"},
-        {1251, u"Модуль", u"' Привет\r\nSub Тест()\r\nEnd Sub\r\n"},
+        {932, u"集計", u"' 合計を出す\r\nSub 合計()\r\nEnd Sub\r\n", {}},
+        {1251, u"Модуль", u"' Привет\r\nSub Тест()\r\nEnd Sub\r\n", {}},
         {1252, u"Módulo1", u"Sub Cambia()\r\n    ' señal\r\nEnd Sub\r\n",
          u"Sub Cambia()\r\n    ' se?al\r\nEnd Sub\r\n"},
     };
