@@ -1,4 +1,5 @@
 // The version box: its Load and Unload, the animation across openings, and its layout.
+#include "viewer/services/service_icons.h"
 #include "viewer/services/topmost.h"
 #include "viewer/services/version_box.h"
 
@@ -38,6 +39,19 @@ private slots:
             seen.push_back(again.BookIcon());
         }
         QCOMPARE(seen, (std::vector<int>{118, 119, 117, 118, 118, 101}));
+    }
+
+    void framesAreTheProjectsImages() {
+        for (int id : {101, 114, 117, 118, 119}) {
+            const QImage shown = ServiceIconPixmap(id, 32).toImage();
+            QVERIFY2(!shown.isNull(), qPrintable(QString::number(id)));
+            const QImage resource =
+                QIcon(QStringLiteral(":/res/icon%1.png").arg(id)).pixmap(32, 32).toImage();
+            QCOMPARE(shown.convertToFormat(QImage::Format_ARGB32),
+                     resource.convertToFormat(QImage::Format_ARGB32));
+        }
+        // The frames differ, or the animation would show nothing moving.
+        QVERIFY(ServiceIconPixmap(101, 32).toImage() != ServiceIconPixmap(119, 32).toImage());
     }
 
     void loadAndUnload() {

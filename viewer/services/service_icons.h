@@ -7,7 +7,7 @@
 
 namespace qm::viewer {
 
-// The resource image when the program carries it, else our own drawing of it.
+// The project's image of that icon resource (null when the program lacks it).
 QPixmap ServiceIconPixmap(int iconId, int sizePixels);
 QIcon ServiceIcon(int iconId);
 
