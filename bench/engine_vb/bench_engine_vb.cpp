@@ -81,16 +81,21 @@ void WriteModule(const fs::path &file) {
     std::ofstream(file, std::ios::binary).write(out.data(), static_cast<std::streamsize>(out.size()));
 }
 
+// bench.vbp names the module files as they are spelled on disk; upper.vbp
+// names them in capitals, as projects copied from Windows often do, so each
+// full path is found by a search of the folder without regard to case.
 void WriteProject(const fs::path &folder) {
     fs::create_directories(folder / "mods");
-    std::string vbp = "Type=Exe\r\n";
+    std::string vbp = "Type=Exe\r\n", upper = vbp;
     for (int i = 0; i < kModules; ++i) {
         const std::string name = "m" + std::to_string(i) + ".bas";
         std::ofstream(folder / "mods" / name, std::ios::binary) << "Sub A()\r\nEnd Sub\r\n";
         vbp += "Module=M" + std::to_string(i) + "; mods\\" + name + "\r\n";
+        upper += "Module=M" + std::to_string(i) + "; MODS\\M" + std::to_string(i) + ".BAS\r\n";
     }
     vbp += "Name=\"Bench\"\r\n";
     std::ofstream(folder / "bench.vbp", std::ios::binary) << vbp;
+    std::ofstream(folder / "upper.vbp", std::ios::binary) << upper;
 }
 
 double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
@@ -227,6 +232,7 @@ int main(int argc, char **argv) {
     Run cls = Best({self, "--child-module", "AddClass", module.string()}, times);
     Run bas = Best({self, "--child-module", "AddModule", module.string()}, times);
     Run proj = Best({self, "--child-project", (folder / "proj" / "bench.vbp").string()}, times);
+    Run projUpper = Best({self, "--child-project", (folder / "proj" / "upper.vbp").string()}, 1);
 
     std::printf("module: %d lines, %.1f MB Shift-JIS\n", kLines, mb);
     if (!ctags.ok) std::printf("ctags: not available (install universal-ctags)\n");
@@ -248,6 +254,9 @@ int main(int argc, char **argv) {
         std::printf("project: %ld modules read in %.3f s\n", proj.count, proj.inner);
     else
         std::printf("project: FAILED\n");
+    if (projUpper.ok)
+        std::printf("project, names in another case than on disk: %ld modules read in %.3f s\n", projUpper.count,
+                    projUpper.inner);
     std::error_code ec;
     fs::remove_all(folder, ec);
     const bool pass = cls.ok && bas.ok && proj.ok && (!ctags.ok || cls.inner <= ctags.wall) &&
