@@ -94,6 +94,10 @@ void FrmViewFunction::FillFontBoxes() {
 void FrmViewFunction::EnableFontTools(bool enabled) {
     const bool nameBoxEnabled = !cboFontName_->testAttribute(Qt::WA_ForceDisabled);
     if (!EnableFontToolsChanges(nameBoxEnabled, enabled)) return;
+    // A box that loses its enabled state while focused would hand the focus to the
+    // next pane and so make it current; the focus is let go instead.
+    for (QComboBox *box : {cboFontName_, cboFontSize_})
+        if (!enabled && box->hasFocus()) box->clearFocus();
     cboFontName_->setEnabled(enabled);
     cboFontSize_->setEnabled(enabled);
     for (std::u16string_view key : kFontToolButtonKeys)

@@ -1,6 +1,8 @@
 #include "viewer/main_window/frm_view_function.h"
 
 #include <QAction>
+#include <algorithm>
+#include <cmath>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -75,6 +77,9 @@ private:
     std::optional<QRect> remembered_;
 };
 
+// The least whole number of pixels that is not below the 2000-twip minimum.
+int MinimumPixels(double tpp) { return static_cast<int>(std::ceil(kMinWindowTwips / tpp - 1e-9)); }
+
 }  // namespace
 
 FrmViewFunction::FrmViewFunction(QWidget *parent) : QMainWindow(parent) {
@@ -104,8 +109,7 @@ FrmViewFunction::FrmViewFunction(QWidget *parent) : QMainWindow(parent) {
 
     move(TwipsToPixels(kDesignLeft, tppX_), TwipsToPixels(kDesignTop, tppY_));
     resize(TwipsToPixels(kDesignWidth, tppX_), TwipsToPixels(kDesignHeight, tppY_));
-    const int minW = TwipsToPixels(kMinWindowTwips, tppX_), minH = TwipsToPixels(kMinWindowTwips, tppY_);
-    setMinimumSize(minW, minH);
+    setMinimumSize(MinimumPixels(tppX_), MinimumPixels(tppY_));
 
     // The window sees key presses before the focused pane (Alt+arrows move the splitters).
     InstallKeyPreview();
@@ -113,9 +117,6 @@ FrmViewFunction::FrmViewFunction(QWidget *parent) : QMainWindow(parent) {
 
 FrmViewFunction::~FrmViewFunction() {
     qApp->removeEventFilter(keyPreview_);
-    // The helpers point at the lists; they go first.
-    clsFileList_.SetClient(nullptr);
-    clsProcList_.SetClient(nullptr);
 }
 
 void FrmViewFunction::Load() {
@@ -143,6 +144,7 @@ void FrmViewFunction::Load() {
     setWindowIcon(ProgramIcon());
 
     FillFontBoxes();
+    ClearFontBoxes();  // no pane is current: the boxes show nothing yet
     EnableFontTools(false);
     ctlActive_ = Pane::None;
 
@@ -174,9 +176,8 @@ void FrmViewFunction::Resize() {
     if (!busy) return;
     picFrame_->setUpdatesEnabled(false);
     const int w = PixelsToTwips(width(), tppX_), h = PixelsToTwips(height(), tppY_);
-    const int cw = ClampWindowTwips(w), ch = ClampWindowTwips(h);
-    if (cw != w || ch != h)
-        resize(cw != w ? TwipsToPixels(cw, tppX_) : width(), ch != h ? TwipsToPixels(ch, tppY_) : height());
+    if (ClampWindowTwips(w) != w || ClampWindowTwips(h) != h)
+        resize(std::max(width(), MinimumPixels(tppX_)), std::max(height(), MinimumPixels(tppY_)));
     // The frame itself is placed under the toolbar by the main window's layout.
     ArrangeSplit1();
     ArrangeSplit2();

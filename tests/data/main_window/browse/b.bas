@@ -3,6 +3,7 @@ Option Explicit
 Dim mCount As Long
 
 Public Sub Zeta()
+    ' “ú–{Œê
     mCount = mCount + 1
 End Sub
 

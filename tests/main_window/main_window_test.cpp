@@ -1,0 +1,872 @@
+// The main window end to end on the offscreen platform: browsing a small project
+// through the real VB engine, menus and their enabling, clear commands, output
+// to files, printer and clipboard, fonts and the current pane, splitters, the
+// text pane's pop-up and closing. Error paths use a stand-in engine.
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "platform/com/class_ids.h"
+#include "platform/com/client.h"
+#include "platform/com/message.h"
+#include "platform/com/registry.h"
+#include "platform/system/codepage.h"
+#include "platform/system/files.h"
+#include "viewer/main_window/frm_view_function.h"
+#include "viewer/main_window/output_text.h"
+
+using namespace qm;
+using namespace qm::viewer;
+
+namespace {
+
+const QString kData = QStringLiteral(QM_SOURCE_DIR "/tests/data/main_window");
+
+struct Message {
+    QString text, caption;
+    int style;
+};
+
+class RecordingMessages : public com::MessageService {
+public:
+    int Show(com::TextView text, com::TextView caption, int style) override {
+        shown.push_back({ToQString(text), ToQString(caption), style});
+        return answer;
+    }
+    std::vector<Message> shown;
+    int answer = com::msg::kOk;
+};
+
+std::string ReadAll(const QString &path) {
+    std::ifstream in(path.toStdString(), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteFile(const QString &path, const std::string &bytes) {
+    std::ofstream(path.toStdString(), std::ios::binary) << bytes;
+}
+
+// An environment variable for one test, put back afterwards.
+class ScopedEnv {
+public:
+    ScopedEnv(const char *name, const QByteArray &value) : name_(name) {
+        if (const char *old = std::getenv(name)) old_ = QByteArray(old);
+        if (value.isNull()) unsetenv(name);
+        else setenv(name, value.constData(), 1);
+    }
+    ~ScopedEnv() {
+        if (old_.isNull()) unsetenv(name_);
+        else setenv(name_, old_.constData(), 1);
+    }
+
+private:
+    const char *name_;
+    QByteArray old_;
+};
+
+void UseRealEngine() {
+    com::RegisterClass({std::string(com::clsid::kVBProject), "Zel_VB.CVBProject",
+                        std::string(com::clsid::kVBServerFile)});
+}
+void UseFakeEngine() {
+    com::RegisterClass({std::string(com::clsid::kVBProject), "", QM_FAKE_ENGINE});
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void menuBarHasTheDesignedMenus();
+    void browsingListsSortedLinesWithTheirEnginePositions();
+    void displayModesAndClearCommands();
+    void menuItemsAreEnabledWhenTheirMenuOpens();
+    void errorsWhileFillingTheLists_data();
+    void errorsWhileFillingTheLists();
+    void openDialogSettingsCancelAndFolder();
+    void exportWritesAnsiTextWithOneMoreLineEnd();
+    void currentPaneCommandsFollowTheCurrentPane();
+    void printing_data();
+    void printing();
+    void fontsFollowTheCurrentPane();
+    void fontDialogPresetCancelAndChoice();
+    void splittersByDropKeysAndClicks();
+    void textPanePopupComesBeforeTheFocus();
+    void listPopupsLeaveTheSelection();
+    void closingAsksWhileVisibleAndSavesThePosition();
+    void windowNeverShrinksBelowItsMinimum();
+
+private:
+    void OpenSample();
+    int Row(QmListBox *list, const QString &text) const;
+    void Select(QmListBox *list, const QString &text);
+    QAction *Item(const char *name) const { return w_->findChild<QAction *>(QLatin1String(name)); }
+    QMenu *Menu(const char *name) const { return w_->findChild<QMenu *>(QLatin1String(name)); }
+    QString LastMessage() const { return messages_.shown.empty() ? QString() : messages_.shown.back().text; }
+    void PressOn(QWidget *w, Qt::MouseButton button, QPoint local);
+
+    RecordingMessages messages_;
+    QTemporaryDir home_;
+    FrmViewFunction *w_ = nullptr;
+    QString saveTo_;
+    std::vector<FileDialogSettings> saveSettings_;
+    std::vector<FileDialogSettings> openSettings_;
+    std::optional<QString> openAnswer_;
+    std::vector<FontChoice> fontPresets_;
+    std::optional<FontChoice> fontAnswer_;
+    int ended_ = 0;
+};
+
+void MainWindowTest::initTestCase() {
+    // The window position store goes to a folder of our own.
+    QVERIFY(home_.isValid());
+    setenv("XDG_CONFIG_HOME", home_.path().toUtf8().constData(), 1);
+    com::SetMessageService(&messages_);
+}
+
+void MainWindowTest::init() {
+    UseRealEngine();
+    messages_.shown.clear();
+    messages_.answer = com::msg::kOk;
+    saveTo_.clear();
+    saveSettings_.clear();
+    openSettings_.clear();
+    openAnswer_.reset();
+    fontPresets_.clear();
+    fontAnswer_.reset();
+    ended_ = 0;
+
+    w_ = new FrmViewFunction;
+    WindowDialogs d;
+    d.openFile = [this](QWidget *, const FileDialogSettings &s) {
+        openSettings_.push_back(s);
+        return openAnswer_;
+    };
+    d.saveFile = [this](QWidget *, const FileDialogSettings &s) -> std::optional<QString> {
+        saveSettings_.push_back(s);
+        if (saveTo_.isEmpty()) return std::nullopt;
+        return saveTo_;
+    };
+    d.chooseFont = [this](QWidget *, const FontChoice &preset) {
+        fontPresets_.push_back(preset);
+        return fontAnswer_;
+    };
+    w_->SetDialogs(d);
+    w_->SetEndProgram([this] { ++ended_; });
+    w_->Load();
+    w_->resize(900, 600);
+    w_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w_));
+}
+
+void MainWindowTest::cleanup() {
+    w_->hide();  // hidden: closing asks nothing
+    delete w_;
+    w_ = nullptr;
+}
+
+void MainWindowTest::OpenSample() {
+    // Relative module entries resolve against the current folder, which the open
+    // dialog and the start-up set to the project's folder.
+    QDir::setCurrent(kData + QStringLiteral("/browse"));
+    w_->AutoFile(FromQString(kData + QStringLiteral("/browse/project.vbp")));
+    QCOMPARE(w_->lstFileList()->count(), 3);
+}
+
+int MainWindowTest::Row(QmListBox *list, const QString &text) const {
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->text() == text) return i;
+    return -1;
+}
+
+void MainWindowTest::Select(QmListBox *list, const QString &text) {
+    const int row = Row(list, text);
+    QVERIFY2(row >= 0, qPrintable(text));
+    const QRect r = list->visualItemRect(list->item(row));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+}
+
+void MainWindowTest::PressOn(QWidget *w, Qt::MouseButton button, QPoint local) {
+    QMouseEvent press(QEvent::MouseButtonPress, local, w->mapToGlobal(local), button, button, {});
+    QApplication::sendEvent(w, &press);
+}
+
+void MainWindowTest::menuBarHasTheDesignedMenus() {
+    struct Expected {
+        const char *menu;
+        QStringList captions;  // "-" is a separator
+    };
+    const Expected menus[] = {
+        {"mnuFile", {"開く(&O)...", "ｴｸｽﾎﾟｰﾄ(&E)...", "-", "印刷(&P)...", "-", "終了(&X)"}},
+        {"mnuEdit", {"ｸﾘｯﾌﾟﾎﾞｰﾄﾞへｺﾋﾟｰ(&C)"}},
+        {"mnuView", {"常に手前に表示(&M)", "ﾀｽｸﾊﾞｰに格納(&T)", "ﾌｧｲﾙ名", "-", "ﾌｫﾝﾄ(&F)..."}},
+        {"mnuViewFileName", {"ﾌｧｲﾙ名のみ表示", "ﾌﾙﾊﾟｽ名を表示"}},
+        {"mnuHelp", {"目次(&C)", "ﾄﾋﾟｯｸの検索(&F)", "-", "ﾊﾞｰｼﾞｮﾝ情報(&A)..."}},
+        {"mnuFilePopup", {"ｸﾘｱ(&C)", "ﾌｧｲﾙに出力(&E)...", "ｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰ(&B)", "-", "ﾌｫﾝﾄ(&F)..."}},
+        {"mnuFunctionListPopup",
+         {"ｸﾘｱ(&C)", "ﾌｧｲﾙに出力(&E)...", "ｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰ(&B)", "-", "ﾌｫﾝﾄ(&F)..."}},
+        {"mnuFunctionContentsPopup",
+         {"ｸﾘｱ(&C)", "ﾌｧｲﾙに出力(&E)...", "ｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰ(&B)", "-", "ﾌｫﾝﾄ(&F)..."}},
+    };
+    for (const Expected &e : menus) {
+        QMenu *m = Menu(e.menu);
+        QVERIFY2(m, e.menu);
+        QStringList captions;
+        for (QAction *a : m->actions()) captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        QCOMPARE(captions, e.captions);
+    }
+    QStringList bar;
+    for (QAction *a : w_->menuBar()->actions()) bar << a->text();
+    QCOMPARE(bar, QStringList({"ﾌｧｲﾙ(&F)", "編集(&E)", "表示(&V)", "ﾍﾙﾌﾟ(&H)"}));
+    QCOMPARE(w_->windowTitle(), QStringLiteral("Quill Map Ver 0.40"));
+    QVERIFY(Item("mnuViewFileName_FileNameOnly")->isChecked());
+    QVERIFY(!Item("mnuViewFileName_FullPath")->isChecked());
+}
+
+void MainWindowTest::browsingListsSortedLinesWithTheirEnginePositions() {
+    OpenSample();
+    QmListBox *files = w_->lstFileList();
+    // Project order a.bas, c.bas, b.bas; the list sorts, each line keeps its code's position.
+    QCOMPARE(files->Lines(), QStringList({"a.bas", "b.bas", "c.bas"}));
+    QCOMPARE(files->ItemData(0), 1);
+    QCOMPARE(files->ItemData(1), 3);
+    QCOMPARE(files->ItemData(2), 2);
+    QCOMPARE(files->ListIndex(), -1);
+
+    Select(files, QStringLiteral("b.bas"));
+    QCOMPARE(w_->lngFileIdx(), 1);
+    QmListBox *procs = w_->lstFunctionList();
+    // The third code's procedures, each line tied to its record's position.
+    const com::Ref<com::Object> code = com::Get(w_->objProject(), "Codes", {com::Variant(3)}).ToObject();
+    const int32_t n = com::Get(code, "ProceduresCount").ToLong();
+    QCOMPARE(procs->count(), n);
+    QVERIFY(procs->Lines().contains(QStringLiteral("Beta")));
+    QVERIFY(procs->Lines().contains(QStringLiteral("(General)")));
+    for (int row = 0; row < procs->count(); ++row) {
+        const com::Ref<com::Object> rec =
+            com::Get(code, "Procedures", {com::Variant(procs->ItemData(row))}).ToObject();
+        QCOMPARE(ToQString(com::Get(rec, "Name").ToText()), procs->item(row)->text());
+    }
+    QStringList sorted = procs->Lines();
+    std::sort(sorted.begin(), sorted.end(),
+              [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    QCOMPARE(procs->Lines(), sorted);
+
+    Select(procs, QStringLiteral("Beta"));
+    const QString text = ToQString(w_->TextPaneText());
+    QVERIFY(text.startsWith(QStringLiteral("Private Function Beta")));
+    QVERIFY(text.contains(QStringLiteral("Beta = x * 2\r\n")));
+    QVERIFY(w_->txtFunction()->toPlainText().contains(QStringLiteral("Beta = x * 2")));
+    QVERIFY(w_->txtFunction()->isReadOnly());
+
+    // The line whose procedures are listed: clicking it again reads nothing again.
+    Select(files, QStringLiteral("b.bas"));
+    QCOMPARE(procs->count(), n);
+    QCOMPARE(ToQString(w_->TextPaneText()), text);
+
+    // Another file empties the procedure's text.
+    Select(files, QStringLiteral("a.bas"));
+    QVERIFY(procs->Lines().contains(QStringLiteral("Alpha")));
+    QVERIFY(w_->TextPaneText().empty());
+
+    // A second project empties all three panes and replaces the first.
+    const com::Ref<com::Object> first = w_->objProject();
+    w_->AutoFile(FromQString(kData + QStringLiteral("/browse/missing.vbp")));
+    QVERIFY(w_->objProject() != first);
+    QCOMPARE(files->count(), 0);
+    QCOMPARE(procs->count(), 0);
+    QCOMPARE(LastMessage(), QStringLiteral("プロジェクトファイルが指定されていません。"));
+}
+
+void MainWindowTest::displayModesAndClearCommands() {
+    // No project yet: the display-mode items move the check marks and nothing else.
+    Item("mnuViewFileName_FullPath")->trigger();
+    QVERIFY(Item("mnuViewFileName_FullPath")->isChecked());
+    QVERIFY(!Item("mnuViewFileName_FileNameOnly")->isChecked());
+    QCOMPARE(w_->lstFileList()->count(), 0);
+    Item("mnuViewFileName_FileNameOnly")->trigger();
+
+    OpenSample();
+    Select(w_->lstFileList(), QStringLiteral("b.bas"));
+    Select(w_->lstFunctionList(), QStringLiteral("Zeta"));
+    QVERIFY(!w_->TextPaneText().empty());
+
+    Item("mnuViewFileName_FullPath")->trigger();
+    QCOMPARE(w_->lngNameMode(), 1);
+    const QString folder = kData + QStringLiteral("/browse/");
+    QCOMPARE(w_->lstFileList()->Lines(),
+             QStringList({folder + "a.bas", folder + "b.bas", folder + "c.bas"}));
+    QCOMPARE(w_->lstFileList()->ListIndex(), -1);
+    QCOMPARE(w_->lstFunctionList()->count(), 0);
+    QVERIFY(w_->TextPaneText().empty());
+    // Choosing the checked item again still lists anew.
+    Select(w_->lstFileList(), folder + "b.bas");
+    Item("mnuViewFileName_FullPath")->trigger();
+    QVERIFY(Item("mnuViewFileName_FullPath")->isChecked());
+    QCOMPARE(w_->lstFunctionList()->count(), 0);
+    Item("mnuViewFileName_FileNameOnly")->trigger();
+    QCOMPARE(w_->lstFileList()->Lines(), QStringList({"a.bas", "b.bas", "c.bas"}));
+
+    // Text pane clear: the procedure selection goes, the procedures stay.
+    Select(w_->lstFileList(), QStringLiteral("b.bas"));
+    Select(w_->lstFunctionList(), QStringLiteral("Zeta"));
+    const int procs = w_->lstFunctionList()->count();
+    Item("mnuFunctionContentsClear")->trigger();
+    QCOMPARE(w_->lngProcIdx(), -1);
+    QCOMPARE(w_->lstFunctionList()->ListIndex(), -1);
+    QCOMPARE(w_->lstFunctionList()->count(), procs);
+    QVERIFY(w_->TextPaneText().empty());
+
+    // Procedure list clear: file selection removed, lines kept; the same line lists again.
+    Item("mnuFunctionListClear")->trigger();
+    QCOMPARE(w_->lngFileIdx(), -1);
+    QCOMPARE(w_->lstFileList()->ListIndex(), -1);
+    QCOMPARE(w_->lstFileList()->count(), 3);
+    QCOMPARE(w_->lstFunctionList()->count(), 0);
+    Select(w_->lstFileList(), QStringLiteral("b.bas"));
+    QCOMPARE(w_->lstFunctionList()->count(), procs);
+
+    // File list clear: all empty, the project stays open and a display mode lists it again.
+    Item("mnuFileListClear")->trigger();
+    QCOMPARE(w_->lstFileList()->count(), 0);
+    QCOMPARE(w_->lstFunctionList()->count(), 0);
+    QVERIFY(w_->objProject());
+    Item("mnuViewFileName_FileNameOnly")->trigger();
+    QCOMPARE(w_->lstFileList()->count(), 3);
+}
+
+void MainWindowTest::menuItemsAreEnabledWhenTheirMenuOpens() {
+    auto open = [this](const char *menu) { emit Menu(menu)->aboutToShow(); };
+    auto enabled = [this](const char *item) { return Item(item)->isEnabled(); };
+
+    for (const char *m : {"mnuFile", "mnuEdit", "mnuView"}) open(m);
+    QVERIFY(!enabled("mnuExport"));
+    QVERIFY(!enabled("mnuPrint"));
+    QVERIFY(!enabled("mnuCopyToClipboard"));
+    QVERIFY(!enabled("mnuFont"));
+    QVERIFY(enabled("mnuFileOpen"));
+    QVERIFY(enabled("mnuExitSystem"));
+
+    OpenSample();
+    for (const char *m : {"mnuFile", "mnuEdit", "mnuView"}) open(m);
+    QVERIFY(enabled("mnuExport"));
+    QVERIFY(!enabled("mnuPrint"));  // the text pane is still empty
+    QVERIFY(enabled("mnuCopyToClipboard"));
+    QVERIFY(enabled("mnuFont"));
+
+    // An empty procedure list still opens its pop-up; only its font item is enabled.
+    open("mnuFunctionListPopup");
+    QVERIFY(!enabled("mnuFunctionListClear"));
+    QVERIFY(!enabled("mnuFunctionListUpToFile"));
+    QVERIFY(!enabled("mnuFunctionListUpToClipBoard"));
+    QVERIFY(enabled("mnuFunctionListFontPopup"));
+    open("mnuFilePopup");
+    QVERIFY(enabled("mnuFileListClear") && enabled("mnuFileListUpToFile") &&
+            enabled("mnuFileListUpToClipBoard"));
+    open("mnuFunctionContentsPopup");
+    QVERIFY(!enabled("mnuFunctionContentsClear"));
+    QVERIFY(enabled("mnuFunctionContentsFontPopup"));
+
+    Select(w_->lstFileList(), QStringLiteral("b.bas"));
+    Select(w_->lstFunctionList(), QStringLiteral("Beta"));
+    open("mnuFile");
+    open("mnuFunctionListPopup");
+    open("mnuFunctionContentsPopup");
+    QVERIFY(enabled("mnuPrint"));
+    QVERIFY(enabled("mnuFunctionListClear"));
+    QVERIFY(enabled("mnuFunctionContentsUpToFile"));
+}
+
+void MainWindowTest::errorsWhileFillingTheLists_data() {
+    QTest::addColumn<QString>("projectLines");
+    QTest::addColumn<QStringList>("fileLines");
+    QTest::addColumn<QString>("message");  // "" when none is shown
+
+    const QString modules =
+        QStringLiteral("Module=ModA; a.bas\r\nModule=ModC; c.bas\r\nModule=ModB; b.bas\r\n");
+    QTest::newRow("object not set ends quietly")
+        << modules + "FakeRaise=2,91\r\n" << QStringList{"a.bas"} << QString();
+    QTest::newRow("other error reaches the user")
+        << modules + "FakeRaise=2,5\r\n" << QStringList{"a.bas"}
+        << QStringLiteral("実行時エラー '5':\n\nわざと起こしたエラーです。\n\n(FakePrj!Codes)");
+    QTest::newRow("count beyond the codes")
+        << modules + "FakeCount=4\r\n" << QStringList{"a.bas", "b.bas", "c.bas"}
+        << QStringLiteral("実行時エラー '9':\n\nインデックスが有効範囲にありません。\n\n(FakePrj!Codes)");
+}
+
+void MainWindowTest::errorsWhileFillingTheLists() {
+    QFETCH(QString, projectLines);
+    QFETCH(QStringList, fileLines);
+    QFETCH(QString, message);
+    UseFakeEngine();
+    QTemporaryDir dir;
+    for (const char *m : {"a.bas", "b.bas", "c.bas"})
+        QFile::copy(kData + "/browse/" + m, dir.filePath(m));
+    WriteFile(dir.filePath("p.vbp"), projectLines.toStdString());
+
+    // AutoFile passes the error out; the display-mode command shows it.
+    QDir::setCurrent(dir.path());
+    try {
+        w_->AutoFile(FromQString(dir.filePath("p.vbp")));
+        QVERIFY(message.isEmpty());
+    } catch (const com::Error &e) {
+        QVERIFY(!message.isEmpty());
+        QVERIFY(message.startsWith(QStringLiteral("実行時エラー '%1'").arg(e.number())));
+    }
+    messages_.shown.clear();
+    Item("mnuViewFileName_FileNameOnly")->trigger();
+    QCOMPARE(w_->lstFileList()->Lines(), fileLines);
+    QCOMPARE(LastMessage(), message);
+    if (!message.isEmpty()) QCOMPARE(messages_.shown.back().caption, QStringLiteral("Quill Map"));
+
+    // A module that cannot be read leaves its procedure list empty, silently.
+    QFile::remove(dir.filePath("a.bas"));
+    messages_.shown.clear();
+    Select(w_->lstFileList(), QStringLiteral("a.bas"));
+    QCOMPARE(w_->lstFunctionList()->count(), 0);
+    QVERIFY(messages_.shown.empty());
+    QDir::setCurrent(QStringLiteral(QM_SOURCE_DIR));
+}
+
+void MainWindowTest::openDialogSettingsCancelAndFolder() {
+    const QString before = QDir::currentPath();
+    w_->mnuFileOpen_Click();  // cancelled
+    QCOMPARE(openSettings_.size(), size_t{1});
+    const FileDialogSettings &s = openSettings_.front();
+    QCOMPARE(s.filters, QStringList({"Visual Basic 4.0 ﾌﾟﾛｼﾞｪｸﾄ (*.vbp)",
+                                     "Visual Basic 2.0 ﾌﾟﾛｼﾞｪｸﾄ (*.mak)",
+                                     "Microsoft Excel ﾌﾞｯｸ (*.xls)"}));
+    QCOMPARE(s.filterIndex, 0);
+    QCOMPARE(s.title, QStringLiteral("ファイルを開く"));
+    QCOMPARE(s.initialName, QStringLiteral("*.vbp"));
+    QVERIFY(!w_->objProject());
+    QCOMPARE(QDir::currentPath(), before);
+
+    // The toolbar's open button runs the same dialog; a choice opens the file and
+    // makes its folder the current one.
+    openAnswer_ = kData + QStringLiteral("/browse/project.vbp");
+    w_->tbrFile_ButtonClick(u"OPEN");
+    QCOMPARE(openSettings_.size(), size_t{2});
+    QCOMPARE(w_->lstFileList()->count(), 3);
+    QCOMPARE(QDir::currentPath(), QDir(kData + QStringLiteral("/browse")).canonicalPath());
+    QDir::setCurrent(before);
+}
+
+void MainWindowTest::exportWritesAnsiTextWithOneMoreLineEnd() {
+    OpenSample();
+    QTemporaryDir dir;
+    saveTo_ = dir.filePath("out.txt");
+
+    w_->mnuFileListUpToFile_Click();
+    QCOMPARE(ReadAll(saveTo_), std::string("a.bas\r\nb.bas\r\nc.bas\r\n\r\n"));
+    const FileDialogSettings &s = saveSettings_.back();
+    QCOMPARE(s.filters, QStringList({"テキストファイル (*.txt)", "すべてのファイル (*.*)"}));
+    QCOMPARE(s.filterIndex, 0);
+    QCOMPARE(s.title, QStringLiteral("関数をファイルにエクスポート"));
+    QCOMPARE(s.initialName, QStringLiteral("*.txt"));
+
+    Select(w_->lstFileList(), QStringLiteral("b.bas"));
+    w_->mnuFunctionListUpToFile_Click();
+    std::string expected = "b.bas\r\n";
+    for (const QString &line : w_->lstFunctionList()->Lines()) expected += "    " + line.toStdString() + "\r\n";
+    QCOMPARE(ReadAll(saveTo_), expected + "\r\n");
+
+    // The text pane in the ANSI code page; a selection alone when there is one.
+    Select(w_->lstFunctionList(), QStringLiteral("Zeta"));
+    w_->mnuFunctionContentsUpToFile_Click();
+    const std::string whole = ReadAll(saveTo_);
+    QCOMPARE(whole, sys::EncodeAnsi(w_->TextPaneText()) + "\r\n");
+    QVERIFY(whole.find("' \x93\xfa\x96\x7b\x8c\xea\r\n") != std::string::npos);  // 日本語 in Shift-JIS
+    QTextCursor c = w_->txtFunction()->textCursor();
+    c.movePosition(QTextCursor::Start);
+    c.movePosition(QTextCursor::Down, QTextCursor::KeepAnchor, 2);
+    w_->txtFunction()->setTextCursor(c);
+    w_->mnuFunctionContentsUpToFile_Click();
+    const std::string firstTwo = whole.substr(0, whole.find("\r\n", whole.find("\r\n") + 2) + 2);
+    QCOMPARE(ReadAll(saveTo_), firstTwo + "\r\n");
+    w_->mnuFunctionContentsUpToClipBoard_Click();
+    QCOMPARE(QApplication::clipboard()->text(), ToQString(sys::DecodeAnsi(firstTwo)));
+
+    // Cancelled: nothing written. A file that cannot be written: a message, nothing else lost.
+    QFile::remove(saveTo_);
+    saveTo_.clear();
+    w_->mnuFileListUpToFile_Click();
+    QVERIFY(!QFile::exists(dir.filePath("out.txt")));
+    QVERIFY(messages_.shown.empty() || !LastMessage().contains(QStringLiteral("書き込めません")));
+    saveTo_ = dir.filePath("no/such/folder/out.txt");
+    w_->mnuFileListUpToFile_Click();
+    QVERIFY(LastMessage().startsWith(QStringLiteral("ファイルに書き込めませんでした。")));
+    QVERIFY(LastMessage().contains(QStringLiteral("out.txt")));
+    QCOMPARE(w_->lstFileList()->count(), 3);
+}
+
+void MainWindowTest::currentPaneCommandsFollowTheCurrentPane() {
+    OpenSample();
+    QTemporaryDir dir;
+    saveTo_ = dir.filePath("current.txt");
+    QApplication::clipboard()->setText(QStringLiteral("kept"));
+
+    // No pane current: export and copy do nothing.
+    w_->picFrame_Click();
+    QCOMPARE(w_->ctlActive(), Pane::None);
+    w_->mnuExport_Click();
+    w_->mnuCopyToClipboard_Click();
+    QVERIFY(saveSettings_.empty());
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("kept"));
+
+    // The procedure list current and empty: export does nothing although the menu allows it.
+    w_->lstFunctionList()->setFocus();
+    QCOMPARE(w_->ctlActive(), Pane::ProcList);
+    w_->mnuExport_Click();
+    QVERIFY(saveSettings_.empty());
+
+    w_->lstFileList()->setFocus();
+    QCOMPARE(w_->ctlActive(), Pane::FileList);
+    w_->mnuCopyToClipboard_Click();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("a.bas\r\nb.bas\r\nc.bas\r\n"));
+    w_->tbrFile_ButtonClick(u"save");  // the toolbar's save is the File menu's export
+    QCOMPARE(ReadAll(saveTo_), std::string("a.bas\r\nb.bas\r\nc.bas\r\n\r\n"));
+
+    // After a click on a splitter the menus act on no pane; the pop-up commands still work.
+    w_->picSplit1_Click();
+    QCOMPARE(w_->ctlActive(), Pane::None);
+    QApplication::clipboard()->setText(QStringLiteral("kept"));
+    w_->mnuCopyToClipboard_Click();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("kept"));
+    w_->mnuFileListUpToClipBoard_Click();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("a.bas\r\nb.bas\r\nc.bas\r\n"));
+}
+
+void MainWindowTest::printing_data() {
+    QTest::addColumn<QString>("tmpSuffix");      // appended to the temporary folder; "<none>" unsets TMP
+    QTest::addColumn<QStringList>("existing");   // print file names already there
+    QTest::addColumn<QString>("printedName");    // "" when nothing may be printed
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("TMP without trailing slash") << "" << QStringList() << "~QMF0000.TMP" << "";
+    QTest::newRow("TMP with trailing slash") << "/" << QStringList() << "~QMF0000.TMP" << "";
+    QTest::newRow("first name taken") << "" << QStringList{"~QMF0000.TMP"} << "~QMF0001.TMP" << "";
+    QStringList ten;
+    for (int i = 0; i < 10; ++i) ten << QStringLiteral("~QMF%1.TMP").arg(i, 4, 10, QLatin1Char('0'));
+    QTest::newRow("ten names taken") << "" << ten << "~QMF0010.TMP" << "";
+    QTest::newRow("missing folder") << "/no-such-folder" << QStringList() << ""
+                                    << QString::fromUtf16(kPrintFailMessage);
+    QTest::newRow("TMP unset uses the current folder") << "<none>" << QStringList() << "~QMF0000.TMP"
+                                                       << "";
+}
+
+void MainWindowTest::printing() {
+    QFETCH(QString, tmpSuffix);
+    QFETCH(QStringList, existing);
+    QFETCH(QString, printedName);
+    QFETCH(QString, message);
+
+    // A stand-in lp on PATH records the path it was given and the file's bytes.
+    QTemporaryDir bin, tmp;
+    const QString record = bin.filePath("record");
+    WriteFile(bin.filePath("lp"), "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + record.toStdString() +
+                                      "'\ncat \"$1\" >> '" + record.toStdString() + ".bytes'\n");
+    QFile::setPermissions(bin.filePath("lp"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ScopedEnv path("PATH", (bin.path() + ":" + qgetenv("PATH")).toUtf8());
+    const bool unset = tmpSuffix == QStringLiteral("<none>");
+    ScopedEnv tmpVar("TMP", unset ? QByteArray() : (tmp.path() + tmpSuffix).toUtf8());
+    for (const QString &name : existing) WriteFile(tmp.filePath(name), "old");
+
+    OpenSample();
+    const QString before = QDir::currentPath();
+    if (unset) QDir::setCurrent(tmp.path());
+    Select(w_->lstFileList(), QStringLiteral("b.bas"));
+    Select(w_->lstFunctionList(), QStringLiteral("Zeta"));
+    QTextCursor c = w_->txtFunction()->textCursor();
+    c.movePosition(QTextCursor::Down, QTextCursor::KeepAnchor);  // printing ignores a selection
+    w_->txtFunction()->setTextCursor(c);
+    w_->txtFunction()->setFocus();
+    messages_.shown.clear();
+    w_->mnuPrint_Click();
+    QDir::setCurrent(before);
+
+    if (printedName.isEmpty()) {
+        QVERIFY(!QFile::exists(record));
+    } else {
+        const QString printed = QDir(tmp.path()).filePath(printedName);
+        QCOMPARE(QString::fromStdString(ReadAll(record)), printed + "\n");
+        QCOMPARE(ReadAll(record + ".bytes"), sys::EncodeAnsi(w_->TextPaneText()) + "\r\n");
+        QVERIFY2(!QFile::exists(printed), "the temporary file is deleted after lp has run");
+    }
+    for (const QString &name : existing) QCOMPARE(ReadAll(tmp.filePath(name)), std::string("old"));
+    QCOMPARE(LastMessage(), message);
+}
+
+void MainWindowTest::fontsFollowTheCurrentPane() {
+    QComboBox *names = w_->cboFontName(), *sizes = w_->cboFontSize();
+    QAction *bold = w_->ToolButton(u"bold");
+    // At load no pane is current and the font tools are off; "open" never is.
+    QVERIFY(!names->isEnabled());
+    QVERIFY(!bold->isEnabled() && !w_->ToolButton(u"save")->isEnabled());
+    QVERIFY(w_->ToolButton(u"open")->isEnabled());
+    QCOMPARE(sizes->count(), 15);
+    QCOMPARE(sizes->itemText(0), QStringLiteral("8"));
+    QCOMPARE(sizes->itemText(14), QStringLiteral("72"));
+    QVERIFY(names->count() > 0);
+    // "ＭＳ Ｐゴシック" is searched for; where it is missing every pane remembers entry 0.
+    int expectedName = 0;
+    for (int i = 0; i < names->count(); ++i)
+        if (names->itemText(i) == QStringLiteral("ＭＳ Ｐゴシック")) { expectedName = i; break; }
+    QCOMPARE(w_->FontMemory().For(Pane::Text)->name, expectedName);
+
+    // An empty pane that receives the focus leaves the tools off and the boxes blank.
+    w_->lstFileList()->setFocus();
+    QCOMPARE(w_->ctlActive(), Pane::FileList);
+    QVERIFY(!names->isEnabled());
+    QCOMPARE(names->currentIndex(), -1);
+
+    OpenSample();
+    w_->lstFunctionList()->setFocus();
+    w_->lstFileList()->setFocus();
+    QVERIFY(names->isEnabled() && bold->isEnabled());
+    QCOMPARE(names->currentIndex(), expectedName);
+    QCOMPARE(sizes->currentText(), QStringLiteral("10"));
+
+    // Bold on the file list, through its helper: the font and the measured width change.
+    const int16_t widthBefore = w_->clsFileList().MaxWidth();
+    bold->trigger();
+    QVERIFY(w_->lstFileList()->font().bold());
+    QVERIFY(!w_->lstFunctionList()->font().bold());
+    QVERIFY(w_->clsFileList().MaxWidth() >= widthBefore);
+    bold->trigger();
+    QVERIFY(!w_->lstFileList()->font().bold());
+    w_->ToolButton(u"underline")->trigger();
+    QVERIFY(w_->lstFileList()->font().underline());
+
+    // "14" for the text pane; the file list shows its own positions; back again shows "14".
+    Select(w_->lstFileList(), QStringLiteral("b.bas"));
+    Select(w_->lstFunctionList(), QStringLiteral("Beta"));
+    w_->txtFunction()->setFocus();
+    QCOMPARE(w_->ctlActive(), Pane::Text);
+    QVERIFY(!w_->ToolButton(u"underline")->isChecked());
+    sizes->setCurrentIndex(sizes->findText(QStringLiteral("14")));
+    w_->cboFontSize_Click();
+    QCOMPARE(w_->txtFunction()->font().pointSizeF(), 14.0);
+    QVERIFY(w_->lstFileList()->font().pointSizeF() != 14.0);
+    w_->lstFileList()->setFocus();
+    QCOMPARE(sizes->currentText(), QStringLiteral("10"));
+    QVERIFY(w_->ToolButton(u"underline")->isChecked());
+    w_->txtFunction()->setFocus();
+    QCOMPARE(sizes->currentText(), QStringLiteral("14"));
+
+    // A name from the box goes to the current pane only.
+    const int pick = names->count() - 1;
+    names->setCurrentIndex(pick);
+    w_->cboFontName_Click();
+    QCOMPARE(w_->txtFunction()->font().family(), names->itemText(pick));
+    QCOMPARE(w_->FontMemory().For(Pane::Text)->name, pick);
+    QCOMPARE(w_->FontMemory().For(Pane::FileList)->name, expectedName);
+
+    // Tabbing to a font box keeps the text pane current; a splitter click turns the tools off.
+    names->setFocus();
+    QCOMPARE(w_->ctlActive(), Pane::Text);
+    w_->picSplit2_Click();
+    QCOMPARE(w_->ctlActive(), Pane::None);
+    QVERIFY(!names->isEnabled() && !w_->ToolButton(u"print")->isEnabled());
+}
+
+void MainWindowTest::fontDialogPresetCancelAndChoice() {
+    OpenSample();
+    Select(w_->lstFileList(), QStringLiteral("b.bas"));
+    w_->txtFunction()->setFocus();
+
+    // Cancelled: the dialog started from the pane's font, and nothing changed.
+    QFont f = w_->lstFunctionList()->font();
+    f.setItalic(true);
+    w_->lstFunctionList()->setFont(f);
+    const QFont before = w_->lstFunctionList()->font();
+    w_->mnuFunctionListFontPopup_Click();
+    QCOMPARE(fontPresets_.size(), size_t{1});
+    QVERIFY(fontPresets_.back().italic);
+    QCOMPARE(fontPresets_.back().size, static_cast<float>(before.pointSizeF()));
+    QCOMPARE(w_->lstFunctionList()->font(), before);
+
+    // Chosen from the procedure list's pop-up while the text pane is current: that list only.
+    FontChoice choice;
+    choice.name = QStringLiteral("DejaVu Sans");
+    choice.size = 16;
+    choice.bold = true;
+    choice.underline = true;
+    choice.color = QColor(0x80, 0, 0);
+    fontAnswer_ = choice;
+    const QFont textBefore = w_->txtFunction()->font();
+    w_->mnuFunctionListFontPopup_Click();
+    const QFont after = w_->lstFunctionList()->font();
+    QCOMPARE(after.family(), QStringLiteral("DejaVu Sans"));
+    QCOMPARE(after.pointSizeF(), 16.0);
+    QVERIFY(after.bold() && !after.italic() && after.underline() && !after.strikeOut());
+    QCOMPARE(w_->lstFunctionList()->palette().color(QPalette::Text), QColor(0x80, 0, 0));
+    QCOMPARE(w_->txtFunction()->font(), textBefore);
+    QCOMPARE(w_->ctlActive(), Pane::Text);
+    // The boxes keep the remembered positions, not the dialog's font.
+    QCOMPARE(w_->FontMemory().For(Pane::ProcList)->size, 2);
+
+    // View, Font acts on the current pane.
+    w_->mnuFont_Click();
+    QCOMPARE(fontPresets_.size(), size_t{3});
+    QCOMPARE(w_->txtFunction()->font().family(), QStringLiteral("DejaVu Sans"));
+}
+
+void MainWindowTest::splittersByDropKeysAndClicks() {
+    const double tpp = w_->TwipsPerPixelX();
+    auto frameW = [&] { return PixelsToTwips(w_->picFrame()->width(), tpp); };
+    auto frameH = [&] { return PixelsToTwips(w_->picFrame()->height(), w_->TwipsPerPixelY()); };
+    auto expected = [&] {
+        return ComputeLayout(w_->intSplit1Pos(), w_->intSplit2Pos(), frameW(), frameH(),
+                             PixelsToTwips(5, tpp), PixelsToTwips(5, w_->TwipsPerPixelY()));
+    };
+    QCOMPARE(w_->intSplit1Pos(), int16_t{40});
+    QCOMPARE(w_->intSplit2Pos(), int16_t{50});
+    QCOMPARE(w_->picSplit1()->width(), 5);
+    QCOMPARE(w_->picSplit2()->height(), 5);
+    PaneLayout l = expected();
+    QCOMPARE(w_->lstFileList()->width(), TwipsToPixels(l.listW, tpp));
+    QCOMPARE(w_->txtFunction()->x(), TwipsToPixels(l.textLeft, tpp));
+
+    // The vertical bar dropped on the text pane at X = 0: 100 x textLeft / W, rounded.
+    const int16_t dropped = static_cast<int16_t>(RoundHalfEven(100.0 * l.textLeft / frameW()));
+    w_->DragDrop(w_->txtFunction(), w_->picSplit1(), 0, 0);
+    QCOMPARE(w_->intSplit1Pos(), dropped);
+    l = expected();
+    QCOMPARE(w_->lstFileList()->width(), TwipsToPixels(l.listW, tpp));
+
+    // The same with the mouse: press on the bar, move, release over the file list.
+    QWidget *bar = w_->picSplit2();
+    const QPoint start(bar->width() / 2, 2);
+    PressOn(bar, Qt::LeftButton, start);
+    const QPoint over = w_->lstFileList()->mapToGlobal(QPoint(10, w_->lstFileList()->height() / 2));
+    QMouseEvent move(QEvent::MouseMove, bar->mapFromGlobal(over), over, Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(bar, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, bar->mapFromGlobal(over), over, Qt::LeftButton,
+                        Qt::NoButton, {});
+    QApplication::sendEvent(bar, &release);
+    QVERIFY(w_->intSplit2Pos() < 50 && w_->intSplit2Pos() > 0);
+    QCOMPARE(w_->lstFunctionList()->y(), TwipsToPixels(expected().procTop, w_->TwipsPerPixelY()));
+
+    // Alt+arrows move a bar by 2 and the key still reaches the pane.
+    OpenSample();
+    w_->lstFileList()->setFocus();
+    w_->lstFileList()->setCurrentRow(0);
+    const int16_t s1 = w_->intSplit1Pos();
+    QTest::keyClick(w_->lstFileList(), Qt::Key_Right, Qt::AltModifier);
+    QCOMPARE(w_->intSplit1Pos(), static_cast<int16_t>(s1 + 2));
+    QTest::keyClick(w_->lstFileList(), Qt::Key_Left, Qt::AltModifier);
+    QTest::keyClick(w_->lstFileList(), Qt::Key_Left, Qt::AltModifier);
+    QCOMPARE(w_->intSplit1Pos(), static_cast<int16_t>(s1 - 2));
+    const int16_t s2 = w_->intSplit2Pos();
+    QTest::keyClick(w_->lstFileList(), Qt::Key_Down, Qt::AltModifier);
+    QCOMPARE(w_->intSplit2Pos(), static_cast<int16_t>(s2 + 2));
+    QTest::keyClick(w_->lstFileList(), Qt::Key_Down);  // without Alt: the list moves on, no bar
+    QCOMPARE(w_->intSplit2Pos(), static_cast<int16_t>(s2 + 2));
+    QCOMPARE(w_->lstFileList()->currentRow(), 2);  // Alt+Down reached the list as well
+    for (int i = 0; i < 60; ++i) w_->KeyDown(key::kRight, key::kAltMask);
+    QCOMPARE(w_->intSplit1Pos(), int16_t{100});
+    QCOMPARE(w_->txtFunction()->width(), 0);
+
+    // A press and release on a bar without moving is a click: no pane is current.
+    QCOMPARE(w_->ctlActive(), Pane::FileList);
+    bar = w_->picSplit2();
+    PressOn(bar, Qt::LeftButton, QPoint(bar->width() / 2, 2));
+    QMouseEvent up(QEvent::MouseButtonRelease, QPoint(bar->width() / 2, 2),
+                   bar->mapToGlobal(QPoint(bar->width() / 2, 2)), Qt::LeftButton, Qt::NoButton, {});
+    QApplication::sendEvent(bar, &up);
+    QCOMPARE(w_->ctlActive(), Pane::None);
+}
+
+void MainWindowTest::textPanePopupComesBeforeTheFocus() {
+    OpenSample();
+    Select(w_->lstFileList(), QStringLiteral("b.bas"));
+    Select(w_->lstFunctionList(), QStringLiteral("Beta"));
+    QCOMPARE(w_->ctlActive(), Pane::ProcList);
+    bool menuUp = false, focusedWhileUp = true;
+    QTimer::singleShot(50, this, [&] {
+        QWidget *popup = QApplication::activePopupWidget();
+        menuUp = popup == w_->mnuFunctionContentsPopup();
+        focusedWhileUp = w_->ctlActive() == Pane::Text;
+        if (popup) popup->close();
+    });
+    QTest::mousePress(w_->txtFunction()->viewport(), Qt::RightButton, {}, QPoint(20, 10));
+    QVERIFY(menuUp);
+    QVERIFY(!focusedWhileUp);
+    QCOMPARE(w_->ctlActive(), Pane::Text);
+    QVERIFY(w_->txtFunction()->hasFocus());
+}
+
+void MainWindowTest::listPopupsLeaveTheSelection() {
+    OpenSample();
+    Select(w_->lstFileList(), QStringLiteral("b.bas"));
+    QWidget *menu = nullptr;
+    QTimer::singleShot(50, this, [&] {
+        menu = QApplication::activePopupWidget();
+        if (menu) menu->close();
+    });
+    QListWidgetItem *c = w_->lstFileList()->item(Row(w_->lstFileList(), QStringLiteral("c.bas")));
+    QTest::mousePress(w_->lstFileList()->viewport(), Qt::RightButton, {},
+                      w_->lstFileList()->visualItemRect(c).center());
+    QCOMPARE(menu, static_cast<QWidget *>(w_->mnuFilePopup()));
+    QCOMPARE(w_->lstFileList()->ListIndex(), Row(w_->lstFileList(), QStringLiteral("b.bas")));
+}
+
+void MainWindowTest::closingAsksWhileVisibleAndSavesThePosition() {
+    OpenSample();
+    w_->move(120, 80);
+    w_->resize(700, 500);
+    messages_.answer = com::msg::kNo;
+    QVERIFY(!w_->close());
+    QCOMPARE(LastMessage(), QStringLiteral("終了します。よろしいですか?"));
+    QCOMPARE(messages_.shown.back().style, com::msg::kYesNo | com::msg::kQuestion);
+    QCOMPARE(messages_.shown.back().caption, QStringLiteral("Quill Map"));
+    QVERIFY(w_->isVisible());
+    QCOMPARE(ended_, 0);
+    QCOMPARE(w_->lstFileList()->count(), 3);
+
+    messages_.answer = com::msg::kYes;
+    QVERIFY(w_->close());
+    QCOMPARE(ended_, 1);
+
+    // The next window comes up where this one was.
+    FrmViewFunction next;
+    next.Load();
+    QCOMPARE(next.size(), QSize(700, 500));
+    QCOMPARE(next.pos(), w_->pos());
+
+    // Hidden (put away behind the tray icon): no question, the position is still saved.
+    messages_.shown.clear();
+    next.SetEndProgram([this] { ++ended_; });
+    QVERIFY(next.close());
+    QVERIFY(messages_.shown.empty());
+    QCOMPARE(ended_, 2);
+}
+
+void MainWindowTest::windowNeverShrinksBelowItsMinimum() {
+    w_->resize(40, 40);
+    QTest::qWait(10);
+    QVERIFY(PixelsToTwips(w_->width(), w_->TwipsPerPixelX()) >= kMinWindowTwips);
+    QVERIFY(PixelsToTwips(w_->height(), w_->TwipsPerPixelY()) >= kMinWindowTwips);
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
