@@ -1,5 +1,12 @@
 #include "platform/excel/module_text.h"
 
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <mutex>
+#include <string_view>
+#include <unordered_map>
+
 #include "platform/system/codepage.h"
 
 namespace qm::xls {
@@ -8,103 +15,162 @@ namespace {
 using com::Text;
 using com::TextView;
 
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
+// The line rules work on UTF-16 text and, for SaveAs, directly on the stored
+// bytes: every character they look at is ASCII, and in the code pages VBA
+// writes (single-byte, the East Asian double-byte ones, UTF-8) no byte of a
+// multi-byte character is a blank, '.', '=', '(' or a line end, and none is
+// a letter at the start of a line.
+template <class Ch>
+struct Lines {
+    using View = std::basic_string_view<Ch>;
 
-TextView TrimLeft(TextView s) {
-    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-    return s;
-}
+    static bool IsBlank(Ch c) { return c == Ch(' ') || c == Ch('\t'); }
 
-bool StartsWithNoCase(TextView s, std::u16string_view prefix) {
-    if (s.size() < prefix.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i)
-        if (com::FoldAscii(s[i]) != com::FoldAscii(prefix[i])) return false;
-    return true;
-}
-
-// The next blank-separated word of `s`, removed from it.
-TextView NextWord(TextView &s) {
-    s = TrimLeft(s);
-    size_t n = 0;
-    while (n < s.size() && !IsBlank(s[n]) && s[n] != u'(') ++n;
-    TextView word = s.substr(0, n);
-    s.remove_prefix(n);
-    return word;
-}
-
-bool WordIs(TextView word, std::u16string_view keyword) {
-    return word.size() == keyword.size() && StartsWithNoCase(word, keyword);
-}
-
-// "Sub", "Function" or "Property Get/Let/Set", after Public/Private/Friend and Static.
-bool IsProcedureHead(TextView line) {
-    TextView rest = line;
-    TextView word = NextWord(rest);
-    if (WordIs(word, u"Public") || WordIs(word, u"Private") || WordIs(word, u"Friend")) word = NextWord(rest);
-    if (WordIs(word, u"Static")) word = NextWord(rest);
-    if (WordIs(word, u"Sub") || WordIs(word, u"Function")) return !NextWord(rest).empty();
-    if (WordIs(word, u"Property")) {
-        const TextView kind = NextWord(rest);
-        return (WordIs(kind, u"Get") || WordIs(kind, u"Let") || WordIs(kind, u"Set")) &&
-               !NextWord(rest).empty();
+    static View TrimLeft(View s) {
+        while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+        return s;
     }
-    return false;
-}
 
-bool IsContinued(TextView line) {
-    while (!line.empty() && IsBlank(line.back())) line.remove_suffix(1);
-    return line.size() >= 2 && line.back() == u'_' && IsBlank(line[line.size() - 2]);
-}
+    static Ch Fold(Ch c) { return (c >= Ch('a') && c <= Ch('z')) ? Ch(c - 32) : c; }
 
-constexpr std::u16string_view kAttribute = u"Attribute ";
-
-bool IsModuleAttribute(TextView line) {
-    return StartsWithNoCase(line, kAttribute) && StartsWithNoCase(TrimLeft(line.substr(kAttribute.size())), u"VB_");
-}
-
-// "Attribute Name.VB_Description = ...", "Attribute Name.VB_ProcData.VB_Invoke_Func = ...".
-bool IsProcedureAttribute(TextView line) {
-    if (!StartsWithNoCase(line, kAttribute)) return false;
-    TextView rest = TrimLeft(line.substr(kAttribute.size()));
-    size_t dot = 0;
-    while (dot < rest.size() && rest[dot] != u'.' && !IsBlank(rest[dot]) && rest[dot] != u'=') ++dot;
-    return dot > 0 && dot < rest.size() && rest[dot] == u'.' && StartsWithNoCase(rest.substr(dot + 1), u"VB_");
-}
-
-std::vector<TextView> SplitLines(TextView text) {
-    std::vector<TextView> lines;
-    size_t start = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != u'\r' && text[i] != u'\n') continue;
-        lines.push_back(text.substr(start, i - start));
-        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-        start = i + 1;
+    static bool StartsWithNoCase(View s, std::string_view prefix) {
+        if (s.size() < prefix.size()) return false;
+        for (size_t i = 0; i < prefix.size(); ++i)
+            if (Fold(s[i]) != Fold(Ch(prefix[i]))) return false;
+        return true;
     }
-    if (start < text.size()) lines.push_back(text.substr(start));
-    return lines;
+
+    // The next blank-separated word of `s`, removed from it.
+    static View NextWord(View &s) {
+        s = TrimLeft(s);
+        size_t n = 0;
+        while (n < s.size() && !IsBlank(s[n]) && s[n] != Ch('(')) ++n;
+        View word = s.substr(0, n);
+        s.remove_prefix(n);
+        return word;
+    }
+
+    static bool WordIs(View word, std::string_view keyword) {
+        return word.size() == keyword.size() && StartsWithNoCase(word, keyword);
+    }
+
+    // "Sub", "Function" or "Property Get/Let/Set", after Public/Private/Friend and Static.
+    static bool IsProcedureHead(View line) {
+        View rest = line;
+        View word = NextWord(rest);
+        if (WordIs(word, "Public") || WordIs(word, "Private") || WordIs(word, "Friend")) word = NextWord(rest);
+        if (WordIs(word, "Static")) word = NextWord(rest);
+        if (WordIs(word, "Sub") || WordIs(word, "Function")) return !NextWord(rest).empty();
+        if (WordIs(word, "Property")) {
+            const View kind = NextWord(rest);
+            return (WordIs(kind, "Get") || WordIs(kind, "Let") || WordIs(kind, "Set")) && !NextWord(rest).empty();
+        }
+        return false;
+    }
+
+    static bool IsContinued(View line) {
+        while (!line.empty() && IsBlank(line.back())) line.remove_suffix(1);
+        return line.size() >= 2 && line.back() == Ch('_') && IsBlank(line[line.size() - 2]);
+    }
+
+    static constexpr std::string_view kAttribute = "Attribute ";
+
+    static bool IsModuleAttribute(View line) {
+        return StartsWithNoCase(line, kAttribute) && StartsWithNoCase(TrimLeft(line.substr(kAttribute.size())), "VB_");
+    }
+
+    // "Attribute Name.VB_Description = ...", "Attribute Name.VB_ProcData.VB_Invoke_Func = ...".
+    static bool IsProcedureAttribute(View line) {
+        if (!StartsWithNoCase(line, kAttribute)) return false;
+        View rest = TrimLeft(line.substr(kAttribute.size()));
+        size_t dot = 0;
+        while (dot < rest.size() && rest[dot] != Ch('.') && !IsBlank(rest[dot]) && rest[dot] != Ch('=')) ++dot;
+        return dot > 0 && dot < rest.size() && rest[dot] == Ch('.') && StartsWithNoCase(rest.substr(dot + 1), "VB_");
+    }
+
+    // The position of the CR or LF that ends the line starting at `start`, or the text's size.
+    static size_t LineEnd(View text, size_t start) {
+        if constexpr (sizeof(Ch) == 1) {
+            // memchr runs far faster than a byte loop over a module's megabytes.
+            const char *p = text.data() + start;
+            const size_t left = text.size() - start;
+            const void *lf = std::memchr(p, '\n', left);
+            const size_t lfAt = lf ? static_cast<size_t>(static_cast<const char *>(lf) - p) : left;
+            const void *cr = std::memchr(p, '\r', lfAt);
+            return start + (cr ? static_cast<size_t>(static_cast<const char *>(cr) - p) : lfAt);
+        } else {
+            size_t i = start;
+            while (i < text.size() && text[i] != Ch('\r') && text[i] != Ch('\n')) ++i;
+            return i;
+        }
+    }
+
+    // Calls keep(line) for each line the editor shows. CR LF, a lone CR and a
+    // lone LF each end a line; a last line without an end is a line.
+    template <class Keep>
+    static void ForEachShown(View text, Keep keep) {
+        enum class State { Top, Code, InHead, AfterHead };
+        State state = State::Top;
+        size_t start = 0;
+        auto handle = [&](View line) {
+            if (state == State::Top) {
+                if (IsModuleAttribute(line)) return;
+                state = State::Code;
+            }
+            if (state == State::InHead) {
+                keep(line);
+                if (!IsContinued(line)) state = State::AfterHead;
+                return;
+            }
+            if (state == State::AfterHead && IsProcedureAttribute(line)) return;
+            keep(line);
+            state = State::Code;
+            if (IsProcedureHead(line)) state = IsContinued(line) ? State::InHead : State::AfterHead;
+        };
+        while (start < text.size()) {
+            const size_t end = LineEnd(text, start);
+            handle(text.substr(start, end - start));
+            if (end == text.size()) break;
+            start = end + ((text[end] == Ch('\r') && end + 1 < text.size() && text[end + 1] == Ch('\n')) ? 2 : 1);
+        }
+    }
+};
+
+// Whether a code page maps the bytes 0x00-0x7F to the same ASCII characters,
+// so that ASCII text passes between two such code pages unchanged.
+bool AsciiTransparent(int codePage) {
+    static std::mutex mutex;
+    static std::unordered_map<int, bool> known;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (auto it = known.find(codePage); it != known.end()) return it->second;
+    std::string ascii(128, '\0');
+    Text expected(128, u'\0');
+    for (int i = 0; i < 128; ++i) {
+        ascii[i] = static_cast<char>(i);
+        expected[i] = static_cast<char16_t>(i);
+    }
+    const bool same = sys::Decode(ascii, codePage) == expected && sys::Encode(expected, codePage) == ascii;
+    known.emplace(codePage, same);
+    return same;
+}
+
+bool IsAscii(std::string_view bytes) {
+    uint64_t any = 0;
+    size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes.data() + i, 8);
+        any |= word;
+    }
+    for (; i < bytes.size(); ++i) any |= static_cast<unsigned char>(bytes[i]);
+    return (any & 0x8080808080808080ull) == 0;
 }
 
 }  // namespace
 
 std::vector<Text> EditorLines(TextView source) {
-    enum class State { Top, Code, InHead, AfterHead };
-    State state = State::Top;
     std::vector<Text> out;
-    for (TextView line : SplitLines(source)) {
-        if (state == State::Top) {
-            if (IsModuleAttribute(line)) continue;
-            state = State::Code;
-        }
-        if (state == State::InHead) {
-            out.emplace_back(line);
-            if (!IsContinued(line)) state = State::AfterHead;
-            continue;
-        }
-        if (state == State::AfterHead && IsProcedureAttribute(line)) continue;
-        out.emplace_back(line);
-        state = State::Code;
-        if (IsProcedureHead(line)) state = IsContinued(line) ? State::InHead : State::AfterHead;
-    }
+    Lines<char16_t>::ForEachShown(source, [&](TextView line) { out.emplace_back(line); });
     return out;
 }
 
@@ -115,15 +181,22 @@ std::vector<Text> Excel5NoticeLines() {
 }
 
 std::string SaveAsTextBytes(const ModuleSheet &module) {
-    const std::vector<Text> lines = module.form == CodeForm::Source
-                                        ? EditorLines(sys::Decode(module.source, module.codePage))
-                                        : Excel5NoticeLines();
-    Text text;
-    for (const Text &line : lines) {
-        text += line;
-        text += u"\r\n";
+    if (module.form == CodeForm::Excel5Tokenized) {
+        Text text;
+        for (const Text &line : Excel5NoticeLines()) text += line + u"\r\n";
+        return sys::EncodeAnsi(text);
     }
-    return sys::EncodeAnsi(text);
+    // The shown lines in the project's code page, each ended by CR LF.
+    std::string shown;
+    shown.reserve(module.source.size() + module.source.size() / 16);
+    Lines<char>::ForEachShown(module.source, [&](std::string_view line) {
+        shown.append(line);
+        shown.append("\r\n");
+    });
+    // ASCII source (the usual case) needs no transcoding between ASCII-transparent code pages.
+    if (IsAscii(module.source) && AsciiTransparent(module.codePage) && AsciiTransparent(sys::AnsiCodePage()))
+        return shown;
+    return sys::EncodeAnsi(sys::Decode(shown, module.codePage));
 }
 
 }  // namespace qm::xls

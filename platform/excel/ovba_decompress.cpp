@@ -47,8 +47,13 @@ size_t DecompressChunk(const unsigned char *in, size_t size, char *out) {
                 Corrupt("VBA の圧縮データのコピートークンがチャンクの先頭より前を指しています");
             if (length > L::kMaxDecompressedChunk - produced)
                 Corrupt("VBA の圧縮データのチャンクが 4096 バイトを超えています");
-            // Byte by byte: source and target overlap for runs.
-            for (size_t i = 0; i < length; ++i, ++produced) out[produced] = out[produced - offset];
+            if (offset >= length) {
+                std::memcpy(out + produced, out + produced - offset, length);
+                produced += length;
+            } else {
+                // Source and target overlap: a run, copied byte by byte as the format means it.
+                for (size_t i = 0; i < length; ++i, ++produced) out[produced] = out[produced - offset];
+            }
         }
     }
     return produced;

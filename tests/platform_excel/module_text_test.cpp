@@ -50,7 +50,23 @@ TEST(EditorLines, HidesAttributeLines) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(EditorLines(c.source), c.expected);
+        // SaveAs applies the same rules to the stored bytes.
+        ModuleSheet m;
+        m.codePage = 1252;
+        m.source = sys::Encode(c.source, 1252);
+        Text joined;
+        for (const Text &line : c.expected) joined += line + u"\r\n";
+        EXPECT_EQ(SaveAsTextBytes(m), sys::EncodeAnsi(joined));
     }
+}
+
+TEST(SaveAsText, DoubleByteProcedureNames) {
+    ModuleSheet m;
+    m.codePage = 932;
+    m.source = sys::Encode(u"Attribute VB_Name = \"集計\"\r\nSub 集計()\r\nAttribute 集計.VB_Description = \"ソ\"\r\n"
+                           u"' ソース _\r\nEnd Sub\r\n",
+                           932);
+    EXPECT_EQ(SaveAsTextBytes(m), sys::EncodeAnsi(u"Sub 集計()\r\n' ソース _\r\nEnd Sub\r\n"));
 }
 
 TEST(SaveAsText, DecodesFromProjectCodePageAndEndsEveryLineWithCrLf) {
