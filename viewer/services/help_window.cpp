@@ -2,7 +2,7 @@
 
 #include "viewer/app_state.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QTextBrowser>
 #include <QUrl>
@@ -72,6 +73,10 @@ HelpWindow *CurrentHelpWindow() { return TheHelpWindow(); }
 HelpWindow::HelpWindow(QWidget *owner) : QWidget(owner, Qt::Window) {
     setObjectName(QStringLiteral("frmHelp"));
     setWindowTitle(QStringLiteral("Quill Map ヘルプ"));
+    // Not the main window's pane font: help reads best in the desktop's own.
+    setFont(QApplication::font());
+    auto *close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(close, &QShortcut::activated, this, &QWidget::close);
     resize(560, 460);
 
     cmdContents_ = new QPushButton(QStringLiteral("目次(&C)"), this);
