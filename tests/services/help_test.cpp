@@ -17,36 +17,37 @@ const QString kShippedHelp = QStringLiteral(QM_SOURCE_DIR "/viewer/services/Quil
 
 QStringList Titles(const std::vector<const HelpTopic *> &topics) {
     QStringList titles;
-    for (const HelpTopic *t : topics) titles << t->title;
+    for (const HelpTopic *t : topics)
+        titles << t->title;
     return titles;
 }
 
-}  // namespace
+} // namespace
 
 class HelpTest : public QObject {
     Q_OBJECT
 private slots:
     void parsesTopics() {
-        const HelpFile file = ParseHelpText(QStringLiteral(
-            "\xFEFF# comment before any topic\r\n"
-            "stray text\r\n"
-            "@topic 1 目次\r\n"
-            "first line\r\n"
-            "# a comment inside\r\n"
-            "@keywords alpha, beta ,\r\n"
-            "\r\n"
-            "@topic 7 Seven\n"
-            "body\n\n\n"
-            "@topic x bad\n"
-            "lost\n"
-            "@topic 7 again\n"
-            "@topic 0 zero\n"
-            "@topics 9 not a topic tag\n"));
+        const HelpFile file = ParseHelpText(QStringLiteral("\xFEFF# comment before any topic\r\n"
+                                                           "stray text\r\n"
+                                                           "@topic 1 目次\r\n"
+                                                           "first line\r\n"
+                                                           "# a comment inside\r\n"
+                                                           "@keywords alpha, beta ,\r\n"
+                                                           "\r\n"
+                                                           "@topic 7 Seven\n"
+                                                           "body\n\n\n"
+                                                           "@topic x bad\n"
+                                                           "lost\n"
+                                                           "@topic 7 again\n"
+                                                           "@topic 0 zero\n"
+                                                           "@topics 9 not a topic tag\n"));
         QCOMPARE(file.topics.size(), size_t(2));
         QCOMPARE(file.topics[0].number, 1);
         QCOMPARE(file.topics[0].title, QStringLiteral("目次"));
         QCOMPARE(file.topics[0].lines, QStringList{QStringLiteral("first line")});
-        QCOMPARE(file.topics[0].keywords, (QStringList{QStringLiteral("alpha"), QStringLiteral("beta")}));
+        QCOMPARE(file.topics[0].keywords,
+                 (QStringList{QStringLiteral("alpha"), QStringLiteral("beta")}));
         QCOMPARE(file.topics[1].title, QStringLiteral("Seven"));
         QCOMPARE(file.topics[1].lines, QStringList{QStringLiteral("body")});
         QCOMPARE(file.problems.size(), 3); // "x", the second 7, and 0
@@ -55,7 +56,9 @@ private slots:
     }
 
     void rendersBlocksAndLinks() {
-        HelpTopic topic{3, QStringLiteral("A <b> & c"), {},
+        HelpTopic topic{3,
+                        QStringLiteral("A <b> & c"),
+                        {},
                         {QStringLiteral("see [[2]] and [[4|four]]"), QStringLiteral("next"),
                          QString(), QStringLiteral("- item"), QStringLiteral("  pre <x>")}};
         const QString html = TopicHtml(topic);
@@ -73,19 +76,20 @@ private slots:
         QTest::newRow("body word") << QStringLiteral("bold") << QStringList{"Fonts"};
         QTest::newRow("keyword") << QStringLiteral("alt") << QStringList{"Keys"};
         QTest::newRow("letter case") << QStringLiteral("PRINT") << QStringList{"Print"};
-        QTest::newRow("half-width kana finds full-width") << QStringLiteral("ﾌｫﾝﾄ")
-                                                          << QStringList{"Fonts"};
+        QTest::newRow("half-width kana finds full-width")
+            << QStringLiteral("ﾌｫﾝﾄ") << QStringList{"Fonts"};
         QTest::newRow("full-width latin") << QStringLiteral("ＢＯＬＤ") << QStringList{"Fonts"};
         QTest::newRow("all words must match") << QStringLiteral("フォント 印刷") << QStringList{};
-        QTest::newRow("two words in one topic") << QStringLiteral("印刷 lp") << QStringList{"Print"};
+        QTest::newRow("two words in one topic")
+            << QStringLiteral("印刷 lp") << QStringList{"Print"};
     }
     void findsTopics() {
         QFETCH(QString, query);
         QFETCH(QStringList, titles);
-        const HelpFile file = ParseHelpText(QStringLiteral(
-            "@topic 1 Fonts\nフォントを変える。bold も。\n"
-            "@topic 2 Keys\n@keywords Alt\nキー操作\n"
-            "@topic 3 Print\n印刷は lp で。\n"));
+        const HelpFile file =
+            ParseHelpText(QStringLiteral("@topic 1 Fonts\nフォントを変える。bold も。\n"
+                                         "@topic 2 Keys\n@keywords Alt\nキー操作\n"
+                                         "@topic 3 Print\n印刷は lp で。\n"));
         QCOMPARE(Titles(FindTopics(file, query)), titles);
     }
 
@@ -103,13 +107,15 @@ private slots:
             for (const QString &line : topic.lines)
                 for (auto it = link.globalMatch(line); it.hasNext();) {
                     const int target = it.next().captured(1).toInt();
-                    QVERIFY2(file.Find(target), qPrintable(QStringLiteral("topic %1 links to %2")
-                                                               .arg(topic.number)
-                                                               .arg(target)));
+                    QVERIFY2(
+                        file.Find(target),
+                        qPrintable(
+                            QStringLiteral("topic %1 links to %2").arg(topic.number).arg(target)));
                     if (topic.number == 1) fromContents.insert(target);
                 }
         for (const HelpTopic &topic : file.topics)
-            if (topic.number != 1) QVERIFY2(fromContents.contains(topic.number), qPrintable(topic.title));
+            if (topic.number != 1)
+                QVERIFY2(fromContents.contains(topic.number), qPrintable(topic.title));
     }
 
     void contentsOpensTopicOne() {

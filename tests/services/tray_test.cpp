@@ -52,7 +52,7 @@ std::string ReadAll(const QString &path) {
     return s.str();
 }
 
-}  // namespace
+} // namespace
 
 class TrayTest : public QObject {
     Q_OBJECT

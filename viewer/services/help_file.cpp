@@ -30,7 +30,7 @@ QString LinkedHtml(const QString &line) {
     return html;
 }
 
-}  // namespace
+} // namespace
 
 const HelpTopic *HelpFile::Find(int number) const {
     for (const HelpTopic &topic : topics)
@@ -65,7 +65,8 @@ HelpFile ParseHelpText(const QString &text) {
                 current = nullptr;
                 continue;
             }
-            file.topics.push_back(HelpTopic{number, blank < 0 ? QString() : rest.mid(blank + 1).trimmed(), {}, {}});
+            file.topics.push_back(
+                HelpTopic{number, blank < 0 ? QString() : rest.mid(blank + 1).trimmed(), {}, {}});
             current = &file.topics.back();
             continue;
         }
@@ -99,9 +100,9 @@ std::vector<const HelpTopic *> FindTopics(const HelpFile &file, const QString &q
     const QStringList words = Folded(query).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     std::vector<const HelpTopic *> found;
     for (const HelpTopic &topic : file.topics) {
-        const QString haystack = Folded(topic.title + QLatin1Char('\n') +
-                                        topic.keywords.join(QLatin1Char('\n')) +
-                                        QLatin1Char('\n') + topic.lines.join(QLatin1Char('\n')));
+        const QString haystack =
+            Folded(topic.title + QLatin1Char('\n') + topic.keywords.join(QLatin1Char('\n')) +
+                   QLatin1Char('\n') + topic.lines.join(QLatin1Char('\n')));
         bool all = true;
         for (const QString &word : words)
             if (!haystack.contains(word)) {
@@ -166,4 +167,4 @@ QString TopicHtml(const HelpTopic &topic) {
     return html;
 }
 
-}  // namespace qm::viewer
+} // namespace qm::viewer

@@ -39,4 +39,4 @@ std::vector<const HelpTopic *> FindTopics(const HelpFile &file, const QString &q
 // The topic as HTML for the help window; links are "topic:N".
 QString TopicHtml(const HelpTopic &topic);
 
-}  // namespace qm::viewer
+} // namespace qm::viewer

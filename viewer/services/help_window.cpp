@@ -43,7 +43,7 @@ QString ErrorPage(const QString &title, const QString &text) {
 
 constexpr int kSearchPage = 1;
 
-}  // namespace
+} // namespace
 
 void SetAppHelpFile(const QString &path) {
     const std::u16string_view text(reinterpret_cast<const char16_t *>(path.utf16()), path.size());
@@ -68,7 +68,9 @@ void ShowHelpFinder(QWidget *form, const QString &helpFile) {
     Present(window);
 }
 
-HelpWindow *CurrentHelpWindow() { return TheHelpWindow(); }
+HelpWindow *CurrentHelpWindow() {
+    return TheHelpWindow();
+}
 
 HelpWindow::HelpWindow(QWidget *owner) : QWidget(owner, Qt::Window) {
     setObjectName(QStringLiteral("frmHelp"));
@@ -98,8 +100,8 @@ HelpWindow::HelpWindow(QWidget *owner) : QWidget(owner, Qt::Window) {
     searchBox_->setObjectName(QStringLiteral("txtSearch"));
     searchBox_->setClearButtonEnabled(true);
     wordLabel->setBuddy(searchBox_);
-    auto *resultLabel = new QLabel(QStringLiteral("トピックを選んで [表示] を押してください(&T):"),
-                                   searchPage);
+    auto *resultLabel =
+        new QLabel(QStringLiteral("トピックを選んで [表示] を押してください(&T):"), searchPage);
     results_ = new QListWidget(searchPage);
     results_->setObjectName(QStringLiteral("lstTopics"));
     resultLabel->setBuddy(results_);
@@ -145,18 +147,17 @@ void HelpWindow::ShowTopic(int number) {
     if (currentTopic_ > 0 && currentTopic_ != number) history_.push_back(currentTopic_);
     currentTopic_ = number;
     if (!loadError_.isEmpty()) {
-        browser_->setHtml(ErrorPage(
-            QStringLiteral("ヘルプを表示できません"),
-            QStringLiteral("ヘルプ ファイル \"%1\" を開けません: %2")
-                .arg(QDir::toNativeSeparators(path_), loadError_)));
+        browser_->setHtml(ErrorPage(QStringLiteral("ヘルプを表示できません"),
+                                    QStringLiteral("ヘルプ ファイル \"%1\" を開けません: %2")
+                                        .arg(QDir::toNativeSeparators(path_), loadError_)));
     } else if (const HelpTopic *topic = file_.Find(number)) {
         browser_->setHtml(TopicHtml(*topic));
     } else {
-        browser_->setHtml(ErrorPage(
-            QStringLiteral("トピックが見つかりません"),
-            QStringLiteral("ヘルプ ファイル \"%1\" にトピック %2 はありません。")
-                .arg(QDir::toNativeSeparators(path_))
-                .arg(number)));
+        browser_->setHtml(
+            ErrorPage(QStringLiteral("トピックが見つかりません"),
+                      QStringLiteral("ヘルプ ファイル \"%1\" にトピック %2 はありません。")
+                          .arg(QDir::toNativeSeparators(path_))
+                          .arg(number)));
     }
     cmdBack_->setEnabled(!history_.empty());
 }
@@ -171,7 +172,9 @@ void HelpWindow::ShowSearch() {
     cmdBack_->setEnabled(!history_.empty());
 }
 
-bool HelpWindow::SearchShown() const { return pages_->currentIndex() == kSearchPage; }
+bool HelpWindow::SearchShown() const {
+    return pages_->currentIndex() == kSearchPage;
+}
 
 void HelpWindow::FillResults() {
     results_->clear();
@@ -209,4 +212,4 @@ void HelpWindow::Back() {
     ShowTopic(number);
 }
 
-}  // namespace qm::viewer
+} // namespace qm::viewer

@@ -68,4 +68,4 @@ private:
 // The one help window, if open.
 HelpWindow *CurrentHelpWindow();
 
-}  // namespace qm::viewer
+} // namespace qm::viewer

@@ -13,12 +13,11 @@ namespace {
 int trayAvailableOverride = -1;
 
 QString TrayUnavailableText() {
-    return QStringLiteral(
-        "通知領域 (システム トレイ) がないため、タスクバーに格納できません。\n"
-        "ウィンドウはそのまま表示します。");
+    return QStringLiteral("通知領域 (システム トレイ) がないため、タスクバーに格納できません。\n"
+                          "ウィンドウはそのまま表示します。");
 }
 
-}  // namespace
+} // namespace
 
 TrayAction TrayActionFor(int mouseMessage) noexcept {
     switch (mouseMessage) {
@@ -78,7 +77,9 @@ bool frmIconTray::TrayAvailable() {
     return QSystemTrayIcon::isSystemTrayAvailable();
 }
 
-void frmIconTray::OverrideTrayAvailableForTesting(int value) { trayAvailableOverride = value; }
+void frmIconTray::OverrideTrayAvailableForTesting(int value) {
+    trayAvailableOverride = value;
+}
 
 bool frmIconTray::AddTrayIcon(int id) {
     if (!TrayAvailable()) return false;
@@ -108,7 +109,9 @@ void frmIconTray::DeleteTrayIcon(int id) {
     icon->deleteLater();
 }
 
-bool frmIconTray::HasTrayIcon(int id) const { return icons_.count(id) != 0; }
+bool frmIconTray::HasTrayIcon(int id) const {
+    return icons_.count(id) != 0;
+}
 
 QSystemTrayIcon *frmIconTray::TrayIcon(int id) const {
     const auto it = icons_.find(id);
@@ -182,4 +185,4 @@ void frmIconTray::TellTrayUnavailable() {
     box->show();
 }
 
-}  // namespace qm::viewer
+} // namespace qm::viewer

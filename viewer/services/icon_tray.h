@@ -89,4 +89,4 @@ private:
     bool noticeShown_ = false;
 };
 
-}  // namespace qm::viewer
+} // namespace qm::viewer

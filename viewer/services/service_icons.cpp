@@ -12,7 +12,7 @@ QString ResourcePath(int iconId) {
     return QStringLiteral(":/res/icon%1.png").arg(iconId);
 }
 
-}  // namespace
+} // namespace
 
 QPixmap ServiceIconPixmap(int iconId, int sizePixels) {
     const int size = qMax(1, sizePixels);
@@ -29,4 +29,4 @@ QIcon ServiceIcon(int iconId) {
     return icon;
 }
 
-}  // namespace qm::viewer
+} // namespace qm::viewer

@@ -11,4 +11,4 @@ namespace qm::viewer {
 QPixmap ServiceIconPixmap(int iconId, int sizePixels);
 QIcon ServiceIcon(int iconId);
 
-}  // namespace qm::viewer
+} // namespace qm::viewer

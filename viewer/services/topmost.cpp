@@ -33,14 +33,18 @@ void SetStaysOnTop(QWidget *form, bool on) {
     }
 }
 
-}  // namespace
+} // namespace
 
 bool IsTopMost(const QWidget *form) {
     return form && form->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
 }
 
-void SetTopMost(QWidget *form) { SetStaysOnTop(form, true); }
-void ResetTopMost(QWidget *form) { SetStaysOnTop(form, false); }
+void SetTopMost(QWidget *form) {
+    SetStaysOnTop(form, true);
+}
+void ResetTopMost(QWidget *form) {
+    SetStaysOnTop(form, false);
+}
 
 void ConnectTopMostMenu(QAction *mnuTopMost, QWidget *form) {
     if (!mnuTopMost) return;
@@ -60,4 +64,4 @@ void ConnectTopMostMenu(QAction *mnuTopMost, QWidget *form) {
     });
 }
 
-}  // namespace qm::viewer
+} // namespace qm::viewer

@@ -16,4 +16,4 @@ bool IsTopMost(const QWidget *form);
 // toggles `form`: checked -> SetTopMost, unchecked -> ResetTopMost.
 void ConnectTopMostMenu(QAction *mnuTopMost, QWidget *form);
 
-}  // namespace qm::viewer
+} // namespace qm::viewer

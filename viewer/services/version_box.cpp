@@ -34,7 +34,7 @@ constexpr int kFrames[] = {101, 119, 117, 118, 118};
 
 double TwipsPerPixel(const QWidget *w, Qt::Orientation o) {
     const QScreen *screen = w && w->screen() ? w->screen() : QGuiApplication::primaryScreen();
-    const double dpi = !screen ? 96.0
+    const double dpi = !screen               ? 96.0
                        : o == Qt::Horizontal ? screen->logicalDotsPerInchX()
                                              : screen->logicalDotsPerInchY();
     return 1440.0 / (dpi > 0 ? dpi : 96.0);
@@ -52,7 +52,7 @@ QString VersionText() {
            QStringLiteral("Visual Basic / Excel プロシージャ ビューア");
 }
 
-}  // namespace
+} // namespace
 
 int BookAnimation::NextIcon() noexcept {
     const int icon = kFrames[counter_];
@@ -155,4 +155,4 @@ void frmVersion::done(int result) {
     ResetTopMost(this);
 }
 
-}  // namespace qm::viewer
+} // namespace qm::viewer

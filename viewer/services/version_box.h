@@ -60,4 +60,4 @@ private:
     bool okBusy_ = false;
 };
 
-}  // namespace qm::viewer
+} // namespace qm::viewer
