@@ -281,9 +281,9 @@ std::unique_ptr<BiffDecryptor> MakeRc4(ByteReader &r) {
         const uint32_t algorithm = header.U32();
         const uint32_t hashAlgorithm = header.U32();
         uint32_t keyBits = header.U32();
-        constexpr uint32_t kAlgRc4 = 0x6801, kAlgSha1 = 0x8004;
         if (keyBits == 0) keyBits = 40;
-        if ((algorithm != kAlgRc4 && algorithm != 0) || (hashAlgorithm != kAlgSha1 && hashAlgorithm != 0) ||
+        if ((algorithm != L::kCryptoApiAlgRc4 && algorithm != 0) ||
+            (hashAlgorithm != L::kCryptoApiAlgSha1 && hashAlgorithm != 0) ||
             keyBits < 40 || keyBits > 128 || keyBits % 8 != 0)
             Fail(ReadFault::UnsupportedEncryption, "このブックの暗号化方式には対応していません");
         const uint32_t saltSize = r.U32();

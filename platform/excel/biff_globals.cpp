@@ -96,6 +96,9 @@ BiffGlobals ReadBiffGlobals(std::string_view stream) {
 
         switch (id) {
         case R::kFilePass:
+            // Excel 95 obfuscates (and Excel 97-2003 encrypts) with the default password
+            // whenever the structure or windows are locked; then names, sheet states and
+            // the protection flags below it are only readable through the decryption.
             if (decryptor) Corrupt("ブックのストリームに FILEPASS レコードが二つあります");
             decryptor = MakeDecryptor(data, g.version == BiffVersion::Biff8);
             g.encrypted = true;
@@ -119,7 +122,7 @@ int WindowsCodePageOf(uint16_t biffCodePage) {
     case 0: return L::kDefaultBiff5CodePage;
     case L::kBiffCodePageMacRoman: return 10000;
     case L::kBiffCodePageAnsiLatin: return 1252;
-    case 367: return 20127;  // US-ASCII
+    case L::kBiffCodePageAscii: return 20127;
     default: return biffCodePage;
     }
 }

@@ -87,7 +87,8 @@ std::string DecompressContainer(std::string_view compressed) {
         if (header & L::kChunkFlagCompressed) {
             out.resize(start + DecompressChunk(data, dataSize, out.data() + start));
         } else {
-            // A raw chunk holds exactly 4096 literal bytes.
+            // A raw chunk holds exactly 4096 literal bytes. Excel itself never writes
+            // one; other writers do when a chunk does not compress.
             if (sizeField != L::kRawChunkSizeField)
                 Corrupt("VBA の圧縮データの非圧縮チャンクの長さが正しくありません");
             std::memcpy(out.data() + start, data, L::kMaxDecompressedChunk);

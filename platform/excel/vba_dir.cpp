@@ -39,7 +39,10 @@ VbaDir ParseVbaDir(std::string_view dir) {
     uint32_t declaredModules = 0;
     std::optional<ModuleBuilder> open;
 
-    // Each record takes at least its 6-byte header, so the walk ends with the data.
+    // A generic walk (Id, Size, data) with only the PROJECTVERSION exception reaches
+    // the terminator in every project Excel wrote that we have seen; the Unicode
+    // halves of paired records are records of their own. Each record takes at
+    // least its 6-byte header, so the walk ends with the data.
     for (;;) {
         if (r.atEnd()) Corrupt("VBA の dir ストリームに終端がありません");
         const uint16_t id = r.U16();

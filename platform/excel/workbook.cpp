@@ -44,8 +44,6 @@ std::vector<ModuleSheet> Excel5ModuleSheets(const BiffGlobals &g) {
     return modules;
 }
 
-std::string ToUtf8Name(const std::u16string &name) { return com::ToUtf8(name); }
-
 // The standard modules of _VBA_PROJECT_CUR/VBA, in the dir stream's order.
 std::vector<ModuleSheet> VbaStandardModules(const Storage &root) {
     std::optional<Storage> project = root.ChildStorage(L::kVbaProjectStorage);
@@ -55,6 +53,8 @@ std::vector<ModuleSheet> VbaStandardModules(const Storage &root) {
     std::optional<std::string> dirStream = vba->ReadStream(L::kDirStream);
     if (!dirStream) Corrupt("VBA プロジェクトに dir ストリームがありません");
 
+    // The whole dir stream is one compressed container; Excel 2000 and later also
+    // write every name in UTF-16 (MODULENAMEUNICODE), Excel 97 only in the code page.
     const VbaDir dir = ParseVbaDir(DecompressContainer(*dirStream));
     const int codePage = dir.codePage;
     NeedKnownCodePage(codePage);
@@ -69,7 +69,7 @@ std::vector<ModuleSheet> VbaStandardModules(const Storage &root) {
         // and a non-ASCII name in the code page's bytes would not be found.
         const std::u16string streamName =
             d.unicodeStreamName ? *d.unicodeStreamName : sys::Decode(d.streamName, codePage);
-        std::optional<std::string> stream = vba->ReadStream(ToUtf8Name(streamName));
+        std::optional<std::string> stream = vba->ReadStream(com::ToUtf8(streamName));
         if (!stream) Corrupt("モジュール \"" + com::ToUtf8(m.name) + "\" のストリームがありません");
         // The bytes before TextOffset are a compiled cache; the source follows them.
         if (d.textOffset > stream->size())

@@ -22,7 +22,6 @@ namespace rec {
 inline constexpr uint16_t kBof = 0x0809;  // BIFF5, BIFF7 and BIFF8
 inline constexpr uint16_t kEof = 0x000A;
 inline constexpr uint16_t kProtect = 0x0012;
-inline constexpr uint16_t kPassword = 0x0013;
 inline constexpr uint16_t kWindowProtect = 0x0019;
 inline constexpr uint16_t kFilePass = 0x002F;
 inline constexpr uint16_t kCodePage = 0x0042;
@@ -41,7 +40,6 @@ inline constexpr uint16_t kBofGlobals = 0x0005;
 
 // BOUNDSHEET: lbPlyPos (4, never encrypted), hsState (bits 0-1 of byte 4), dt (byte 5), name.
 inline constexpr size_t kBoundSheetPlainPrefix = 4;
-inline constexpr size_t kBoundSheetFixedSize = 7;  // up to and including the name length byte
 inline constexpr uint8_t kHsStateMask = 0x03;
 inline constexpr uint8_t kSheetTypeModule = 0x06;  // VB module sheet of Excel 5/95
 inline constexpr uint8_t kHighByteFlag = 0x01;     // BIFF8 names: 1 UTF-16LE, 0 one byte per char
@@ -50,12 +48,15 @@ inline constexpr uint8_t kHighByteFlag = 0x01;     // BIFF8 names: 1 UTF-16LE, 0
 inline constexpr uint16_t kBiffCodePageUtf16 = 1200;
 inline constexpr uint16_t kBiffCodePageMacRoman = 0x8000;
 inline constexpr uint16_t kBiffCodePageAnsiLatin = 0x8001;
+inline constexpr uint16_t kBiffCodePageAscii = 367;
 inline constexpr int kDefaultBiff5CodePage = 1252;
 
 // FILEPASS.
 inline constexpr uint16_t kEncryptionXor = 0x0000;
 inline constexpr uint16_t kEncryptionRc4 = 0x0001;
-inline constexpr size_t kRc4BlockSize = 1024;  // a new RC4 key for every 1024 bytes of the stream
+inline constexpr size_t kRc4BlockSize = 1024;
+inline constexpr uint32_t kCryptoApiAlgRc4 = 0x6801;   // EncryptionHeader.AlgID
+inline constexpr uint32_t kCryptoApiAlgSha1 = 0x8004;  // EncryptionHeader.AlgIDHash  // a new RC4 key for every 1024 bytes of the stream
 inline constexpr size_t kSaltSize = 16;
 inline constexpr size_t kRc4VerifierSize = 16;
 inline constexpr size_t kMd5Size = 16;
@@ -93,8 +94,5 @@ inline constexpr uint16_t kModuleTerminator = 0x002B;
 inline constexpr uint16_t kModuleOffset = 0x0031;
 inline constexpr uint16_t kModuleNameUnicode = 0x0047;
 }  // namespace dir
-
-// A project that claims more modules than this is not one Excel wrote.
-inline constexpr uint32_t kMaxModules = 0x7FFF;
 
 }  // namespace qm::xls::layout
