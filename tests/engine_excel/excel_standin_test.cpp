@@ -162,6 +162,45 @@ TEST_F(StandIn, WorkbooksThatCannotBeReadRaiseAndListNothing) {
     }
 }
 
+// A damaged workbook is refused as a whole: an error, no analyzer, no export file.
+TEST_F(StandIn, DamagedWorkbooksFailBeforeAnyExport) {
+    Workbook wb;
+    Text code;
+    for (int i = 0; i < 300; ++i) code += u"    n = n + 1 ' " + com::FromUtf8(std::to_string(i)) + u"\r\n";
+    wb.modules = {StandardModule(u"Damaged", u"Sub D()\r\n" + code + u"End Sub\r\n")};
+    const std::string good = BuildXls(wb);
+    std::vector<std::string> damaged;
+    for (size_t cut = 0; cut < good.size(); cut += 509) damaged.push_back(good.substr(0, cut));
+    for (size_t at = 0; at < good.size(); at += 97) {
+        std::string flipped = good;
+        flipped[at] = static_cast<char>(flipped[at] ^ 0x5A);
+        damaged.push_back(flipped);
+    }
+    const fs::path file = In() / "damaged.xls";
+    int refused = 0;
+    for (size_t k = 0; k < damaged.size(); ++k) {
+        SCOPED_TRACE(k);
+        fs::remove(Work() / "Damaged.txt");
+        WriteAll(file, damaged[k]);
+        Ref<com::Object> p = NewProject();
+        com::Let(p, "FileName", Variant(sys::FromNativePath(file.string())));
+        try {
+            com::Call(p, "Analyze");
+        } catch (const com::Error &e) {
+            ++refused;
+            EXPECT_FALSE(e.description().empty());
+            EXPECT_EQ(com::Get(p, "CodesCount").ToLong(), 0);
+            EXPECT_FALSE(fs::exists(Work() / "Damaged.txt"));
+            continue;
+        }
+        // A change the reader cannot tell (unused bytes, a changed letter of the
+        // code) still gives the one module, readable.
+        ASSERT_EQ(com::Get(p, "CodesCount").ToLong(), 1);
+        EXPECT_FALSE(Records(Code(p, L(1))).empty());
+    }
+    EXPECT_GT(refused, 0);
+}
+
 // The real workbooks of the shared corpus (read only, never copied here).
 class Corpus : public StandIn {
 protected:
