@@ -64,7 +64,8 @@ Text ExportFileStem(TextView name) {
 
 Text EngineFolder() {
     static const int anchor = 0;
-    return sys::ModuleFolder(&anchor);
+    static const Text folder = sys::ModuleFolder(&anchor);  // the library file does not move
+    return folder;
 }
 
 Text WorkFolder() { return sys::WorkFolderFor(EngineFolder()); }
@@ -87,12 +88,14 @@ void CExcelProject::SetFileName(TextView value) {
     fileName_ = Text(value);
 }
 
-void CExcelProject::AddModule(TextView moduleName) {
+void CExcelProject::AddModule(TextView moduleName) { AddModuleIn(WorkFolder(), moduleName); }
+
+void CExcelProject::AddModuleIn(const Text &folder, TextView moduleName) {
     Ref<CExcelModule> &slot = modules_.Grow();
     Ref<CExcelModule> &code = codes_.Grow();
     slot = com::MakeRef<CExcelModule>();
     slot->SetName(Text(moduleName));
-    slot->SetFileName(WorkFolder() + u"/" + ExportFileStem(moduleName) + u".txt");
+    slot->SetFileName(folder + u"/" + ExportFileStem(moduleName) + u".txt");
     code = slot;
 }
 
@@ -130,7 +133,7 @@ void CExcelProject::ExportModules() {
             save.Add("fileformat", Variant(kXlText));
             com::Call(sheet, "SaveAs", std::move(save));
         }
-        AddModule(name);
+        AddModuleIn(folder, name);
     }
     com::Call(app, "Quit");
 }

@@ -37,6 +37,7 @@ public:
 
 private:
     void ExportModules();
+    void AddModuleIn(const Text &workFolder, TextView moduleName);
 
     Text fileName_;
     Text filePath_;
