@@ -1,0 +1,105 @@
+// The services as the real main window uses them: its View menu entries, and the exit
+// from the tray icon's menu through the window's own Unload.
+#include "platform/com/message.h"
+#include "viewer/main_window/frm_view_function.h"
+#include "viewer/services/icon_tray.h"
+#include "viewer/services/topmost.h"
+
+#include <QAction>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace qm::viewer;
+
+namespace {
+
+// Answers No, so a question asked by mistake would also stop the exit.
+class CountingMessages : public qm::com::MessageService {
+public:
+    int shown = 0;
+    int Show(qm::com::TextView, qm::com::TextView, int) override {
+        ++shown;
+        return qm::com::msg::kNo;
+    }
+};
+
+QAction *MenuItem(QWidget &window, const char *name) {
+    return window.findChild<QAction *>(QString::fromLatin1(name));
+}
+
+} // namespace
+
+class MainWindowServicesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        QVERIFY(config_.isValid());
+        qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
+        qm::com::SetMessageService(&messages_);
+        frmIconTray::OverrideTrayAvailableForTesting(1);
+    }
+    void cleanup() {
+        frmIconTray::OverrideTrayAvailableForTesting(-1);
+        qm::com::SetMessageService(nullptr);
+        qunsetenv("XDG_CONFIG_HOME");
+    }
+
+    void exitFromTrayAsksNothingAndSavesPosition() {
+        FrmViewFunction window;
+        int ended = 0;
+        window.SetEndProgram([&] { ++ended; });
+        window.Load();
+        window.show();
+
+        MenuItem(window, "mnuTaskBarIcon")->trigger();
+        QVERIFY(!window.isVisible());
+        frmIconTray *tray = frmIconTray::Instance(&window);
+        QVERIFY(tray->HasTrayIcon());
+
+        tray->mnuExit()->trigger();
+        QCOMPARE(messages_.shown, 0);
+        QCOMPARE(ended, 1);
+        QVERIFY(!tray->HasTrayIcon());
+        QFile store(config_.path() + "/quillmap/registry.ini");
+        QVERIFY(store.open(QIODevice::ReadOnly));
+        const QByteArray text = store.readAll();
+        QVERIFY2(text.contains("SOFTWARE\\ZRN\\Quill Map\\Form Position="), text.constData());
+        QVERIFY2(text.contains("SOFTWARE\\ZRN\\Quill Map\\WindowState=0"), text.constData());
+    }
+
+    void closingTheVisibleWindowStillAsks() {
+        FrmViewFunction window;
+        int ended = 0;
+        window.SetEndProgram([&] { ++ended; });
+        window.Load();
+        window.show();
+        window.close();
+        QCOMPARE(messages_.shown, 1); // and No keeps it open
+        QCOMPARE(ended, 0);
+        QVERIFY(window.isVisible());
+    }
+
+    void topMostEntryToggledTwice() {
+        FrmViewFunction window;
+        window.Load();
+        window.show();
+        QAction *mnuTopMost = MenuItem(window, "mnuTopMost");
+        QVERIFY(mnuTopMost);
+        QVERIFY(!mnuTopMost->isChecked());
+        mnuTopMost->trigger();
+        QVERIFY(mnuTopMost->isChecked());
+        QVERIFY(IsTopMost(&window));
+        mnuTopMost->trigger();
+        QVERIFY(!mnuTopMost->isChecked());
+        QVERIFY(!IsTopMost(&window));
+        QVERIFY(window.isVisible());
+    }
+
+private:
+    QTemporaryDir config_;
+    CountingMessages messages_;
+};
+
+QTEST_MAIN(MainWindowServicesTest)
+#include "main_window_services_test.moc"
