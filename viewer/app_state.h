@@ -13,4 +13,4 @@ inline int32_t lngRunMode = 0;
 // The program's help file: program folder + "/Quillmap.hlp".
 inline com::Text strHelpFile;
 
-}  // namespace qm::viewer
+} // namespace qm::viewer

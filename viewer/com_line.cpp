@@ -8,18 +8,24 @@ namespace {
 constexpr char16_t kSlash = u'/';
 
 com::TextView TrimBlanks(com::TextView s) {
-    while (!s.empty() && s.front() == u' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == u' ') s.remove_suffix(1);
+    while (!s.empty() && s.front() == u' ')
+        s.remove_prefix(1);
+    while (!s.empty() && s.back() == u' ')
+        s.remove_suffix(1);
     return s;
 }
 
-}  // namespace
+} // namespace
 
 CComLine::CComLine() : items_(1) {}
 
-void CComLine::CommandLine(com::TextView text) { ParseCommandLine(text); }
+void CComLine::CommandLine(com::TextView text) {
+    ParseCommandLine(text);
+}
 
-int32_t CComLine::Count() const { return static_cast<int32_t>(items_.size() - 1); }
+int32_t CComLine::Count() const {
+    return static_cast<int32_t>(items_.size() - 1);
+}
 
 const CComLine::Item &CComLine::At(int32_t lngIdx) const {
     if (lngIdx <= 0) com::RaiseStd(com::err::kInvalidProperty, u"CComLine");
@@ -27,15 +33,19 @@ const CComLine::Item &CComLine::At(int32_t lngIdx) const {
     return items_[static_cast<size_t>(lngIdx)];
 }
 
-const com::Text &CComLine::Param(int32_t lngIdx) const { return At(lngIdx).parameter; }
-const com::Text &CComLine::Symbol(int32_t lngIdx) const { return At(lngIdx).symbol; }
+const com::Text &CComLine::Param(int32_t lngIdx) const {
+    return At(lngIdx).parameter;
+}
+const com::Text &CComLine::Symbol(int32_t lngIdx) const {
+    return At(lngIdx).symbol;
+}
 
 // Each piece runs from a "/" up to the next "/". The next search starts at the
 // piece's last character, so a lone "/" (two in a row, or one at the end) is
 // found again and again until the repetitions run out: nothing after it is taken.
 void CComLine::ParseCommandLine(com::TextView text) {
     if (text.empty()) return;
-    size_t start = 0;  // 0-based search position
+    size_t start = 0; // 0-based search position
     for (int round = 0; round < kMaxPieces; ++round) {
         size_t a = text.find(kSlash, start);
         if (a == com::TextView::npos) return;
@@ -48,11 +58,13 @@ void CComLine::ParseCommandLine(com::TextView text) {
 
 void CComLine::AddSwitch(com::TextView piece) {
     com::Text folded(piece);
-    for (char16_t &c : folded) c = com::FoldAscii(c);
+    for (char16_t &c : folded)
+        c = com::FoldAscii(c);
     com::TextView trimmed = TrimBlanks(folded);
     size_t colon = trimmed.find(u':');
     if (colon == com::TextView::npos) return;
-    items_.push_back({com::Text(trimmed.substr(0, colon + 1)), com::Text(trimmed.substr(colon + 1))});
+    items_.push_back(
+        {com::Text(trimmed.substr(0, colon + 1)), com::Text(trimmed.substr(colon + 1))});
 }
 
-}  // namespace qm::viewer
+} // namespace qm::viewer

@@ -33,7 +33,7 @@ private:
     void AddSwitch(com::TextView piece);
     const Item &At(int32_t lngIdx) const;
 
-    std::vector<Item> items_;  // position 0 is the empty item made at creation
+    std::vector<Item> items_; // position 0 is the empty item made at creation
 };
 
-}  // namespace qm::viewer
+} // namespace qm::viewer

@@ -15,8 +15,10 @@ bool bolFolderExists(com::TextView path) {
 }
 
 com::Text strGetFullPathName(com::TextView path) {
-    while (!path.empty() && path.front() == u' ') path.remove_prefix(1);
-    while (!path.empty() && path.back() == u' ') path.remove_suffix(1);
+    while (!path.empty() && path.front() == u' ')
+        path.remove_prefix(1);
+    while (!path.empty() && path.back() == u' ')
+        path.remove_suffix(1);
     // The full-path function fails on empty text; the trimmed text is the answer then.
     if (path.empty()) return {};
     try {
@@ -26,4 +28,4 @@ com::Text strGetFullPathName(com::TextView path) {
     }
 }
 
-}  // namespace qm::viewer
+} // namespace qm::viewer

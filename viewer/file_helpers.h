@@ -11,4 +11,4 @@ bool bolFolderExists(com::TextView path);
 // (relative to the current folder, letter case resolved against the disk).
 com::Text strGetFullPathName(com::TextView path);
 
-}  // namespace qm::viewer
+} // namespace qm::viewer

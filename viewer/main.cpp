@@ -48,11 +48,12 @@ std::unique_ptr<qm::viewer::IMainWindow> MakeMainWindow() {
 // The program's arguments; Qt's own options are already taken out.
 std::vector<qm::com::Text> Arguments(int argc, char **argv) {
     std::vector<qm::com::Text> args;
-    for (int i = 1; i < argc; ++i) args.push_back(qm::sys::FromNativePath(argv[i]));
+    for (int i = 1; i < argc; ++i)
+        args.push_back(qm::sys::FromNativePath(argv[i]));
     return args;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
@@ -61,7 +62,8 @@ int main(int argc, char **argv) {
 
     std::unique_ptr<qm::viewer::IMainWindow> window = MakeMainWindow();
     try {
-        qm::viewer::RunStartup(*window, qm::viewer::CommandLineText(Arguments(argc, argv)), qm::sys::ProgramFolder());
+        qm::viewer::RunStartup(*window, qm::viewer::CommandLineText(Arguments(argc, argv)),
+                               qm::sys::ProgramFolder());
     } catch (const qm::com::Error &e) {
         // An error nobody caught ends the program with its message, as VB's runtime did.
         qm::com::Text text = u"実行時エラー '" + qm::com::FromUtf8(std::to_string(e.number())) +

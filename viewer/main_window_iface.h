@@ -23,4 +23,4 @@ public:
     virtual void AutoFile(const com::Text &file) = 0;
 };
 
-}  // namespace qm::viewer
+} // namespace qm::viewer

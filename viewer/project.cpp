@@ -19,7 +19,7 @@ using com::Text;
 using com::TextView;
 using com::Variant;
 
-constexpr char16_t kSeparator = u'/';  // "\" of the Windows design
+constexpr char16_t kSeparator = u'/'; // "\" of the Windows design
 constexpr TextView kNoProjectFile = u"プロジェクトファイルが指定されていません。";
 constexpr TextView kCaption = u"Quill Map";
 
@@ -46,7 +46,7 @@ int32_t lngGetPathAndTitle(TextView strFName, Text &strFPath, Text &strFTitle) {
     TextView rv = r;
     const size_t L = rv.size();
     if (size_t p = rv.find(kSeparator); p != TextView::npos) {
-        ++p;  // 1-based, as the split is defined
+        ++p; // 1-based, as the split is defined
         strFTitle = strRevString(rv.substr(0, p - 1));
         strFPath = strRevString(rv.substr(p, L - p));
         return 0;
@@ -64,11 +64,12 @@ int32_t lngGetPathAndTitle(TextView strFName, Text &strFPath, Text &strFTitle) {
 
 Text LastThreeLower(TextView name) {
     Text tail(name.substr(name.size() > 3 ? name.size() - 3 : 0));
-    for (char16_t &c : tail) c = com::FoldAscii(c);
+    for (char16_t &c : tail)
+        c = com::FoldAscii(c);
     return tail;
 }
 
-}  // namespace
+} // namespace
 
 std::span<const com::Member<CProject>> CProject::Members() {
     using M = com::Member<CProject>;
@@ -103,7 +104,8 @@ std::span<const com::Member<CProject>> CProject::Members() {
 
 void CProject::SetFileName(TextView value) {
     Text path, title;
-    if (lngGetPathAndTitle(value, path, title) != 0) com::RaiseStd(com::err::kInvalidProperty, u"CPrj");
+    if (lngGetPathAndTitle(value, path, title) != 0)
+        com::RaiseStd(com::err::kInvalidProperty, u"CPrj");
     strFileTitle_ = std::move(title);
     strFilePath_ = std::move(path);
     strFileName_ = Text(value);
@@ -139,6 +141,8 @@ com::Ref<com::Object> CProject::Codes(const Variant &varIdx) {
     return com::Get(objEngine_, "Codes", Args{varIdx}).object();
 }
 
-int32_t CProject::CodesCount() { return com::Get(objEngine_, "CodesCount").ToLong(); }
+int32_t CProject::CodesCount() {
+    return com::Get(objEngine_, "CodesCount").ToLong();
+}
 
-}  // namespace qm::viewer
+} // namespace qm::viewer

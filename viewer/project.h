@@ -21,7 +21,7 @@ public:
     int32_t CodesCount();
 
     const com::Text &FileName() const { return strFileName_; }
-    void SetFileName(com::TextView value);  // 380 or the reversal error for bad values
+    void SetFileName(com::TextView value); // 380 or the reversal error for bad values
     const com::Text &FilePath() const { return strFilePath_; }
     const com::Text &FileTitle() const { return strFileTitle_; }
     bool IsInit() const { return bolInit_; }
@@ -36,4 +36,4 @@ private:
     bool bolInit_ = false;
 };
 
-}  // namespace qm::viewer
+} // namespace qm::viewer

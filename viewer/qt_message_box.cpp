@@ -11,7 +11,7 @@ QString ToQString(com::TextView t) {
     return QString::fromUtf16(t.data(), static_cast<qsizetype>(t.size()));
 }
 
-}  // namespace
+} // namespace
 
 int QtMessageService::Show(com::TextView text, com::TextView caption, int style) {
     using B = QMessageBox::StandardButton;
@@ -20,17 +20,35 @@ int QtMessageService::Show(com::TextView text, com::TextView caption, int style)
     box.setText(ToQString(text));
 
     switch (style & 0x70) {
-        case com::msg::kCritical: box.setIcon(QMessageBox::Critical); break;
-        case com::msg::kQuestion: box.setIcon(QMessageBox::Question); break;
-        case com::msg::kExclamation: box.setIcon(QMessageBox::Warning); break;
-        case com::msg::kInformation: box.setIcon(QMessageBox::Information); break;
-        default: box.setIcon(QMessageBox::NoIcon); break;
+    case com::msg::kCritical:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case com::msg::kQuestion:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case com::msg::kExclamation:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case com::msg::kInformation:
+        box.setIcon(QMessageBox::Information);
+        break;
+    default:
+        box.setIcon(QMessageBox::NoIcon);
+        break;
     }
     switch (style & 7) {
-        case com::msg::kOkCancel: box.setStandardButtons(B::Ok | B::Cancel); break;
-        case com::msg::kYesNoCancel: box.setStandardButtons(B::Yes | B::No | B::Cancel); break;
-        case com::msg::kYesNo: box.setStandardButtons(B::Yes | B::No); break;
-        default: box.setStandardButtons(B::Ok); break;
+    case com::msg::kOkCancel:
+        box.setStandardButtons(B::Ok | B::Cancel);
+        break;
+    case com::msg::kYesNoCancel:
+        box.setStandardButtons(B::Yes | B::No | B::Cancel);
+        break;
+    case com::msg::kYesNo:
+        box.setStandardButtons(B::Yes | B::No);
+        break;
+    default:
+        box.setStandardButtons(B::Ok);
+        break;
     }
     // VB's default button is the first one; Esc answers Cancel where there is one.
     int buttons = style & 7;
@@ -40,11 +58,15 @@ int QtMessageService::Show(com::TextView text, com::TextView caption, int style)
         box.setDefaultButton(B::Ok);
 
     switch (box.exec()) {
-        case B::Cancel: return com::msg::kCancel;
-        case B::Yes: return com::msg::kYes;
-        case B::No: return com::msg::kNo;
-        default: return com::msg::kOk;
+    case B::Cancel:
+        return com::msg::kCancel;
+    case B::Yes:
+        return com::msg::kYes;
+    case B::No:
+        return com::msg::kNo;
+    default:
+        return com::msg::kOk;
     }
 }
 
-}  // namespace qm::viewer
+} // namespace qm::viewer

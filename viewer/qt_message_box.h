@@ -11,4 +11,4 @@ public:
     int Show(com::TextView text, com::TextView caption, int style) override;
 };
 
-}  // namespace qm::viewer
+} // namespace qm::viewer

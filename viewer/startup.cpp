@@ -22,7 +22,7 @@ Switches ReadCommandLine(com::TextView commandLine) {
     CComLine clsComLine;
     clsComLine.CommandLine(commandLine);
     for (int32_t i = 1; i <= clsComLine.Count(); ++i) {
-        const com::Text &symbol = clsComLine.Symbol(i);  // already lower case
+        const com::Text &symbol = clsComLine.Symbol(i); // already lower case
         if (symbol == u"/i:") {
             s.bolTray = true;
         } else if (symbol == u"/f:") {
@@ -44,7 +44,7 @@ void SlashesToBackslashes(com::Text &s, size_t from) {
         if (s[i] == u'/') s[i] = u'\\';
 }
 
-}  // namespace
+} // namespace
 
 com::Text CommandLineText(std::span<const com::Text> arguments) {
     com::Text line;
@@ -95,4 +95,4 @@ com::Text RunStartup(IMainWindow &window, com::TextView commandLine, com::TextVi
     return workFolder;
 }
 
-}  // namespace qm::viewer
+} // namespace qm::viewer

@@ -20,4 +20,4 @@ com::Text CommandLineText(std::span<const com::Text> arguments);
 // folder actually prepared.
 com::Text RunStartup(IMainWindow &window, com::TextView commandLine, com::TextView programFolder);
 
-}  // namespace qm::viewer
+} // namespace qm::viewer

@@ -22,8 +22,10 @@ void CheckItems(const qm::viewer::CComLine &line) {
         Check(symbol.find(u':') == symbol.size() - 1);
         Check(symbol.find(u'/', 1) == qm::com::Text::npos);
         Check(param.find(u'/') == qm::com::Text::npos);
-        for (char16_t c : symbol) Check(!(c >= u'A' && c <= u'Z'));
-        for (char16_t c : param) Check(!(c >= u'A' && c <= u'Z'));
+        for (char16_t c : symbol)
+            Check(!(c >= u'A' && c <= u'Z'));
+        for (char16_t c : param)
+            Check(!(c >= u'A' && c <= u'Z'));
         Check(param.empty() || param.back() != u' ');
     }
     for (int32_t bad : {0, line.Count() + 1}) {
@@ -35,7 +37,7 @@ void CheckItems(const qm::viewer::CComLine &line) {
     }
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::string_view bytes(reinterpret_cast<const char *>(data), size);
@@ -51,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
     // The whole input as UTF-16 units, unpaired surrogates and all.
     qm::com::Text units;
-    for (size_t i = 0; i + 1 < size; i += 2) units += static_cast<char16_t>(data[i] | (data[i + 1] << 8));
+    for (size_t i = 0; i + 1 < size; i += 2)
+        units += static_cast<char16_t>(data[i] | (data[i + 1] << 8));
     qm::viewer::CComLine wide;
     wide.CommandLine(units);
     Check(wide.Count() <= qm::viewer::CComLine::kMaxPieces);

@@ -11,33 +11,40 @@
 namespace qm::viewer {
 namespace {
 
-using Items = std::vector<std::pair<std::u16string, std::u16string>>;  // symbol, parameter
+using Items = std::vector<std::pair<std::u16string, std::u16string>>; // symbol, parameter
 
 Items Parse(std::vector<std::u16string> texts) {
     CComLine line;
-    for (const auto &t : texts) line.CommandLine(t);
+    for (const auto &t : texts)
+        line.CommandLine(t);
     Items items;
-    for (int32_t i = 1; i <= line.Count(); ++i) items.emplace_back(line.Symbol(i), line.Param(i));
+    for (int32_t i = 1; i <= line.Count(); ++i)
+        items.emplace_back(line.Symbol(i), line.Param(i));
     return items;
 }
 
 std::u16string Repeat(std::u16string_view piece, int times) {
     std::u16string s;
-    for (int i = 0; i < times; ++i) s += piece;
+    for (int i = 0; i < times; ++i)
+        s += piece;
     return s;
 }
 
 struct Case {
     const char *what;
-    std::vector<std::u16string> texts;  // assigned in turn to the same parser
+    std::vector<std::u16string> texts; // assigned in turn to the same parser
     Items expected;
 };
 
 TEST(CComLine, CutsCommandLinesIntoItems) {
     const Case cases[] = {
         {"nothing", {u""}, {}},
-        {"switch and path come out in lower case", {u"/F:C:\\Work\\App.vbp"}, {{u"/f:", u"c:\\work\\app.vbp"}}},
-        {"blank before the next switch is trimmed", {u"/i: /f:x.vbp"}, {{u"/i:", u""}, {u"/f:", u"x.vbp"}}},
+        {"switch and path come out in lower case",
+         {u"/F:C:\\Work\\App.vbp"},
+         {{u"/f:", u"c:\\work\\app.vbp"}}},
+        {"blank before the next switch is trimmed",
+         {u"/i: /f:x.vbp"},
+         {{u"/i:", u""}, {u"/f:", u"x.vbp"}}},
         {"blank after the colon stays", {u"/f: x.vbp"}, {{u"/f:", u" x.vbp"}}},
         {"double slash stops everything after it", {u"//f:x.vbp"}, {}},
         {"double slash after a switch keeps the switch", {u"/f:a.vbp //i:"}, {{u"/f:", u"a.vbp"}}},
@@ -49,11 +56,14 @@ TEST(CComLine, CutsCommandLinesIntoItems) {
         {"quotes stay", {u"/f:\"x.vbp\""}, {{u"/f:", u"\"x.vbp\""}}},
         {"symbol ends at the first colon", {u"/debugmode:on:1"}, {{u"/debugmode:", u"on:1"}}},
         {"unknown switches are kept as items", {u"/a:1/b:2"}, {{u"/a:", u"1"}, {u"/b:", u"2"}}},
-        {"a second text appends", {u"/a:1/b:2", u"/c:3"}, {{u"/a:", u"1"}, {u"/b:", u"2"}, {u"/c:", u"3"}}},
+        {"a second text appends",
+         {u"/a:1/b:2", u"/c:3"},
+         {{u"/a:", u"1"}, {u"/b:", u"2"}, {u"/c:", u"3"}}},
         {"an empty second text changes nothing", {u"/a:1", u""}, {{u"/a:", u"1"}}},
         {"non-ASCII letters are not folded", {u"/F:\u00c4.VBP"}, {{u"/f:", u"\u00c4.vbp"}}},
     };
-    for (const Case &c : cases) EXPECT_EQ(Parse(c.texts), c.expected) << c.what;
+    for (const Case &c : cases)
+        EXPECT_EQ(Parse(c.texts), c.expected) << c.what;
 }
 
 TEST(CComLine, LooksAtNoMoreThanAHundredPieces) {
@@ -85,5 +95,5 @@ TEST(CComLine, IndexOutsideTheItemsRaises) {
     }
 }
 
-}  // namespace
-}  // namespace qm::viewer
+} // namespace
+} // namespace qm::viewer

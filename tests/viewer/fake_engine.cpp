@@ -26,9 +26,11 @@ public:
     FakeCode(int32_t position, Text clsid) : position_(position), clsid_(std::move(clsid)) {}
     static std::span<const qm::com::Member<FakeCode>> Members() {
         static const std::array<qm::com::Member<FakeCode>, 2> k{{
-            {"Position", CallKind::PropertyGet, [](FakeCode &c, Args &) { return Variant(c.position_); }},
+            {"Position", CallKind::PropertyGet,
+             [](FakeCode &c, Args &) { return Variant(c.position_); }},
             // The class id of the project that handed this code out.
-            {"ClassId", CallKind::PropertyGet, [](FakeCode &c, Args &) { return Variant(c.clsid_); }},
+            {"ClassId", CallKind::PropertyGet,
+             [](FakeCode &c, Args &) { return Variant(c.clsid_); }},
         }};
         return k;
     }
@@ -50,7 +52,8 @@ public:
                  p.file_ = a.Value().ToText();
                  return Variant();
              }},
-            {"FileName", CallKind::PropertyGet, [](FakeProject &p, Args &) { return Variant(p.file_); }},
+            {"FileName", CallKind::PropertyGet,
+             [](FakeProject &p, Args &) { return Variant(p.file_); }},
             // A file whose name holds "fail" cannot be read.
             {"Analyze", CallKind::Method,
              [](FakeProject &p, Args &) {
@@ -59,18 +62,21 @@ public:
                      qm::com::Raise(qm::com::kUserErrorBase + 513, u"Fake!Analyze", u"cannot read");
                  return Variant();
              }},
-            {"CodesCount", CallKind::PropertyGet, [](FakeProject &, Args &) { return Variant(int16_t{2}); }},
+            {"CodesCount", CallKind::PropertyGet,
+             [](FakeProject &, Args &) { return Variant(int16_t{2}); }},
             {"Codes", CallKind::PropertyGet,
              [](FakeProject &p, Args &a) {
                  Variant &idx = a.Need(0, "varCodeIdx");
                  if (!idx.is(qm::com::VarKind::Long)) qm::com::RaiseStd(qm::com::err::kSubscript);
                  return Variant(qm::com::MakeRef<FakeCode>(idx.lng(), p.clsid_));
              }},
-            {"ClassId", CallKind::PropertyGet, [](FakeProject &p, Args &) { return Variant(p.clsid_); }},
+            {"ClassId", CallKind::PropertyGet,
+             [](FakeProject &p, Args &) { return Variant(p.clsid_); }},
             // Counts over the whole server: projects created, Analyze calls made.
             {"Stats", CallKind::PropertyGet,
              [](FakeProject &, Args &) {
-                 return Variant(Variant::Array{Variant(g_created.load()), Variant(g_analyzed.load())});
+                 return Variant(
+                     Variant::Array{Variant(g_created.load()), Variant(g_analyzed.load())});
              }},
         }};
         return k;
@@ -85,6 +91,6 @@ qm::com::Ref<qm::com::Object> Create(std::string_view clsid) {
     return qm::com::MakeRef<FakeProject>(clsid);
 }
 
-}  // namespace
+} // namespace
 
 QM_COM_SERVER(Create)

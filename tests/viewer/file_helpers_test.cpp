@@ -23,7 +23,7 @@ TEST(FileHelpers, TellFilesFromFolders) {
         {U16(dir.path()), false, true},
         {U16(dir / "missing.vbp"), false, false},
         {u"", false, false},
-        {u"C:\\Work\\App.vbp", false, false},  // a drive that does not exist here
+        {u"C:\\Work\\App.vbp", false, false}, // a drive that does not exist here
     };
     for (const Case &c : cases) {
         EXPECT_EQ(bolFileExists(c.path), c.file) << com::ToUtf8(c.path);
@@ -38,10 +38,10 @@ TEST(FileHelpers, FullPathTrimsAndResolvesAgainstTheCurrentFolder) {
     std::filesystem::current_path(dir.path());
     const com::Text base = U16(std::filesystem::current_path());
     EXPECT_EQ(strGetFullPathName(u"  Sub/App.VBP  "), base + u"/Sub/App.VBP");
-    EXPECT_EQ(strGetFullPathName(u"sub/app.vbp"), base + u"/Sub/App.VBP");  // spelling on disk
+    EXPECT_EQ(strGetFullPathName(u"sub/app.vbp"), base + u"/Sub/App.VBP"); // spelling on disk
     EXPECT_EQ(strGetFullPathName(u""), u"");
     EXPECT_EQ(strGetFullPathName(u"   "), u"");
 }
 
-}  // namespace
-}  // namespace qm::viewer
+} // namespace
+} // namespace qm::viewer

@@ -47,7 +47,9 @@ protected:
         return {v.array()[0].lng() - ++probes, v.array()[1].lng()};
     }
 
-    static com::Text EngineOf(CProject &p) { return com::Get(p.Codes(Variant(int32_t{1})), "ClassId").ToText(); }
+    static com::Text EngineOf(CProject &p) {
+        return com::Get(p.Codes(Variant(int32_t{1})), "ClassId").ToText();
+    }
 
     TempDir dir_;
     RecordingMessages messages_;
@@ -63,7 +65,7 @@ TEST_F(ProjectTest, ChoosesTheEngineByTheLastThreeCharacters) {
         {"App.VBP", 1, com::clsid::kVBProject},
         {"Old.mak", 1, com::clsid::kVBProject},
         {"Book.xls", 2, com::clsid::kExcelProject},
-        {"bookxls", 2, com::clsid::kExcelProject},  // no dot needed
+        {"bookxls", 2, com::clsid::kExcelProject}, // no dot needed
     };
     for (const Case &c : cases) {
         auto p = com::MakeRef<CProject>();
@@ -89,7 +91,8 @@ TEST_F(ProjectTest, OtherEndingFailsWithObjectNotSet) {
     EXPECT_EQ(p->PrjType(), 0);
     EXPECT_FALSE(p->IsInit());
     EXPECT_TRUE(messages_.shown.empty());
-    for (auto call : {+[](CProject &q) { q.CodesCount(); }, +[](CProject &q) { q.Codes(Variant(int32_t{1})); }}) {
+    for (auto call : {+[](CProject &q) { q.CodesCount(); },
+                      +[](CProject &q) { q.Codes(Variant(int32_t{1})); }}) {
         try {
             call(*p);
             ADD_FAILURE() << "no error without an engine";
@@ -120,7 +123,7 @@ TEST_F(ProjectTest, ReadsOnceAndKeepsTheEngineWhenTheFileGoes) {
 
 TEST_F(ProjectTest, MissingFileShowsTheMessageAndStartsNothing) {
     const Stats before = ReadStats();
-    for (const auto &name : {dir_ / "gone.vbp", dir_.path()}) {  // a missing file, a folder
+    for (const auto &name : {dir_ / "gone.vbp", dir_.path()}) { // a missing file, a folder
         messages_.shown.clear();
         auto p = com::MakeRef<CProject>();
         p->SetFileName(U16(name));
@@ -154,7 +157,8 @@ TEST_F(ProjectTest, FailedReadStartsAgainWithANewEngine) {
 }
 
 TEST_F(ProjectTest, EngineThatCannotBeCreatedRaisesFromAnalyze) {
-    com::RegisterClass({std::string(com::clsid::kExcelProject), "", "/nonexistent/libZel_Excel.so"});
+    com::RegisterClass(
+        {std::string(com::clsid::kExcelProject), "", "/nonexistent/libZel_Excel.so"});
     auto p = com::MakeRef<CProject>();
     p->SetFileName(U16(dir_.Write("Book.xls", "x")));
     try {
@@ -190,7 +194,7 @@ TEST_F(ProjectTest, BadFileNamesRaiseAndChangeNothing) {
         std::u16string_view value;
         int32_t runMode;
         int32_t number;
-        std::u16string_view description;  // empty: not checked
+        std::u16string_view description; // empty: not checked
     };
     const Case cases[] = {
         {u"App.vbp", 0, com::err::kInvalidProperty, u""},
@@ -239,5 +243,5 @@ TEST_F(ProjectTest, MembersAnswerByName) {
     }
 }
 
-}  // namespace
-}  // namespace qm::viewer
+} // namespace
+} // namespace qm::viewer

@@ -21,7 +21,8 @@ namespace {
 const QString kData = QStringLiteral(QM_SOURCE_DIR "/tests/data/viewer");
 
 QString BinFolder() {
-    return QString::fromStdString(std::filesystem::read_symlink("/proc/self/exe").parent_path().string());
+    return QString::fromStdString(
+        std::filesystem::read_symlink("/proc/self/exe").parent_path().string());
 }
 
 struct Outcome {
@@ -49,7 +50,9 @@ QJsonObject Json(const Outcome &r) {
     return doc.object();
 }
 
-QString Proj(const QString &name) { return QFileInfo(kData + "/proj/" + name).canonicalFilePath(); }
+QString Proj(const QString &name) {
+    return QFileInfo(kData + "/proj/" + name).canonicalFilePath();
+}
 
 class QmdumpTest : public ::testing::Test {
 protected:
@@ -60,7 +63,8 @@ protected:
         if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
     }
     void SetUp() override {
-        if (!QFileInfo::exists(BinFolder() + "/libZel_VB.so")) GTEST_SKIP() << "libZel_VB.so not built";
+        if (!QFileInfo::exists(BinFolder() + "/libZel_VB.so"))
+            GTEST_SKIP() << "libZel_VB.so not built";
     }
 };
 
@@ -70,7 +74,8 @@ struct Proc {
     const char *text;
 };
 
-void ExpectProcedures(const QJsonValue &procedures, std::initializer_list<Proc> expected, const char *what) {
+void ExpectProcedures(const QJsonValue &procedures, std::initializer_list<Proc> expected,
+                      const char *what) {
     QJsonArray list = procedures.toArray();
     ASSERT_EQ(list.size(), static_cast<qsizetype>(expected.size())) << what;
     int i = 0;
@@ -84,7 +89,8 @@ void ExpectProcedures(const QJsonValue &procedures, std::initializer_list<Proc> 
 
 const std::initializer_list<Proc> kUtil = {
     {"Add", 5,
-     "' \xE5\x90\x88\xE8\xA8\x88\xE3\x82\x92\xE8\xBF\x94\xE3\x81\x99\r\n"  // the Shift-JIS comment, decoded
+     "' \xE5\x90\x88\xE8\xA8\x88\xE3\x82\x92\xE8\xBF\x94\xE3\x81\x99\r\n" // the Shift-JIS comment,
+                                                                          // decoded
      "Public Function Add(a As Long, b As Long) As Long\r\n    Add = a + b\r\nEnd Function\r\n"},
     {"Helper", 3, "Private Sub Helper()\r\nEnd Sub\r\n"},
     {"(General)", 0, "Option Explicit\r\n\r\n"},
@@ -122,8 +128,9 @@ TEST_F(QmdumpTest, JsonListsEveryCodeAndProcedure) {
 TEST_F(QmdumpTest, TextShowsFileListLinesAndIndentedNames) {
     Outcome r = Qmdump({"proj/App.vbp"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(r.out.toStdString(),
-              "Util.bas\n    Add\n    Helper\n    (General)\nStack.cls\n    Count\n    (General)\n");
+    EXPECT_EQ(
+        r.out.toStdString(),
+        "Util.bas\n    Add\n    Helper\n    (General)\nStack.cls\n    Count\n    (General)\n");
     EXPECT_TRUE(r.err.isEmpty());
 }
 
@@ -136,7 +143,7 @@ TEST_F(QmdumpTest, ACodeThatCannotBeReadCarriesItsError) {
     EXPECT_EQ(gone["fileTitle"].toString(), "Gone.bas");
     EXPECT_TRUE(gone["procedures"].toArray().isEmpty());
     QJsonObject error = gone["error"].toObject();
-    EXPECT_EQ(error["number"].toInteger(), -2147220991);  // 0x80040201 as a signed number
+    EXPECT_EQ(error["number"].toInteger(), -2147220991); // 0x80040201 as a signed number
     EXPECT_EQ(error["source"].toString(), "CVBMdl!Analyze");
     EXPECT_FALSE(error["description"].toString().isEmpty());
     EXPECT_TRUE(codes[1].toObject()["error"].isNull());
@@ -160,11 +167,13 @@ TEST_F(QmdumpTest, ProjectLevelFailuresAndMissingFiles) {
     EXPECT_EQ(o["error"].toObject()["number"].toInt(), 91);
     EXPECT_FALSE(o.contains("codes"));
 
-    for (const QStringList &args : {QStringList{"--json", "proj/gone.vbp"}, QStringList{"proj/gone.vbp"}}) {
+    for (const QStringList &args :
+         {QStringList{"--json", "proj/gone.vbp"}, QStringList{"proj/gone.vbp"}}) {
         Outcome missing = Qmdump(args);
         EXPECT_EQ(missing.exitCode, 2);
         EXPECT_TRUE(missing.out.isEmpty());
-        EXPECT_TRUE(missing.err.contains("\xE3\x83\x97\xE3\x83\xAD\xE3\x82\xB8\xE3\x82\xA7\xE3\x82\xAF\xE3\x83\x88"))  // "プロジェクト"
+        EXPECT_TRUE(missing.err.contains("\xE3\x83\x97\xE3\x83\xAD\xE3\x82\xB8\xE3\x82\xA7\xE3\x82"
+                                         "\xAF\xE3\x83\x88")) // "プロジェクト"
             << missing.err.toStdString();
     }
 
@@ -205,4 +214,4 @@ TEST_F(QmdumpTest, WorkbookListsModuleSheetsByName) {
 }
 #endif
 
-}  // namespace
+} // namespace

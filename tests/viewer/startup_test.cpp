@@ -45,7 +45,7 @@ protected:
         return window_.calls;
     }
 
-    TempDir program_;  // stands for the program's folder
+    TempDir program_; // stands for the program's folder
     TempDir cache_;
     EnvGuard cacheHome_{"XDG_CACHE_HOME", cache_.path().string()};
     CwdGuard cwd_;
@@ -75,11 +75,17 @@ TEST_F(StartupTest, SwitchesDecideTrayRunModeAndFile) {
         {{u"/debugmode:"}, {"Load", "Show"}, 1},
         {{u"/DebugMode:yes"}, {"Load", "Show"}, 1},
         {{u"/x:1", u"plain", u"words"}, {"Load", "Show"}, 0},
-        {{u"Work/App.vbp"}, {"Load", "Show"}, 0},  // a bare path opens nothing
-        {{u"/i:", u"/f:Work/App.vbp"}, {"Load", "PutInTray", "AutoFile " + base + "/Work/App.vbp"}, 0},
+        {{u"Work/App.vbp"}, {"Load", "Show"}, 0}, // a bare path opens nothing
+        {{u"/i:", u"/f:Work/App.vbp"},
+         {"Load", "PutInTray", "AutoFile " + base + "/Work/App.vbp"},
+         0},
         // The last "/f:" counts; a path may also follow a bare "/f:" as the next argument.
-        {{u"/f:Other/b.vbp", u"/f:", u"Work/App.vbp"}, {"Load", "Show", "AutoFile " + base + "/Work/App.vbp"}, 0},
-        {{u"/f:Work/App.vbp", u"/debugmode:"}, {"Load", "Show", "AutoFile " + base + "/Work/App.vbp"}, 1},
+        {{u"/f:Other/b.vbp", u"/f:", u"Work/App.vbp"},
+         {"Load", "Show", "AutoFile " + base + "/Work/App.vbp"},
+         0},
+        {{u"/f:Work/App.vbp", u"/debugmode:"},
+         {"Load", "Show", "AutoFile " + base + "/Work/App.vbp"},
+         1},
     };
     for (const Case &c : cases) {
         std::filesystem::current_path(projects.path());
@@ -119,10 +125,11 @@ TEST(CommandLineText, JoinsArgumentsAndKeepsFileSwitchPathsWhole) {
         {{u"/i:", u"/f:x.vbp"}, u"/i: /f:x.vbp"},
         {{u"/F:/home/me/App.vbp"}, u"/F:\\home\\me\\App.vbp"},
         {{u"/f:", u"/home/x.vbp", u"/i:"}, u"/f: \\home\\x.vbp /i:"},
-        {{u"/a:1/b:2"}, u"/a:1/b:2"},  // other switches are left as they are
+        {{u"/a:1/b:2"}, u"/a:1/b:2"}, // other switches are left as they are
         {{u"//f:x.vbp"}, u"//f:x.vbp"},
     };
-    for (const Case &c : cases) EXPECT_EQ(CommandLineText(c.arguments), c.text);
+    for (const Case &c : cases)
+        EXPECT_EQ(CommandLineText(c.arguments), c.text);
 }
 
 TEST_F(StartupTest, WorkFolderIsEmptiedOrCreated) {
@@ -146,5 +153,5 @@ TEST_F(StartupTest, FileNamedTmpInTheWayUsesTheCacheFolder) {
     EXPECT_EQ(window_.calls, (std::vector<std::string>{"Load", "PutInTray"}));
 }
 
-}  // namespace
-}  // namespace qm::viewer
+} // namespace
+} // namespace qm::viewer

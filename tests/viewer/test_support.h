@@ -44,7 +44,9 @@ private:
     std::filesystem::path path_;
 };
 
-inline com::Text U16(const std::filesystem::path &p) { return com::FromUtf8(p.string()); }
+inline com::Text U16(const std::filesystem::path &p) {
+    return com::FromUtf8(p.string());
+}
 
 inline std::string ReadAll(const std::filesystem::path &p) {
     std::ifstream in(p, std::ios::binary);
@@ -101,4 +103,4 @@ public:
     std::vector<Shown> shown;
 };
 
-}  // namespace qm::viewer::testing
+} // namespace qm::viewer::testing

@@ -20,8 +20,8 @@ struct Bounds {
 };
 
 constexpr Bounds kDesign{1416, 1428, 9348, 6624};
-constexpr Bounds kScreen{-60, -60, 28920, 16320};     // what a maximised window reports
-constexpr Bounds kIcon{-48000, -48000, 2400, 540};   // what a minimised window reports
+constexpr Bounds kScreen{-60, -60, 28920, 16320};  // what a maximised window reports
+constexpr Bounds kIcon{-48000, -48000, 2400, 540}; // what a minimised window reports
 
 // Behaves as a VB form: a maximised or minimised form reports other bounds
 // than its normal ones, and refuses to be moved or sized.
@@ -92,18 +92,38 @@ TEST_F(WinPosTest, RestoresWhatIsStored) {
         {"nothing stored: design place", std::nullopt, std::nullopt, kDesign, 0},
         {"four numbers, maximised", "100 200 7000 5000", "2", {100, 200, 7000, 5000}, 2},
         {"minimised", "100 200 7000 5000", "1", {100, 200, 7000, 5000}, 1},
-        {"two numbers set Left and Top only", "100 200", "0", {100, 200, kDesign.width, kDesign.height}, 0},
+        {"two numbers set Left and Top only",
+         "100 200",
+         "0",
+         {100, 200, kDesign.width, kDesign.height},
+         0},
         {"a fifth number is ignored", "100 200 300 400 500", "0", {100, 200, 300, 400}, 0},
-        {"two blanks between numbers", "100  200", "0", {100, 200, kDesign.width, kDesign.height}, 0},
+        {"two blanks between numbers",
+         "100  200",
+         "0",
+         {100, 200, kDesign.width, kDesign.height},
+         0},
         {"blanks around the text", "  -15 30  ", "0", {-15, 30, kDesign.width, kDesign.height}, 0},
         {"position without state", "100 200 300 400", std::nullopt, {100, 200, 300, 400}, 0},
         {"state without position: nothing", std::nullopt, "2", kDesign, 0},
         {"pieces read as far as they are numbers", "12.5px abc 3e2 4", "0", {12.5, 0, 300, 4}, 0},
-        {"a state that is no whole number is left", "100 200 300 400", "max", {100, 200, 300, 400}, 0},
+        {"a state that is no whole number is left",
+         "100 200 300 400",
+         "max",
+         {100, 200, 300, 400},
+         0},
         {"a state out of range is left", "100 200 300 400", "7", {100, 200, 300, 400}, 0},
-        {"a number too large for a single leaves that bound", "1e60 200", "0", {kDesign.left, 200, kDesign.width, kDesign.height}, 0},
+        {"a number too large for a single leaves that bound",
+         "1e60 200",
+         "0",
+         {kDesign.left, 200, kDesign.width, kDesign.height},
+         0},
         {"a value of 512 characters does not fit", std::string(509, ' ') + "1 2", "2", kDesign, 0},
-        {"511 characters fit", std::string(508, ' ') + "1 2", "2", {1, 2, kDesign.width, kDesign.height}, 2},
+        {"511 characters fit",
+         std::string(508, ' ') + "1 2",
+         "2",
+         {1, 2, kDesign.width, kDesign.height},
+         2},
     };
     for (const Case &c : cases) {
         std::filesystem::remove_all(config_.path() / "quillmap");
@@ -119,7 +139,7 @@ TEST_F(WinPosTest, BoundsComeBeforeTheState) {
     Store("100 200 300 400", "2");
     CWinPos().RestoreForm(form_, kApp, kEntry);
     EXPECT_EQ(form_.log, (std::vector<std::string>{"Left=100", "Top=200", "Width=300", "Height=400",
-                                                    "WindowState=2"}));
+                                                   "WindowState=2"}));
 }
 
 TEST_F(WinPosTest, SavesNormalBoundsAndStateAndReadsThemBack) {
@@ -135,7 +155,7 @@ TEST_F(WinPosTest, SavesNormalBoundsAndStateAndReadsThemBack) {
         CWinPos().SaveForm(closing, kApp, kEntry);
         EXPECT_EQ(Stored(kStateKey), com::FromUtf8(std::to_string(c.state))) << c.what;
         EXPECT_EQ(Stored(kPositionKey), u"-120 45 8000.5 6000") << c.what;
-        EXPECT_EQ(closing.state, 0) << c.what;  // bounds were read from the normal window
+        EXPECT_EQ(closing.state, 0) << c.what; // bounds were read from the normal window
 
         StandInForm opening;
         CWinPos().RestoreForm(opening, kApp, kEntry);
@@ -146,12 +166,13 @@ TEST_F(WinPosTest, SavesNormalBoundsAndStateAndReadsThemBack) {
 
 TEST_F(WinPosTest, SavingKeepsOtherEntriesOfTheStore) {
     config_.Write("quillmap/registry.ini",
-                  "; mine\r\nSOFTWARE\\ZRN\\Other App\\WindowState=1\r\nsoftware\\zrn\\quill map\\windowstate=2\r\n");
+                  "; mine\r\nSOFTWARE\\ZRN\\Other App\\WindowState=1\r\nsoftware\\zrn\\quill "
+                  "map\\windowstate=2\r\n");
     CWinPos().SaveForm(form_, kApp, kEntry);
     const std::string text = testing::ReadAll(StoreFile());
     EXPECT_NE(text.find("; mine"), std::string::npos);
     EXPECT_NE(text.find("SOFTWARE\\ZRN\\Other App\\WindowState=1"), std::string::npos);
-    EXPECT_EQ(text.find("windowstate=2"), std::string::npos);  // the same key, any case, replaced
+    EXPECT_EQ(text.find("windowstate=2"), std::string::npos); // the same key, any case, replaced
     EXPECT_EQ(Stored(kStateKey), u"0");
     EXPECT_EQ(Stored(u"ZRN\\Other App\\WindowState"), u"1");
     EXPECT_EQ(Stored(kPositionKey), u"1416 1428 9348 6624");
@@ -164,7 +185,7 @@ TEST_F(WinPosTest, StoreThatCannotBeOpenedSavesNothingQuietly) {
     EnvGuard xdg("XDG_CONFIG_HOME", blocker.string());
     form_.state = 2;
     ASSERT_NO_THROW(CWinPos().SaveForm(form_, kApp, kEntry));
-    EXPECT_EQ(form_.state, 2);  // it returned before touching the window
+    EXPECT_EQ(form_.state, 2); // it returned before touching the window
     EXPECT_EQ(testing::ReadAll(blocker), "a file");
 
     StandInForm opening;
@@ -189,5 +210,5 @@ TEST_F(WinPosTest, StoreFileFollowsXdgConfigHome) {
     }
 }
 
-}  // namespace
-}  // namespace qm::viewer
+} // namespace
+} // namespace qm::viewer

@@ -29,25 +29,37 @@ void AppendEscape(std::string &out, char16_t unit) {
     out += buf;
 }
 
-}  // namespace
+} // namespace
 
 std::string JsonString(com::TextView text) {
     std::string out = "\"";
     for (size_t i = 0; i < text.size(); ++i) {
         char16_t c = text[i];
         switch (c) {
-            case u'"': out += "\\\""; continue;
-            case u'\\': out += "\\\\"; continue;
-            case u'\n': out += "\\n"; continue;
-            case u'\r': out += "\\r"; continue;
-            case u'\t': out += "\\t"; continue;
-            default: break;
+        case u'"':
+            out += "\\\"";
+            continue;
+        case u'\\':
+            out += "\\\\";
+            continue;
+        case u'\n':
+            out += "\\n";
+            continue;
+        case u'\r':
+            out += "\\r";
+            continue;
+        case u'\t':
+            out += "\\t";
+            continue;
+        default:
+            break;
         }
         if (c < 0x20) {
             AppendEscape(out, c);
         } else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
                    text[i + 1] <= 0xDFFF) {
-            char32_t cp = 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            char32_t cp =
+                0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             AppendUtf8(out, cp);
             ++i;
         } else if (c >= 0xD800 && c <= 0xDFFF) {
@@ -60,4 +72,4 @@ std::string JsonString(com::TextView text) {
     return out;
 }
 
-}  // namespace qm::qmdump
+} // namespace qm::qmdump

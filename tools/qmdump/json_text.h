@@ -11,4 +11,4 @@ namespace qm::qmdump {
 // VB text) is written as its \u escape rather than dropped.
 std::string JsonString(com::TextView text);
 
-}  // namespace qm::qmdump
+} // namespace qm::qmdump

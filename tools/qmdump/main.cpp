@@ -38,7 +38,8 @@ class StderrMessages : public qm::com::MessageService {
 public:
     int Show(qm::com::TextView text, qm::com::TextView caption, int style) override {
         (void)style;
-        std::string line = "qmdump: " + qm::com::ToUtf8(caption) + ": " + qm::com::ToUtf8(text) + "\n";
+        std::string line =
+            "qmdump: " + qm::com::ToUtf8(caption) + ": " + qm::com::ToUtf8(text) + "\n";
         std::fwrite(line.data(), 1, line.size(), stderr);
         ++shown;
         return qm::com::msg::kOk;
@@ -59,10 +60,13 @@ struct Code {
     std::optional<Error> error;
 };
 
-void Out(std::string_view s) { std::fwrite(s.data(), 1, s.size(), stdout); }
+void Out(std::string_view s) {
+    std::fwrite(s.data(), 1, s.size(), stdout);
+}
 
 std::string ErrorJson(const Error &e) {
-    return "{\"number\": " + std::to_string(e.number()) + ", \"source\": " + JsonString(e.source()) +
+    return "{\"number\": " + std::to_string(e.number()) +
+           ", \"source\": " + JsonString(e.source()) +
            ", \"description\": " + JsonString(e.description()) + "}";
 }
 
@@ -71,7 +75,9 @@ std::string ErrorLine(const Error &e) {
            "): " + qm::com::ToUtf8(e.description());
 }
 
-std::string OptionalJson(const std::optional<Text> &t) { return t ? JsonString(*t) : "null"; }
+std::string OptionalJson(const std::optional<Text> &t) {
+    return t ? JsonString(*t) : "null";
+}
 
 // Reads one code as the file list and the procedure list do. A failure keeps
 // what was read before it.
@@ -100,7 +106,8 @@ Code ReadCode(qm::viewer::CProject &project, int32_t position) {
 }
 
 std::string CodeJson(const Code &c) {
-    std::string s = "{\"position\": " + std::to_string(c.position) + ", \"name\": " + OptionalJson(c.name) +
+    std::string s = "{\"position\": " + std::to_string(c.position) +
+                    ", \"name\": " + OptionalJson(c.name) +
                     ", \"fileName\": " + OptionalJson(c.fileName) +
                     ", \"fileTitle\": " + OptionalJson(c.fileTitle) + ", \"procedures\": [";
     for (size_t i = 0; i < c.procedures.size(); ++i) {
@@ -123,7 +130,8 @@ const std::optional<Text> &ListLine(const Code &c, int32_t prjType) {
 // still read its exports there later.
 void EnsureWorkFolder() {
     std::error_code ec;
-    std::filesystem::create_directories(qm::sys::NativePath(qm::sys::WorkFolderFor(qm::sys::ProgramFolder())), ec);
+    std::filesystem::create_directories(
+        qm::sys::NativePath(qm::sys::WorkFolderFor(qm::sys::ProgramFolder())), ec);
 }
 
 int Dump(const Text &argument, bool json) {
@@ -150,12 +158,15 @@ int Dump(const Text &argument, bool json) {
         if (json)
             Out("{\"file\": " + JsonString(full) + ", \"error\": " + ErrorJson(e) + "}\n");
         else
-            std::fprintf(stderr, "qmdump: %s: %s\n", qm::com::ToUtf8(full).c_str(), ErrorLine(e).c_str());
+            std::fprintf(stderr, "qmdump: %s: %s\n", qm::com::ToUtf8(full).c_str(),
+                         ErrorLine(e).c_str());
         return kExitProjectError;
     }
 
     std::string s;
-    if (json) s = "{\"file\": " + JsonString(full) + ", \"prjType\": " + std::to_string(prjType) + ", \"codes\": [";
+    if (json)
+        s = "{\"file\": " + JsonString(full) + ", \"prjType\": " + std::to_string(prjType) +
+            ", \"codes\": [";
     for (int32_t i = 1; i <= count; ++i) {
         Code code = ReadCode(*project, i);
         if (json) {
@@ -165,7 +176,8 @@ int Dump(const Text &argument, bool json) {
         }
         const std::optional<Text> &line = ListLine(code, prjType);
         if (line) Out(qm::com::ToUtf8(*line) + "\n");
-        for (const Procedure &p : code.procedures) Out("    " + qm::com::ToUtf8(p.name) + "\n");
+        for (const Procedure &p : code.procedures)
+            Out("    " + qm::com::ToUtf8(p.name) + "\n");
         if (code.error) {
             std::string which = line ? qm::com::ToUtf8(*line) : "code " + std::to_string(i);
             std::fprintf(stderr, "qmdump: %s: %s\n", which.c_str(), ErrorLine(*code.error).c_str());
@@ -177,7 +189,7 @@ int Dump(const Text &argument, bool json) {
     return kExitOk;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv) {
     bool json = false;

@@ -23,7 +23,9 @@ std::string ConfigHome() {
     return {};
 }
 
-std::string FolderOfFile(const std::string &file) { return file.substr(0, file.rfind('/')); }
+std::string FolderOfFile(const std::string &file) {
+    return file.substr(0, file.rfind('/'));
+}
 
 bool IsFolder(const std::string &path) {
     struct stat st {};
@@ -33,7 +35,8 @@ bool IsFolder(const std::string &path) {
 bool MakeFolders(const std::string &path) {
     if (path.empty() || IsFolder(path)) return !path.empty();
     size_t slash = path.rfind('/');
-    if (slash != std::string::npos && slash > 0 && !MakeFolders(path.substr(0, slash))) return false;
+    if (slash != std::string::npos && slash > 0 && !MakeFolders(path.substr(0, slash)))
+        return false;
     return mkdir(path.c_str(), 0700) == 0 || (errno == EEXIST && IsFolder(path));
 }
 
@@ -48,7 +51,9 @@ bool SameKey(std::string_view a, std::string_view b) {
     return true;
 }
 
-bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+bool HasLineBreak(std::string_view s) {
+    return s.find_first_of("\r\n") != std::string_view::npos;
+}
 
 bool ReadLines(const std::string &file, std::vector<std::string> &lines) {
     std::ifstream in(file, std::ios::binary);
@@ -76,7 +81,7 @@ const std::string *FindValue(const std::vector<std::string> &lines, std::string_
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 std::string KeyStore::FilePath() {
     std::string home = ConfigHome();
@@ -102,7 +107,7 @@ std::optional<com::Text> KeyStore::QueryValue(com::TextView subKey, size_t buffe
     std::string value;
     if (!FindValue(lines, std::string(kRoot) + com::ToUtf8(subKey), value)) return std::nullopt;
     com::Text text = com::FromUtf8(value);
-    if (text.size() + 1 > bufferChars) return std::nullopt;  // does not fit with its zero
+    if (text.size() + 1 > bufferChars) return std::nullopt; // does not fit with its zero
     return text;
 }
 
@@ -125,7 +130,8 @@ bool KeyStore::SetValue(com::TextView subKey, com::TextView value) {
         }
     }
     if (!replaced) {
-        if (lines.empty()) lines.push_back("; Quill Map settings (in place of the Windows registry)");
+        if (lines.empty())
+            lines.push_back("; Quill Map settings (in place of the Windows registry)");
         lines.push_back(entry);
     }
 
@@ -134,7 +140,8 @@ bool KeyStore::SetValue(com::TextView subKey, com::TextView value) {
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         if (!out) return false;
-        for (const std::string &line : lines) out << line << '\n';
+        for (const std::string &line : lines)
+            out << line << '\n';
         out.flush();
         if (!out) {
             out.close();
@@ -149,4 +156,4 @@ bool KeyStore::SetValue(com::TextView subKey, com::TextView value) {
     return true;
 }
 
-}  // namespace qm::viewer
+} // namespace qm::viewer

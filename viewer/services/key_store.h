@@ -40,4 +40,4 @@ private:
     std::string file_;
 };
 
-}  // namespace qm::viewer
+} // namespace qm::viewer

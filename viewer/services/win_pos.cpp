@@ -16,18 +16,25 @@ using com::TextView;
 // The registry read used a buffer of this many characters; longer values do not fit.
 constexpr size_t kBufferChars = 512;
 
-Text PositionKey(TextView app) { return u"ZRN\\" + Text(app) + u"\\Form Position"; }
-Text StateKey(TextView app) { return u"ZRN\\" + Text(app) + u"\\WindowState"; }
+Text PositionKey(TextView app) {
+    return u"ZRN\\" + Text(app) + u"\\Form Position";
+}
+Text StateKey(TextView app) {
+    return u"ZRN\\" + Text(app) + u"\\WindowState";
+}
 
 TextView TrimSpaces(TextView s) {
-    while (!s.empty() && s.front() == u' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == u' ') s.remove_suffix(1);
+    while (!s.empty() && s.front() == u' ')
+        s.remove_prefix(1);
+    while (!s.empty() && s.back() == u' ')
+        s.remove_suffix(1);
     return s;
 }
 
 std::string Ascii(TextView s) {
     std::string out;
-    for (char16_t c : s) out += c < 0x80 ? static_cast<char>(c) : '?';
+    for (char16_t c : s)
+        out += c < 0x80 ? static_cast<char>(c) : '?';
     return out;
 }
 
@@ -35,14 +42,17 @@ std::string Ascii(TextView s) {
 double Val(TextView piece) {
     std::string s = Ascii(piece);
     size_t i = 0;
-    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t'))
+        ++i;
     std::string number;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) number += s[i++];
     bool digits = false;
-    while (i < s.size() && s[i] >= '0' && s[i] <= '9') number += s[i++], digits = true;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9')
+        number += s[i++], digits = true;
     if (i < s.size() && s[i] == '.') {
         number += s[i++];
-        while (i < s.size() && s[i] >= '0' && s[i] <= '9') number += s[i++], digits = true;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9')
+            number += s[i++], digits = true;
     }
     if (!digits) return 0;
     if (i < s.size() && (s[i] == 'e' || s[i] == 'E' || s[i] == 'd' || s[i] == 'D')) {
@@ -50,7 +60,8 @@ double Val(TextView piece) {
         size_t j = i + 1;
         if (j < s.size() && (s[j] == '+' || s[j] == '-')) exp += s[j++];
         bool expDigits = false;
-        while (j < s.size() && s[j] >= '0' && s[j] <= '9') exp += s[j++], expDigits = true;
+        while (j < s.size() && s[j] >= '0' && s[j] <= '9')
+            exp += s[j++], expDigits = true;
         if (expDigits) number += exp;
     }
     if (number[0] == '+') number.erase(0, 1);
@@ -78,9 +89,11 @@ Text SingleText(float value) {
     return com::FromUtf8(std::string_view(buf, static_cast<size_t>(end - buf)));
 }
 
-Text LongText(int32_t value) { return com::FromUtf8(std::to_string(value)); }
+Text LongText(int32_t value) {
+    return com::FromUtf8(std::to_string(value));
+}
 
-}  // namespace
+} // namespace
 
 void CWinPos::SaveForm(IWinPosForm &CurForm, TextView AppName, TextView Entry) {
     (void)Entry;
@@ -90,7 +103,7 @@ void CWinPos::SaveForm(IWinPosForm &CurForm, TextView AppName, TextView Entry) {
 
     std::optional<KeyStore> store = KeyStore::OpenOrCreate();
     if (!store) return;
-    store->SetValue(stateKey, stateText);  // as the registry write, its outcome is not examined
+    store->SetValue(stateKey, stateText); // as the registry write, its outcome is not examined
 
     // The bounds of the normal window are the ones to keep.
     if (state != 0) CurForm.SetWindowState(0);
@@ -107,7 +120,7 @@ void CWinPos::RestoreForm(IWinPosForm &CurForm, TextView AppName, TextView Entry
     std::optional<KeyStore> store = KeyStore::Open();
     if (!store) return;
     std::optional<Text> stored = store->QueryValue(PositionKey(AppName), kBufferChars);
-    if (!stored) return;  // without a position the state is not restored either
+    if (!stored) return; // without a position the state is not restored either
 
     TextView text = TrimSpaces(*stored);
     for (int index = 0; index < 4 && !text.empty(); ++index) {
@@ -126,7 +139,8 @@ void CWinPos::RestoreForm(IWinPosForm &CurForm, TextView AppName, TextView Entry
     if (!store) return;
     std::optional<Text> stateText = store->QueryValue(StateKey(AppName), kBufferChars);
     if (!stateText) return;
-    if (std::optional<int32_t> state = StateFromText(TrimSpaces(*stateText))) CurForm.SetWindowState(*state);
+    if (std::optional<int32_t> state = StateFromText(TrimSpaces(*stateText)))
+        CurForm.SetWindowState(*state);
 }
 
 void CWinPos::SetFormPos(IWinPosForm &CurForm, int index, float value) {
@@ -134,12 +148,21 @@ void CWinPos::SetFormPos(IWinPosForm &CurForm, int index, float value) {
     // leave that bound as it is instead.
     if (!std::isfinite(value)) return;
     switch (index) {
-        case 0: CurForm.SetLeft(value); break;
-        case 1: CurForm.SetTop(value); break;
-        case 2: CurForm.SetWidth(value); break;
-        case 3: CurForm.SetHeight(value); break;
-        default: break;
+    case 0:
+        CurForm.SetLeft(value);
+        break;
+    case 1:
+        CurForm.SetTop(value);
+        break;
+    case 2:
+        CurForm.SetWidth(value);
+        break;
+    case 3:
+        CurForm.SetHeight(value);
+        break;
+    default:
+        break;
     }
 }
 
-}  // namespace qm::viewer
+} // namespace qm::viewer

@@ -36,4 +36,4 @@ private:
     void SetFormPos(IWinPosForm &CurForm, int index, float value);
 };
 
-}  // namespace qm::viewer
+} // namespace qm::viewer
