@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "platform/excel/read_error.h"
+#include "platform/excel/xls_layout.h"
 
 namespace qm::xls {
 namespace {
@@ -50,7 +51,10 @@ void *Storage::Child(std::string_view name) const {
     const int count = gsf_infile_num_children(infile_);
     for (int i = 0; i < count; ++i) {
         const char *childName = gsf_infile_name_by_index(infile_, i);
-        if (childName && SameEntryName(childName, name)) return gsf_infile_child_by_index(infile_, i);
+        if (!childName || !SameEntryName(childName, name)) continue;
+        // An entry that is listed but cannot be opened has lost its sectors.
+        if (GsfInput *child = gsf_infile_child_by_index(infile_, i)) return child;
+        Corrupt("ストリーム \"" + wanted + "\" が途中で切れています");
     }
     return nullptr;
 }
@@ -85,7 +89,7 @@ std::optional<std::string> Storage::ReadStream(std::string_view name) const {
     for (size_t done = 0; done < bytes.size();) {
         const size_t n = std::min(kPiece, bytes.size() - done);
         if (!gsf_input_read(child, n, reinterpret_cast<guint8 *>(bytes.data() + done)))
-            Corrupt("ストリーム \"" + std::string(name) + "\" を最後まで読めません");
+            Corrupt("ストリーム \"" + std::string(name) + "\" が途中で切れています");
         done += n;
     }
     return bytes;
@@ -93,6 +97,8 @@ std::optional<std::string> Storage::ReadStream(std::string_view name) const {
 
 Storage OpenCompoundFile(std::string_view bytes) {
     InitOnce();
+    if (!bytes.starts_with(layout::kCompoundFileSignature))
+        Fail(ReadFault::NotCompoundFile, "OLE2 複合ドキュメントではありません");
     GsfInput *input = gsf_input_memory_new(reinterpret_cast<const guint8 *>(bytes.data()),
                                            static_cast<gsf_off_t>(bytes.size()), FALSE);
     if (!input) Fail(ReadFault::NotCompoundFile, "OLE2 複合ドキュメントではありません");
@@ -100,7 +106,7 @@ Storage OpenCompoundFile(std::string_view bytes) {
     GsfInfile *infile = gsf_infile_msole_new(input, &error);
     g_object_unref(input);
     if (error) g_error_free(error);
-    if (!infile) Fail(ReadFault::NotCompoundFile, "OLE2 複合ドキュメントではありません");
+    if (!infile) Corrupt("複合ドキュメントが壊れているか、途中で切れています");
     Storage root(infile);
     root.limit_ = bytes.size();
     return root;

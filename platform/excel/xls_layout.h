@@ -5,10 +5,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace qm::xls::layout {
 
-// Compound file: the names of the parts we open.
+// Compound file: its header signature ([MS-CFB] 2.2) and the names of the parts we open.
+inline constexpr std::string_view kCompoundFileSignature{"\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8};
 inline constexpr const char *kBiff8Stream = "Workbook";
 inline constexpr const char *kBiff5Stream = "Book";
 inline constexpr const char *kVbaProjectStorage = "_VBA_PROJECT_CUR";

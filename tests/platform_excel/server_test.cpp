@@ -160,10 +160,15 @@ TEST_F(ExcelServer, OpenFailuresNameTheFileAndSayWhy) {
     };
     std::ofstream(folder.File("text.xls")) << "not a workbook\r\n";
     std::ofstream(folder.File("other.xls"), std::ios::binary) << CompoundFileWithout("Other");
+    w::Workbook big;
+    big.modules = {w::StandardModule(u"Module1", com::FromUtf8(std::string(20000, '\'') + "\r\n"))};
+    const std::string whole = w::BuildXls(big);
+    std::ofstream(folder.File("cut.xls"), std::ios::binary) << whole.substr(0, whole.size() / 2);
     const Case cases[] = {
         {"missing file", folder.File("nothing.xls"), u"見つかりません"},
         {"not a compound file", folder.File("text.xls"), u"複合ドキュメントではありません"},
         {"no workbook stream", folder.File("other.xls"), u"Workbook または Book"},
+        {"cut in half", folder.File("cut.xls"), u"途中で切れています"},
         {"user password", Write("user.xls", userPassword), u"パスワードが必要です"},
     };
     for (const Case &c : cases) {
