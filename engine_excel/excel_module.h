@@ -12,4 +12,4 @@ public:
     CExcelModule() : ModuleAnalyzer(engine::kinds::kExcelModule) {}
 };
 
-}  // namespace qm::excel
+} // namespace qm::excel

@@ -23,9 +23,13 @@ namespace {
 
 constexpr TextView kTag = u"CExcelPrj";
 
-Text Source(std::string_view routine) { return engine::ErrorSource(kTag, routine); }
+Text Source(std::string_view routine) {
+    return engine::ErrorSource(kTag, routine);
+}
 
-const Text &NameOf(const CExcelModule &m) { return m.Name(); }
+const Text &NameOf(const CExcelModule &m) {
+    return m.Name();
+}
 
 // Visible is False for a hidden sheet and 2 for a very hidden one.
 bool IsHidden(const Variant &visible) {
@@ -37,13 +41,18 @@ bool IsHidden(const Variant &visible) {
 void AppendEscaped(Text &out, char16_t c) {
     char buf[8];
     std::snprintf(buf, sizeof buf, c > 0xFF ? "%%u%04X" : "%%%02X", static_cast<unsigned>(c));
-    for (const char *p = buf; *p; ++p) out += static_cast<char16_t>(*p);
+    for (const char *p = buf; *p; ++p)
+        out += static_cast<char16_t>(*p);
 }
 
-bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+bool IsHighSurrogate(char16_t c) {
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+bool IsLowSurrogate(char16_t c) {
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
 
-}  // namespace
+} // namespace
 
 Text ExportFileStem(TextView name) {
     Text out;
@@ -53,7 +62,8 @@ Text ExportFileStem(TextView name) {
         if (IsHighSurrogate(c) && i + 1 < name.size() && IsLowSurrogate(name[i + 1])) {
             out += c;
             out += name[++i];
-        } else if (c == u'%' || c == u'/' || c == u'\0' || IsHighSurrogate(c) || IsLowSurrogate(c)) {
+        } else if (c == u'%' || c == u'/' || c == u'\0' || IsHighSurrogate(c) ||
+                   IsLowSurrogate(c)) {
             AppendEscaped(out, c);
         } else {
             out += c;
@@ -64,17 +74,20 @@ Text ExportFileStem(TextView name) {
 
 Text EngineFolder() {
     static const int anchor = 0;
-    static const Text folder = sys::ModuleFolder(&anchor);  // the library file does not move
+    static const Text folder = sys::ModuleFolder(&anchor); // the library file does not move
     return folder;
 }
 
-Text WorkFolder() { return sys::WorkFolderFor(EngineFolder()); }
+Text WorkFolder() {
+    return sys::WorkFolderFor(EngineFolder());
+}
 
 Text NoticeText() {
     Text t;
     t += u"'\r\n";
     t += u"' このブックは保護されています。また、このモジュールシートは非表示です。\r\n";
-    t += u"' " + Text(kAppTitle) + u"は、保護されたブック内の非表示モジュールシートを参照できません。\r\n";
+    t += u"' " + Text(kAppTitle) +
+         u"は、保護されたブック内の非表示モジュールシートを参照できません。\r\n";
     t += u"'\r\n";
     return t;
 }
@@ -88,7 +101,9 @@ void CExcelProject::SetFileName(TextView value) {
     fileName_ = Text(value);
 }
 
-void CExcelProject::AddModule(TextView moduleName) { AddModuleIn(WorkFolder(), moduleName); }
+void CExcelProject::AddModule(TextView moduleName) {
+    AddModuleIn(WorkFolder(), moduleName);
+}
 
 void CExcelProject::AddModuleIn(const Text &folder, TextView moduleName) {
     Ref<CExcelModule> &slot = modules_.Grow();
@@ -101,7 +116,8 @@ void CExcelProject::AddModuleIn(const Text &folder, TextView moduleName) {
 
 void CExcelProject::Analyze() {
     if (!engine::bolFileExists(fileName_))
-        com::Raise(engine::kErrNoFile, Source("Analyze"), u"プロジェクトファイルが指定されていません。");
+        com::Raise(engine::kErrNoFile, Source("Analyze"),
+                   u"プロジェクトファイルが指定されていません。");
     if (analysed_) return;
     ExportModules();
     analysed_ = true;
@@ -148,7 +164,7 @@ Ref<CExcelModule> CExcelProject::Modules(const Variant &index) {
     case com::VarKind::Integer:
     case com::VarKind::Long: {
         Ref<CExcelModule> &slot = modules_.Lookup(index, NameOf, Source("Modules"));
-        if (!slot) slot = com::MakeRef<CExcelModule>();  // position 0: an empty analyzer, kept
+        if (!slot) slot = com::MakeRef<CExcelModule>(); // position 0: an empty analyzer, kept
         return slot;
     }
     default:
@@ -199,4 +215,4 @@ std::span<const com::Member<CExcelProject>> CExcelProject::Members() {
     return kMembers;
 }
 
-}  // namespace qm::excel
+} // namespace qm::excel

@@ -43,7 +43,7 @@ private:
     Text filePath_;
     Text fileTitle_;
     engine::SlotList<CExcelModule> modules_;
-    engine::SlotList<CExcelModule> codes_;  // the same analyzers; never creates one
+    engine::SlotList<CExcelModule> codes_; // the same analyzers; never creates one
     bool analysed_ = false;
 };
 
@@ -59,4 +59,4 @@ Text WorkFolder();
 // The four comment lines written for a hidden module sheet of a protected workbook.
 Text NoticeText();
 
-}  // namespace qm::excel
+} // namespace qm::excel

@@ -1,7 +1,7 @@
 // The component server entry of libZel_Excel.so: only CExcelProject is creatable.
+#include "platform/com/server.h"
 #include "engine_excel/excel_project.h"
 #include "platform/com/class_ids.h"
-#include "platform/com/server.h"
 #include "platform/com/text.h"
 
 namespace {
@@ -12,6 +12,6 @@ qm::com::Ref<qm::com::Object> CreateExcelClass(std::string_view clsid) {
     return {};
 }
 
-}  // namespace
+} // namespace
 
 QM_COM_SERVER(CreateExcelClass)

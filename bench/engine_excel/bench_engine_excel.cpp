@@ -35,7 +35,7 @@ using Clock = std::chrono::steady_clock;
 
 struct Totals {
     long modules = 0, records = 0, chars = 0;
-    double exportSeconds = 0, analyzeSeconds = 0, recordSeconds = 0;  // where the time goes
+    double exportSeconds = 0, analyzeSeconds = 0, recordSeconds = 0; // where the time goes
 
     Totals &operator+=(const Totals &o) {
         modules += o.modules, records += o.records, chars += o.chars;
@@ -49,7 +49,8 @@ std::string ReadAll(const fs::path &p) {
     std::string bytes;
     if (FILE *f = std::fopen(p.c_str(), "rb")) {
         char buf[65536];
-        for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) bytes.append(buf, n);
+        for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;)
+            bytes.append(buf, n);
         std::fclose(f);
     }
     return bytes;
@@ -117,7 +118,8 @@ std::string GeneratedModule(int index) {
         line += 2;
         for (int k = 0; k < 15 && line < 497; ++k, ++line)
             s += "    total" + std::to_string(index) + " = total" + std::to_string(index) +
-                 " + Cells(row, " + std::to_string(k + 1) + ").Value * " + std::to_string(proc + k) + "\r\n";
+                 " + Cells(row, " + std::to_string(k + 1) + ").Value * " +
+                 std::to_string(proc + k) + "\r\n";
         s += proc % 2 ? "End Function\r\n\r\n" : "End Sub\r\n\r\n";
         line += 2;
     }
@@ -127,14 +129,16 @@ std::string GeneratedModule(int index) {
 fs::path g_workFolder;
 
 void EmptyWorkFolder() {
-    for (const auto &entry : fs::directory_iterator(g_workFolder)) fs::remove(entry.path());
+    for (const auto &entry : fs::directory_iterator(g_workFolder))
+        fs::remove(entry.path());
 }
 
 // What gsf-vba-dump printed: its <module> entries and the bytes of the listing.
 std::pair<long, long> GsfListing(const fs::path &out) {
     std::string text = ReadAll(out);
     long modules = 0;
-    for (size_t at = 0; (at = text.find("<module name=", at)) != std::string::npos; ++at) ++modules;
+    for (size_t at = 0; (at = text.find("<module name=", at)) != std::string::npos; ++at)
+        ++modules;
     return {modules, static_cast<long>(text.size())};
 }
 
@@ -152,7 +156,8 @@ void Bench(const char *label, const std::vector<fs::path> &files, int runs) {
         EmptyWorkFolder();
         Clock::time_point t0 = Clock::now();
         totals = Totals();
-        for (const fs::path &file : files) totals += ReadWorkbook(file);
+        for (const fs::path &file : files)
+            totals += ReadWorkbook(file);
         engine.push_back(Seconds(t0));
         if (engine.back() <= *std::min_element(engine.begin(), engine.end())) best = totals;
         double g = 0;
@@ -172,17 +177,18 @@ void Bench(const char *label, const std::vector<fs::path> &files, int runs) {
     }
     const double e = *std::min_element(engine.begin(), engine.end());
     const double g = *std::min_element(gsf.begin(), gsf.end());
-    std::printf("%-22s modules %4ld  records %6ld  chars %9ld | engine %8.2f ms  gsf-vba-dump %8.2f ms"
-                "  ratio %.2f %s\n",
-                label, totals.modules, totals.records, totals.chars, e * 1e3, g * 1e3, e / g,
-                e / g <= 1.0 ? "(meets <= 1.0)" : "(over 1.0)");
+    std::printf(
+        "%-22s modules %4ld  records %6ld  chars %9ld | engine %8.2f ms  gsf-vba-dump %8.2f ms"
+        "  ratio %.2f %s\n",
+        label, totals.modules, totals.records, totals.chars, e * 1e3, g * 1e3, e / g,
+        e / g <= 1.0 ? "(meets <= 1.0)" : "(over 1.0)");
     std::printf("%-22s engine split: export %.2f ms, module Analyze %.2f ms, records %.2f ms\n", "",
                 best.exportSeconds * 1e3, best.analyzeSeconds * 1e3, best.recordSeconds * 1e3);
     std::printf("%-22s gsf-vba-dump listed %ld modules (of all kinds) in %ld bytes\n", "",
                 listing.first, listing.second);
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
@@ -201,11 +207,13 @@ int main(int argc, char **argv) {
         for (int i = 1; i <= 300; ++i) {
             test::VbaModule m;
             m.name = u"Mod" + com::FromUtf8(std::to_string(i));
-            m.code = "Attribute VB_Name = \"Mod" + std::to_string(i) + "\"\r\n" + GeneratedModule(i);
+            m.code =
+                "Attribute VB_Name = \"Mod" + std::to_string(i) + "\"\r\n" + GeneratedModule(i);
             wb.modules.push_back(m);
             part.modules.push_back(std::move(m));
             if (part.modules.size() == 100) {
-                parts.push_back(base / ("generated-part" + std::to_string(parts.size() + 1) + ".xls"));
+                parts.push_back(base /
+                                ("generated-part" + std::to_string(parts.size() + 1) + ".xls"));
                 test::WriteXls(parts.back().string(), part);
                 part.modules.clear();
             }

@@ -28,18 +28,20 @@ std::vector<std::pair<std::string, Workbook>> Seeds() {
     VbaModule doc;
     doc.name = u"ThisWorkbook";
     doc.kind = ModuleKind::Document;
-    doc.code = "Attribute VB_Name = \"ThisWorkbook\"\r\nAttribute VB_Base = \"0{00020819-0000-0000-C000-000000000046}\"\r\n";
+    doc.code = "Attribute VB_Name = \"ThisWorkbook\"\r\nAttribute VB_Base = "
+               "\"0{00020819-0000-0000-C000-000000000046}\"\r\n";
     VbaModule cls = StandardModule(u"Class1", u"Public Value As Long\r\n");
     cls.kind = ModuleKind::Class;
     kinds.modules = {doc, StandardModule(u"Util", u"' util\r\nSub A()\r\nEnd Sub\r\n"), cls};
-    kinds.modules[1].cache = std::string(24, '\x7f');  // a p-code cache before the source
+    kinds.modules[1].cache = std::string(24, '\x7f'); // a p-code cache before the source
     out.emplace_back("biff8-kinds-cache.xls", kinds);
 
     Workbook jp;
     jp.codePage = 932;
     jp.sheets = {{u"売上"}, {u"Sheet2", SheetType::Worksheet, SheetState::Hidden}};
     jp.protectStructure = true;
-    jp.modules.push_back(StandardModule(u"集計", u"Sub 合計()\r\n    ' 合計を出す\r\nEnd Sub\r\n", 932));
+    jp.modules.push_back(
+        StandardModule(u"集計", u"Sub 合計()\r\n    ' 合計を出す\r\nEnd Sub\r\n", 932));
     jp.modules.push_back(StandardModule(u"Module1", u"Sub B()\r\nEnd Sub\r\n", 932));
     out.emplace_back("biff8-cp932-protected.xls", jp);
 
@@ -48,7 +50,8 @@ std::vector<std::pair<std::string, Workbook>> Seeds() {
     // line, so no padding follows it.
     const std::u16string tail = u"\r\nEnd Sub\r\n";
     std::u16string big = u"Sub Count()\r\n";
-    while (big.size() < 8192) big += u"    x = x + 1\r\n";
+    while (big.size() < 8192)
+        big += u"    x = x + 1\r\n";
     big.resize(8192 - 27 - tail.size(), u' ');
     big += tail;
     raw.modules.push_back(StandardModule(u"Big", big));
@@ -79,7 +82,7 @@ std::vector<std::pair<std::string, Workbook>> Seeds() {
     return out;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv) {
     if (argc != 2) {
@@ -87,7 +90,8 @@ int main(int argc, char **argv) {
         return 2;
     }
     try {
-        for (auto &[name, wb] : Seeds()) WriteXls(std::string(argv[1]) + "/" + name, wb);
+        for (auto &[name, wb] : Seeds())
+            WriteXls(std::string(argv[1]) + "/" + name, wb);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

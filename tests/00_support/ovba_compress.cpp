@@ -20,7 +20,8 @@ void PutU16(std::string &out, size_t at, uint16_t v) {
 // far the chunk has been decompressed so far (MS-OVBA 2.4.1.3.19.1).
 int BitCount(size_t difference) {
     int bits = 4;
-    while ((size_t{1} << bits) < difference) ++bits;
+    while ((size_t{1} << bits) < difference)
+        ++bits;
     return bits;
 }
 
@@ -55,7 +56,8 @@ public:
              cand = prev_[cand], ++steps) {
             size_t c = static_cast<size_t>(cand);
             size_t len = 0;
-            while (len < limit && chunk_[c + len] == chunk_[pos + len]) ++len;
+            while (len < limit && chunk_[c + len] == chunk_[pos + len])
+                ++len;
             if (len > bestLen) {
                 bestLen = len;
                 bestOff = pos - c;
@@ -96,18 +98,19 @@ void CompressedChunk(std::string &out, std::string_view chunk, bool literalsOnly
                 ++pos;
                 continue;
             }
-            uint16_t token = static_cast<uint16_t>(((match.first - 1) << (16 - bits)) |
-                                                   (match.second - 3));
+            uint16_t token =
+                static_cast<uint16_t>(((match.first - 1) << (16 - bits)) | (match.second - 3));
             out.push_back(static_cast<char>(token & 0xFF));
             out.push_back(static_cast<char>(token >> 8));
             flags |= static_cast<uint8_t>(1u << bit);
-            for (size_t i = 0; i < match.second; ++i) matcher.Insert(pos + i);
+            for (size_t i = 0; i < match.second; ++i)
+                matcher.Insert(pos + i);
             pos += match.second;
         }
         out[flagAt] = static_cast<char>(flags);
     }
     size_t total = out.size() - headerAt;
-    if (total > kChunk + 2) {  // no gain: store the chunk raw instead
+    if (total > kChunk + 2) { // no gain: store the chunk raw instead
         out.resize(headerAt);
         RawChunk(out, chunk);
         return;
@@ -115,7 +118,7 @@ void CompressedChunk(std::string &out, std::string_view chunk, bool literalsOnly
     PutU16(out, headerAt, static_cast<uint16_t>(0xB000 | (total - 3)));
 }
 
-}  // namespace
+} // namespace
 
 std::string CompressOvba(std::string_view data, ChunkMode mode) {
     std::string out(1, '\x01');
@@ -129,4 +132,4 @@ std::string CompressOvba(std::string_view data, ChunkMode mode) {
     return out;
 }
 
-}  // namespace qm::test
+} // namespace qm::test

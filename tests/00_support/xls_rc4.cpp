@@ -22,7 +22,8 @@ std::string Md5(std::string_view data) {
 class Rc4 {
 public:
     explicit Rc4(std::string_view key) {
-        for (int k = 0; k < 256; ++k) s_[k] = static_cast<uint8_t>(k);
+        for (int k = 0; k < 256; ++k)
+            s_[k] = static_cast<uint8_t>(k);
         uint8_t j = 0;
         for (int k = 0; k < 256; ++k) {
             j = static_cast<uint8_t>(j + s_[k] + static_cast<uint8_t>(key[k % key.size()]));
@@ -45,23 +46,25 @@ constexpr size_t kBlock = 1024;
 
 bool KeptInClear(uint16_t type) {
     switch (type) {
-    case 0x0809:  // BOF
-    case 0x002F:  // FILEPASS
-    case 0x0194:  // USREXCL
-    case 0x0195:  // FILELOCK
-    case 0x00E1:  // INTERFACEHDR
-    case 0x0196:  // RRDINFO
-    case 0x0138:  // RRDHEAD
+    case 0x0809: // BOF
+    case 0x002F: // FILEPASS
+    case 0x0194: // USREXCL
+    case 0x0195: // FILELOCK
+    case 0x00E1: // INTERFACEHDR
+    case 0x0196: // RRDINFO
+    case 0x0138: // RRDHEAD
         return true;
-    default: return false;
+    default:
+        return false;
     }
 }
 
-}  // namespace
+} // namespace
 
 Rc4Writer::Rc4Writer(com::TextView password) {
     // A fixed salt keeps the files reproducible; nothing secret is protected here.
-    for (int k = 0; k < 16; ++k) salt_.push_back(static_cast<char>(0x11 * k + 3));
+    for (int k = 0; k < 16; ++k)
+        salt_.push_back(static_cast<char>(0x11 * k + 3));
     std::string pw;
     for (char16_t c : password) {
         pw.push_back(static_cast<char>(c & 0xFF));
@@ -69,24 +72,28 @@ Rc4Writer::Rc4Writer(com::TextView password) {
     }
     std::string h0 = Md5(pw).substr(0, 5);
     std::string buffer;
-    for (int k = 0; k < 16; ++k) buffer += h0 + salt_;
+    for (int k = 0; k < 16; ++k)
+        buffer += h0 + salt_;
     truncatedHash_ = Md5(buffer).substr(0, 5);
 }
 
 std::string Rc4Writer::Key(uint32_t block) const {
     std::string in = truncatedHash_;
-    for (int b = 0; b < 4; ++b) in.push_back(static_cast<char>((block >> (8 * b)) & 0xFF));
+    for (int b = 0; b < 4; ++b)
+        in.push_back(static_cast<char>((block >> (8 * b)) & 0xFF));
     return Md5(in);
 }
 
 std::string Rc4Writer::FilePassData() const {
     std::string verifier;
-    for (int k = 0; k < 16; ++k) verifier.push_back(static_cast<char>(0xA5 ^ (k * 7)));
+    for (int k = 0; k < 16; ++k)
+        verifier.push_back(static_cast<char>(0xA5 ^ (k * 7)));
     std::string plain = verifier + Md5(verifier);
     Rc4 rc4(Key(0));
     std::string encrypted;
-    for (char c : plain) encrypted.push_back(static_cast<char>(c ^ rc4.Next()));
-    std::string d("\x01\x00\x01\x00\x01\x00", 6);  // RC4, version 1.1
+    for (char c : plain)
+        encrypted.push_back(static_cast<char>(c ^ rc4.Next()));
+    std::string d("\x01\x00\x01\x00\x01\x00", 6); // RC4, version 1.1
     return d + salt_ + encrypted;
 }
 
@@ -100,7 +107,8 @@ void Rc4Writer::EncryptStream(std::string &stream) const {
         if (block != padBlock) {
             Rc4 rc4(Key(block));
             pad.resize(kBlock);
-            for (char &c : pad) c = static_cast<char>(rc4.Next());
+            for (char &c : pad)
+                c = static_cast<char>(rc4.Next());
             padBlock = block;
         }
         return pad[offset % kBlock];
@@ -115,7 +123,7 @@ void Rc4Writer::EncryptStream(std::string &stream) const {
         uint16_t type = u16(pos), size = u16(pos + 2);
         size_t data = pos + 4;
         if (afterFilePass && !KeptInClear(type)) {
-            size_t from = type == 0x0085 ? data + 4 : data;  // BOUNDSHEET keeps lbPlyPos
+            size_t from = type == 0x0085 ? data + 4 : data; // BOUNDSHEET keeps lbPlyPos
             for (size_t k = from; k < data + size && k < stream.size(); ++k)
                 stream[k] = static_cast<char>(stream[k] ^ keyByte(k));
         }
@@ -124,4 +132,4 @@ void Rc4Writer::EncryptStream(std::string &stream) const {
     }
 }
 
-}  // namespace qm::test
+} // namespace qm::test

@@ -22,7 +22,7 @@ private:
     std::string Key(uint32_t block) const;
 
     std::string salt_;
-    std::string truncatedHash_;  // the first 5 bytes of H1
+    std::string truncatedHash_; // the first 5 bytes of H1
 };
 
-}  // namespace qm::test
+} // namespace qm::test

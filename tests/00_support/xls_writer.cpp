@@ -16,7 +16,9 @@
 namespace qm::test {
 namespace {
 
-void U8(std::string &out, uint8_t v) { out.push_back(static_cast<char>(v)); }
+void U8(std::string &out, uint8_t v) {
+    out.push_back(static_cast<char>(v));
+}
 void U16(std::string &out, uint16_t v) {
     U8(out, v & 0xFF);
     U8(out, v >> 8);
@@ -28,11 +30,14 @@ void U32(std::string &out, uint32_t v) {
 
 std::string Utf16Le(com::TextView text) {
     std::string out;
-    for (char16_t c : text) U16(out, static_cast<uint16_t>(c));
+    for (char16_t c : text)
+        U16(out, static_cast<uint16_t>(c));
     return out;
 }
 
-std::string Mbcs(com::TextView text, int codePage) { return sys::Encode(text, codePage); }
+std::string Mbcs(com::TextView text, int codePage) {
+    return sys::Encode(text, codePage);
+}
 
 // dir records (MS-OVBA 2.3.4.2): Id, Size, data.
 void Rec(std::string &out, uint16_t id, std::string_view data) {
@@ -51,7 +56,9 @@ void RecU32(std::string &out, uint16_t id, uint32_t v) {
     Rec(out, id, d);
 }
 
-com::Text StreamName(const VbaModule &m) { return m.streamName ? *m.streamName : m.name; }
+com::Text StreamName(const VbaModule &m) {
+    return m.streamName ? *m.streamName : m.name;
+}
 
 // BIFF record: type, size, data.
 void Record(std::string &out, uint16_t type, std::string_view data) {
@@ -70,7 +77,7 @@ std::string BofData(Biff biff, uint16_t dt) {
     if (biff == Biff::Biff8) {
         U16(d, 0x0600);
         U16(d, dt);
-        U16(d, 0x0DBB);  // rupBuild, rupYear as Excel 97-2003 writes them
+        U16(d, 0x0DBB); // rupBuild, rupYear as Excel 97-2003 writes them
         U16(d, 0x07CC);
         U32(d, 0x000100C1);
         U32(d, 0x00000406);
@@ -86,7 +93,8 @@ std::string BofData(Biff biff, uint16_t dt) {
 std::string SheetNameBiff8(com::TextView name) {
     std::string d;
     bool wide = false;
-    for (char16_t c : name) wide = wide || c > 0xFF;
+    for (char16_t c : name)
+        wide = wide || c > 0xFF;
     U8(d, static_cast<uint8_t>(name.size()));
     U8(d, wide ? 1 : 0);
     for (char16_t c : name) {
@@ -102,12 +110,19 @@ std::string ProjectStream(const Workbook &wb) {
     std::u16string text = u"ID=\"{5A454C0A-0000-4000-8000-000000000001}\"\r\n";
     for (const VbaModule &m : wb.modules) {
         switch (m.kind) {
-        case ModuleKind::Standard: text += u"Module=" + m.name + u"\r\n"; break;
-        case ModuleKind::Document: text += u"Document=" + m.name + u"/&H00000000\r\n"; break;
-        case ModuleKind::Class: text += u"Class=" + m.name + u"\r\n"; break;
+        case ModuleKind::Standard:
+            text += u"Module=" + m.name + u"\r\n";
+            break;
+        case ModuleKind::Document:
+            text += u"Document=" + m.name + u"/&H00000000\r\n";
+            break;
+        case ModuleKind::Class:
+            text += u"Class=" + m.name + u"\r\n";
+            break;
         }
     }
-    text += u"Name=\"" + wb.projectName + u"\"\r\nHelpContextID=\"0\"\r\n"
+    text += u"Name=\"" + wb.projectName +
+            u"\"\r\nHelpContextID=\"0\"\r\n"
             u"VersionCompatible32=\"393222000\"\r\n\r\n[Host Extender Info]\r\n"
             u"&H00000001={3832D640-CF90-11CF-8E43-00A0C911005A};VBE;&H00000000\r\n";
     return Mbcs(text, wb.codePage);
@@ -146,8 +161,8 @@ struct GsfWriter {
         std::string utf8 = com::ToUtf8(name);
         GsfOutput *child = gsf_outfile_new_child(parent, utf8.c_str(), FALSE);
         if (!child) throw std::runtime_error("cannot create stream " + utf8);
-        bool ok = bytes.empty() ||
-                  gsf_output_write(child, bytes.size(), reinterpret_cast<const guint8 *>(bytes.data()));
+        bool ok = bytes.empty() || gsf_output_write(child, bytes.size(),
+                                                    reinterpret_cast<const guint8 *>(bytes.data()));
         ok = gsf_output_close(child) && ok;
         g_object_unref(child);
         if (!ok) throw std::runtime_error("cannot write stream " + utf8);
@@ -163,7 +178,8 @@ struct GsfWriter {
     }
 
     std::string Finish() {
-        if (!gsf_output_close(GSF_OUTPUT(root))) throw std::runtime_error("cannot close compound file");
+        if (!gsf_output_close(GSF_OUTPUT(root)))
+            throw std::runtime_error("cannot close compound file");
         g_object_unref(root);
         root = nullptr;
         auto *mem = GSF_OUTPUT_MEMORY(sink);
@@ -204,7 +220,7 @@ void WriteVbaBiff5(GsfOutfile *root, const Workbook &wb) {
     GsfWriter::Close(vba);
 }
 
-}  // namespace
+} // namespace
 
 std::string CrLf(std::initializer_list<std::string_view> lines) {
     std::string out;
@@ -226,7 +242,7 @@ VbaModule StandardModule(com::TextView name, com::TextView code, int codePage) {
 std::string DirStream(const Workbook &wb) {
     const int cp = wb.codePage;
     std::string d;
-    RecU32(d, 0x0001, 1);  // SYSKIND: 32-bit Windows
+    RecU32(d, 0x0001, 1); // SYSKIND: 32-bit Windows
     RecU32(d, 0x0002, 0x0409);
     RecU32(d, 0x0014, 0x0409);
     RecU16(d, 0x0003, static_cast<uint16_t>(cp));
@@ -248,8 +264,8 @@ std::string DirStream(const Workbook &wb) {
     // One registered reference, as every real project has.
     Rec(d, 0x0016, "stdole");
     Rec(d, 0x003E, Utf16Le(u"stdole"));
-    std::string libid =
-        "*\\G{00020430-0000-0000-C000-000000000046}#2.0#0#C:\\Windows\\system32\\stdole2.tlb#OLE Automation";
+    std::string libid = "*\\G{00020430-0000-0000-C000-000000000046}#2.0#0#C:"
+                        "\\Windows\\system32\\stdole2.tlb#OLE Automation";
     std::string reg;
     U32(reg, static_cast<uint32_t>(libid.size()));
     reg += libid;
@@ -271,7 +287,7 @@ std::string DirStream(const Workbook &wb) {
         RecU16(d, 0x002C, 0xFFFF);
         Rec(d, m.kind == ModuleKind::Standard ? 0x0021 : 0x0022, "");
         if (m.kind == ModuleKind::Class) Rec(d, 0x0028, "");
-        U16(d, 0x002B);  // module terminator: Id, then a reserved 0 where a size would stand
+        U16(d, 0x002B); // module terminator: Id, then a reserved 0 where a size would stand
         U32(d, 0);
     }
     U16(d, 0x0010);
@@ -302,7 +318,7 @@ std::string GlobalsStream(const Workbook &wb) {
     U16(lock, (wb.protectStructure || wb.protectWindows) ? 0xCBEB : 0);
     Record(out, kPassword, lock);
 
-    std::vector<size_t> plyPos;  // where each BOUNDSHEET's lbPlyPos sits
+    std::vector<size_t> plyPos; // where each BOUNDSHEET's lbPlyPos sits
     for (const Sheet &s : wb.sheets) {
         std::string d;
         plyPos.push_back(out.size() + 4);
@@ -322,13 +338,22 @@ std::string GlobalsStream(const Workbook &wb) {
 
     for (size_t i = 0; i < wb.sheets.size(); ++i) {
         uint32_t at = static_cast<uint32_t>(out.size());
-        for (int b = 0; b < 4; ++b) out[plyPos[i] + b] = static_cast<char>((at >> (8 * b)) & 0xFF);
+        for (int b = 0; b < 4; ++b)
+            out[plyPos[i] + b] = static_cast<char>((at >> (8 * b)) & 0xFF);
         uint16_t dt = 0x0010;
         switch (wb.sheets[i].type) {
-        case SheetType::Worksheet: dt = 0x0010; break;
-        case SheetType::MacroSheet: dt = 0x0040; break;
-        case SheetType::Chart: dt = 0x0020; break;
-        case SheetType::Module: dt = 0x0006; break;
+        case SheetType::Worksheet:
+            dt = 0x0010;
+            break;
+        case SheetType::MacroSheet:
+            dt = 0x0040;
+            break;
+        case SheetType::Chart:
+            dt = 0x0020;
+            break;
+        case SheetType::Module:
+            dt = 0x0006;
+            break;
         }
         Record(out, kBof, BofData(biff, dt));
         Record(out, kEof, "");
@@ -356,4 +381,4 @@ void WriteXls(const std::string &path, const Workbook &wb) {
     if (!out) throw std::runtime_error("cannot write " + path);
 }
 
-}  // namespace qm::test
+} // namespace qm::test

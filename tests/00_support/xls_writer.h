@@ -33,9 +33,9 @@ enum class ModuleKind { Standard, Document, Class };
 
 struct VbaModule {
     com::Text name;
-    std::string code;                    // source bytes as stored, in the project's code page
+    std::string code; // source bytes as stored, in the project's code page
     ModuleKind kind = ModuleKind::Standard;
-    std::optional<com::Text> streamName;  // the module's stream; the name when absent
+    std::optional<com::Text> streamName; // the module's stream; the name when absent
     bool unicodeName = true;             // write MODULENAMEUNICODE (0x0047)
     std::string cache;                   // bytes before the source (MODULEOFFSET skips them)
 };
@@ -43,15 +43,15 @@ struct VbaModule {
 struct Workbook {
     Biff biff = Biff::Biff8;
     std::vector<Sheet> sheets{{u"Sheet1"}};
-    bool protectStructure = false;  // PROTECT
-    bool protectWindows = false;    // WINDOWPROTECT
+    bool protectStructure = false; // PROTECT
+    bool protectWindows = false;   // WINDOWPROTECT
     // FILEPASS with RC4 (BIFF8): everything after it that MS-XLS encrypts is
     // encrypted with this password, as Excel does ("VelvetSweatshop" for a
     // workbook that is only protected).
     std::optional<com::Text> rc4Password;
-    int codePage = 1252;  // PROJECTCODEPAGE; for BIFF5 also the CODEPAGE record
+    int codePage = 1252; // PROJECTCODEPAGE; for BIFF5 also the CODEPAGE record
 
-    bool vba = true;  // BIFF8: write _VBA_PROJECT_CUR; BIFF5: the root _VBA_PROJECT
+    bool vba = true; // BIFF8: write _VBA_PROJECT_CUR; BIFF5: the root _VBA_PROJECT
     com::Text projectName = u"VBAProject";
     std::vector<VbaModule> modules;
     ChunkMode chunks = ChunkMode::Compressed;
@@ -74,4 +74,4 @@ std::string BuildXls(const Workbook &wb);
 // Writes BuildXls(wb) to `path` (UTF-8 path); throws std::runtime_error on failure.
 void WriteXls(const std::string &path, const Workbook &wb);
 
-}  // namespace qm::test
+} // namespace qm::test

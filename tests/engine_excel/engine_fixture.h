@@ -29,7 +29,9 @@ using com::Ref;
 using com::Text;
 using com::Variant;
 
-inline Variant L(int32_t v) { return Variant(v); }
+inline Variant L(int32_t v) {
+    return Variant(v);
+}
 
 inline std::string ReadAll(const fs::path &p) {
     std::ifstream in(p, std::ios::binary);
@@ -130,4 +132,4 @@ private:
     static inline fs::path base_;
 };
 
-}  // namespace qm::test
+} // namespace qm::test

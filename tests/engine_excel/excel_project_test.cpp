@@ -37,7 +37,8 @@ protected:
     static std::vector<std::string> Log(const fs::path &book) {
         std::vector<std::string> lines;
         std::ifstream in(book.string() + ".log");
-        for (std::string l; std::getline(in, l);) lines.push_back(l);
+        for (std::string l; std::getline(in, l);)
+            lines.push_back(l);
         return lines;
     }
     static std::string SaveAs(const std::string &stem) {
@@ -49,14 +50,14 @@ protected:
 };
 
 TEST_F(ExcelProject, ExportsEachModuleSheetAndListsItInOrder) {
-    fs::path book = Book("ab.fake",
-                         "sheet True A\nSub One()\nEnd Sub\nend\n"
-                         "sheet True B\n' about two\nFunction Two(x)\nEnd Function\nDim z\nend\n");
+    fs::path book =
+        Book("ab.fake", "sheet True A\nSub One()\nEnd Sub\nend\n"
+                        "sheet True B\n' about two\nFunction Two(x)\nEnd Function\nDim z\nend\n");
     fs::remove(Work() / "A.txt");
     Ref<com::Object> p = Analyzed(book);
 
-    EXPECT_THAT(Log(book), ElementsAre("Open " + book.string(), SaveAs("A"), SaveAs("B"), "Quit",
-                                       "Release"));
+    EXPECT_THAT(Log(book),
+                ElementsAre("Open " + book.string(), SaveAs("A"), SaveAs("B"), "Quit", "Release"));
     EXPECT_EQ(com::Get(p, "CodesCount").ToLong(), 2);
     EXPECT_EQ(com::Get(p, "ModulesCount").ToLong(), 2);
     Ref<com::Object> a = Code(p, L(1)), b = Code(p, L(2));
@@ -75,7 +76,8 @@ TEST_F(ExcelProject, ExportsEachModuleSheetAndListsItInOrder) {
     // The analyzer is not run by the export; it cuts Sub and Function only.
     EXPECT_EQ(com::Call(b, "ProceduresCount").ToLong(), 0);
     EXPECT_THAT(Records(b),
-                ElementsAre(std::pair<Text, Text>(u"Two", u"' about two\r\nFunction Two(x)\r\nEnd Function\r\n"),
+                ElementsAre(std::pair<Text, Text>(
+                                u"Two", u"' about two\r\nFunction Two(x)\r\nEnd Function\r\n"),
                             std::pair<Text, Text>(u"(General)", u"Dim z\r\n")));
 }
 
@@ -84,16 +86,20 @@ TEST_F(ExcelProject, ExportedTextIsCutWithoutHeaderOrPropertyRecognisers) {
                          "sheet True K\nAttribute VB_Name = \"K\"\nProperty Get P()\nEnd Property\n"
                          "Private Static Function F(a)\nEnd Function\nend\n");
     Ref<com::Object> k = Code(Analyzed(book), L(1));
-    EXPECT_THAT(Records(k),
-                ElementsAre(std::pair<Text, Text>(u"F", u"Private Static Function F(a)\r\nEnd Function\r\n"),
-                            std::pair<Text, Text>(u"(General)", u"Attribute VB_Name = \"K\"\r\n"
-                                                                u"Property Get P()\r\nEnd Property\r\n")));
+    EXPECT_THAT(
+        Records(k),
+        ElementsAre(
+            std::pair<Text, Text>(u"F", u"Private Static Function F(a)\r\nEnd Function\r\n"),
+            std::pair<Text, Text>(u"(General)", u"Attribute VB_Name = \"K\"\r\n"
+                                                u"Property Get P()\r\nEnd Property\r\n")));
     Ref<com::Object> f = com::Call(k, "Procedures", {L(1)}).ToObject();
     EXPECT_EQ(com::Get(f, "ProcType").ToLong(), 8);
     // lngGetPathAndTitle is private in this analyzer.
-    EXPECT_EQ(ErrorOf([&] { com::Call(k, "lngGetPathAndTitle", {Variant(u"/a/b"), Variant(u""), Variant(u"")}); })
-                  ->number(),
-              com::err::kNoSuchMember);
+    EXPECT_EQ(
+        ErrorOf([&] {
+            com::Call(k, "lngGetPathAndTitle", {Variant(u"/a/b"), Variant(u""), Variant(u"")});
+        })->number(),
+        com::err::kNoSuchMember);
 }
 
 // A hidden sheet of a protected workbook gets the notice instead of Excel's
@@ -104,8 +110,12 @@ TEST_F(ExcelProject, NoticeOnlyForHiddenSheetsOfProtectedWorkbooks) {
         const char *protection;
         bool notice;
     } cases[] = {
-        {"False", "structure", true}, {"2", "windows", true},   {"0", "structure\nwindows", true},
-        {"False", "", false},         {"2", "", false},         {"True", "structure", false},
+        {"False", "structure", true},
+        {"2", "windows", true},
+        {"0", "structure\nwindows", true},
+        {"False", "", false},
+        {"2", "", false},
+        {"True", "structure", false},
         {"-1", "structure\nwindows", false},
     };
     int n = 0;
@@ -124,7 +134,8 @@ TEST_F(ExcelProject, NoticeOnlyForHiddenSheetsOfProtectedWorkbooks) {
             EXPECT_EQ(ReadAll(Work() / (sheet + ".txt")), sys::EncodeAnsi(kNoticeText));
             EXPECT_THAT(Records(m), ElementsAre(std::pair<Text, Text>(u"(General)", kNoticeText)));
         } else {
-            EXPECT_THAT(Log(book), ElementsAre("Open " + book.string(), SaveAs(sheet), "Quit", "Release"));
+            EXPECT_THAT(Log(book),
+                        ElementsAre("Open " + book.string(), SaveAs(sheet), "Quit", "Release"));
             EXPECT_EQ(ReadAll(Work() / (sheet + ".txt")), "' code of " + sheet + "\r\n");
         }
     }
@@ -143,7 +154,7 @@ TEST_F(ExcelProject, AnalyzeExportsOnceButTestsTheFileEveryTime) {
     fs::path book = Book("once.fake", "sheet True Once\nSub A()\nEnd Sub\nend\n");
     Ref<com::Object> p = Analyzed(book);
     com::Call(p, "Analyze");
-    EXPECT_EQ(Log(book).size(), 4u);  // one Open, SaveAs, Quit, Release
+    EXPECT_EQ(Log(book).size(), 4u); // one Open, SaveAs, Quit, Release
     EXPECT_EQ(com::Get(p, "CodesCount").ToLong(), 1);
 
     fs::remove(book);
@@ -157,7 +168,8 @@ TEST_F(ExcelProject, AnalyzeExportsOnceButTestsTheFileEveryTime) {
 TEST_F(ExcelProject, AnalyzeWithoutAWorkbookFile) {
     fs::path folder = In() / "a-folder";
     fs::create_directories(folder);
-    for (const std::string &name : {std::string(), (In() / "missing.xls").string(), folder.string()}) {
+    for (const std::string &name :
+         {std::string(), (In() / "missing.xls").string(), folder.string()}) {
         SCOPED_TRACE(name);
         Ref<com::Object> p = NewProject();
         if (!name.empty()) com::Let(p, "FileName", Variant(sys::FromNativePath(name)));
@@ -171,16 +183,17 @@ TEST_F(ExcelProject, AnalyzeWithoutAWorkbookFile) {
 // Excel's errors reach the caller unchanged; Quit is not sent, the application
 // is only released; what was handled stays and a later Analyze appends.
 TEST_F(ExcelProject, FailedExportKeepsWhatWasDoneAndSendsNoQuit) {
-    fs::path book = Book("fails.fake", "fail-save Second\nsheet True First\nend\nsheet True Second\nend\n"
-                                       "sheet True Third\nend\n");
+    fs::path book =
+        Book("fails.fake", "fail-save Second\nsheet True First\nend\nsheet True Second\nend\n"
+                           "sheet True Third\nend\n");
     Ref<com::Object> p = NewProject();
     com::Let(p, "FileName", Variant(sys::FromNativePath(book.string())));
     auto e = ErrorOf([&] { com::Call(p, "Analyze"); });
     EXPECT_EQ(e->number(), 1004);
     EXPECT_EQ(e->source(), u"FakeExcel");
     EXPECT_EQ(e->description(), u"SaveAs failed for Second");
-    EXPECT_THAT(Log(book), ElementsAre("Open " + book.string(), SaveAs("First"), SaveAs("Second"),
-                                       "Release"));
+    EXPECT_THAT(Log(book),
+                ElementsAre("Open " + book.string(), SaveAs("First"), SaveAs("Second"), "Release"));
     EXPECT_EQ(com::Get(p, "CodesCount").ToLong(), 1);
     EXPECT_EQ(Str(Code(p, L(1)), "Name"), u"First");
 
@@ -188,7 +201,7 @@ TEST_F(ExcelProject, FailedExportKeepsWhatWasDoneAndSendsNoQuit) {
     com::Call(p, "Analyze");
     EXPECT_EQ(com::Get(p, "CodesCount").ToLong(), 3);
     EXPECT_EQ(Str(Code(p, L(3)), "Name"), u"Second");
-    com::Call(p, "Analyze");  // now complete: nothing more
+    com::Call(p, "Analyze"); // now complete: nothing more
     EXPECT_EQ(com::Get(p, "ModulesCount").ToLong(), 3);
 }
 
@@ -217,7 +230,8 @@ TEST_F(ExcelProject, NoticeThatCannotBeWrittenStopsTheExport) {
 }
 
 TEST_F(ExcelProject, CannotStartExcel) {
-    com::RegisterClass({std::string(com::clsid::kExcelApplication), std::string(com::clsid::kExcelProgId),
+    com::RegisterClass({std::string(com::clsid::kExcelApplication),
+                        std::string(com::clsid::kExcelProgId),
                         (Base() / "no-such-excel.so").string()});
     fs::path book = Book("nostart.fake", "sheet True A\nend\n");
     Ref<com::Object> p = NewProject();
@@ -241,8 +255,10 @@ TEST_F(ExcelProject, DeletedExportFileKeepsRecordsButAnalyzeReportsIt) {
 }
 
 TEST_F(ExcelProject, SecondWorkbookWithTheSameModuleNameWritesTheSameFile) {
-    Ref<com::Object> first = Analyzed(Book("same1.fake", "sheet True Same\nSub First()\nEnd Sub\nend\n"));
-    Ref<com::Object> second = Analyzed(Book("same2.fake", "sheet True Same\nSub Second()\nEnd Sub\nend\n"));
+    Ref<com::Object> first =
+        Analyzed(Book("same1.fake", "sheet True Same\nSub First()\nEnd Sub\nend\n"));
+    Ref<com::Object> second =
+        Analyzed(Book("same2.fake", "sheet True Same\nSub Second()\nEnd Sub\nend\n"));
     Ref<com::Object> m1 = Code(first, L(1)), m2 = Code(second, L(1));
     EXPECT_NE(m1, m2);
     EXPECT_EQ(Str(m1, "FileName"), Str(m2, "FileName"));
@@ -268,7 +284,7 @@ TEST_F(ExcelProject, WorkbookPathReachesExcelAsAssigned) {
 // work folder and two names never meet, while Name stays the sheet's own.
 TEST_F(ExcelProject, SheetNamesThatAreNoFileNamesStayInTheWorkFolder) {
     struct Case {
-        std::string sheet;  // as the fake reads it ("\0" is a NUL)
+        std::string sheet; // as the fake reads it ("\0" is a NUL)
         Text name;
         std::string stem;
     } cases[] = {
@@ -280,7 +296,8 @@ TEST_F(ExcelProject, SheetNamesThatAreNoFileNamesStayInTheWorkFolder) {
         {"日本語", u"日本語", "日本語"},
     };
     std::string description;
-    for (const Case &c : cases) description += "sheet True " + c.sheet + "\n' " + c.stem + "\nend\n";
+    for (const Case &c : cases)
+        description += "sheet True " + c.sheet + "\n' " + c.stem + "\nend\n";
     fs::path book = Book("names.fake", description);
     Ref<com::Object> p = Analyzed(book);
     ASSERT_EQ(com::Get(p, "CodesCount").ToLong(), static_cast<int32_t>(std::size(cases)));
@@ -290,7 +307,8 @@ TEST_F(ExcelProject, SheetNamesThatAreNoFileNamesStayInTheWorkFolder) {
         Ref<com::Object> m = Code(p, L(static_cast<int32_t>(i + 1)));
         EXPECT_EQ(Str(m, "Name"), c.name);
         EXPECT_EQ(Str(m, "FileName"), WorkText(c.stem));
-        EXPECT_EQ(ReadAll(Work() / (c.stem + ".txt")), sys::EncodeAnsi(com::FromUtf8("' " + c.stem + "\r\n")));
+        EXPECT_EQ(ReadAll(Work() / (c.stem + ".txt")),
+                  sys::EncodeAnsi(com::FromUtf8("' " + c.stem + "\r\n")));
         EXPECT_EQ(com::Get(p, "Modules", {Variant(c.name)}).ToObject(), m);
     }
     EXPECT_FALSE(fs::exists(Base().parent_path() / "escaped.txt"));
@@ -311,7 +329,7 @@ TEST_F(ExcelProject, AddModuleMakesAnAnalyzerForTheExportFile) {
 TEST_F(ExcelProject, FileNameAssignment) {
     struct Case {
         Text value;
-        int32_t error;  // 0 for accepted
+        int32_t error; // 0 for accepted
         Text path, title;
     } cases[] = {
         {u"/books/a.xls", 0, u"/books", u"a.xls"},
@@ -346,9 +364,9 @@ TEST_F(ExcelProject, FileNameAssignment) {
 
 TEST_F(ExcelProject, LookupByPositionAndName) {
     Ref<com::Object> p = Analyzed(Book("look.fake", "sheet True A\nend\nsheet True B\nend\n"));
-    EXPECT_FALSE(Code(p, L(0)));  // Codes(0): no object
+    EXPECT_FALSE(Code(p, L(0))); // Codes(0): no object
     Ref<com::Object> zero = com::Get(p, "Modules", {L(0)}).ToObject();
-    ASSERT_TRUE(zero);  // Modules(0): an empty analyzer, created once and kept
+    ASSERT_TRUE(zero); // Modules(0): an empty analyzer, created once and kept
     EXPECT_EQ(Str(zero, "FileName"), u"");
     EXPECT_EQ(Str(zero, "Name"), u"");
     EXPECT_EQ(com::Get(p, "Modules", {Variant(int16_t{0})}).ToObject(), zero);
@@ -359,9 +377,9 @@ TEST_F(ExcelProject, LookupByPositionAndName) {
         EXPECT_EQ(ErrorOf([&] { com::Get(p, member, {L(3)}); })->number(), com::err::kSubscript);
         EXPECT_EQ(ErrorOf([&] { com::Get(p, member, {L(-1)}); })->number(), com::err::kSubscript);
         EXPECT_EQ(ErrorOf([&] { com::Get(p, member, {Variant(u"a")}); })->number(),
-                  com::err::kInvalidProperty);  // names are compared exactly
+                  com::err::kInvalidProperty); // names are compared exactly
         EXPECT_EQ(ErrorOf([&] { com::Get(p, member, {Variant(u"1")}); })->number(),
-                  com::err::kInvalidProperty);  // a text is a name, never a position
+                  com::err::kInvalidProperty); // a text is a name, never a position
     }
 }
 
@@ -369,9 +387,15 @@ TEST_F(ExcelProject, LookupByPositionAndName) {
 // engine and gives no object; Codes raises 9 for the same index.
 TEST_F(ExcelProject, IndexOfAnotherKind) {
     Ref<com::Object> p = Analyzed(Book("kind.fake", "sheet True A\nend\n"));
-    const Variant others[] = {Variant(1.0), Variant(1.0f), Variant(true), Variant(), Variant::Null(),
-                              Variant(uint8_t{1}), Variant(com::Currency{10000}),
-                              Variant(com::Date{1.0}), Variant(Ref<com::Object>(p)),
+    const Variant others[] = {Variant(1.0),
+                              Variant(1.0f),
+                              Variant(true),
+                              Variant(),
+                              Variant::Null(),
+                              Variant(uint8_t{1}),
+                              Variant(com::Currency{10000}),
+                              Variant(com::Date{1.0}),
+                              Variant(Ref<com::Object>(p)),
                               Variant(Variant::Array{L(1)})};
     for (const Variant &index : others) {
         SCOPED_TRACE(static_cast<int>(index.kind()));
@@ -396,5 +420,5 @@ TEST_F(ExcelProject, PrivateRoutinesAreNoMembers) {
               com::err::kNoSuchMember);
 }
 
-}  // namespace
-}  // namespace qm::test
+} // namespace
+} // namespace qm::test

@@ -50,14 +50,16 @@ TEST_F(StandIn, StandardModulesInDirOrderWithoutAttributeLines) {
                      "Attribute VB_Base = \"0{00020819-0000-0000-C000-000000000046}\""});
     VbaModule cls = StandardModule(u"Class1", u"Private x As Long\r\n");
     cls.kind = ModuleKind::Class;
-    wb.modules = {doc,
-                  StandardModule(u"Zeta", u"Option Explicit\r\n' runs it\r\nSub Z()\r\n"
-                                          u"Attribute Z.VB_Description = \"runs\"\r\n    Alpha\r\nEnd Sub\r\n"),
-                  cls,
-                  StandardModule(u"Alpha", u"Function Alpha()\r\nEnd Function\r\n")};
+    wb.modules = {
+        doc,
+        StandardModule(u"Zeta",
+                       u"Option Explicit\r\n' runs it\r\nSub Z()\r\n"
+                       u"Attribute Z.VB_Description = \"runs\"\r\n    Alpha\r\nEnd Sub\r\n"),
+        cls, StandardModule(u"Alpha", u"Function Alpha()\r\nEnd Function\r\n")};
     Ref<com::Object> p = Analyzed(Write("order.xls", wb));
     EXPECT_THAT(Names(p), ElementsAre(u"Zeta", u"Alpha"));
-    EXPECT_EQ(ReadAll(Work() / "Zeta.txt"), CrLf({"Option Explicit", "' runs it", "Sub Z()", "    Alpha", "End Sub"}));
+    EXPECT_EQ(ReadAll(Work() / "Zeta.txt"),
+              CrLf({"Option Explicit", "' runs it", "Sub Z()", "    Alpha", "End Sub"}));
     EXPECT_THAT(Records(Code(p, L(1))),
                 ElementsAre(Rec(u"Z", u"' runs it\r\nSub Z()\r\n    Alpha\r\nEnd Sub\r\n"),
                             Rec(u"(General)", u"Option Explicit\r\n")));
@@ -92,7 +94,8 @@ TEST_F(StandIn, NonAsciiNamesAndSourceInTheProjectCodePage) {
 
 TEST_F(StandIn, LongModuleReadWhole) {
     Text code = u"Sub Long()\r\n";
-    for (int i = 0; i < 2000; ++i) code += u"    total = total + " + com::FromUtf8(std::to_string(i)) + u"\r\n";
+    for (int i = 0; i < 2000; ++i)
+        code += u"    total = total + " + com::FromUtf8(std::to_string(i)) + u"\r\n";
     code += u"End Sub\r\nSub After()\r\nEnd Sub\r\n";
     Workbook wb;
     wb.modules = {StandardModule(u"Long", code)};
@@ -106,7 +109,7 @@ TEST_F(StandIn, LongModuleReadWhole) {
 TEST_F(StandIn, ProtectedWorkbookWithVisibleModulesIsExported) {
     Workbook wb;
     wb.protectStructure = wb.protectWindows = true;
-    wb.rc4Password = u"VelvetSweatshop";  // as Excel saves a workbook with locked structure
+    wb.rc4Password = u"VelvetSweatshop"; // as Excel saves a workbook with locked structure
     wb.modules = {StandardModule(u"Shown", u"Sub S()\r\nEnd Sub\r\n")};
     Ref<com::Object> p = Analyzed(Write("locked.xls", wb));
     ASSERT_THAT(Names(p), ElementsAre(u"Shown"));
@@ -127,7 +130,8 @@ TEST_F(StandIn, Biff5ModuleSheets) {
                      {u"Hidden", SheetType::Module, SheetState::Hidden},
                      {u"Chart1", SheetType::Chart},
                      {u"Secret", SheetType::Module, SheetState::VeryHidden}};
-        for (const char *f : {"モジュール1.txt", "Hidden.txt", "Secret.txt"}) fs::remove(Work() / f);
+        for (const char *f : {"モジュール1.txt", "Hidden.txt", "Secret.txt"})
+            fs::remove(Work() / f);
         Ref<com::Object> p = Analyzed(Write(locked ? "b5-locked.xls" : "b5-open.xls", wb));
         ASSERT_THAT(Names(p), ElementsAre(u"モジュール1", u"Hidden", u"Secret"));
         for (int32_t i = 1; i <= 3; ++i) {
@@ -166,11 +170,13 @@ TEST_F(StandIn, WorkbooksThatCannotBeReadRaiseAndListNothing) {
 TEST_F(StandIn, DamagedWorkbooksFailBeforeAnyExport) {
     Workbook wb;
     Text code;
-    for (int i = 0; i < 300; ++i) code += u"    n = n + 1 ' " + com::FromUtf8(std::to_string(i)) + u"\r\n";
+    for (int i = 0; i < 300; ++i)
+        code += u"    n = n + 1 ' " + com::FromUtf8(std::to_string(i)) + u"\r\n";
     wb.modules = {StandardModule(u"Damaged", u"Sub D()\r\n" + code + u"End Sub\r\n")};
     const std::string good = BuildXls(wb);
     std::vector<std::string> damaged;
-    for (size_t cut = 0; cut < good.size(); cut += 509) damaged.push_back(good.substr(0, cut));
+    for (size_t cut = 0; cut < good.size(); cut += 509)
+        damaged.push_back(good.substr(0, cut));
     for (size_t at = 0; at < good.size(); at += 97) {
         std::string flipped = good;
         flipped[at] = static_cast<char>(flipped[at] ^ 0x5A);
@@ -207,7 +213,8 @@ protected:
     void SetUp() override {
         StandIn::SetUp();
         if (IsSkipped()) return;
-        if (!fs::exists(File("simplemacro.xls"))) GTEST_SKIP() << "no shared corpus at " << QM_SHARED_DIR;
+        if (!fs::exists(File("simplemacro.xls")))
+            GTEST_SKIP() << "no shared corpus at " << QM_SHARED_DIR;
     }
     static fs::path File(const char *name) { return fs::path(QM_SHARED_DIR) / "corpus/xls" / name; }
 };
@@ -218,7 +225,8 @@ TEST_F(Corpus, ModuleNamesAndOrder) {
         std::vector<Text> names;
     } cases[] = {
         {"module-order.xls",
-         {u"Modul6", u"Modul5", u"Modul2", u"Modul3", u"Modul4", u"Modul1", u"Module2", u"Module1"}},
+         {u"Modul6", u"Modul5", u"Modul2", u"Modul3", u"Modul4", u"Modul1", u"Module2",
+          u"Module1"}},
         {"nonascii-module-name.xls", {u"Módulo1"}},
         {"class-modules.xls", {u"JML"}},
         {"japanese-cp932.xls", {u"Module1"}},
@@ -254,7 +262,8 @@ TEST_F(Corpus, LargeModuleReadWholeWithoutItsAttributeLine) {
     std::vector<Rec> records = Records(Code(p, L(1)));
     EXPECT_EQ(records.front().first, u"ActiveProForma");
     EXPECT_EQ(records.back().first, u"(General)");
-    EXPECT_THAT(com::ToUtf8(records.back().second), StartsWith("Option Explicit\r\n\r\nType TabType\r\n"));
+    EXPECT_THAT(com::ToUtf8(records.back().second),
+                StartsWith("Option Explicit\r\n\r\nType TabType\r\n"));
 }
 
 TEST_F(Corpus, SourcesInTheirCodePages) {
@@ -262,14 +271,17 @@ TEST_F(Corpus, SourcesInTheirCodePages) {
     std::vector<Rec> records = Records(Code(jp, L(1)));
     ASSERT_GE(records.size(), 2u);
     EXPECT_EQ(records[0].first, u"SetValue");
-    EXPECT_THAT(com::ToUtf8(records[0].second), StartsWith("' 値の設定\r\nPrivate Sub SetValue()\r\n"));
+    EXPECT_THAT(com::ToUtf8(records[0].second),
+                StartsWith("' 値の設定\r\nPrivate Sub SetValue()\r\n"));
 
     // Mac Roman, with LF line ends.
     Ref<com::Object> mac = Analyzed(File("mac-class-userform.xls"));
-    EXPECT_THAT(Records(Code(mac, L(1))),
-                ElementsAre(Rec(u"Add", u"'Module1\r\nFunction Add(x As Integer, y As Integer) As Integer\r\n"
-                                        u"    Add = x + y\r\nEnd Function\r\n"),
-                            Rec(u"(General)", u"")));
+    EXPECT_THAT(
+        Records(Code(mac, L(1))),
+        ElementsAre(Rec(u"Add",
+                        u"'Module1\r\nFunction Add(x As Integer, y As Integer) As Integer\r\n"
+                        u"    Add = x + y\r\nEnd Function\r\n"),
+                    Rec(u"(General)", u"")));
 
     Ref<com::Object> es = Analyzed(File("nonascii-module-name.xls"));
     std::vector<Rec> spanish = Records(Code(es, L(1)));
@@ -290,5 +302,5 @@ TEST_F(Corpus, Excel95Workbooks) {
     EXPECT_GE(com::Get(Analyzed(File("biff5-module-sheet-xor.xls")), "CodesCount").ToLong(), 1);
 }
 
-}  // namespace
-}  // namespace qm::test
+} // namespace
+} // namespace qm::test

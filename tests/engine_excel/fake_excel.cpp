@@ -52,7 +52,7 @@ class FakeSheet final : public com::Dispatchable<FakeSheet> {
 public:
     Variant visible;
     Text name;
-    std::string code;  // lines joined with CR LF, UTF-8
+    std::string code; // lines joined with CR LF, UTF-8
     bool failSave = false;
     std::shared_ptr<State> state;
 
@@ -60,7 +60,8 @@ public:
         static const Member<FakeSheet> kMembers[] = {
             {"Visible", CallKind::PropertyGet, [](FakeSheet &s, Args &) { return s.visible; }},
             {"Name", CallKind::PropertyGet, [](FakeSheet &s, Args &) { return Variant(s.name); }},
-            {"SaveAs", CallKind::Method, [](FakeSheet &s, Args &args) {
+            {"SaveAs", CallKind::Method,
+             [](FakeSheet &s, Args &args) {
                  Variant *file = args.Find(0, "FileName");
                  Variant *format = args.Find(1, "FileFormat");
                  Log(s.state->logFile, "SaveAs " + (file ? com::ToUtf8(file->ToText()) : "?") +
@@ -85,7 +86,8 @@ public:
             {"_NewEnum", CallKind::Method,
              [](FakeModules &m, Args &) {
                  Variant::Array items;
-                 for (auto &s : m.sheets) items.push_back(Variant(s));
+                 for (auto &s : m.sheets)
+                     items.push_back(Variant(s));
                  return Variant(std::move(items));
              }},
             {"Count", CallKind::PropertyGet,
@@ -102,7 +104,8 @@ public:
 
     static std::span<const Member<FakeBook>> Members() {
         static const Member<FakeBook> kMembers[] = {
-            {"Modules", CallKind::PropertyGet, [](FakeBook &b, Args &) { return Variant(b.modules); }},
+            {"Modules", CallKind::PropertyGet,
+             [](FakeBook &b, Args &) { return Variant(b.modules); }},
             {"ProtectStructure", CallKind::PropertyGet,
              [](FakeBook &b, Args &) { return Variant(b.structure); }},
             {"ProtectWindows", CallKind::PropertyGet,
@@ -127,16 +130,21 @@ Ref<FakeBook> ReadBook(const std::string &path, const std::shared_ptr<State> &st
     std::string line;
     while (std::getline(in, line)) {
         if (sheet) {
-            if (line == "end") sheet.reset();
-            else sheet->code += line + "\r\n";
+            if (line == "end")
+                sheet.reset();
+            else
+                sheet->code += line + "\r\n";
             continue;
         }
         std::istringstream words(line);
         std::string word;
         words >> word;
-        if (word == "structure") book->structure = true;
-        else if (word == "windows") book->windows = true;
-        else if (word == "fail-open") Fail("Open failed for " + path);
+        if (word == "structure")
+            book->structure = true;
+        else if (word == "windows")
+            book->windows = true;
+        else if (word == "fail-open")
+            Fail("Open failed for " + path);
         else if (word == "fail-save") {
             std::string rest;
             std::getline(words >> std::ws, rest);
@@ -149,13 +157,14 @@ Ref<FakeBook> ReadBook(const std::string &path, const std::shared_ptr<State> &st
             sheet->visible = ParseVisible(visible);
             sheet->name = com::FromUtf8(name);
             for (size_t at; (at = sheet->name.find(u"\\0")) != Text::npos;)
-                sheet->name.replace(at, 2, 1, u'\0');  // "\0" stands for a NUL
+                sheet->name.replace(at, 2, 1, u'\0'); // "\0" stands for a NUL
             sheet->state = state;
             book->modules->sheets.push_back(sheet);
         }
     }
     for (auto &s : book->modules->sheets)
-        for (auto &f : failSaves) s->failSave = s->failSave || com::ToUtf8(s->name) == f;
+        for (auto &f : failSaves)
+            s->failSave = s->failSave || com::ToUtf8(s->name) == f;
     return book;
 }
 
@@ -166,7 +175,8 @@ public:
 
     static std::span<const Member<FakeWorkbooks>> Members() {
         static const Member<FakeWorkbooks> kMembers[] = {
-            {"Open", CallKind::Method, [](FakeWorkbooks &w, Args &args) {
+            {"Open", CallKind::Method,
+             [](FakeWorkbooks &w, Args &args) {
                  Variant *file = args.Find(0, "FileName");
                  if (!file) Fail("Open without FileName");
                  const std::string path = com::ToUtf8(file->ToText());
@@ -193,10 +203,12 @@ public:
 
     static std::span<const Member<FakeApp>> Members() {
         static const Member<FakeApp> kMembers[] = {
-            {"Workbooks", CallKind::PropertyGet, [](FakeApp &a, Args &) { return Variant(a.books); }},
+            {"Workbooks", CallKind::PropertyGet,
+             [](FakeApp &a, Args &) { return Variant(a.books); }},
             {"ActiveWorkbook", CallKind::PropertyGet,
              [](FakeApp &a, Args &) { return Variant(Ref<com::Object>(a.books->active)); }},
-            {"Quit", CallKind::Method, [](FakeApp &a, Args &) {
+            {"Quit", CallKind::Method,
+             [](FakeApp &a, Args &) {
                  Log(a.state->logFile, "Quit");
                  return Variant();
              }},
@@ -210,6 +222,6 @@ Ref<com::Object> CreateFake(std::string_view clsid) {
     return {};
 }
 
-}  // namespace
+} // namespace
 
 QM_COM_SERVER(CreateFake)

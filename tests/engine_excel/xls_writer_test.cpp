@@ -16,19 +16,24 @@ namespace {
 // Around every chunk boundary and every copy-token bit-count boundary (17, 33, ... 2049).
 TEST(XlsWriter, CompressorRoundTrips) {
     std::mt19937 random(7);
-    std::vector<size_t> sizes = {0, 1, 3, 16, 17, 33, 2048, 2049, 4095, 4096, 4097, 8192, 8193, 20000};
+    std::vector<size_t> sizes = {0,    1,    3,    16,   17,   33,   2048,
+                                 2049, 4095, 4096, 4097, 8192, 8193, 20000};
     for (size_t size : sizes) {
-        for (int kind = 0; kind < 3; ++kind) {  // runs of one byte, text, noise
+        for (int kind = 0; kind < 3; ++kind) { // runs of one byte, text, noise
             std::string data;
             const char *words[] = {"Sub ", "End Sub\r\n", "    x = x + 1\r\n", "' note\r\n"};
             while (data.size() < size) {
-                if (kind == 0) data += 'a';
-                else if (kind == 1) data += words[random() % 4];
-                else data += static_cast<char>(random());
+                if (kind == 0)
+                    data += 'a';
+                else if (kind == 1)
+                    data += words[random() % 4];
+                else
+                    data += static_cast<char>(random());
             }
             data.resize(size);
             for (ChunkMode mode : {ChunkMode::Compressed, ChunkMode::Literal}) {
-                SCOPED_TRACE(testing::Message() << size << " kind " << kind << " mode " << int(mode));
+                SCOPED_TRACE(testing::Message()
+                             << size << " kind " << kind << " mode " << int(mode));
                 std::string back = xls::DecompressContainer(CompressOvba(data, mode));
                 // A last chunk that does not shrink can only be stored raw, padded
                 // with zeros to 4096 bytes (MS-OVBA 2.4.1.3.10).
@@ -66,7 +71,7 @@ TEST(XlsWriter, DirStreamListsModulesInOrder) {
     EXPECT_TRUE(dir.modules[0].procedural);
     EXPECT_FALSE(dir.modules[1].procedural);
     EXPECT_FALSE(dir.modules[2].unicodeName.has_value());
-    EXPECT_EQ(dir.modules[2].name, "\x8f\x57\x8c\x76");  // 集計 in code page 932
+    EXPECT_EQ(dir.modules[2].name, "\x8f\x57\x8c\x76"); // 集計 in code page 932
     EXPECT_EQ(dir.modules[2].textOffset, 10u);
 }
 
@@ -100,5 +105,5 @@ TEST(XlsWriter, GlobalsCarrySheetsProtectionAndEncryption) {
     EXPECT_EQ(xls::WindowsCodePageOf(g5.codePage), 932);
 }
 
-}  // namespace
-}  // namespace qm::test
+} // namespace
+} // namespace qm::test
