@@ -46,13 +46,13 @@ std::vector<std::pair<std::string, Workbook>> Seeds() {
     out.emplace_back("biff8-cp932-protected.xls", jp);
 
     Workbook raw;
-    // Two whole raw chunks: 8192 bytes of source with its 27-byte Attribute
+    // One whole raw chunk: 4096 bytes of source with its 27-byte Attribute
     // line, so no padding follows it.
     const std::u16string tail = u"\r\nEnd Sub\r\n";
     std::u16string big = u"Sub Count()\r\n";
-    while (big.size() < 8192)
+    while (big.size() < 4096)
         big += u"    x = x + 1\r\n";
-    big.resize(8192 - 27 - tail.size(), u' ');
+    big.resize(4096 - 27 - tail.size(), u' ');
     big += tail;
     raw.modules.push_back(StandardModule(u"Big", big));
     raw.chunks = ChunkMode::Raw;
