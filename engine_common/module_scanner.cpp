@@ -1,5 +1,6 @@
 #include "engine_common/module_scanner.h"
 
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 #include <mutex>
@@ -102,19 +103,6 @@ void AppendWidened(Text &out, std::string_view ascii) {
     for (size_t i = 0; i < ascii.size(); ++i) d[i] = static_cast<unsigned char>(ascii[i]);
 }
 
-// Appends decoded text whose line ends may be CR, LF or CR LF, each as CR LF.
-void AppendNormalised(Text &out, TextView decoded) {
-    for (size_t i = 0; i < decoded.size(); ++i) {
-        const char16_t c = decoded[i];
-        if (c == u'\r' || c == u'\n') {
-            if (c == u'\r' && i + 1 < decoded.size() && decoded[i + 1] == u'\n') ++i;
-            out += u"\r\n";
-        } else {
-            out += c;
-        }
-    }
-}
-
 // Lines as bytes of the file; decoding happens only for the text that goes
 // into records. Relies on ASCII bytes standing for themselves in the code page
 // and never occurring inside a multi-byte character at a line's start, and CR
@@ -139,17 +127,26 @@ public:
         return sys::Decode(l, codePage_);
     }
 
-    // Lines s..e, each followed by CR LF.
+    // Lines s..e, each followed by CR LF. The text is sized once for the
+    // bytes (no code page gives more UTF-16 units than bytes) and written in place.
     Text Join(size_t s, size_t e) const {
         size_t bound = 0;
         for (size_t i = s; i <= e; ++i) bound += length(i) + 2;
-        Text out;
-        out.reserve(bound);
+        Text out(bound, u'\0');
+        size_t used = 0;
+        auto room = [&](size_t more) {
+            if (used + more > out.size()) out.resize(used + more);
+            return out.data() + used;
+        };
         size_t i = s;
         while (i <= e) {
             if (IsAsciiLine(i)) {
-                AppendWidened(out, View(i));
-                out += u"\r\n";
+                const std::string_view l = View(i);
+                char16_t *o = room(l.size() + 2);
+                for (size_t k = 0; k < l.size(); ++k) o[k] = static_cast<unsigned char>(l[k]);
+                o[l.size()] = u'\r';
+                o[l.size() + 1] = u'\n';
+                used += l.size() + 2;
                 ++i;
                 continue;
             }
@@ -163,13 +160,33 @@ public:
             }
             const size_t b = lines_[i].begin, f = lines_[j].begin + length(j);
             const Text decoded = sys::Decode(bytes_.substr(b, f - b), codePage_);
-            if (crlfOnly)
-                out += decoded;
-            else
-                AppendNormalised(out, decoded);
-            out += u"\r\n";
+            if (crlfOnly) {
+                char16_t *o = room(decoded.size() + 2);
+                std::copy(decoded.begin(), decoded.end(), o);
+                used += decoded.size();
+            } else {
+                // Each end mark inside the run becomes CR LF.
+                char16_t *o = room(2 * decoded.size() + 2);
+                size_t k = 0;
+                for (size_t d = 0; d < decoded.size(); ++d) {
+                    const char16_t c = decoded[d];
+                    if (c == u'\r' || c == u'\n') {
+                        if (c == u'\r' && d + 1 < decoded.size() && decoded[d + 1] == u'\n') ++d;
+                        o[k++] = u'\r';
+                        o[k++] = u'\n';
+                    } else {
+                        o[k++] = c;
+                    }
+                }
+                used += k;
+            }
+            char16_t *o = room(2);
+            o[0] = u'\r';
+            o[1] = u'\n';
+            used += 2;
             i = j + 1;
         }
+        out.resize(used);
         return out;
     }
 
@@ -194,34 +211,56 @@ private:
     }
 
     // CR LF, a lone CR and a lone LF end a line; a last line without an end
-    // mark is a line; an empty text is one empty line.
-    void Split() {
+    // mark is a line; an empty text is one empty line. Eight bytes at a time
+    // where a word holds no end mark; one pass counts, one pass fills.
+    template <class OnLine>
+    void ForEachLine(OnLine onLine) const {
+        constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+        auto hasByte = [](uint64_t w, uint64_t pattern) {
+            const uint64_t x = w ^ pattern;
+            return ((x - kOnes) & ~x & kHigh) != 0;
+        };
         const char *const p = bytes_.data();
         const size_t n = bytes_.size();
-        size_t count = 0;
-        for (size_t k = 0; k < n; ++k) {
-            const char c = p[k];
-            if (c > '\r' || (c != '\r' && c != '\n')) continue;
-            if (c == '\r' && k + 1 < n && p[k + 1] == '\n') ++k;
-            ++count;
+        size_t k = 0, start = 0;
+        uint64_t acc = 0;
+        bool any = false;
+        while (k < n) {
+            while (k + 8 <= n) {
+                uint64_t w;
+                std::memcpy(&w, p + k, 8);
+                if (hasByte(w, 0x0A * kOnes) || hasByte(w, 0x0D * kOnes)) break;
+                acc |= w;
+                k += 8;
+            }
+            const size_t stop = std::min(n, k + 8);
+            for (; k < stop; ++k) {
+                const unsigned char c = static_cast<unsigned char>(p[k]);
+                if (c != '\r' && c != '\n') {
+                    acc |= c;
+                    continue;
+                }
+                onLine(start, k, (acc & kHigh) != 0);
+                any = true;
+                if (c == '\r' && k + 1 < n && p[k + 1] == '\n') ++k;
+                start = k + 1;
+                acc = 0;
+                ++k;
+                break;
+            }
         }
-        size_t start = 0;
-        lines_.reserve(count + 1);
-        unsigned char acc = 0;
-        for (size_t k = 0; k < n; ++k) {
-            const char c = p[k];
-            acc |= static_cast<unsigned char>(c);
-            if (c > '\r' || (c != '\r' && c != '\n')) continue;
-            Push(start, k, acc);
-            if (c == '\r' && k + 1 < n && p[k + 1] == '\n') ++k;
-            start = k + 1;
-            acc = 0;
-        }
-        if (start < n || lines_.empty()) Push(start, n, acc);
+        if (start < n || !any) onLine(start, n, (acc & kHigh) != 0);
     }
-    void Push(size_t begin, size_t end, unsigned char acc) {
+
+    void Split() {
+        size_t count = 0;
+        ForEachLine([&](size_t, size_t, bool) { ++count; });
+        lines_.reserve(count);
+        ForEachLine([&](size_t b, size_t e, bool nonAscii) { Push(b, e, nonAscii); });
+    }
+    void Push(size_t begin, size_t end, bool nonAscii) {
         lines_.push_back({static_cast<uint32_t>(begin),
-                          static_cast<uint32_t>(end - begin) | (acc & 0x80 ? kNonAscii : 0u)});
+                          static_cast<uint32_t>(end - begin) | (nonAscii ? kNonAscii : 0u)});
     }
 
     std::string_view bytes_;

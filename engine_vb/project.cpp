@@ -5,8 +5,6 @@
 #include "platform/system/files.h"
 #include "platform/system/lines.h"
 
-#include <type_traits>
-
 namespace qm::vb {
 
 using com::Args;
@@ -17,7 +15,6 @@ using engine::ErrorSource;
 namespace {
 
 constexpr TextView kTag = u"CVBPrj";
-constexpr TextView kNoProjectFile = u"プロジェクトファイルが指定されていません。";
 
 Text FoldLower(TextView s) {
     Text out(s);
@@ -88,31 +85,16 @@ Text CVBProject::strGetFullPathName(TextView fileName) const {
 
 template <class T>
 void CVBProject::Add(engine::SlotList<T> &list, TextView fileName) {
-    com::Ref<T> &slot = list.Grow();
-    com::Ref<engine::ModuleAnalyzer> &code = codes_.Grow();
-    const Text full = strGetFullPathName(fileName);
-    slot = com::MakeRef<T>();
     // A refused file name leaves the analyzer without one and the code slot empty.
-    slot->SetFileName(full);
-    code = slot;
+    engine::AddToLists(list, codes_, [&](T &a) { a.SetFileName(strGetFullPathName(fileName)); });
 }
 
 void CVBProject::AddForm(TextView fileName) { Add(forms_, fileName); }
 void CVBProject::AddModule(TextView fileName) { Add(modules_, fileName); }
 void CVBProject::AddClass(TextView fileName) { Add(classes_, fileName); }
 
-void CVBProject::SetFileName(TextView value) {
-    Text path, title;
-    if (engine::lngGetPathAndTitle(value, path, title, kTag) != 0)
-        com::RaiseStd(com::err::kInvalidProperty, ErrorSource(kTag, "FileName"));
-    fileTitle_ = std::move(title);
-    filePath_ = std::move(path);
-    fileName_ = Text(value);
-}
-
 void CVBProject::Analyze() {
-    if (!engine::bolFileExists(fileName_))
-        com::Raise(engine::kErrNoFile, ErrorSource(kTag, "Analyze"), Text(kNoProjectFile));
+    file_.RequireFile();
     if (analysed_) return;
     ReadProject();
     analysed_ = true;
@@ -120,7 +102,7 @@ void CVBProject::Analyze() {
 
 void CVBProject::ReadProject() {
     // Read whole and closed at once, so a line that stops the read keeps no file open.
-    const std::vector<Text> lines = sys::ReadTextLines(fileName_, ErrorSource(kTag, "ReadProject"));
+    const std::vector<Text> lines = sys::ReadTextLines(file_.Name(), ErrorSource(kTag, "ReadProject"));
     for (const Text &line : lines) {
         const TextView l = line;
         const size_t eq = l.find(u'=');
@@ -151,26 +133,17 @@ void CVBProject::ReadProject() {
     }
 }
 
-template <class T>
-com::Ref<T> CVBProject::Lookup(engine::SlotList<T> &list, const Variant &index, std::string_view routine,
-                               bool createEmpty) {
-    com::Ref<T> &slot = list.Lookup(
-        index, [](const T &a) -> const Text & { return a.Name(); }, ErrorSource(kTag, routine));
-    if constexpr (std::is_default_constructible_v<T>) {
-        if (!slot && createEmpty) slot = com::MakeRef<T>();
-    }
-    return slot;
+com::Ref<CVBForm> CVBProject::Forms(const Variant &index) {
+    return engine::LookupKind(forms_, index, ErrorSource(kTag, "Forms"));
 }
-
-com::Ref<CVBForm> CVBProject::Forms(const Variant &index) { return Lookup(forms_, index, "Forms", true); }
 com::Ref<CVBModule> CVBProject::Modules(const Variant &index) {
-    return Lookup(modules_, index, "Modules", true);
+    return engine::LookupKind(modules_, index, ErrorSource(kTag, "Modules"));
 }
 com::Ref<CVBClass> CVBProject::Classes(const Variant &index) {
-    return Lookup(classes_, index, "Classes", true);
+    return engine::LookupKind(classes_, index, ErrorSource(kTag, "Classes"));
 }
 com::Ref<engine::ModuleAnalyzer> CVBProject::Codes(const Variant &index) {
-    return Lookup(codes_, index, "Codes", false);
+    return engine::LookupCode(codes_, index, ErrorSource(kTag, "Codes"));
 }
 
 }  // namespace qm::vb

@@ -4,7 +4,7 @@
 
 #include <span>
 
-#include "engine_common/slot_list.h"
+#include "engine_common/project_lists.h"
 #include "engine_vb/analyzers.h"
 #include "platform/com/dispatch.h"
 
@@ -26,10 +26,10 @@ public:
 
     void Analyze();
 
-    const Text &FileName() const noexcept { return fileName_; }
-    void SetFileName(TextView value);
-    const Text &FilePath() const noexcept { return filePath_; }
-    const Text &FileTitle() const noexcept { return fileTitle_; }
+    const Text &FileName() const noexcept { return file_.Name(); }
+    void SetFileName(TextView value) { file_.Set(value); }
+    const Text &FilePath() const noexcept { return file_.Path(); }
+    const Text &FileTitle() const noexcept { return file_.Title(); }
 
     com::Ref<CVBForm> Forms(const com::Variant &index);
     com::Ref<CVBModule> Modules(const com::Variant &index);
@@ -46,13 +46,8 @@ private:
     void ReadProject();
     template <class T>
     void Add(engine::SlotList<T> &list, TextView fileName);
-    template <class T>
-    com::Ref<T> Lookup(engine::SlotList<T> &list, const com::Variant &index, std::string_view routine,
-                       bool createEmpty);
 
-    Text fileName_;
-    Text filePath_;
-    Text fileTitle_;
+    engine::ProjectFile file_{u"CVBPrj"};
     engine::SlotList<CVBForm> forms_;
     engine::SlotList<CVBModule> modules_;
     engine::SlotList<CVBClass> classes_;

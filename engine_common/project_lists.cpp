@@ -1,0 +1,20 @@
+#include "engine_common/project_lists.h"
+
+#include "platform/com/error.h"
+
+namespace qm::engine {
+
+void ProjectFile::Set(TextView value) {
+    Text path, title;
+    if (lngGetPathAndTitle(value, path, title, tag_) != 0)
+        com::RaiseStd(com::err::kInvalidProperty, ErrorSource(tag_, "FileName"));
+    title_ = std::move(title);
+    path_ = std::move(path);
+    name_ = Text(value);
+}
+
+void ProjectFile::RequireFile() const {
+    if (!bolFileExists(name_)) com::Raise(kErrNoFile, ErrorSource(tag_, "Analyze"), Text(kNoProjectFileText));
+}
+
+}  // namespace qm::engine
