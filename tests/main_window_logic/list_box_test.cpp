@@ -294,19 +294,20 @@ TEST_F(ListBoxTest, ANonListClientIsRefused) {
 TEST_F(ListBoxTest, AddIndexKinds) {
     box.SetClient(&list);
     box.AddItem(u"b");
-    box.AddItem(u"a"); // sorted place
+    box.AddItem(u"a");                          // sorted place
+    box.AddItem(u"c", com::Variant::Missing()); // an omitted argument: sorted place too
     box.AddItem(u"z", com::Variant(int16_t{0}));
     box.AddItem(u"y", com::Variant(u"1")); // numeric text
     box.AddItem(u"x", com::Variant(2.5));  // halves to even
     std::vector<Text> texts;
     for (auto &[t, d] : list.items)
         texts.push_back(t);
-    EXPECT_EQ(texts, (std::vector<Text>{u"z", u"y", u"x", u"a", u"b"}));
+    EXPECT_EQ(texts, (std::vector<Text>{u"z", u"y", u"x", u"a", u"b", u"c"}));
     EXPECT_TRUE(messages.shown.empty());
 
     for (const com::Variant &bad : {com::Variant(u"abc"), com::Variant::Null()}) {
         box.AddItem(u"aaaaaaaaaa", bad);
-        EXPECT_EQ(list.ListCount(), 5);
+        EXPECT_EQ(list.ListCount(), 6);
         EXPECT_EQ(box.MaxItem(), u"aaaaaaaaaa"); // what the width step did stays
     }
     ASSERT_EQ(messages.shown.size(), 2u);

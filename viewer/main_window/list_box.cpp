@@ -92,6 +92,11 @@ std::optional<double> NumericValue(const Variant &v) {
     return std::nullopt;
 }
 
+// VB's IsMissing: the value a caller passes for an omitted optional argument.
+bool IsMissing(const Variant &v) {
+    return v.is(VarKind::Error) && v.error().scode == Variant::Missing().error().scode;
+}
+
 } // namespace
 
 int16_t RoundToInt16(double value, TextView source) {
@@ -231,7 +236,7 @@ int32_t CListBox::AddItemAt(TextView NewItem, const std::optional<Variant> &AddI
             RoundToInt16(static_cast<float>(kMargin) + parent.TextWidth(NewItem), kSource);
         ApplyHScroll();
     }
-    if (!AddIndex) return client.AddItem(NewItem, std::nullopt);
+    if (!AddIndex || IsMissing(*AddIndex)) return client.AddItem(NewItem, std::nullopt);
     std::optional<double> number = NumericValue(*AddIndex);
     if (!number) {
         com::ShowMessage(u"Error : AddIndex is not a type of Number.", kProgramCaption,
