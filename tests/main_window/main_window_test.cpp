@@ -192,16 +192,13 @@ void MainWindowTest::OpenSample() {
 }
 
 int MainWindowTest::Row(QmListBox *list, const QString &text) const {
-    for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->text() == text) return i;
-    return -1;
+    return list->Lines().indexOf(text);
 }
 
 void MainWindowTest::Select(QmListBox *list, const QString &text) {
     const int row = Row(list, text);
     QVERIFY2(row >= 0, qPrintable(text));
-    const QRect r = list->visualItemRect(list->item(row));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->RowRect(row).center());
 }
 
 void MainWindowTest::PressOn(QWidget *w, Qt::MouseButton button, QPoint local) {
@@ -263,7 +260,7 @@ void MainWindowTest::browsingListsSortedLinesWithTheirEnginePositions() {
     for (int row = 0; row < procs->count(); ++row) {
         const com::Ref<com::Object> rec =
             com::Get(code, "Procedures", {com::Variant(procs->ItemData(row))}).ToObject();
-        QCOMPARE(ToQString(com::Get(rec, "Name").ToText()), procs->item(row)->text());
+        QCOMPARE(ToQString(com::Get(rec, "Name").ToText()), procs->Text(row));
     }
     QStringList sorted = procs->Lines();
     std::sort(sorted.begin(), sorted.end(),
@@ -769,7 +766,7 @@ void MainWindowTest::splittersByDropKeysAndClicks() {
     // Alt+arrows move a bar by 2 and the key still reaches the pane.
     OpenSample();
     w_->lstFileList()->setFocus();
-    w_->lstFileList()->setCurrentRow(0);
+    w_->lstFileList()->SetListIndex(0);
     const int16_t s1 = w_->intSplit1Pos();
     QTest::keyClick(w_->lstFileList(), Qt::Key_Right, Qt::AltModifier);
     QCOMPARE(w_->intSplit1Pos(), static_cast<int16_t>(s1 + 2));
@@ -823,9 +820,8 @@ void MainWindowTest::listPopupsLeaveTheSelection() {
         menu = QApplication::activePopupWidget();
         if (menu) menu->close();
     });
-    QListWidgetItem *c = w_->lstFileList()->item(Row(w_->lstFileList(), QStringLiteral("c.bas")));
     QTest::mousePress(w_->lstFileList()->viewport(), Qt::RightButton, {},
-                      w_->lstFileList()->visualItemRect(c).center());
+                      w_->lstFileList()->RowRect(Row(w_->lstFileList(), QStringLiteral("c.bas"))).center());
     QCOMPARE(menu, static_cast<QWidget *>(w_->mnuFilePopup()));
     QCOMPARE(w_->lstFileList()->ListIndex(), Row(w_->lstFileList(), QStringLiteral("b.bas")));
 }

@@ -19,6 +19,18 @@ com::Text TextOf(const com::Ref<com::Object> &obj, std::string_view member) {
     return com::Get(obj, member).ToText();
 }
 
+// The lines of one filling go in first and are sorted once, however the filling ends.
+class BulkFill {
+public:
+    explicit BulkFill(QmListBox *list) : list_(list) { list_->BeginBulk(); }
+    ~BulkFill() { list_->EndBulk(); }
+    BulkFill(const BulkFill &) = delete;
+    BulkFill &operator=(const BulkFill &) = delete;
+
+private:
+    QmListBox *list_;
+};
+
 }  // namespace
 
 void FrmViewFunction::SetPaneText(const com::Text &text) {
@@ -57,11 +69,7 @@ void FrmViewFunction::RefreshFileList() {
         // File title (VB) or sheet name (Excel) in file-name mode; the full path otherwise.
         const std::string_view member =
             lngNameMode_ == 1 ? "FileName" : (type == 1 ? "FileTitle" : "Name");
-        lstFileList_->setUpdatesEnabled(false);
-        struct Reenable {
-            QWidget *w;
-            ~Reenable() { w->setUpdatesEnabled(true); }
-        } reenable{lstFileList_};
+        BulkFill bulk(lstFileList_);
         for (int32_t i = 1; i <= n; ++i) {
             const com::Ref<com::Object> code =
                 com::Get(objProject_, "Codes", {com::Variant(i)}).ToObject();
@@ -78,7 +86,7 @@ void FrmViewFunction::RefreshProcList() {
     lngProcIdx_ = -1;
     SetPaneText({});
     if (lngFileIdx_ == -1) return;
-    lstFunctionList_->setUpdatesEnabled(false);
+    BulkFill bulk(lstFunctionList_);
     try {
         const int32_t c = lstFileList_->ItemData(lngFileIdx_);
         const com::Ref<com::Object> code =
@@ -93,7 +101,6 @@ void FrmViewFunction::RefreshProcList() {
     } catch (const std::exception &) {
         // A module that cannot be read lists what was added so far, and says nothing.
     }
-    lstFunctionList_->setUpdatesEnabled(true);
 }
 
 void FrmViewFunction::RefreshFunctionContents() {

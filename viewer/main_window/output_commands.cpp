@@ -25,12 +25,12 @@ FrmViewFunction::PaneSnapshot FrmViewFunction::TakeSnapshot() const {
     PaneSnapshot s;
     s.fileLines.reserve(static_cast<size_t>(lstFileList_->count()));
     for (int i = 0; i < lstFileList_->count(); ++i)
-        s.fileLines.push_back(FromQString(lstFileList_->item(i)->text()));
+        s.fileLines.push_back(FromQString(lstFileList_->Text(i)));
     s.procLines.reserve(static_cast<size_t>(lstFunctionList_->count()));
     for (int i = 0; i < lstFunctionList_->count(); ++i)
-        s.procLines.push_back(FromQString(lstFunctionList_->item(i)->text()));
+        s.procLines.push_back(FromQString(lstFunctionList_->Text(i)));
     if (const int sel = lstFileList_->ListIndex(); sel != -1)
-        s.selectedFileLine = FromQString(lstFileList_->item(sel)->text());
+        s.selectedFileLine = FromQString(lstFileList_->Text(sel));
     // The pane ends its lines with paragraph separators; the output has CR LF.
     QString selected = txtFunction_->textCursor().selectedText();
     selected.replace(QChar(QChar::ParagraphSeparator), QStringLiteral("\r\n"));

@@ -128,8 +128,8 @@ void FrmViewFunction::CreatePanes() {
     picSplit2_->installEventFilter(this);
     picFrame_->installEventFilter(this);
 
-    connect(lstFileList_, &QListWidget::itemSelectionChanged, this, [this] { lstFileList_Click(); });
-    connect(lstFunctionList_, &QListWidget::itemSelectionChanged, this,
+    connect(lstFileList_, &QmListBox::itemSelectionChanged, this, [this] { lstFileList_Click(); });
+    connect(lstFunctionList_, &QmListBox::itemSelectionChanged, this,
             [this] { lstFunctionList_Click(); });
 }
 

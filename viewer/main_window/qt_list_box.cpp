@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QScrollBar>
+#include <algorithm>
 
 namespace qm::viewer {
 
@@ -14,78 +15,156 @@ com::Text FromQString(const QString &text) {
                      static_cast<size_t>(text.size()));
 }
 
-namespace {
+int LineModel::rowCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(lines_.size());
+}
 
-// Alphabetical as a Windows list box sorts: letter case first ignored, then
-// as a tie-break, so "basMain.bas" and "Form1.frm" interleave as users expect.
-class SortedItem : public QListWidgetItem {
-public:
-    using QListWidgetItem::QListWidgetItem;
-    bool operator<(const QListWidgetItem &other) const override {
-        const QString a = text(), b = other.text();
-        const int c = a.compare(b, Qt::CaseInsensitive);
-        return c != 0 ? c < 0 : a < b;
-    }
-};
+QVariant LineModel::data(const QModelIndex &index, int role) const {
+    if (!index.isValid() || index.row() >= static_cast<int>(lines_.size())) return {};
+    const Line &l = lines_[static_cast<size_t>(index.row())];
+    if (role == Qt::DisplayRole) return l.text;
+    if (role == Qt::UserRole) return l.datum;
+    return {};
+}
 
-constexpr int kDatumRole = Qt::UserRole;
+void LineModel::Insert(int row, Line line) {
+    beginInsertRows({}, row, row);
+    lines_.insert(lines_.begin() + row, std::move(line));
+    endInsertRows();
+}
 
-}  // namespace
+void LineModel::Remove(int row) {
+    beginRemoveRows({}, row, row);
+    lines_.erase(lines_.begin() + row);
+    endRemoveRows();
+}
 
-QmListBox::QmListBox(QWidget *parent) : QListWidget(parent) {
-    setSortingEnabled(true);
+void LineModel::Clear() { Reset({}); }
+
+void LineModel::Reset(std::vector<Line> lines) {
+    beginResetModel();
+    lines_ = std::move(lines);
+    endResetModel();
+}
+
+bool QmListBox::Before(const QString &a, const QString &b) {
+    // Alphabetical as a Windows list box sorts, so "basMain.bas" and "Form1.frm"
+    // interleave as users expect.
+    const int c = a.compare(b, Qt::CaseInsensitive);
+    return c != 0 ? c < 0 : a < b;
+}
+
+QmListBox::QmListBox(QWidget *parent) : QListView(parent), model_(new LineModel(this)) {
+    setModel(model_);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setTextElideMode(Qt::ElideNone);
-    setUniformItemSizes(true);  // every line has the list's one font: cheap layout of long lists
+    setUniformItemSizes(true);  // one font for every line: long lists lay out at once
     setContextMenuPolicy(Qt::NoContextMenu);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &QmListBox::itemSelectionChanged);
+}
+
+int QmListBox::SortedRow(const QString &text) const {
+    // After the lines that sort equal, as a sorted list adds them.
+    const auto &lines = model_->Lines();
+    const auto it = std::upper_bound(lines.begin(), lines.end(), text,
+                                     [](const QString &t, const LineModel::Line &l) {
+                                         return Before(t, l.text);
+                                     });
+    return static_cast<int>(it - lines.begin());
 }
 
 int QmListBox::AddLine(const QString &text, std::optional<int> row) {
-    auto *item = new SortedItem(text);
-    if (row) {
-        // A position given explicitly is kept, as a sorted Windows list did.
-        setSortingEnabled(false);
-        insertItem(*row, item);
-        setSortingEnabled(true);
-    } else {
-        addItem(item);
+    if (bulk_ && !row) {
+        pending_.push_back({text, 0});
+        return LineCount() - 1;
     }
-    lastAdded_ = item;
-    lastAddedRow_ = QListWidget::row(item);  // O(1): the model remembers the row it just used
-    return lastAddedRow_;
+    // A position given explicitly is kept, as a sorted Windows list did.
+    const int at = row ? std::clamp(*row, 0, count()) : SortedRow(text);
+    model_->Insert(at, {text, 0});
+    return at;
 }
 
-void QmListBox::SetItemData(int row, int32_t datum) {
-    QListWidgetItem *it = (row == lastAddedRow_ && lastAdded_) ? lastAdded_ : item(row);
-    if (it) it->setData(kDatumRole, datum);
+void QmListBox::BeginBulk() {
+    if (bulk_) return;
+    bulk_ = true;
+    setUpdatesEnabled(false);
 }
 
-int32_t QmListBox::ItemData(int row) const {
-    const QListWidgetItem *it = item(row);
-    return it ? it->data(kDatumRole).toInt() : 0;
-}
-
-int QmListBox::ListIndex() const {
-    const QList<QListWidgetItem *> selected = selectedItems();
-    return selected.isEmpty() ? -1 : QListWidget::row(selected.first());
-}
-
-void QmListBox::SetListIndex(int index) {
-    if (index < 0 || index >= count()) {
-        clearSelection();
-        setCurrentRow(-1);
-    } else {
-        setCurrentRow(index);
-        item(index)->setSelected(true);
+void QmListBox::EndBulk() {
+    if (!bulk_) return;
+    bulk_ = false;
+    std::vector<LineModel::Line> added = std::move(pending_);
+    pending_.clear();
+    // One sort on folded keys made once, then one merge with the lines already there.
+    std::vector<QString> folded;
+    folded.reserve(added.size());
+    for (const auto &l : added) folded.push_back(l.text.toCaseFolded());
+    std::vector<uint32_t> order(added.size());
+    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        const int c = folded[a].compare(folded[b]);
+        return c != 0 ? c < 0 : added[a].text < added[b].text;
+    });
+    const auto &old = model_->Lines();
+    std::vector<LineModel::Line> merged;
+    merged.reserve(old.size() + added.size());
+    size_t i = 0;
+    for (uint32_t k : order) {
+        while (i < old.size() && !Before(added[k].text, old[i].text)) merged.push_back(old[i++]);
+        merged.push_back(std::move(added[k]));
     }
+    while (i < old.size()) merged.push_back(old[i++]);
+    model_->Reset(std::move(merged));
+    setUpdatesEnabled(true);
+}
+
+void QmListBox::RemoveLine(int row) {
+    if (row >= 0 && row < count()) model_->Remove(row);
+}
+
+void QmListBox::ClearLines() {
+    pending_.clear();
+    model_->Clear();
+}
+
+QString QmListBox::Text(int row) const {
+    if (row >= 0 && row < count()) return model_->Lines()[static_cast<size_t>(row)].text;
+    if (row >= count() && row < LineCount()) return pending_[static_cast<size_t>(row - count())].text;
+    return {};
 }
 
 QStringList QmListBox::Lines() const {
     QStringList lines;
     lines.reserve(count());
-    for (int i = 0; i < count(); ++i) lines.append(item(i)->text());
+    for (const auto &l : model_->Lines()) lines.append(l.text);
     return lines;
+}
+
+void QmListBox::SetItemData(int row, int32_t datum) {
+    if (row >= 0 && row < count()) model_->SetDatum(row, datum);
+    else if (row >= count() && row < LineCount()) pending_[static_cast<size_t>(row - count())].datum = datum;
+}
+
+int32_t QmListBox::ItemData(int row) const {
+    if (row >= 0 && row < count()) return model_->Lines()[static_cast<size_t>(row)].datum;
+    if (row >= count() && row < LineCount()) return pending_[static_cast<size_t>(row - count())].datum;
+    return 0;
+}
+
+int QmListBox::ListIndex() const {
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void QmListBox::SetListIndex(int index) {
+    if (index < 0 || index >= count()) {
+        selectionModel()->clear();
+    } else {
+        selectionModel()->setCurrentIndex(model_->index(index), QItemSelectionModel::ClearAndSelect);
+    }
 }
 
 void QmListBox::SetHorizontalExtent(int pixels) {
@@ -94,7 +173,7 @@ void QmListBox::SetHorizontalExtent(int pixels) {
 }
 
 void QmListBox::updateGeometries() {
-    QListWidget::updateGeometries();
+    QListView::updateGeometries();
     // The scrollable width is what the extent says, not what the lines measure.
     QScrollBar *bar = horizontalScrollBar();
     const int page = viewport()->width();
@@ -102,26 +181,63 @@ void QmListBox::updateGeometries() {
     bar->setRange(0, extent_ > page ? extent_ - page : 0);
 }
 
-void QmListBox::ClearLines() {
-    clear();
-    lastAdded_ = nullptr;
-    lastAddedRow_ = -1;
+void WindowMeasure::SetFont(QFont f) {
+    // Measured without shaping: the same advances, three times faster; kerning,
+    // which it leaves out, is far inside the helper's margin.
+    f.setStyleStrategy(QFont::PreferNoShaping);
+    font_ = std::move(f);
+    metrics_.reset();
+}
+
+const QFontMetricsF &WindowMeasure::Metrics() {
+    if (!metrics_) {
+        metrics_.emplace(font_);
+        for (size_t i = 0; i < ascii_.size(); ++i)
+            ascii_[i] = metrics_->horizontalAdvance(QChar(static_cast<char16_t>(0x20 + i)));
+    }
+    return *metrics_;
 }
 
 float WindowMeasure::TextWidth(com::TextView text) {
-    return static_cast<float>(QFontMetricsF(font_).horizontalAdvance(ToQString(text)) * tpp_);
+    const QFontMetricsF &m = Metrics();
+    // Printable ASCII (nearly every procedure and file name) adds up cached advances,
+    // which is what the unshaped measure gives; anything else is measured whole.
+    double width = 0;
+    for (char16_t c : text) {
+        if (c < 0x20 || c > 0x7E) {
+            width = m.horizontalAdvance(ToQString(text));
+            break;
+        }
+        width += ascii_[c - 0x20];
+    }
+    return static_cast<float>(width * tpp_);
 }
 
 void WindowMeasure::CopyFontFrom(ListControl &list) {
-    if (auto *qt = dynamic_cast<QtListControl *>(&list)) font_ = qt->Widget().font();
+    if (auto *qt = dynamic_cast<QtListControl *>(&list)) SetFont(qt->Widget().font());
 }
 
-void WindowMeasure::SetFontName(com::TextView name) { font_.setFamily(ToQString(name)); }
-void WindowMeasure::SetFontSize(float points) {
-    if (points > 0) font_.setPointSizeF(points);
+void WindowMeasure::SetFontName(com::TextView name) {
+    QFont f = font_;
+    f.setFamily(ToQString(name));
+    SetFont(f);
 }
-void WindowMeasure::SetFontBold(bool on) { font_.setBold(on); }
-void WindowMeasure::SetFontItalic(bool on) { font_.setItalic(on); }
+void WindowMeasure::SetFontSize(float points) {
+    if (points <= 0) return;
+    QFont f = font_;
+    f.setPointSizeF(points);
+    SetFont(f);
+}
+void WindowMeasure::SetFontBold(bool on) {
+    QFont f = font_;
+    f.setBold(on);
+    SetFont(f);
+}
+void WindowMeasure::SetFontItalic(bool on) {
+    QFont f = font_;
+    f.setItalic(on);
+    SetFont(f);
+}
 
 com::Text QtListControl::Name() const { return FromQString(list_.objectName()); }
 
@@ -131,12 +247,9 @@ int32_t QtListControl::AddItem(com::TextView text, std::optional<int32_t> index)
     return list_.AddLine(ToQString(text), row);
 }
 
-void QtListControl::RemoveItem(int32_t index) { delete list_.takeItem(index); }
+void QtListControl::RemoveItem(int32_t index) { list_.RemoveLine(index); }
 
-com::Text QtListControl::List(int32_t index) const {
-    const QListWidgetItem *it = list_.item(index);
-    return it ? FromQString(it->text()) : com::Text();
-}
+com::Text QtListControl::List(int32_t index) const { return FromQString(list_.Text(index)); }
 
 float QtListControl::FontSize() const { return static_cast<float>(list_.font().pointSizeF()); }
 

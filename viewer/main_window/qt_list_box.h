@@ -1,40 +1,92 @@
 #pragma once
-// The list boxes of the main window: a sorted QListWidget whose lines carry a
+// The list boxes of the main window: a sorted list view whose lines carry a
 // 32-bit datum and whose horizontal scrolling follows an extent set from outside
 // (as LB_SETHORIZONTALEXTENT did), plus the adapters CListBox works through.
 
 #include <QFont>
-#include <QListWidget>
+#include <QFontMetricsF>
+#include <QAbstractListModel>
+#include <QListView>
+#include <array>
+#include <optional>
+#include <vector>
 
 #include "viewer/main_window/list_box.h"
 
 namespace qm::viewer {
 
-class QmListBox : public QListWidget {
+// The lines of one list box: text and datum, kept in the list's order.
+class LineModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    using QAbstractListModel::QAbstractListModel;
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+
+    struct Line {
+        QString text;
+        int32_t datum = 0;
+    };
+    const std::vector<Line> &Lines() const { return lines_; }
+    void Insert(int row, Line line);
+    void Remove(int row);
+    void Clear();
+    // Replaces every line at once (the view is told once).
+    void Reset(std::vector<Line> lines);
+    void SetDatum(int row, int32_t datum) { lines_[static_cast<size_t>(row)].datum = datum; }
+
+private:
+    std::vector<Line> lines_;
+};
+
+class QmListBox : public QListView {
     Q_OBJECT
 public:
     explicit QmListBox(QWidget *parent = nullptr);
 
     // Adds a line in its sorted place (or at `row` when given) and answers its position.
     int AddLine(const QString &text, std::optional<int> row = std::nullopt);
+    // Filling many lines at once: between these, lines are kept aside and go into
+    // the list sorted, in one step, at EndBulk (a sorted insert per line moves the
+    // whole list each time). Positions answered in between count the lines kept
+    // aside; a datum set on such a position stays with its line.
+    void BeginBulk();
+    void EndBulk();
+    void RemoveLine(int row);
+    void ClearLines();
+
+    int count() const { return static_cast<int>(model_->Lines().size()); }
+    int LineCount() const { return count() + static_cast<int>(pending_.size()); }
+    QString Text(int row) const;
+    QStringList Lines() const;
     void SetItemData(int row, int32_t datum);
     int32_t ItemData(int row) const;
     // The selected line, or -1; and selecting one (-1: none).
     int ListIndex() const;
     void SetListIndex(int row);
-    QStringList Lines() const;
-    void ClearLines();
+    int currentRow() const { return currentIndex().row(); }
+    QRect RowRect(int row) const { return visualRect(model_->index(row)); }
 
     void SetHorizontalExtent(int pixels);
     int HorizontalExtent() const { return extent_; }
+
+    // The list's order: letter case first ignored, then as a tie-break.
+    static bool Before(const QString &a, const QString &b);
+
+signals:
+    // The selected line changed (by the mouse, the keyboard or SetListIndex): VB's Click.
+    void itemSelectionChanged();
 
 protected:
     void updateGeometries() override;
 
 private:
-    QListWidgetItem *lastAdded_ = nullptr;
-    int lastAddedRow_ = -1;
+    int SortedRow(const QString &text) const;
+
+    LineModel *model_;
+    std::vector<LineModel::Line> pending_;
     int extent_ = 0;
+    bool bulk_ = false;
 };
 
 // The parent window as CListBox sees it: it measures texts in a font of its own
@@ -43,7 +95,9 @@ private:
 class WindowMeasure : public ListParent {
 public:
     explicit WindowMeasure(QFont designFont, double twipsPerPixel)
-        : font_(std::move(designFont)), tpp_(twipsPerPixel) {}
+        : tpp_(twipsPerPixel) {
+        SetFont(std::move(designFont));
+    }
 
     float TextWidth(com::TextView text) override;
     void CopyFontFrom(ListControl &list) override;
@@ -55,8 +109,13 @@ public:
     const QFont &Font() const { return font_; }
 
 private:
+    void SetFont(QFont f);
+    const QFontMetricsF &Metrics();
+
     QFont font_;
     double tpp_;
+    std::optional<QFontMetricsF> metrics_;
+    std::array<double, 95> ascii_{};  // advances of ' '..'~', valid with metrics_
 };
 
 class QtListControl : public ListControl {
@@ -72,7 +131,7 @@ public:
     void RemoveItem(int32_t index) override;
     void Clear() override { list_.ClearLines(); }
     com::Text List(int32_t index) const override;
-    int32_t ListCount() const override { return list_.count(); }
+    int32_t ListCount() const override { return list_.LineCount(); }
     void SetListIndex(int32_t index) override { list_.SetListIndex(index); }
     void SetHorizontalExtent(int32_t pixels) override { list_.SetHorizontalExtent(pixels); }
     float FontSize() const override;
