@@ -346,6 +346,14 @@ TEST_F(ListBoxTest, RemoveItemSelectsANeighbourAndShrinks) {
     EXPECT_EQ(list.listIndex, -1);
     EXPECT_EQ(list.extent(), 0);
     EXPECT_EQ(ErrorNumber([&] { box.RemoveItem(0); }), com::err::kInvalidCall);
+
+    // A line within the margin of a widest line near the 16-bit limit goes without overflow.
+    box.AddItem(Text(325, u'a') + Text(67, u'i')); // 32567 + 200 = 32767
+    box.AddItem(u"b" + Text(326, u'a'));           // 32700: not the widest
+    ASSERT_EQ(box.MaxWidth(), 32767);
+    EXPECT_EQ(ErrorNumber([&] { box.RemoveItem(1); }), 0);
+    EXPECT_EQ(box.MaxWidth(), 32767);
+    EXPECT_EQ(list.ListCount(), 1);
 }
 
 TEST(RoundToInt16, HalvesToEvenAndRange) {

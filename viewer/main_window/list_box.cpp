@@ -270,7 +270,9 @@ void CListBox::RemoveItem(int16_t RemoveItemIndex) {
 
     // When the widest line went, the widest of the rest takes its place (margin
     // included, as AddItem counts it), so the extent can shrink again.
-    if (RoundToInt16(static_cast<float>(kMargin) + removedWidth, kSource) != intMaxWidth_) return;
+    // Compared unrounded to 16 bits: a line that was never the widest may be too wide for
+    // that with the margin, and removing it must not overflow.
+    if (std::nearbyint(static_cast<float>(kMargin) + removedWidth) != intMaxWidth_) return;
     strMaxItem_.clear();
     intMaxWidth_ = 0;
     float widest = 0;
