@@ -305,12 +305,17 @@ TEST_F(ListBoxTest, AddIndexKinds) {
     EXPECT_EQ(texts, (std::vector<Text>{u"z", u"y", u"x", u"a", u"b", u"c"}));
     EXPECT_TRUE(messages.shown.empty());
 
-    for (const com::Variant &bad : {com::Variant(u"abc"), com::Variant::Null()}) {
-        box.AddItem(u"aaaaaaaaaa", bad);
-        EXPECT_EQ(list.ListCount(), 6);
+    box.AddItem(u"w", com::Variant(u"&H0")); // hexadecimal text
+    EXPECT_EQ(list.List(0), u"w");
+
+    const com::Variant bad[] = {com::Variant(u"abc"), com::Variant::Null(), com::Variant(u"&H 1"),
+                                com::Variant(u"&H-1"), com::Variant(u"&H0x1")};
+    for (const com::Variant &v : bad) {
+        box.AddItem(u"aaaaaaaaaa", v);
+        EXPECT_EQ(list.ListCount(), 7);
         EXPECT_EQ(box.MaxItem(), u"aaaaaaaaaa"); // what the width step did stays
     }
-    ASSERT_EQ(messages.shown.size(), 2u);
+    ASSERT_EQ(messages.shown.size(), std::size(bad));
     EXPECT_EQ(messages.shown[0].first, u"Error : AddIndex is not a type of Number.");
     EXPECT_EQ(messages.shown[0].second, u"Quill Map");
     EXPECT_EQ(ErrorNumber([&] { box.AddItem(u"q", com::Variant(int16_t{9})); }),

@@ -39,6 +39,13 @@ std::optional<double> ParseNumber(TextView s) {
     if (ascii.size() > 2 && ascii[0] == '&' &&
         (ascii[1] == 'H' || ascii[1] == 'h' || ascii[1] == 'O' || ascii[1] == 'o')) {
         int base = (ascii[1] == 'H' || ascii[1] == 'h') ? 16 : 8;
+        // Digits only: strtoll alone would also take blanks, a sign or "0x" after the prefix.
+        for (size_t k = 2; k < ascii.size(); ++k) {
+            const char c = ascii[k];
+            const bool digit = base == 16 ? std::isxdigit(static_cast<unsigned char>(c)) != 0
+                                          : c >= '0' && c <= '7';
+            if (!digit) return std::nullopt;
+        }
         char *end = nullptr;
         long long v = std::strtoll(ascii.c_str() + 2, &end, base);
         if (*end != '\0') return std::nullopt;
