@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine_common/path_helpers.h"
+#include "engine_common/project_lists.h"
 #include "platform/com/class_ids.h"
 #include "platform/com/client.h"
 #include "platform/com/error.h"
@@ -21,14 +22,8 @@ using com::Variant;
 
 namespace {
 
-constexpr TextView kTag = u"CExcelPrj";
-
 Text Source(std::string_view routine) {
-    return engine::ErrorSource(kTag, routine);
-}
-
-const Text &NameOf(const CExcelModule &m) {
-    return m.Name();
+    return engine::ErrorSource(kProjectTag, routine);
 }
 
 // Visible is False for a hidden sheet and 2 for a very hidden one.
@@ -92,32 +87,19 @@ Text NoticeText() {
     return t;
 }
 
-void CExcelProject::SetFileName(TextView value) {
-    Text path, title;
-    if (engine::lngGetPathAndTitle(value, path, title, kTag) != 0)
-        com::RaiseStd(com::err::kInvalidProperty, Source("FileName"));
-    fileTitle_ = std::move(title);
-    filePath_ = std::move(path);
-    fileName_ = Text(value);
-}
-
 void CExcelProject::AddModule(TextView moduleName) {
     AddModuleIn(WorkFolder(), moduleName);
 }
 
 void CExcelProject::AddModuleIn(const Text &folder, TextView moduleName) {
-    Ref<CExcelModule> &slot = modules_.Grow();
-    Ref<CExcelModule> &code = codes_.Grow();
-    slot = com::MakeRef<CExcelModule>();
-    slot->SetName(Text(moduleName));
-    slot->SetFileName(folder + u"/" + ExportFileStem(moduleName) + u".txt");
-    code = slot;
+    engine::AddToLists(modules_, codes_, [&](CExcelModule &m) {
+        m.SetName(Text(moduleName));
+        m.SetFileName(folder + u"/" + ExportFileStem(moduleName) + u".txt");
+    });
 }
 
 void CExcelProject::Analyze() {
-    if (!engine::bolFileExists(fileName_))
-        com::Raise(engine::kErrNoFile, Source("Analyze"),
-                   u"プロジェクトファイルが指定されていません。");
+    file_.RequireFile();
     if (analysed_) return;
     ExportModules();
     analysed_ = true;
@@ -129,7 +111,7 @@ void CExcelProject::ExportModules() {
         com::CreateObject(com::clsid::kExcelProgId, sys::NativePath(EngineFolder()));
     {
         Args open;
-        open.Add("FileName", Variant(fileName_));
+        open.Add("FileName", Variant(file_.Name()));
         com::Call(com::Get(app, "Workbooks").ToObject(), "Open", std::move(open));
     }
     const Ref<com::Object> book = com::Get(app, "ActiveWorkbook").ToObject();
@@ -155,18 +137,15 @@ void CExcelProject::ExportModules() {
 }
 
 Ref<CExcelModule> CExcelProject::Codes(const Variant &index) {
-    return codes_.Lookup(index, NameOf, Source("Codes"));
+    return engine::LookupCode(codes_, index, Source("Codes"));
 }
 
 Ref<CExcelModule> CExcelProject::Modules(const Variant &index) {
     switch (index.kind()) {
     case com::VarKind::String:
     case com::VarKind::Integer:
-    case com::VarKind::Long: {
-        Ref<CExcelModule> &slot = modules_.Lookup(index, NameOf, Source("Modules"));
-        if (!slot) slot = com::MakeRef<CExcelModule>(); // position 0: an empty analyzer, kept
-        return slot;
-    }
+    case com::VarKind::Long:
+        return engine::LookupKind(modules_, index, Source("Modules"));
     default:
         // The one message this engine shows; the caller gets no object.
         com::ShowMessage(com::StdDescription(com::err::kSubscript), kAppTitle,

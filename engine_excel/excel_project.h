@@ -4,6 +4,7 @@
 
 #include <span>
 
+#include "engine_common/project_lists.h"
 #include "engine_common/slot_list.h"
 #include "engine_excel/excel_module.h"
 #include "platform/com/dispatch.h"
@@ -16,6 +17,9 @@ using com::TextView;
 // The engine's application title: the notice's third line and the caption of its message box.
 inline constexpr TextView kAppTitle = u"Zel_Excel";
 
+// The class tag of error sources ("CExcelPrj!Analyze").
+inline constexpr TextView kProjectTag = u"CExcelPrj";
+
 // Excel's plain-text file format for SaveAs (xlText).
 inline constexpr int32_t kXlText = -4158;
 
@@ -27,10 +31,10 @@ public:
     void Analyze();
     com::Ref<CExcelModule> Codes(const com::Variant &index);
     int32_t CodesCount() const noexcept { return codes_.Count(); }
-    const Text &FileName() const noexcept { return fileName_; }
-    void SetFileName(TextView value);
-    const Text &FilePath() const noexcept { return filePath_; }
-    const Text &FileTitle() const noexcept { return fileTitle_; }
+    const Text &FileName() const noexcept { return file_.Name(); }
+    void SetFileName(TextView value) { file_.Set(value); }
+    const Text &FilePath() const noexcept { return file_.Path(); }
+    const Text &FileTitle() const noexcept { return file_.Title(); }
     // Empty for an index of a kind other than text or integer (after the message box).
     com::Ref<CExcelModule> Modules(const com::Variant &index);
     int32_t ModulesCount() const noexcept { return modules_.Count(); }
@@ -39,9 +43,7 @@ private:
     void ExportModules();
     void AddModuleIn(const Text &workFolder, TextView moduleName);
 
-    Text fileName_;
-    Text filePath_;
-    Text fileTitle_;
+    engine::ProjectFile file_{kProjectTag};
     engine::SlotList<CExcelModule> modules_;
     engine::SlotList<CExcelModule> codes_; // the same analyzers; never creates one
     bool analysed_ = false;
