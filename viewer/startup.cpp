@@ -39,6 +39,14 @@ bool StartsWithFileSwitch(com::TextView arg) {
     return arg.size() >= 3 && arg[0] == u'/' && com::FoldAscii(arg[1]) == u'f' && arg[2] == u':';
 }
 
+// "/", a word and ":" before any further "/": a switch, never the path of a bare
+// "/f:" ("/f: /i:" still starts as an icon). An absolute path has its next "/" first.
+bool IsSwitch(com::TextView arg) {
+    if (arg.size() < 3 || arg[0] != u'/') return false;
+    const size_t colon = arg.find(u':');
+    return colon != com::TextView::npos && colon >= 2 && arg.find(u'/', 1) > colon;
+}
+
 void SlashesToBackslashes(com::Text &s, size_t from) {
     for (size_t i = from; i < s.size(); ++i)
         if (s[i] == u'/') s[i] = u'\\';
@@ -51,9 +59,10 @@ com::Text CommandLineText(std::span<const com::Text> arguments) {
     bool pathFollows = false;
     for (size_t i = 0; i < arguments.size(); ++i) {
         com::Text arg = arguments[i];
-        if (pathFollows) {
+        const bool isPath = pathFollows && !IsSwitch(arg);
+        pathFollows = false;
+        if (isPath) {
             SlashesToBackslashes(arg, 0);
-            pathFollows = false;
         } else if (StartsWithFileSwitch(arg)) {
             SlashesToBackslashes(arg, 3);
             pathFollows = arg.size() == 3;

@@ -83,6 +83,7 @@ TEST_F(StartupTest, SwitchesDecideTrayRunModeAndFile) {
         {{u"/f:Other/b.vbp", u"/f:", u"Work/App.vbp"},
          {"Load", "Show", "AutoFile " + base + "/Work/App.vbp"},
          0},
+        {{u"/f:", u"/i:"}, {"Load", "PutInTray", "AutoFile "}, 0},
         {{u"/f:Work/App.vbp", u"/debugmode:"},
          {"Load", "Show", "AutoFile " + base + "/Work/App.vbp"},
          1},
@@ -125,6 +126,9 @@ TEST(CommandLineText, JoinsArgumentsAndKeepsFileSwitchPathsWhole) {
         {{u"/i:", u"/f:x.vbp"}, u"/i: /f:x.vbp"},
         {{u"/F:/home/me/App.vbp"}, u"/F:\\home\\me\\App.vbp"},
         {{u"/f:", u"/home/x.vbp", u"/i:"}, u"/f: \\home\\x.vbp /i:"},
+        {{u"/f:", u"/i:"}, u"/f: /i:"}, // a switch after a bare "/f:" is no path
+        {{u"/f:", u"/F:/home/x.vbp"}, u"/f: /F:\\home\\x.vbp"},
+        {{u"/f:", u"/x.vbp"}, u"/f: \\x.vbp"},
         {{u"/a:1/b:2"}, u"/a:1/b:2"}, // other switches are left as they are
         {{u"//f:x.vbp"}, u"//f:x.vbp"},
     };
