@@ -78,8 +78,8 @@ Totals ReadWorkbook(const fs::path &file) {
         const int32_t n = com::Call(m, "ProceduresCount").ToLong();
         for (int32_t k = 1; k <= n; ++k) {
             com::Ref<com::Object> r = com::Call(m, "Procedures", {com::Variant(k)}).ToObject();
-            t.chars += static_cast<long>(com::Get(r, "Name").ToText().size() +
-                                         com::Get(r, "ProcText").ToText().size());
+            t.chars += static_cast<long>(com::Get(r, "Name").text().size() +
+                                         com::Get(r, "ProcText").text().size());
             ++t.records;
         }
         t.recordSeconds += Seconds(t0);
