@@ -148,7 +148,11 @@ void FrmViewFunction::OpenProjectFile() {
     s.filterIndex = 0;
     s.title = QStringLiteral("ファイルを開く");
     s.initialName = QStringLiteral("*.vbp");
-    const std::optional<QString> chosen = dialogs_.openFile ? dialogs_.openFile(this, s) : std::nullopt;
+    std::optional<QString> chosen;
+    {
+        NormalPointer normal;  // the dialog is the user's to work in
+        chosen = dialogs_.openFile ? dialogs_.openFile(this, s) : std::nullopt;
+    }
     if (!chosen) {
         QCoreApplication::processEvents();
         return;

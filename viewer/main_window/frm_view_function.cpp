@@ -77,6 +77,24 @@ private:
     std::optional<QRect> remembered_;
 };
 
+// Message boxes shown while a command keeps the hourglass get the normal pointer,
+// as system message boxes had it.
+class NormalPointerMessages : public com::MessageService {
+public:
+    explicit NormalPointerMessages(com::MessageService *host) : host_(host) {}
+    int Show(com::TextView text, com::TextView caption, int style) override {
+        NormalPointer normal;
+        if (host_) return host_->Show(text, caption, style);
+        com::SetMessageService(nullptr);  // the platform's own fallback
+        const int answer = com::ShowMessage(text, caption, style);
+        com::SetMessageService(this);
+        return answer;
+    }
+
+private:
+    com::MessageService *host_;
+};
+
 // The least whole number of pixels that is not below the 2000-twip minimum.
 int MinimumPixels(double tpp) { return static_cast<int>(std::ceil(kMinWindowTwips / tpp - 1e-9)); }
 
@@ -113,10 +131,15 @@ FrmViewFunction::FrmViewFunction(QWidget *parent) : QMainWindow(parent) {
 
     // The window sees key presses before the focused pane (Alt+arrows move the splitters).
     InstallKeyPreview();
+
+    hostMessages_ = com::GetMessageService();
+    messages_ = std::make_unique<NormalPointerMessages>(hostMessages_);
+    com::SetMessageService(messages_.get());
 }
 
 FrmViewFunction::~FrmViewFunction() {
     qApp->removeEventFilter(keyPreview_);
+    if (com::GetMessageService() == messages_.get()) com::SetMessageService(hostMessages_);
 }
 
 void FrmViewFunction::Load() {

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "platform/com/error.h"
+#include "platform/com/message.h"
 #include "platform/com/object.h"
 #include "viewer/main_window/font_tools.h"
 #include "viewer/main_window/layout.h"
@@ -241,6 +242,8 @@ private:
     CListBox clsProcList_{static_cast<float>(tppX_)};
 
     PaneFontMemory fontMemory_;
+    std::unique_ptr<com::MessageService> messages_;  // the host's boxes, with the normal pointer
+    com::MessageService *hostMessages_ = nullptr;
     WindowDialogs dialogs_;
     std::function<void()> endProgram_;
 

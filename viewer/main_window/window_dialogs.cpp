@@ -83,8 +83,13 @@ std::optional<FontChoice> RunFontDialog(QWidget *parent, const FontChoice &start
     }
     colors->setCurrentIndex(selected);
 
+    // The embedded dialog takes Escape for itself: it closes the whole chooser.
+    QObject::connect(fonts, &QDialog::rejected, &dialog, &QDialog::reject);
+
     auto *colorRow = new QHBoxLayout;
-    colorRow->addWidget(new QLabel(QStringLiteral("色(&C):"), &dialog));
+    auto *colorLabel = new QLabel(QStringLiteral("色(&C):"), &dialog);
+    colorLabel->setBuddy(colors);
+    colorRow->addWidget(colorLabel);
     colorRow->addWidget(colors, 1);
     colorRow->addStretch(2);
     auto *buttons =
