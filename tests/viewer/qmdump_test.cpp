@@ -12,6 +12,8 @@
 
 #include <filesystem>
 
+#include "tools/qmdump/json_text.h"
+
 #ifdef QM_HAVE_XLS_WRITER
 #include "tests/00_support/xls_writer.h"
 #endif
@@ -99,6 +101,36 @@ const std::initializer_list<Proc> kStack = {
     {"Count", 9, "Public Property Get Count() As Long\r\n    Count = mCount\r\nEnd Property\r\n"},
     {"(General)", 0, "Private mCount As Long\r\n\r\n"},
 };
+
+// Procedure texts carry tabs, form feeds and other control characters, and text
+// beyond the BMP: each string must stay valid JSON and read back unchanged.
+TEST(JsonString, EveryTextReadsBackUnchanged) {
+    std::u16string controls;
+    for (char16_t c = 1; c < 0x20; ++c)
+        controls += c;
+    const std::u16string texts[] = {
+        u"",
+        controls,
+        u"say \"hi\" \\ C:\\Work\u007f",
+        u"' \u5408\u8a08\r\nEnd Sub\r\n",
+        u"\U00020BB7\U0001F600 after",
+        std::u16string(1, u'\0') + u"nul",
+    };
+    for (const std::u16string &t : texts) {
+        const std::string json = qm::qmdump::JsonString(t);
+        for (unsigned char b : json)
+            EXPECT_GE(b, 0x20) << json;
+        QJsonParseError error{};
+        QJsonDocument doc =
+            QJsonDocument::fromJson(QByteArray::fromStdString("[" + json + "]"), &error);
+        ASSERT_EQ(error.error, QJsonParseError::NoError) << json;
+        EXPECT_EQ(doc.array()[0].toString(),
+                  QString::fromUtf16(t.data(), static_cast<qsizetype>(t.size())))
+            << json;
+    }
+    // A pair is one character, written as its four UTF-8 bytes.
+    EXPECT_EQ(qm::qmdump::JsonString(u"\U00020BB7"), "\"\xF0\xA0\xAE\xB7\"");
+}
 
 TEST_F(QmdumpTest, JsonListsEveryCodeAndProcedure) {
     // Relative to another folder: the modules are found because qmdump moves to
