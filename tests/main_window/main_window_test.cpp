@@ -557,17 +557,26 @@ void MainWindowTest::printing_data() {
     QTest::addColumn<QStringList>("existing");   // print file names already there
     QTest::addColumn<QString>("printedName");    // "" when nothing may be printed
     QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("lp");             // the stand-in's last line; "<none>": no lp at all
 
-    QTest::newRow("TMP without trailing slash") << "" << QStringList() << "~QMF0000.TMP" << "";
-    QTest::newRow("TMP with trailing slash") << "/" << QStringList() << "~QMF0000.TMP" << "";
-    QTest::newRow("first name taken") << "" << QStringList{"~QMF0000.TMP"} << "~QMF0001.TMP" << "";
+    QTest::newRow("TMP without trailing slash") << "" << QStringList() << "~QMF0000.TMP" << "" << "exit 0";
+    QTest::newRow("TMP with trailing slash") << "/" << QStringList() << "~QMF0000.TMP" << "" << "exit 0";
+    QTest::newRow("first name taken") << "" << QStringList{"~QMF0000.TMP"} << "~QMF0001.TMP" << ""
+                                      << "exit 0";
     QStringList ten;
     for (int i = 0; i < 10; ++i) ten << QStringLiteral("~QMF%1.TMP").arg(i, 4, 10, QLatin1Char('0'));
-    QTest::newRow("ten names taken") << "" << ten << "~QMF0010.TMP" << "";
+    QTest::newRow("ten names taken") << "" << ten << "~QMF0010.TMP" << "" << "exit 0";
     QTest::newRow("missing folder") << "/no-such-folder" << QStringList() << ""
-                                    << QString::fromUtf16(kPrintFailMessage);
+                                    << QString::fromUtf16(kPrintFailMessage) << "exit 0";
     QTest::newRow("TMP unset uses the current folder") << "<none>" << QStringList() << "~QMF0000.TMP"
-                                                       << "";
+                                                       << "" << "exit 0";
+    // A refused job is said (lp tells only its error output); a missing lp too, with a clear message.
+    QTest::newRow("lp refuses the job") << "" << QStringList() << "~QMF0000.TMP"
+                                        << QStringLiteral("印刷できませんでした。lp が終了コード 1 を返しました "
+                                                          "(プリンタの設定を確認してください)。")
+                                        << "exit 1";
+    QTest::newRow("no lp") << "" << QStringList() << ""
+                           << QString::fromUtf16(kPrinterMissingMessage) << "<none>";
 }
 
 void MainWindowTest::printing() {
@@ -575,14 +584,20 @@ void MainWindowTest::printing() {
     QFETCH(QStringList, existing);
     QFETCH(QString, printedName);
     QFETCH(QString, message);
+    QFETCH(QString, lp);
 
     // A stand-in lp on PATH records the path it was given and the file's bytes.
     QTemporaryDir bin, tmp;
     const QString record = bin.filePath("record");
-    WriteFile(bin.filePath("lp"), "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + record.toStdString() +
-                                      "'\ncat \"$1\" >> '" + record.toStdString() + ".bytes'\n");
-    QFile::setPermissions(bin.filePath("lp"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    ScopedEnv path("PATH", (bin.path() + ":" + qgetenv("PATH")).toUtf8());
+    if (lp != QStringLiteral("<none>")) {
+        WriteFile(bin.filePath("lp"), "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + record.toStdString() +
+                                          "'\ncat \"$1\" >> '" + record.toStdString() + ".bytes'\n" +
+                                          lp.toStdString() + "\n");
+        QFile::setPermissions(bin.filePath("lp"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    // Without lp the search path holds only the empty folder.
+    ScopedEnv path("PATH", lp == QStringLiteral("<none>") ? bin.path().toUtf8()
+                                                          : (bin.path() + ":" + qgetenv("PATH")).toUtf8());
     const bool unset = tmpSuffix == QStringLiteral("<none>");
     ScopedEnv tmpVar("TMP", unset ? QByteArray() : (tmp.path() + tmpSuffix).toUtf8());
     for (const QString &name : existing) WriteFile(tmp.filePath(name), "old");
@@ -602,6 +617,7 @@ void MainWindowTest::printing() {
 
     if (printedName.isEmpty()) {
         QVERIFY(!QFile::exists(record));
+        QVERIFY2(QDir(tmp.path()).entryList({"~QMF*"}).size() == existing.size(), "no file left behind");
     } else {
         const QString printed = QDir(tmp.path()).filePath(printedName);
         QCOMPARE(QString::fromStdString(ReadAll(record)), printed + "\n");

@@ -171,9 +171,11 @@ void FrmViewFunction::Load() {
     EnableFontTools(false);
     ctlActive_ = Pane::None;
 
-    {
+    try {
         WindowPosForm form(*this, tppX_, tppY_);
         CWinPos().RestoreForm(form, kAppTitle, kFormName);
+    } catch (const std::exception &) {
+        // A store that cannot be read leaves the design place; nothing is reported.
     }
     PrepareListHelpers();
 }
@@ -221,9 +223,11 @@ void FrmViewFunction::closeEvent(QCloseEvent *event) {
             return;
         }
     }
-    {
+    try {
         WindowPosForm form(*this, tppX_, tppY_);
         CWinPos().SaveForm(form, kAppTitle, kFormName);
+    } catch (const std::exception &) {
+        // Not saved; the program still ends as asked.
     }
     event->accept();
     if (endProgram_) endProgram_();
