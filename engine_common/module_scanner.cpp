@@ -387,7 +387,7 @@ bool AsciiTransparent(int codePage) {
     std::lock_guard lock(mu);
     if (known != codePage) {
         std::string ascii;
-        for (int c = 1; c < 0x80; ++c)
+        for (int c = 0; c < 0x80; ++c)
             if (c != '\r' && c != '\n') ascii += static_cast<char>(c);
         const Text t = sys::Decode(ascii, codePage);
         answer = t.size() == ascii.size();
