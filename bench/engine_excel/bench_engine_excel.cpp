@@ -184,8 +184,9 @@ void Bench(const char *label, const std::vector<fs::path> &files, int runs) {
         e / g <= 1.0 ? "(meets <= 1.0)" : "(over 1.0)");
     std::printf("%-22s engine split: export %.2f ms, module Analyze %.2f ms, records %.2f ms\n", "",
                 best.exportSeconds * 1e3, best.analyzeSeconds * 1e3, best.recordSeconds * 1e3);
-    std::printf("%-22s gsf-vba-dump listed %ld modules (of all kinds) in %ld bytes\n", "",
-                listing.first, listing.second);
+    std::printf("%-22s gsf-vba-dump listed %ld modules (of all kinds) in %ld bytes%s\n", "",
+                listing.first, listing.second,
+                listing.first == 0 ? ": it read nothing, so its time is only that of failing" : "");
 }
 
 } // namespace
