@@ -38,6 +38,37 @@ std::string Ascii(TextView s) {
     return out;
 }
 
+// A number beyond a double's range: too large gives an infinity (the caller then
+// leaves the bound as it is, as for any number too large for a single), too small 0.
+double OutOfRange(std::string_view number) {
+    const bool negative = number[0] == '-';
+    long long exponent = 0, firstDigit = 0, pointAt = -1, digits = 0;
+    bool seen = false;
+    size_t i = negative ? 1 : 0;
+    for (; i < number.size() && number[i] != 'e'; ++i) {
+        if (number[i] == '.') {
+            pointAt = digits;
+            continue;
+        }
+        if (!seen && number[i] != '0') seen = true, firstDigit = digits;
+        ++digits;
+    }
+    if (!seen) return 0;
+    if (pointAt < 0) pointAt = digits;
+    if (i < number.size()) {
+        bool minus = false;
+        for (++i; i < number.size(); ++i) {
+            if (number[i] == '-')
+                minus = true;
+            else if (number[i] >= '0' && number[i] <= '9' && exponent < 100000)
+                exponent = exponent * 10 + (number[i] - '0');
+        }
+        if (minus) exponent = -exponent;
+    }
+    if (pointAt - firstDigit + exponent <= 0) return 0;
+    return negative ? -HUGE_VAL : HUGE_VAL;
+}
+
 // VB's Val: the number the leading characters form, 0 when they form none.
 double Val(TextView piece) {
     std::string s = Ascii(piece);
@@ -66,7 +97,9 @@ double Val(TextView piece) {
     }
     if (number[0] == '+') number.erase(0, 1);
     double value = 0;
-    std::from_chars(number.data(), number.data() + number.size(), value);
+    auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
+    (void)end;
+    if (ec == std::errc::result_out_of_range) return OutOfRange(number);
     return value;
 }
 
