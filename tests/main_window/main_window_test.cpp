@@ -98,6 +98,7 @@ private slots:
     void menuBarHasTheDesignedMenus();
     void browsingListsSortedLinesWithTheirEnginePositions();
     void displayModesAndClearCommands();
+    void excelWorkbookShowsSheetNamesOrExportedFiles();
     void menuItemsAreEnabledWhenTheirMenuOpens();
     void errorsWhileFillingTheLists_data();
     void errorsWhileFillingTheLists();
@@ -348,6 +349,32 @@ void MainWindowTest::displayModesAndClearCommands() {
     QVERIFY(w_->objProject());
     Item("mnuViewFileName_FileNameOnly")->trigger();
     QCOMPARE(w_->lstFileList()->count(), 3);
+}
+
+void MainWindowTest::excelWorkbookShowsSheetNamesOrExportedFiles() {
+    const QString book = QStringLiteral(QM_SHARED_DIR "/corpus/xls/nonascii-module-name.xls");
+    if (!QFile::exists(book)) QSKIP("the shared corpus is not here");
+    w_->AutoFile(FromQString(book));
+    const com::Ref<com::Object> project = w_->objProject();
+    QCOMPARE(com::Get(project, "PrjType").ToLong(), 2);
+    const int32_t n = com::Get(project, "CodesCount").ToLong();
+    QVERIFY(n > 0);
+    QStringList names, files;
+    for (int32_t i = 1; i <= n; ++i) {
+        const auto code = com::Get(project, "Codes", {com::Variant(i)}).ToObject();
+        names << ToQString(com::Get(code, "Name").ToText());
+        files << ToQString(com::Get(code, "FileName").ToText());
+    }
+    auto sorted = [](QStringList l) {
+        std::stable_sort(l.begin(), l.end(), QmListBox::Before);
+        return l;
+    };
+    QCOMPARE(w_->lstFileList()->Lines(), sorted(names));  // the module sheets' names
+    Item("mnuViewFileName_FullPath")->trigger();
+    QCOMPARE(w_->lstFileList()->Lines(), sorted(files));  // the exported module files
+    Item("mnuViewFileName_FileNameOnly")->trigger();
+    Select(w_->lstFileList(), sorted(names).first());
+    QVERIFY(w_->lstFunctionList()->count() > 0);
 }
 
 void MainWindowTest::menuItemsAreEnabledWhenTheirMenuOpens() {
