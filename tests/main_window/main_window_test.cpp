@@ -114,6 +114,7 @@ private slots:
     void listPopupsLeaveTheSelection();
     void closingAsksWhileVisibleAndSavesThePosition();
     void windowNeverShrinksBelowItsMinimum();
+    void hourglassOnlyOverTheDefaultPointer();
 
 private:
     void OpenSample();
@@ -292,6 +293,12 @@ void MainWindowTest::browsingListsSortedLinesWithTheirEnginePositions() {
     QCOMPARE(files->count(), 0);
     QCOMPARE(procs->count(), 0);
     QCOMPARE(LastMessage(), QStringLiteral("プロジェクトファイルが指定されていません。"));
+    // Each display mode asks the project again, and the project says so again.
+    messages_.shown.clear();
+    Item("mnuViewFileName_FullPath")->trigger();
+    Item("mnuViewFileName_FileNameOnly")->trigger();
+    QCOMPARE(messages_.shown.size(), size_t{2});
+    QCOMPARE(files->count(), 0);
 }
 
 void MainWindowTest::displayModesAndClearCommands() {
@@ -905,6 +912,23 @@ void MainWindowTest::windowNeverShrinksBelowItsMinimum() {
     QTest::qWait(10);
     QVERIFY(PixelsToTwips(w_->width(), w_->TwipsPerPixelX()) >= kMinWindowTwips);
     QVERIFY(PixelsToTwips(w_->height(), w_->TwipsPerPixelY()) >= kMinWindowTwips);
+}
+
+void MainWindowTest::hourglassOnlyOverTheDefaultPointer() {
+    OpenSample();
+    // From the default pointer: back to the default when the click is done.
+    QVERIFY(!QApplication::overrideCursor());
+    Select(w_->lstFileList(), QStringLiteral("b.bas"));
+    QVERIFY(!QApplication::overrideCursor());
+
+    // A pointer set by an outer command is left as it was.
+    QApplication::setOverrideCursor(Qt::CrossCursor);
+    Select(w_->lstFileList(), QStringLiteral("a.bas"));
+    w_->mnuCopyToClipboard_Click();
+    QVERIFY(QApplication::overrideCursor());
+    QCOMPARE(QApplication::overrideCursor()->shape(), Qt::CrossCursor);
+    QApplication::restoreOverrideCursor();
+    QVERIFY(!QApplication::overrideCursor());
 }
 
 QTEST_MAIN(MainWindowTest)
