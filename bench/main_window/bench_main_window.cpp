@@ -31,7 +31,9 @@ constexpr int kModules = 5000;
 constexpr int kProcedures = 20000;
 constexpr int kRuns = 7;
 
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double Ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
 
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -57,8 +59,8 @@ void MakeProject(const QString &dir) {
         prj << "Module=Mod" << n << "; mod" << n << ".bas\r\n";
         std::ofstream mod((dir + "/mod" + QString::fromStdString(n) + ".bas").toStdString(),
                           std::ios::binary);
-        mod << "Attribute VB_Name = \"Mod" << n << "\"\r\nOption Explicit\r\n\r\nPublic Sub Run" << n
-            << "()\r\n    Debug.Print " << n << "\r\nEnd Sub\r\n";
+        mod << "Attribute VB_Name = \"Mod" << n << "\"\r\nOption Explicit\r\n\r\nPublic Sub Run"
+            << n << "()\r\n    Debug.Print " << n << "\r\nEnd Sub\r\n";
     }
     std::ofstream huge((dir + "/huge.bas").toStdString(), std::ios::binary);
     huge << "Attribute VB_Name = \"Huge\"\r\nOption Explicit\r\n";
@@ -72,12 +74,12 @@ void MakeProject(const QString &dir) {
 
 bool Report(const char *what, double window, double engine) {
     const bool ok = window <= 100.0 && window <= 2.0 * engine;
-    std::printf("%-40s window %8.2f ms   engine %8.2f ms   ratio %5.2f   %s\n", what, window, engine,
-                engine > 0 ? window / engine : 0.0, ok ? "ok" : "OVER TARGET");
+    std::printf("%-40s window %8.2f ms   engine %8.2f ms   ratio %5.2f   %s\n", what, window,
+                engine, engine > 0 ? window / engine : 0.0, ok ? "ok" : "OVER TARGET");
     return ok;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -90,17 +92,17 @@ int main(int argc, char **argv) {
 
     // 1. The file list.
     com::Ref<com::Object> engine;
-    const double engineFiles = Time([&] { engine = com::CreateObject(com::clsid::kVBProject); },
-                                    [&] {
-                                        com::Let(engine, "FileName", com::Variant(project));
-                                        com::Call(engine, "Analyze");
-                                        const int32_t n = com::Get(engine, "CodesCount").ToLong();
-                                        for (int32_t i = 1; i <= n; ++i) {
-                                            const auto code =
-                                                com::Get(engine, "Codes", {com::Variant(i)}).ToObject();
-                                            (void)com::Get(code, "FileTitle").ToText();
-                                        }
-                                    });
+    const double engineFiles =
+        Time([&] { engine = com::CreateObject(com::clsid::kVBProject); },
+             [&] {
+                 com::Let(engine, "FileName", com::Variant(project));
+                 com::Call(engine, "Analyze");
+                 const int32_t n = com::Get(engine, "CodesCount").ToLong();
+                 for (int32_t i = 1; i <= n; ++i) {
+                     const auto code = com::Get(engine, "Codes", {com::Variant(i)}).ToObject();
+                     (void)com::Get(code, "FileTitle").ToText();
+                 }
+             });
     // Into a new window each time, as at the program's start.
     std::unique_ptr<viewer::FrmViewFunction> fresh;
     const double windowFiles = Time(
@@ -114,7 +116,8 @@ int main(int argc, char **argv) {
         },
         [&] { fresh->AutoFile(project); });
     if (fresh->lstFileList()->count() != kModules) {
-        std::fprintf(stderr, "file list has %d lines, expected %d\n", fresh->lstFileList()->count(), kModules);
+        std::fprintf(stderr, "file list has %d lines, expected %d\n", fresh->lstFileList()->count(),
+                     kModules);
         return 2;
     }
     fresh.reset();
@@ -124,21 +127,21 @@ int main(int argc, char **argv) {
     window.show();
 
     // 2. The procedure list of the huge module (a fresh project each run, so it is cut again).
-    const double engineProcs =
-        Time([&] {
-                 engine = com::CreateObject(com::clsid::kVBProject);
-                 com::Let(engine, "FileName", com::Variant(project));
-                 com::Call(engine, "Analyze");
-             },
-             [&] {
-                 const auto code = com::Get(engine, "Codes", {com::Variant(int32_t{1})}).ToObject();
-                 com::Call(code, "Analyze");
-                 const int32_t n = com::Get(code, "ProceduresCount").ToLong();
-                 for (int32_t i = 1; i <= n; ++i) {
-                     const auto rec = com::Get(code, "Procedures", {com::Variant(i)}).ToObject();
-                     (void)com::Get(rec, "Name").ToText();
-                 }
-             });
+    const double engineProcs = Time(
+        [&] {
+            engine = com::CreateObject(com::clsid::kVBProject);
+            com::Let(engine, "FileName", com::Variant(project));
+            com::Call(engine, "Analyze");
+        },
+        [&] {
+            const auto code = com::Get(engine, "Codes", {com::Variant(int32_t{1})}).ToObject();
+            com::Call(code, "Analyze");
+            const int32_t n = com::Get(code, "ProceduresCount").ToLong();
+            for (int32_t i = 1; i <= n; ++i) {
+                const auto rec = com::Get(code, "Procedures", {com::Variant(i)}).ToObject();
+                (void)com::Get(rec, "Name").ToText();
+            }
+        });
     window.AutoFile(project);
     const int hugeRow = window.lstFileList()->Lines().indexOf(QStringLiteral("huge.bas"));
     const double windowProcs = Time(
@@ -146,7 +149,7 @@ int main(int argc, char **argv) {
             window.AutoFile(project);
             QCoreApplication::processEvents();
         },
-                                    [&] { window.lstFileList()->SetListIndex(hugeRow); });
+        [&] { window.lstFileList()->SetListIndex(hugeRow); });
     if (window.lstFunctionList()->count() != kProcedures + 1) {
         std::fprintf(stderr, "procedure list has %d lines, expected %d\n",
                      window.lstFunctionList()->count(), kProcedures + 1);

@@ -28,12 +28,16 @@ using com::Text;
 using com::Variant;
 
 Text Trim(Text s) {
-    while (!s.empty() && s.front() == u' ') s.erase(s.begin());
-    while (!s.empty() && s.back() == u' ') s.pop_back();
+    while (!s.empty() && s.front() == u' ')
+        s.erase(s.begin());
+    while (!s.empty() && s.back() == u' ')
+        s.pop_back();
     return s;
 }
 
-bool StartsWith(const Text &s, std::u16string_view p) { return s.compare(0, p.size(), p) == 0; }
+bool StartsWith(const Text &s, std::u16string_view p) {
+    return s.compare(0, p.size(), p) == 0;
+}
 
 class FakeProc : public com::Dispatchable<FakeProc> {
 public:
@@ -41,7 +45,8 @@ public:
     static std::span<const Member<FakeProc>> Members() {
         static const Member<FakeProc> m[] = {
             {"Name", CallKind::PropertyGet, [](FakeProc &s, Args &) { return Variant(s.name); }},
-            {"ProcText", CallKind::PropertyGet, [](FakeProc &s, Args &) { return Variant(s.text); }},
+            {"ProcText", CallKind::PropertyGet,
+             [](FakeProc &s, Args &) { return Variant(s.text); }},
         };
         return m;
     }
@@ -84,10 +89,16 @@ public:
 
     static std::span<const Member<FakeCode>> Members() {
         static const Member<FakeCode> m[] = {
-            {"FileName", CallKind::PropertyGet, [](FakeCode &s, Args &) { return Variant(s.fileName); }},
-            {"FileTitle", CallKind::PropertyGet, [](FakeCode &s, Args &) { return Variant(s.fileTitle); }},
+            {"FileName", CallKind::PropertyGet,
+             [](FakeCode &s, Args &) { return Variant(s.fileName); }},
+            {"FileTitle", CallKind::PropertyGet,
+             [](FakeCode &s, Args &) { return Variant(s.fileTitle); }},
             {"Name", CallKind::PropertyGet, [](FakeCode &s, Args &) { return Variant(s.name); }},
-            {"Analyze", CallKind::Method, [](FakeCode &s, Args &) { s.Analyze(); return Variant(); }},
+            {"Analyze", CallKind::Method,
+             [](FakeCode &s, Args &) {
+                 s.Analyze();
+                 return Variant();
+             }},
             {"ProceduresCount", CallKind::PropertyGet,
              [](FakeCode &s, Args &) { return Variant(static_cast<int32_t>(s.procs.size())); }},
             {"Procedures", CallKind::PropertyGet,
@@ -134,7 +145,8 @@ public:
             code->fileName = sys::FullPathName(folder + u"/" + path);
             const size_t slash = code->fileName.rfind(u'/');
             code->fileTitle = code->fileName.substr(slash + 1);
-            if (code->name.empty()) code->name = code->fileTitle.substr(0, code->fileTitle.rfind(u'.'));
+            if (code->name.empty())
+                code->name = code->fileTitle.substr(0, code->fileTitle.rfind(u'.'));
             codes.push_back(code);
         }
     }
@@ -142,9 +154,17 @@ public:
     static std::span<const Member<FakeProject>> Members() {
         static const Member<FakeProject> m[] = {
             {"FileName", CallKind::PropertyLet,
-             [](FakeProject &s, Args &a) { s.fileName = a.Value().ToText(); return Variant(); }},
-            {"FileName", CallKind::PropertyGet, [](FakeProject &s, Args &) { return Variant(s.fileName); }},
-            {"Analyze", CallKind::Method, [](FakeProject &s, Args &) { s.Analyze(); return Variant(); }},
+             [](FakeProject &s, Args &a) {
+                 s.fileName = a.Value().ToText();
+                 return Variant();
+             }},
+            {"FileName", CallKind::PropertyGet,
+             [](FakeProject &s, Args &) { return Variant(s.fileName); }},
+            {"Analyze", CallKind::Method,
+             [](FakeProject &s, Args &) {
+                 s.Analyze();
+                 return Variant();
+             }},
             {"CodesCount", CallKind::PropertyGet,
              [](FakeProject &s, Args &) {
                  return Variant(s.count >= 0 ? s.count : static_cast<int32_t>(s.codes.size()));
@@ -168,6 +188,6 @@ com::Ref<com::Object> Create(std::string_view clsid) {
     return {};
 }
 
-}  // namespace
+} // namespace
 
 QM_COM_SERVER(Create)

@@ -64,12 +64,16 @@ class ScopedEnv {
 public:
     ScopedEnv(const char *name, const QByteArray &value) : name_(name) {
         if (const char *old = std::getenv(name)) old_ = QByteArray(old);
-        if (value.isNull()) unsetenv(name);
-        else setenv(name, value.constData(), 1);
+        if (value.isNull())
+            unsetenv(name);
+        else
+            setenv(name, value.constData(), 1);
     }
     ~ScopedEnv() {
-        if (old_.isNull()) unsetenv(name_);
-        else setenv(name_, old_.constData(), 1);
+        if (old_.isNull())
+            unsetenv(name_);
+        else
+            setenv(name_, old_.constData(), 1);
     }
 
 private:
@@ -85,7 +89,7 @@ void UseFakeEngine() {
     com::RegisterClass({std::string(com::clsid::kVBProject), "", QM_FAKE_ENGINE});
 }
 
-}  // namespace
+} // namespace
 
 class MainWindowTest : public QObject {
     Q_OBJECT
@@ -122,7 +126,9 @@ private:
     void Select(QmListBox *list, const QString &text);
     QAction *Item(const char *name) const { return w_->findChild<QAction *>(QLatin1String(name)); }
     QMenu *Menu(const char *name) const { return w_->findChild<QMenu *>(QLatin1String(name)); }
-    QString LastMessage() const { return messages_.shown.empty() ? QString() : messages_.shown.back().text; }
+    QString LastMessage() const {
+        return messages_.shown.empty() ? QString() : messages_.shown.back().text;
+    }
     void PressOn(QWidget *w, Qt::MouseButton button, QPoint local);
 
     RecordingMessages messages_;
@@ -180,7 +186,7 @@ void MainWindowTest::init() {
 }
 
 void MainWindowTest::cleanup() {
-    w_->hide();  // hidden: closing asks nothing
+    w_->hide(); // hidden: closing asks nothing
     delete w_;
     w_ = nullptr;
 }
@@ -211,7 +217,7 @@ void MainWindowTest::PressOn(QWidget *w, Qt::MouseButton button, QPoint local) {
 void MainWindowTest::menuBarHasTheDesignedMenus() {
     struct Expected {
         const char *menu;
-        QStringList captions;  // "-" is a separator
+        QStringList captions; // "-" is a separator
     };
     const Expected menus[] = {
         {"mnuFile", {"開く(&O)...", "ｴｸｽﾎﾟｰﾄ(&E)...", "-", "印刷(&P)...", "-", "終了(&X)"}},
@@ -219,7 +225,8 @@ void MainWindowTest::menuBarHasTheDesignedMenus() {
         {"mnuView", {"常に手前に表示(&M)", "ﾀｽｸﾊﾞｰに格納(&T)", "ﾌｧｲﾙ名", "-", "ﾌｫﾝﾄ(&F)..."}},
         {"mnuViewFileName", {"ﾌｧｲﾙ名のみ表示", "ﾌﾙﾊﾟｽ名を表示"}},
         {"mnuHelp", {"目次(&C)", "ﾄﾋﾟｯｸの検索(&F)", "-", "ﾊﾞｰｼﾞｮﾝ情報(&A)..."}},
-        {"mnuFilePopup", {"ｸﾘｱ(&C)", "ﾌｧｲﾙに出力(&E)...", "ｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰ(&B)", "-", "ﾌｫﾝﾄ(&F)..."}},
+        {"mnuFilePopup",
+         {"ｸﾘｱ(&C)", "ﾌｧｲﾙに出力(&E)...", "ｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰ(&B)", "-", "ﾌｫﾝﾄ(&F)..."}},
         {"mnuFunctionListPopup",
          {"ｸﾘｱ(&C)", "ﾌｧｲﾙに出力(&E)...", "ｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰ(&B)", "-", "ﾌｫﾝﾄ(&F)..."}},
         {"mnuFunctionContentsPopup",
@@ -229,11 +236,13 @@ void MainWindowTest::menuBarHasTheDesignedMenus() {
         QMenu *m = Menu(e.menu);
         QVERIFY2(m, e.menu);
         QStringList captions;
-        for (QAction *a : m->actions()) captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        for (QAction *a : m->actions())
+            captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
         QCOMPARE(captions, e.captions);
     }
     QStringList bar;
-    for (QAction *a : w_->menuBar()->actions()) bar << a->text();
+    for (QAction *a : w_->menuBar()->actions())
+        bar << a->text();
     QCOMPARE(bar, QStringList({"ﾌｧｲﾙ(&F)", "編集(&E)", "表示(&V)", "ﾍﾙﾌﾟ(&H)"}));
     QCOMPARE(w_->windowTitle(), QStringLiteral("Quill Map Ver 0.40"));
     QVERIFY(Item("mnuViewFileName_FileNameOnly")->isChecked());
@@ -254,7 +263,8 @@ void MainWindowTest::browsingListsSortedLinesWithTheirEnginePositions() {
     QCOMPARE(w_->lngFileIdx(), 1);
     QmListBox *procs = w_->lstFunctionList();
     // The third code's procedures, each line tied to its record's position.
-    const com::Ref<com::Object> code = com::Get(w_->objProject(), "Codes", {com::Variant(3)}).ToObject();
+    const com::Ref<com::Object> code =
+        com::Get(w_->objProject(), "Codes", {com::Variant(3)}).ToObject();
     const int32_t n = com::Get(code, "ProceduresCount").ToLong();
     QCOMPARE(procs->count(), n);
     QVERIFY(procs->Lines().contains(QStringLiteral("Beta")));
@@ -265,8 +275,9 @@ void MainWindowTest::browsingListsSortedLinesWithTheirEnginePositions() {
         QCOMPARE(ToQString(com::Get(rec, "Name").ToText()), procs->Text(row));
     }
     QStringList sorted = procs->Lines();
-    std::sort(sorted.begin(), sorted.end(),
-              [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    std::sort(sorted.begin(), sorted.end(), [](const QString &a, const QString &b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
     QCOMPARE(procs->Lines(), sorted);
 
     Select(procs, QStringLiteral("Beta"));
@@ -376,9 +387,9 @@ void MainWindowTest::excelWorkbookShowsSheetNamesOrExportedFiles() {
         std::stable_sort(l.begin(), l.end(), QmListBox::Before);
         return l;
     };
-    QCOMPARE(w_->lstFileList()->Lines(), sorted(names));  // the module sheets' names
+    QCOMPARE(w_->lstFileList()->Lines(), sorted(names)); // the module sheets' names
     Item("mnuViewFileName_FullPath")->trigger();
-    QCOMPARE(w_->lstFileList()->Lines(), sorted(files));  // the exported module files
+    QCOMPARE(w_->lstFileList()->Lines(), sorted(files)); // the exported module files
     Item("mnuViewFileName_FileNameOnly")->trigger();
     Select(w_->lstFileList(), sorted(names).first());
     QVERIFY(w_->lstFunctionList()->count() > 0);
@@ -388,7 +399,8 @@ void MainWindowTest::menuItemsAreEnabledWhenTheirMenuOpens() {
     auto open = [this](const char *menu) { emit Menu(menu)->aboutToShow(); };
     auto enabled = [this](const char *item) { return Item(item)->isEnabled(); };
 
-    for (const char *m : {"mnuFile", "mnuEdit", "mnuView"}) open(m);
+    for (const char *m : {"mnuFile", "mnuEdit", "mnuView"})
+        open(m);
     QVERIFY(!enabled("mnuExport"));
     QVERIFY(!enabled("mnuPrint"));
     QVERIFY(!enabled("mnuCopyToClipboard"));
@@ -397,9 +409,10 @@ void MainWindowTest::menuItemsAreEnabledWhenTheirMenuOpens() {
     QVERIFY(enabled("mnuExitSystem"));
 
     OpenSample();
-    for (const char *m : {"mnuFile", "mnuEdit", "mnuView"}) open(m);
+    for (const char *m : {"mnuFile", "mnuEdit", "mnuView"})
+        open(m);
     QVERIFY(enabled("mnuExport"));
-    QVERIFY(!enabled("mnuPrint"));  // the text pane is still empty
+    QVERIFY(!enabled("mnuPrint")); // the text pane is still empty
     QVERIFY(enabled("mnuCopyToClipboard"));
     QVERIFY(enabled("mnuFont"));
 
@@ -429,18 +442,21 @@ void MainWindowTest::menuItemsAreEnabledWhenTheirMenuOpens() {
 void MainWindowTest::errorsWhileFillingTheLists_data() {
     QTest::addColumn<QString>("projectLines");
     QTest::addColumn<QStringList>("fileLines");
-    QTest::addColumn<QString>("message");  // "" when none is shown
+    QTest::addColumn<QString>("message"); // "" when none is shown
 
     const QString modules =
         QStringLiteral("Module=ModA; a.bas\r\nModule=ModC; c.bas\r\nModule=ModB; b.bas\r\n");
-    QTest::newRow("object not set ends quietly")
-        << modules + "FakeRaise=2,91\r\n" << QStringList{"a.bas"} << QString();
+    QTest::newRow("object not set ends quietly") << modules + "FakeRaise=2,91\r\n"
+                                                 << QStringList{"a.bas"} << QString();
     QTest::newRow("other error reaches the user")
-        << modules + "FakeRaise=2,5\r\n" << QStringList{"a.bas"}
+        << modules + "FakeRaise=2,5\r\n"
+        << QStringList{"a.bas"}
         << QStringLiteral("実行時エラー '5':\n\nわざと起こしたエラーです。\n\n(FakePrj!Codes)");
     QTest::newRow("count beyond the codes")
-        << modules + "FakeCount=4\r\n" << QStringList{"a.bas", "b.bas", "c.bas"}
-        << QStringLiteral("実行時エラー '9':\n\nインデックスが有効範囲にありません。\n\n(FakePrj!Codes)");
+        << modules + "FakeCount=4\r\n"
+        << QStringList{"a.bas", "b.bas", "c.bas"}
+        << QStringLiteral(
+               "実行時エラー '9':\n\nインデックスが有効範囲にありません。\n\n(FakePrj!Codes)");
 }
 
 void MainWindowTest::errorsWhileFillingTheLists() {
@@ -479,12 +495,12 @@ void MainWindowTest::errorsWhileFillingTheLists() {
 
 void MainWindowTest::openDialogSettingsCancelAndFolder() {
     const QString before = QDir::currentPath();
-    w_->mnuFileOpen_Click();  // cancelled
+    w_->mnuFileOpen_Click(); // cancelled
     QCOMPARE(openSettings_.size(), size_t{1});
     const FileDialogSettings &s = openSettings_.front();
-    QCOMPARE(s.filters, QStringList({"Visual Basic 4.0 ﾌﾟﾛｼﾞｪｸﾄ (*.vbp)",
-                                     "Visual Basic 2.0 ﾌﾟﾛｼﾞｪｸﾄ (*.mak)",
-                                     "Microsoft Excel ﾌﾞｯｸ (*.xls)"}));
+    QCOMPARE(s.filters,
+             QStringList({"Visual Basic 4.0 ﾌﾟﾛｼﾞｪｸﾄ (*.vbp)", "Visual Basic 2.0 ﾌﾟﾛｼﾞｪｸﾄ (*.mak)",
+                          "Microsoft Excel ﾌﾞｯｸ (*.xls)"}));
     QCOMPARE(s.filterIndex, 0);
     QCOMPARE(s.title, QStringLiteral("ファイルを開く"));
     QCOMPARE(s.initialName, QStringLiteral("*.vbp"));
@@ -517,7 +533,8 @@ void MainWindowTest::exportWritesAnsiTextWithOneMoreLineEnd() {
     Select(w_->lstFileList(), QStringLiteral("b.bas"));
     w_->mnuFunctionListUpToFile_Click();
     std::string expected = "b.bas\r\n";
-    for (const QString &line : w_->lstFunctionList()->Lines()) expected += "    " + line.toStdString() + "\r\n";
+    for (const QString &line : w_->lstFunctionList()->Lines())
+        expected += "    " + line.toStdString() + "\r\n";
     QCOMPARE(ReadAll(saveTo_), expected + "\r\n");
 
     // The text pane in the ANSI code page; a selection alone when there is one.
@@ -525,7 +542,8 @@ void MainWindowTest::exportWritesAnsiTextWithOneMoreLineEnd() {
     w_->mnuFunctionContentsUpToFile_Click();
     const std::string whole = ReadAll(saveTo_);
     QCOMPARE(whole, sys::EncodeAnsi(w_->TextPaneText()) + "\r\n");
-    QVERIFY(whole.find("' \x93\xfa\x96\x7b\x8c\xea\r\n") != std::string::npos);  // 日本語 in Shift-JIS
+    QVERIFY(whole.find("' \x93\xfa\x96\x7b\x8c\xea\r\n") !=
+            std::string::npos); // 日本語 in Shift-JIS
     QTextCursor c = w_->txtFunction()->textCursor();
     c.movePosition(QTextCursor::Start);
     c.movePosition(QTextCursor::Down, QTextCursor::KeepAnchor, 2);
@@ -573,7 +591,7 @@ void MainWindowTest::currentPaneCommandsFollowTheCurrentPane() {
     QCOMPARE(w_->ctlActive(), Pane::FileList);
     w_->mnuCopyToClipboard_Click();
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("a.bas\r\nb.bas\r\nc.bas\r\n"));
-    w_->tbrFile_ButtonClick(u"save");  // the toolbar's save is the File menu's export
+    w_->tbrFile_ButtonClick(u"save"); // the toolbar's save is the File menu's export
     QCOMPARE(ReadAll(saveTo_), std::string("a.bas\r\nb.bas\r\nc.bas\r\n\r\n"));
 
     // After a click on a splitter the menus act on no pane; the pop-up commands still work.
@@ -587,28 +605,40 @@ void MainWindowTest::currentPaneCommandsFollowTheCurrentPane() {
 }
 
 void MainWindowTest::printing_data() {
-    QTest::addColumn<QString>("tmpSuffix");      // appended to the temporary folder; "<none>" unsets TMP
-    QTest::addColumn<QStringList>("existing");   // print file names already there
-    QTest::addColumn<QString>("printedName");    // "" when nothing may be printed
+    QTest::addColumn<QString>("tmpSuffix"); // appended to the temporary folder; "<none>" unsets TMP
+    QTest::addColumn<QStringList>("existing"); // print file names already there
+    QTest::addColumn<QString>("printedName");  // "" when nothing may be printed
     QTest::addColumn<QString>("message");
-    QTest::addColumn<QString>("lp");             // the stand-in's last line; "<none>": no lp at all
+    QTest::addColumn<QString>("lp"); // the stand-in's last line; "<none>": no lp at all
 
-    QTest::newRow("TMP without trailing slash") << "" << QStringList() << "~QMF0000.TMP" << "" << "exit 0";
-    QTest::newRow("TMP with trailing slash") << "/" << QStringList() << "~QMF0000.TMP" << "" << "exit 0";
-    QTest::newRow("first name taken") << "" << QStringList{"~QMF0000.TMP"} << "~QMF0001.TMP" << ""
+    QTest::newRow("TMP without trailing slash") << "" << QStringList() << "~QMF0000.TMP"
+                                                << ""
+                                                << "exit 0";
+    QTest::newRow("TMP with trailing slash") << "/" << QStringList() << "~QMF0000.TMP"
+                                             << ""
+                                             << "exit 0";
+    QTest::newRow("first name taken") << "" << QStringList{"~QMF0000.TMP"} << "~QMF0001.TMP"
+                                      << ""
                                       << "exit 0";
     QStringList ten;
-    for (int i = 0; i < 10; ++i) ten << QStringLiteral("~QMF%1.TMP").arg(i, 4, 10, QLatin1Char('0'));
-    QTest::newRow("ten names taken") << "" << ten << "~QMF0010.TMP" << "" << "exit 0";
+    for (int i = 0; i < 10; ++i)
+        ten << QStringLiteral("~QMF%1.TMP").arg(i, 4, 10, QLatin1Char('0'));
+    QTest::newRow("ten names taken") << "" << ten << "~QMF0010.TMP"
+                                     << ""
+                                     << "exit 0";
     QTest::newRow("missing folder") << "/no-such-folder" << QStringList() << ""
                                     << QString::fromUtf16(kPrintFailMessage) << "exit 0";
-    QTest::newRow("TMP unset uses the current folder") << "<none>" << QStringList() << "~QMF0000.TMP"
-                                                       << "" << "exit 0";
-    // A refused job is said (lp tells only its error output); a missing lp too, with a clear message.
-    QTest::newRow("lp refuses the job") << "" << QStringList() << "~QMF0000.TMP"
-                                        << QStringLiteral("印刷できませんでした。lp が終了コード 1 を返しました "
-                                                          "(プリンタの設定を確認してください)。")
-                                        << "exit 1";
+    QTest::newRow("TMP unset uses the current folder")
+        << "<none>" << QStringList() << "~QMF0000.TMP"
+        << ""
+        << "exit 0";
+    // A refused job is said (lp tells only its error output); a missing lp too, with a clear
+    // message.
+    QTest::newRow("lp refuses the job")
+        << "" << QStringList() << "~QMF0000.TMP"
+        << QStringLiteral("印刷できませんでした。lp が終了コード 1 を返しました "
+                          "(プリンタの設定を確認してください)。")
+        << "exit 1";
     QTest::newRow("no lp") << "" << QStringList() << ""
                            << QString::fromUtf16(kPrinterMissingMessage) << "<none>";
 }
@@ -624,17 +654,21 @@ void MainWindowTest::printing() {
     QTemporaryDir bin, tmp;
     const QString record = bin.filePath("record");
     if (lp != QStringLiteral("<none>")) {
-        WriteFile(bin.filePath("lp"), "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + record.toStdString() +
-                                          "'\ncat \"$1\" >> '" + record.toStdString() + ".bytes'\n" +
-                                          lp.toStdString() + "\n");
-        QFile::setPermissions(bin.filePath("lp"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        WriteFile(bin.filePath("lp"), "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" +
+                                          record.toStdString() + "'\ncat \"$1\" >> '" +
+                                          record.toStdString() + ".bytes'\n" + lp.toStdString() +
+                                          "\n");
+        QFile::setPermissions(bin.filePath("lp"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     // Without lp the search path holds only the empty folder.
-    ScopedEnv path("PATH", lp == QStringLiteral("<none>") ? bin.path().toUtf8()
-                                                          : (bin.path() + ":" + qgetenv("PATH")).toUtf8());
+    ScopedEnv path("PATH", lp == QStringLiteral("<none>")
+                               ? bin.path().toUtf8()
+                               : (bin.path() + ":" + qgetenv("PATH")).toUtf8());
     const bool unset = tmpSuffix == QStringLiteral("<none>");
     ScopedEnv tmpVar("TMP", unset ? QByteArray() : (tmp.path() + tmpSuffix).toUtf8());
-    for (const QString &name : existing) WriteFile(tmp.filePath(name), "old");
+    for (const QString &name : existing)
+        WriteFile(tmp.filePath(name), "old");
 
     OpenSample();
     const QString before = QDir::currentPath();
@@ -642,7 +676,7 @@ void MainWindowTest::printing() {
     Select(w_->lstFileList(), QStringLiteral("b.bas"));
     Select(w_->lstFunctionList(), QStringLiteral("Zeta"));
     QTextCursor c = w_->txtFunction()->textCursor();
-    c.movePosition(QTextCursor::Down, QTextCursor::KeepAnchor);  // printing ignores a selection
+    c.movePosition(QTextCursor::Down, QTextCursor::KeepAnchor); // printing ignores a selection
     w_->txtFunction()->setTextCursor(c);
     w_->txtFunction()->setFocus();
     messages_.shown.clear();
@@ -651,14 +685,16 @@ void MainWindowTest::printing() {
 
     if (printedName.isEmpty()) {
         QVERIFY(!QFile::exists(record));
-        QVERIFY2(QDir(tmp.path()).entryList({"~QMF*"}).size() == existing.size(), "no file left behind");
+        QVERIFY2(QDir(tmp.path()).entryList({"~QMF*"}).size() == existing.size(),
+                 "no file left behind");
     } else {
         const QString printed = QDir(tmp.path()).filePath(printedName);
         QCOMPARE(QString::fromStdString(ReadAll(record)), printed + "\n");
         QCOMPARE(ReadAll(record + ".bytes"), sys::EncodeAnsi(w_->TextPaneText()) + "\r\n");
         QVERIFY2(!QFile::exists(printed), "the temporary file is deleted after lp has run");
     }
-    for (const QString &name : existing) QCOMPARE(ReadAll(tmp.filePath(name)), std::string("old"));
+    for (const QString &name : existing)
+        QCOMPARE(ReadAll(tmp.filePath(name)), std::string("old"));
     QCOMPARE(LastMessage(), message);
 }
 
@@ -676,7 +712,10 @@ void MainWindowTest::fontsFollowTheCurrentPane() {
     // "ＭＳ Ｐゴシック" is searched for; where it is missing every pane remembers entry 0.
     int expectedName = 0;
     for (int i = 0; i < names->count(); ++i)
-        if (names->itemText(i) == QStringLiteral("ＭＳ Ｐゴシック")) { expectedName = i; break; }
+        if (names->itemText(i) == QStringLiteral("ＭＳ Ｐゴシック")) {
+            expectedName = i;
+            break;
+        }
     QCOMPARE(w_->FontMemory().For(Pane::Text)->name, expectedName);
 
     // An empty pane that receives the focus leaves the tools off and the boxes blank.
@@ -805,7 +844,8 @@ void MainWindowTest::splittersByDropKeysAndClicks() {
     const QPoint start(bar->width() / 2, 2);
     PressOn(bar, Qt::LeftButton, start);
     const QPoint over = w_->lstFileList()->mapToGlobal(QPoint(10, w_->lstFileList()->height() / 2));
-    QMouseEvent move(QEvent::MouseMove, bar->mapFromGlobal(over), over, Qt::NoButton, Qt::LeftButton, {});
+    QMouseEvent move(QEvent::MouseMove, bar->mapFromGlobal(over), over, Qt::NoButton,
+                     Qt::LeftButton, {});
     QApplication::sendEvent(bar, &move);
     QMouseEvent release(QEvent::MouseButtonRelease, bar->mapFromGlobal(over), over, Qt::LeftButton,
                         Qt::NoButton, {});
@@ -826,10 +866,11 @@ void MainWindowTest::splittersByDropKeysAndClicks() {
     const int16_t s2 = w_->intSplit2Pos();
     QTest::keyClick(w_->lstFileList(), Qt::Key_Down, Qt::AltModifier);
     QCOMPARE(w_->intSplit2Pos(), static_cast<int16_t>(s2 + 2));
-    QTest::keyClick(w_->lstFileList(), Qt::Key_Down);  // without Alt: the list moves on, no bar
+    QTest::keyClick(w_->lstFileList(), Qt::Key_Down); // without Alt: the list moves on, no bar
     QCOMPARE(w_->intSplit2Pos(), static_cast<int16_t>(s2 + 2));
-    QCOMPARE(w_->lstFileList()->currentRow(), 2);  // Alt+Down reached the list as well
-    for (int i = 0; i < 60; ++i) w_->KeyDown(key::kRight, key::kAltMask);
+    QCOMPARE(w_->lstFileList()->currentRow(), 2); // Alt+Down reached the list as well
+    for (int i = 0; i < 60; ++i)
+        w_->KeyDown(key::kRight, key::kAltMask);
     QCOMPARE(w_->intSplit1Pos(), int16_t{100});
     QCOMPARE(w_->txtFunction()->width(), 0);
 
@@ -870,8 +911,9 @@ void MainWindowTest::listPopupsLeaveTheSelection() {
         menu = QApplication::activePopupWidget();
         if (menu) menu->close();
     });
-    QTest::mousePress(w_->lstFileList()->viewport(), Qt::RightButton, {},
-                      w_->lstFileList()->RowRect(Row(w_->lstFileList(), QStringLiteral("c.bas"))).center());
+    QTest::mousePress(
+        w_->lstFileList()->viewport(), Qt::RightButton, {},
+        w_->lstFileList()->RowRect(Row(w_->lstFileList(), QStringLiteral("c.bas"))).center());
     QCOMPARE(menu, static_cast<QWidget *>(w_->mnuFilePopup()));
     QCOMPARE(w_->lstFileList()->ListIndex(), Row(w_->lstFileList(), QStringLiteral("b.bas")));
 }

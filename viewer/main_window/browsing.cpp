@@ -31,7 +31,7 @@ private:
     QmListBox *list_;
 };
 
-}  // namespace
+} // namespace
 
 void FrmViewFunction::SetPaneText(const com::Text &text) {
     strText_ = text;
@@ -52,7 +52,7 @@ void FrmViewFunction::ClearPanesAndSelections() {
 
 void FrmViewFunction::AutoFile(com::TextView strFileName) {
     ClearPanesAndSelections();
-    objProject_ = com::MakeRef<CProject>();  // the previous project is released here
+    objProject_ = com::MakeRef<CProject>(); // the previous project is released here
     com::Let(objProject_, "FileName", com::Variant(strGetFullPathName(strFileName)));
     RefreshFileList();
     QCoreApplication::processEvents();
@@ -76,7 +76,7 @@ void FrmViewFunction::RefreshFileList() {
             clsFileList_.AddItemWithData(TextOf(code, member), i);
         }
     } catch (const com::Error &e) {
-        if (e.number() == com::err::kObjectNotSet) return;  // ends quietly, lines kept
+        if (e.number() == com::err::kObjectNotSet) return; // ends quietly, lines kept
         throw;
     }
 }
@@ -150,7 +150,7 @@ void FrmViewFunction::OpenProjectFile() {
     s.initialName = QStringLiteral("*.vbp");
     std::optional<QString> chosen;
     {
-        NormalPointer normal;  // the dialog is the user's to work in
+        NormalPointer normal; // the dialog is the user's to work in
         chosen = dialogs_.openFile ? dialogs_.openFile(this, s) : std::nullopt;
     }
     if (!chosen) {
@@ -165,4 +165,4 @@ void FrmViewFunction::OpenProjectFile() {
     AutoFile(path);
 }
 
-}  // namespace qm::viewer
+} // namespace qm::viewer

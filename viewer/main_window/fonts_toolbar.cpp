@@ -28,7 +28,7 @@ QComboBox *NewFontBox(QWidget *parent, const char *name, int widthPx) {
     return box;
 }
 
-}  // namespace
+} // namespace
 
 void FrmViewFunction::CreateToolbar() {
     tbrFile_ = new QToolBar(QStringLiteral("tbrFile"), this);
@@ -47,7 +47,9 @@ void FrmViewFunction::CreateToolbar() {
     for (const ToolButtonSpec &spec : kToolbarButtons) {
         QAction *a = nullptr;
         switch (spec.style) {
-        case ToolButtonStyle::Separator: tbrFile_->addSeparator(); continue;
+        case ToolButtonStyle::Separator:
+            tbrFile_->addSeparator();
+            continue;
         case ToolButtonStyle::Push:
         case ToolButtonStyle::Check:
             a = tbrFile_->addAction(ToolbarImage(spec.image), ToQString(spec.toolTip));
@@ -84,11 +86,13 @@ void FrmViewFunction::FillFontBoxes() {
     cboFontName_->addItems(families);
     std::vector<com::Text> entries;
     entries.reserve(static_cast<size_t>(families.size()));
-    for (const QString &f : families) entries.push_back(FromQString(f));
+    for (const QString &f : families)
+        entries.push_back(FromQString(f));
     fontMemory_.ResetAll(FindFontNamePos(entries, kDesignFontName));
 
     cboFontSize_->clear();
-    for (std::u16string_view size : kFontSizeEntries) cboFontSize_->addItem(ToQString(size));
+    for (std::u16string_view size : kFontSizeEntries)
+        cboFontSize_->addItem(ToQString(size));
 }
 
 void FrmViewFunction::EnableFontTools(bool enabled) {
@@ -134,10 +138,17 @@ void FrmViewFunction::ClearFontBoxes() {
 void FrmViewFunction::FontToolsForCurrentPane() {
     bool hasContent = false;
     switch (ctlActive_) {
-    case Pane::FileList: hasContent = HasFileLines(); break;
-    case Pane::ProcList: hasContent = HasProcLines(); break;
-    case Pane::Text: hasContent = HasText(); break;
-    case Pane::None: break;
+    case Pane::FileList:
+        hasContent = HasFileLines();
+        break;
+    case Pane::ProcList:
+        hasContent = HasProcLines();
+        break;
+    case Pane::Text:
+        hasContent = HasText();
+        break;
+    case Pane::None:
+        break;
     }
     const FontToolsUpdate u = FontToolsAfterPaneChange(ctlActive_, hasContent);
     EnableFontTools(u.enable);
@@ -152,8 +163,10 @@ CListBox *FrmViewFunction::HelperOf(Pane pane) {
 }
 
 void FrmViewFunction::RefreshPane(Pane pane) {
-    if (CListBox *helper = HelperOf(pane)) helper->Refresh();
-    else if (pane == Pane::Text) txtFunction_->viewport()->update();
+    if (CListBox *helper = HelperOf(pane))
+        helper->Refresh();
+    else if (pane == Pane::Text)
+        txtFunction_->viewport()->update();
 }
 
 void FrmViewFunction::ApplyFontName(Pane pane, const com::Text &name) {
@@ -228,9 +241,15 @@ void FrmViewFunction::cboFontSize_Click() {
 void FrmViewFunction::tbrFile_ButtonClick(std::u16string_view key) {
     const ToolCommand cmd = ToolCommandForKey(key);
     switch (cmd) {
-    case ToolCommand::Open: RunGuarded([this] { OpenProjectFile(); }); return;
-    case ToolCommand::Save: mnuExport_Click(); return;
-    case ToolCommand::Print: mnuPrint_Click(); return;
+    case ToolCommand::Open:
+        RunGuarded([this] { OpenProjectFile(); });
+        return;
+    case ToolCommand::Save:
+        mnuExport_Click();
+        return;
+    case ToolCommand::Print:
+        mnuPrint_Click();
+        return;
     case ToolCommand::Bold:
     case ToolCommand::Italic:
     case ToolCommand::Underline:
@@ -238,11 +257,12 @@ void FrmViewFunction::tbrFile_ButtonClick(std::u16string_view key) {
         const QAction *button = ToolButton(key);
         const Pane pane = ctlActive_;
         if (!button || pane == Pane::None) return;
-        const bool on = button->isChecked();  // pressed: the style is to be on
+        const bool on = button->isChecked(); // pressed: the style is to be on
         RunGuarded([&] { ApplyStyle(pane, cmd, on); });
         return;
     }
-    case ToolCommand::None: return;
+    case ToolCommand::None:
+        return;
     }
 }
 
@@ -251,7 +271,7 @@ void FrmViewFunction::SetFont(QWidget *ctrl) {
     if (pane == Pane::None) return;
     const QFont now = ctrl->font();
     FontChoice preset;
-    preset.name = QFontInfo(now).family();  // the font the pane really shows
+    preset.name = QFontInfo(now).family(); // the font the pane really shows
     preset.size = static_cast<float>(now.pointSizeF());
     preset.bold = now.bold();
     preset.italic = now.italic();
@@ -264,7 +284,7 @@ void FrmViewFunction::SetFont(QWidget *ctrl) {
         NormalPointer normal;
         choice = dialogs_.chooseFont ? dialogs_.chooseFont(this, preset) : std::nullopt;
     }
-    if (!choice) return;  // cancelled: nothing changes
+    if (!choice) return; // cancelled: nothing changes
 
     QFont f = ctrl->font();
     f.setStrikeOut(choice->strikethrough);
@@ -299,7 +319,9 @@ void FrmViewFunction::FontMenuCommand(bool &flag, QWidget *pane) {
     if (pane) RunGuarded([&] { SetFont(pane); });
 }
 
-void FrmViewFunction::mnuFont_Click() { FontMenuCommand(busy_.fontMenu, PaneWidget(ctlActive_)); }
+void FrmViewFunction::mnuFont_Click() {
+    FontMenuCommand(busy_.fontMenu, PaneWidget(ctlActive_));
+}
 void FrmViewFunction::mnuFileListFontPopup_Click() {
     FontMenuCommand(busy_.fileFontPopup, lstFileList_);
 }
@@ -310,4 +332,4 @@ void FrmViewFunction::mnuFunctionContentsFontPopup_Click() {
     FontMenuCommand(busy_.textFontPopup, txtFunction_);
 }
 
-}  // namespace qm::viewer
+} // namespace qm::viewer

@@ -1,8 +1,6 @@
 #include "viewer/main_window/frm_view_function.h"
 
 #include <QAction>
-#include <algorithm>
-#include <cmath>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -13,11 +11,13 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QToolBar>
+#include <algorithm>
+#include <cmath>
 
 #include "platform/com/message.h"
 #include "viewer/main_window/output_text.h"
-#include "viewer/main_window/window_look.h"
 #include "viewer/main_window/window_guards.h"
+#include "viewer/main_window/window_look.h"
 #include "viewer/services/win_pos.h"
 
 namespace qm::viewer {
@@ -70,7 +70,9 @@ private:
         const QPoint frameOffset = w_.geometry().topLeft() - w_.frameGeometry().topLeft();
         return QRect(normal.topLeft() - frameOffset, normal.size());
     }
-    static int Px(float twips, double tpp) { return TwipsToPixels(static_cast<int32_t>(twips), tpp); }
+    static int Px(float twips, double tpp) {
+        return TwipsToPixels(static_cast<int32_t>(twips), tpp);
+    }
 
     QWidget &w_;
     double tppX_, tppY_;
@@ -85,7 +87,7 @@ public:
     int Show(com::TextView text, com::TextView caption, int style) override {
         NormalPointer normal;
         if (host_) return host_->Show(text, caption, style);
-        com::SetMessageService(nullptr);  // the platform's own fallback
+        com::SetMessageService(nullptr); // the platform's own fallback
         const int answer = com::ShowMessage(text, caption, style);
         com::SetMessageService(this);
         return answer;
@@ -96,9 +98,11 @@ private:
 };
 
 // The least whole number of pixels that is not below the 2000-twip minimum.
-int MinimumPixels(double tpp) { return static_cast<int>(std::ceil(kMinWindowTwips / tpp - 1e-9)); }
+int MinimumPixels(double tpp) {
+    return static_cast<int>(std::ceil(kMinWindowTwips / tpp - 1e-9));
+}
 
-}  // namespace
+} // namespace
 
 FrmViewFunction::FrmViewFunction(QWidget *parent) : QMainWindow(parent) {
     BusyGuard busy(busy_.initialize);
@@ -147,7 +151,7 @@ void FrmViewFunction::Load() {
     if (!busy) return;
     WaitPointer wait;
 
-    SetPaneText({});  // the three pop-up menus never were on the menu bar
+    SetPaneText({}); // the three pop-up menus never were on the menu bar
 
     // Splitters: 5 pixels, button face, their own pointers.
     picSplit1_->resize(5, picSplit1_->height());
@@ -167,7 +171,7 @@ void FrmViewFunction::Load() {
     setWindowIcon(ProgramIcon());
 
     FillFontBoxes();
-    ClearFontBoxes();  // no pane is current: the boxes show nothing yet
+    ClearFontBoxes(); // no pane is current: the boxes show nothing yet
     EnableFontTools(false);
     ctlActive_ = Pane::None;
 
@@ -234,8 +238,8 @@ void FrmViewFunction::closeEvent(QCloseEvent *event) {
 }
 
 void FrmViewFunction::ShowError(const com::Error &e) {
-    com::Text text = u"実行時エラー '" + com::FromUtf8(std::to_string(e.number())) + u"':\n\n" +
-                     e.description();
+    com::Text text =
+        u"実行時エラー '" + com::FromUtf8(std::to_string(e.number())) + u"':\n\n" + e.description();
     if (!e.source().empty()) text += u"\n\n(" + e.source() + u")";
     com::ShowMessage(text, kAppTitle, com::msg::kCritical);
 }
@@ -250,10 +254,14 @@ void FrmViewFunction::RunGuarded(const std::function<void()> &command) {
 
 QWidget *FrmViewFunction::PaneWidget(Pane pane) const {
     switch (pane) {
-    case Pane::FileList: return lstFileList_;
-    case Pane::ProcList: return lstFunctionList_;
-    case Pane::Text: return txtFunction_;
-    case Pane::None: return nullptr;
+    case Pane::FileList:
+        return lstFileList_;
+    case Pane::ProcList:
+        return lstFunctionList_;
+    case Pane::Text:
+        return txtFunction_;
+    case Pane::None:
+        return nullptr;
     }
     return nullptr;
 }
@@ -266,13 +274,19 @@ Pane FrmViewFunction::PaneOf(const QObject *widget) const {
     return Pane::None;
 }
 
-bool FrmViewFunction::HasFileLines() const { return lstFileList_->count() > 0; }
-bool FrmViewFunction::HasProcLines() const { return lstFunctionList_->count() > 0; }
-bool FrmViewFunction::HasText() const { return !strText_.empty(); }
+bool FrmViewFunction::HasFileLines() const {
+    return lstFileList_->count() > 0;
+}
+bool FrmViewFunction::HasProcLines() const {
+    return lstFunctionList_->count() > 0;
+}
+bool FrmViewFunction::HasText() const {
+    return !strText_.empty();
+}
 
 QAction *FrmViewFunction::ToolButton(std::u16string_view key) const {
     auto it = toolButtons_.find(key);
     return it == toolButtons_.end() ? nullptr : it->second;
 }
 
-}  // namespace qm::viewer
+} // namespace qm::viewer

@@ -32,7 +32,7 @@ namespace qm::viewer {
 class FrmViewFunction : public QMainWindow {
     Q_OBJECT
 public:
-    explicit FrmViewFunction(QWidget *parent = nullptr);  // Initialize
+    explicit FrmViewFunction(QWidget *parent = nullptr); // Initialize
     ~FrmViewFunction() override;
 
     // Toolbar, font boxes, saved position, list helpers. The window stays hidden.
@@ -123,7 +123,7 @@ public:
     void lstFunctionList_Click();
 
 protected:
-    void closeEvent(QCloseEvent *event) override;  // Unload
+    void closeEvent(QCloseEvent *event) override; // Unload
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -195,7 +195,7 @@ private:
     std::map<std::u16string, QAction *, std::less<>> toolButtons_;
     QRubberBand *dragOutline_ = nullptr;
     QObject *keyPreview_ = nullptr;
-    TwipRect placed_[3];  // where the panes were put, in twips
+    TwipRect placed_[3]; // where the panes were put, in twips
 
     // Menus.
     QMenu *mnuFile_ = nullptr, *mnuEdit_ = nullptr, *mnuView_ = nullptr, *mnuHelp_ = nullptr;
@@ -211,8 +211,7 @@ private:
     QAction *mnuFunctionListClear_ = nullptr, *mnuFunctionListUpToFile_ = nullptr,
             *mnuFunctionListUpToClipBoard_ = nullptr, *mnuFunctionListFontPopup_ = nullptr;
     QAction *mnuFunctionContentsClear_ = nullptr, *mnuFunctionContentsUpToFile_ = nullptr,
-            *mnuFunctionContentsUpToClipBoard_ = nullptr,
-            *mnuFunctionContentsFontPopup_ = nullptr;
+            *mnuFunctionContentsUpToClipBoard_ = nullptr, *mnuFunctionContentsFontPopup_ = nullptr;
 
     // Browsing state.
     com::Ref<com::Object> objProject_;
@@ -242,7 +241,7 @@ private:
     CListBox clsProcList_{static_cast<float>(tppX_)};
 
     PaneFontMemory fontMemory_;
-    std::unique_ptr<com::MessageService> messages_;  // the host's boxes, with the normal pointer
+    std::unique_ptr<com::MessageService> messages_; // the host's boxes, with the normal pointer
     com::MessageService *hostMessages_ = nullptr;
     WindowDialogs dialogs_;
     std::function<void()> endProgram_;
@@ -260,10 +259,9 @@ private:
         bool fileToFile = false, fileToClip = false, procToFile = false, procToClip = false,
              textToFile = false, textToClip = false;
         bool unload = false, taskBar = false;
-        bool fontMenu = false, fileFontPopup = false, procFontPopup = false,
-             textFontPopup = false;
+        bool fontMenu = false, fileFontPopup = false, procFontPopup = false, textFontPopup = false;
         bool nameBox = false, sizeBox = false;
     } busy_;
 };
 
-}  // namespace qm::viewer
+} // namespace qm::viewer

@@ -29,9 +29,11 @@ private:
     std::unique_ptr<FrmViewFunction> window_;
 };
 
-}  // namespace
+} // namespace
 
-std::unique_ptr<IMainWindow> CreateMainWindow() { return CreateMainWindow(nullptr); }
+std::unique_ptr<IMainWindow> CreateMainWindow() {
+    return CreateMainWindow(nullptr);
+}
 
 std::unique_ptr<IMainWindow> CreateMainWindow(FrmViewFunction **window) {
     auto w = std::make_unique<MainWindow>();
@@ -39,4 +41,4 @@ std::unique_ptr<IMainWindow> CreateMainWindow(FrmViewFunction **window) {
     return w;
 }
 
-}  // namespace qm::viewer
+} // namespace qm::viewer

@@ -15,4 +15,4 @@ std::unique_ptr<IMainWindow> CreateMainWindow();
 // The same, for tests that want to reach the window behind it.
 std::unique_ptr<IMainWindow> CreateMainWindow(FrmViewFunction **window);
 
-}  // namespace qm::viewer
+} // namespace qm::viewer

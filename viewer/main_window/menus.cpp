@@ -34,7 +34,7 @@ void NewSeparator(QMenu *menu, const char *name) {
     a->setObjectName(QString::fromLatin1(name));
 }
 
-}  // namespace
+} // namespace
 
 void FrmViewFunction::CreateMenus() {
     QMenuBar *bar = menuBar();
@@ -57,13 +57,13 @@ void FrmViewFunction::CreateMenus() {
     mnuTaskBarIcon_ = NewItem(mnuView_, "mnuTaskBarIcon", QStringLiteral("ﾀｽｸﾊﾞｰに格納(&T)"));
     mnuViewFileName_ = NewMenu(this, "mnuViewFileName", QStringLiteral("ﾌｧｲﾙ名"));
     mnuView_->addMenu(mnuViewFileName_);
-    mnuViewFileName_FileNameOnly_ = NewItem(mnuViewFileName_, "mnuViewFileName_FileNameOnly",
-                                            QStringLiteral("ﾌｧｲﾙ名のみ表示"));
+    mnuViewFileName_FileNameOnly_ =
+        NewItem(mnuViewFileName_, "mnuViewFileName_FileNameOnly", QStringLiteral("ﾌｧｲﾙ名のみ表示"));
     mnuViewFileName_FullPath_ =
         NewItem(mnuViewFileName_, "mnuViewFileName_FullPath", QStringLiteral("ﾌﾙﾊﾟｽ名を表示"));
     for (QAction *a : {mnuViewFileName_FileNameOnly_, mnuViewFileName_FullPath_})
         a->setCheckable(true);
-    mnuViewFileName_FileNameOnly_->setChecked(true);  // checked in the design
+    mnuViewFileName_FileNameOnly_->setChecked(true); // checked in the design
     NewSeparator(mnuView_, "mnuSeparete3");
     mnuFont_ = NewItem(mnuView_, "mnuFont", QStringLiteral("ﾌｫﾝﾄ(&F)..."));
 
@@ -73,7 +73,8 @@ void FrmViewFunction::CreateMenus() {
     NewSeparator(mnuHelp_, "mnuSeparate4");
     QAction *version = NewItem(mnuHelp_, "mnuVersion", QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)..."));
 
-    for (QMenu *m : {mnuFile_, mnuEdit_, mnuView_, mnuHelp_}) bar->addMenu(m);
+    for (QMenu *m : {mnuFile_, mnuEdit_, mnuView_, mnuHelp_})
+        bar->addMenu(m);
 
     // The pop-up menus are menus of their own that the bar never shows.
     struct PopupItems {
@@ -83,14 +84,13 @@ void FrmViewFunction::CreateMenus() {
         const char *clearName, *fileName, *clipName, *sepName, *fontName;
     };
     const PopupItems popups[] = {
-        {&mnuFilePopup_, "mnuFilePopup", "ﾌｧｲﾙﾎﾟｯﾌﾟｱｯﾌﾟ", &mnuFileListClear_,
-         &mnuFileListUpToFile_, &mnuFileListUpToClipBoard_, &mnuFileListFontPopup_,
-         "mnuFileListClear", "mnuFileListUpToFile", "mnuFileListUpToClipBoard", "mnuSeparate6",
-         "mnuFileListFontPopup"},
-        {&mnuFunctionListPopup_, "mnuFunctionListPopup", "関数ﾎﾟｯﾌﾟｱｯﾌﾟ",
-         &mnuFunctionListClear_, &mnuFunctionListUpToFile_, &mnuFunctionListUpToClipBoard_,
-         &mnuFunctionListFontPopup_, "mnuFunctionListClear", "mnuFunctionListUpToFile",
-         "mnuFunctionListUpToClipBoard", "mnuSeparate7", "mnuFunctionListFontPopup"},
+        {&mnuFilePopup_, "mnuFilePopup", "ﾌｧｲﾙﾎﾟｯﾌﾟｱｯﾌﾟ", &mnuFileListClear_, &mnuFileListUpToFile_,
+         &mnuFileListUpToClipBoard_, &mnuFileListFontPopup_, "mnuFileListClear",
+         "mnuFileListUpToFile", "mnuFileListUpToClipBoard", "mnuSeparate6", "mnuFileListFontPopup"},
+        {&mnuFunctionListPopup_, "mnuFunctionListPopup", "関数ﾎﾟｯﾌﾟｱｯﾌﾟ", &mnuFunctionListClear_,
+         &mnuFunctionListUpToFile_, &mnuFunctionListUpToClipBoard_, &mnuFunctionListFontPopup_,
+         "mnuFunctionListClear", "mnuFunctionListUpToFile", "mnuFunctionListUpToClipBoard",
+         "mnuSeparate7", "mnuFunctionListFontPopup"},
         {&mnuFunctionContentsPopup_, "mnuFunctionContentsPopup", "関数内容ﾎﾟｯﾌﾟｱｯﾌﾟ",
          &mnuFunctionContentsClear_, &mnuFunctionContentsUpToFile_,
          &mnuFunctionContentsUpToClipBoard_, &mnuFunctionContentsFontPopup_,
@@ -244,7 +244,7 @@ void FrmViewFunction::mnuFileListClear_Click() {
 void FrmViewFunction::mnuFunctionListClear_Click() {
     BusyGuard busy(busy_.procListClear);
     if (!busy) return;
-    lngFileIdx_ = -1;  // first, so that the list's own click on deselection loads nothing
+    lngFileIdx_ = -1; // first, so that the list's own click on deselection loads nothing
     lstFileList_->SetListIndex(-1);
     clsProcList_.ClearListBox();
     lngProcIdx_ = -1;
@@ -259,4 +259,4 @@ void FrmViewFunction::mnuFunctionContentsClear_Click() {
     SetPaneText({});
 }
 
-}  // namespace qm::viewer
+} // namespace qm::viewer

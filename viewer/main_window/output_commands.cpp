@@ -44,14 +44,17 @@ enum Use { kExport = 0, kPrint = 1, kCopy = 2 };
 
 void FrmViewFunction::RunCurrentPaneCommand(int use) {
     const PaneSnapshot snap = TakeSnapshot();
-    const OutputUse u = use == kExport ? OutputUse::Export
+    const OutputUse u = use == kExport  ? OutputUse::Export
                         : use == kPrint ? OutputUse::Print
                                         : OutputUse::Copy;
     const std::optional<com::Text> text = CurrentPaneOutput(ctlActive_, u, snap.View(strText_));
-    if (!text) return;  // no current pane, or it is empty
-    if (use == kExport) SaveTextToFile(*text);
-    else if (use == kPrint) PrintText(*text);
-    else CopyToClipboard(*text);
+    if (!text) return; // no current pane, or it is empty
+    if (use == kExport)
+        SaveTextToFile(*text);
+    else if (use == kPrint)
+        PrintText(*text);
+    else
+        CopyToClipboard(*text);
 }
 
 void FrmViewFunction::mnuExport_Click() {
@@ -82,7 +85,8 @@ void FrmViewFunction::mnuFileListUpToFile_Click() {
 
 void FrmViewFunction::mnuFileListUpToClipBoard_Click() {
     BusyGuard busy(busy_.fileToClip);
-    if (busy) CopyToClipboard(PaneOutput(Pane::FileList, OutputUse::Copy, TakeSnapshot().View(strText_)));
+    if (busy)
+        CopyToClipboard(PaneOutput(Pane::FileList, OutputUse::Copy, TakeSnapshot().View(strText_)));
 }
 
 void FrmViewFunction::mnuFunctionListUpToFile_Click() {
@@ -94,7 +98,8 @@ void FrmViewFunction::mnuFunctionListUpToFile_Click() {
 
 void FrmViewFunction::mnuFunctionListUpToClipBoard_Click() {
     BusyGuard busy(busy_.procToClip);
-    if (busy) CopyToClipboard(PaneOutput(Pane::ProcList, OutputUse::Copy, TakeSnapshot().View(strText_)));
+    if (busy)
+        CopyToClipboard(PaneOutput(Pane::ProcList, OutputUse::Copy, TakeSnapshot().View(strText_)));
 }
 
 void FrmViewFunction::mnuFunctionContentsUpToFile_Click() {
@@ -106,7 +111,8 @@ void FrmViewFunction::mnuFunctionContentsUpToFile_Click() {
 
 void FrmViewFunction::mnuFunctionContentsUpToClipBoard_Click() {
     BusyGuard busy(busy_.textToClip);
-    if (busy) CopyToClipboard(PaneOutput(Pane::Text, OutputUse::Copy, TakeSnapshot().View(strText_)));
+    if (busy)
+        CopyToClipboard(PaneOutput(Pane::Text, OutputUse::Copy, TakeSnapshot().View(strText_)));
 }
 
 void FrmViewFunction::SaveTextToFile(const com::Text &text) {
@@ -117,10 +123,10 @@ void FrmViewFunction::SaveTextToFile(const com::Text &text) {
     s.initialName = ToQString(kExportInitialName);
     std::optional<QString> chosen;
     {
-        NormalPointer normal;  // the dialog is the user's to work in
+        NormalPointer normal; // the dialog is the user's to work in
         chosen = dialogs_.saveFile ? dialogs_.saveFile(this, s) : std::nullopt;
     }
-    if (!chosen) return;  // cancelled: nothing written, nothing said
+    if (!chosen) return; // cancelled: nothing written, nothing said
     try {
         WriteTextFile(FromQString(*chosen), text);
     } catch (const com::Error &e) {
@@ -160,4 +166,4 @@ void FrmViewFunction::CopyToClipboard(const com::Text &text) {
     clip->setText(ToQString(text));
 }
 
-}  // namespace qm::viewer
+} // namespace qm::viewer

@@ -20,7 +20,8 @@ namespace {
 // the focus does not move as hiding it would).
 class FrameHidden {
 public:
-    FrameHidden(QWidget *frame, bool hide) : frame_(hide && frame->updatesEnabled() ? frame : nullptr) {
+    FrameHidden(QWidget *frame, bool hide)
+        : frame_(hide && frame->updatesEnabled() ? frame : nullptr) {
         if (frame_) frame_->setUpdatesEnabled(false);
     }
     ~FrameHidden() {
@@ -33,11 +34,16 @@ private:
 
 int VbKeyCode(int qtKey) {
     switch (qtKey) {
-    case Qt::Key_Left: return key::kLeft;
-    case Qt::Key_Up: return key::kUp;
-    case Qt::Key_Right: return key::kRight;
-    case Qt::Key_Down: return key::kDown;
-    default: return 0;
+    case Qt::Key_Left:
+        return key::kLeft;
+    case Qt::Key_Up:
+        return key::kUp;
+    case Qt::Key_Right:
+        return key::kRight;
+    case Qt::Key_Down:
+        return key::kDown;
+    default:
+        return 0;
     }
 }
 
@@ -48,7 +54,6 @@ int VbShift(Qt::KeyboardModifiers m) {
     if (m & Qt::AltModifier) s |= key::kAltMask;
     return s;
 }
-
 
 // Key preview: the window sees a key first, and the focused control receives it as well.
 class KeyPreview : public QObject {
@@ -72,7 +77,7 @@ private:
     FrmViewFunction *window_;
 };
 
-}  // namespace
+} // namespace
 
 void FrmViewFunction::InstallKeyPreview() {
     keyPreview_ = new KeyPreview(this);
@@ -113,9 +118,9 @@ void FrmViewFunction::CreatePanes() {
 
     // A click gives a pane the focus only after the pop-up menus had their turn,
     // so the filters below decide when; Tab still reaches every pane.
-    for (QWidget *pane : {static_cast<QWidget *>(lstFileList_),
-                          static_cast<QWidget *>(lstFunctionList_),
-                          static_cast<QWidget *>(txtFunction_)}) {
+    for (QWidget *pane :
+         {static_cast<QWidget *>(lstFileList_), static_cast<QWidget *>(lstFunctionList_),
+          static_cast<QWidget *>(txtFunction_)}) {
         pane->setFocusPolicy(Qt::TabFocus);
         pane->installEventFilter(this);
     }
@@ -134,11 +139,10 @@ void FrmViewFunction::CreatePanes() {
 }
 
 void FrmViewFunction::ArrangeSplit1() {
-    const PaneLayout l = ComputeLayout(intSplit1Pos_, intSplit2Pos_,
-                                       PixelsToTwips(picFrame_->width(), tppX_),
-                                       PixelsToTwips(picFrame_->height(), tppY_),
-                                       PixelsToTwips(picSplit1_->width(), tppX_),
-                                       PixelsToTwips(picSplit2_->height(), tppY_));
+    const PaneLayout l = ComputeLayout(
+        intSplit1Pos_, intSplit2Pos_, PixelsToTwips(picFrame_->width(), tppX_),
+        PixelsToTwips(picFrame_->height(), tppY_), PixelsToTwips(picSplit1_->width(), tppX_),
+        PixelsToTwips(picSplit2_->height(), tppY_));
     auto place = [this](QWidget *w, const TwipRect &r) {
         w->setGeometry(TwipsToPixels(r.left, tppX_), TwipsToPixels(r.top, tppY_),
                        TwipsToPixels(r.width, tppX_), TwipsToPixels(r.height, tppY_));
@@ -155,11 +159,10 @@ void FrmViewFunction::ArrangeSplit1() {
 }
 
 void FrmViewFunction::ArrangeSplit2() {
-    const PaneLayout l = ComputeLayout(intSplit1Pos_, intSplit2Pos_,
-                                       PixelsToTwips(picFrame_->width(), tppX_),
-                                       PixelsToTwips(picFrame_->height(), tppY_),
-                                       PixelsToTwips(picSplit1_->width(), tppX_),
-                                       PixelsToTwips(picSplit2_->height(), tppY_));
+    const PaneLayout l = ComputeLayout(
+        intSplit1Pos_, intSplit2Pos_, PixelsToTwips(picFrame_->width(), tppX_),
+        PixelsToTwips(picFrame_->height(), tppY_), PixelsToTwips(picSplit1_->width(), tppX_),
+        PixelsToTwips(picSplit2_->height(), tppY_));
     auto place = [this](QWidget *w, const TwipRect &r) {
         w->setGeometry(TwipsToPixels(r.left, tppX_), TwipsToPixels(r.top, tppY_),
                        TwipsToPixels(r.width, tppX_), TwipsToPixels(r.height, tppY_));
@@ -280,12 +283,15 @@ bool FrmViewFunction::SplitterMouse(QWidget *bar, QEvent *event) {
             const QPoint local = target->mapFromGlobal(global);
             DragDrop(target, bar, local.x() * tppX_, local.y() * tppY_);
         } else if (bar->rect().contains(bar->mapFromGlobal(global))) {
-            if (bar == picSplit1_) picSplit1_Click();
-            else picSplit2_Click();
+            if (bar == picSplit1_)
+                picSplit1_Click();
+            else
+                picSplit2_Click();
         }
         return true;
     }
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -348,4 +354,4 @@ bool FrmViewFunction::eventFilter(QObject *watched, QEvent *event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-}  // namespace qm::viewer
+} // namespace qm::viewer

@@ -7,7 +7,8 @@
 namespace qm::viewer {
 
 QString ToQString(com::TextView text) {
-    return QString(reinterpret_cast<const QChar *>(text.data()), static_cast<qsizetype>(text.size()));
+    return QString(reinterpret_cast<const QChar *>(text.data()),
+                   static_cast<qsizetype>(text.size()));
 }
 
 com::Text FromQString(const QString &text) {
@@ -39,7 +40,9 @@ void LineModel::Remove(int row) {
     endRemoveRows();
 }
 
-void LineModel::Clear() { Reset({}); }
+void LineModel::Clear() {
+    Reset({});
+}
 
 void LineModel::Reset(std::vector<Line> lines) {
     beginResetModel();
@@ -60,7 +63,7 @@ QmListBox::QmListBox(QWidget *parent) : QListView(parent), model_(new LineModel(
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setTextElideMode(Qt::ElideNone);
-    setUniformItemSizes(true);  // one font for every line: long lists lay out at once
+    setUniformItemSizes(true); // one font for every line: long lists lay out at once
     setContextMenuPolicy(Qt::NoContextMenu);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &QmListBox::itemSelectionChanged);
@@ -69,10 +72,9 @@ QmListBox::QmListBox(QWidget *parent) : QListView(parent), model_(new LineModel(
 int QmListBox::SortedRow(const QString &text) const {
     // After the lines that sort equal, as a sorted list adds them.
     const auto &lines = model_->Lines();
-    const auto it = std::upper_bound(lines.begin(), lines.end(), text,
-                                     [](const QString &t, const LineModel::Line &l) {
-                                         return Before(t, l.text);
-                                     });
+    const auto it = std::upper_bound(
+        lines.begin(), lines.end(), text,
+        [](const QString &t, const LineModel::Line &l) { return Before(t, l.text); });
     return static_cast<int>(it - lines.begin());
 }
 
@@ -101,9 +103,11 @@ void QmListBox::EndBulk() {
     // One sort on folded keys made once, then one merge with the lines already there.
     std::vector<QString> folded;
     folded.reserve(added.size());
-    for (const auto &l : added) folded.push_back(l.text.toCaseFolded());
+    for (const auto &l : added)
+        folded.push_back(l.text.toCaseFolded());
     std::vector<uint32_t> order(added.size());
-    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    for (uint32_t i = 0; i < order.size(); ++i)
+        order[i] = i;
     std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
         const int c = folded[a].compare(folded[b]);
         return c != 0 ? c < 0 : added[a].text < added[b].text;
@@ -113,10 +117,12 @@ void QmListBox::EndBulk() {
     merged.reserve(old.size() + added.size());
     size_t i = 0;
     for (uint32_t k : order) {
-        while (i < old.size() && !Before(added[k].text, old[i].text)) merged.push_back(old[i++]);
+        while (i < old.size() && !Before(added[k].text, old[i].text))
+            merged.push_back(old[i++]);
         merged.push_back(std::move(added[k]));
     }
-    while (i < old.size()) merged.push_back(old[i++]);
+    while (i < old.size())
+        merged.push_back(old[i++]);
     model_->Reset(std::move(merged));
     setUpdatesEnabled(true);
 }
@@ -132,25 +138,30 @@ void QmListBox::ClearLines() {
 
 QString QmListBox::Text(int row) const {
     if (row >= 0 && row < count()) return model_->Lines()[static_cast<size_t>(row)].text;
-    if (row >= count() && row < LineCount()) return pending_[static_cast<size_t>(row - count())].text;
+    if (row >= count() && row < LineCount())
+        return pending_[static_cast<size_t>(row - count())].text;
     return {};
 }
 
 QStringList QmListBox::Lines() const {
     QStringList lines;
     lines.reserve(count());
-    for (const auto &l : model_->Lines()) lines.append(l.text);
+    for (const auto &l : model_->Lines())
+        lines.append(l.text);
     return lines;
 }
 
 void QmListBox::SetItemData(int row, int32_t datum) {
-    if (row >= 0 && row < count()) model_->SetDatum(row, datum);
-    else if (row >= count() && row < LineCount()) pending_[static_cast<size_t>(row - count())].datum = datum;
+    if (row >= 0 && row < count())
+        model_->SetDatum(row, datum);
+    else if (row >= count() && row < LineCount())
+        pending_[static_cast<size_t>(row - count())].datum = datum;
 }
 
 int32_t QmListBox::ItemData(int row) const {
     if (row >= 0 && row < count()) return model_->Lines()[static_cast<size_t>(row)].datum;
-    if (row >= count() && row < LineCount()) return pending_[static_cast<size_t>(row - count())].datum;
+    if (row >= count() && row < LineCount())
+        return pending_[static_cast<size_t>(row - count())].datum;
     return 0;
 }
 
@@ -163,7 +174,8 @@ void QmListBox::SetListIndex(int index) {
     if (index < 0 || index >= count()) {
         selectionModel()->clear();
     } else {
-        selectionModel()->setCurrentIndex(model_->index(index), QItemSelectionModel::ClearAndSelect);
+        selectionModel()->setCurrentIndex(model_->index(index),
+                                          QItemSelectionModel::ClearAndSelect);
     }
 }
 
@@ -239,7 +251,9 @@ void WindowMeasure::SetFontItalic(bool on) {
     SetFont(f);
 }
 
-com::Text QtListControl::Name() const { return FromQString(list_.objectName()); }
+com::Text QtListControl::Name() const {
+    return FromQString(list_.objectName());
+}
 
 int32_t QtListControl::AddItem(com::TextView text, std::optional<int32_t> index) {
     std::optional<int> row;
@@ -247,11 +261,17 @@ int32_t QtListControl::AddItem(com::TextView text, std::optional<int32_t> index)
     return list_.AddLine(ToQString(text), row);
 }
 
-void QtListControl::RemoveItem(int32_t index) { list_.RemoveLine(index); }
+void QtListControl::RemoveItem(int32_t index) {
+    list_.RemoveLine(index);
+}
 
-com::Text QtListControl::List(int32_t index) const { return FromQString(list_.Text(index)); }
+com::Text QtListControl::List(int32_t index) const {
+    return FromQString(list_.Text(index));
+}
 
-float QtListControl::FontSize() const { return static_cast<float>(list_.font().pointSizeF()); }
+float QtListControl::FontSize() const {
+    return static_cast<float>(list_.font().pointSizeF());
+}
 
 void QtListControl::SetFontName(com::TextView name) {
     QFont f = list_.font();
@@ -278,4 +298,4 @@ void QtListControl::SetFontItalic(bool on) {
     list_.setFont(f);
 }
 
-}  // namespace qm::viewer
+} // namespace qm::viewer

@@ -3,9 +3,9 @@
 // 32-bit datum and whose horizontal scrolling follows an extent set from outside
 // (as LB_SETHORIZONTALEXTENT did), plus the adapters CListBox works through.
 
+#include <QAbstractListModel>
 #include <QFont>
 #include <QFontMetricsF>
-#include <QAbstractListModel>
 #include <QListView>
 #include <array>
 #include <optional>
@@ -94,8 +94,7 @@ private:
 // measuring, so copying a list's font to it changes nothing on screen.
 class WindowMeasure : public ListParent {
 public:
-    explicit WindowMeasure(QFont designFont, double twipsPerPixel)
-        : tpp_(twipsPerPixel) {
+    explicit WindowMeasure(QFont designFont, double twipsPerPixel) : tpp_(twipsPerPixel) {
         SetFont(std::move(designFont));
     }
 
@@ -115,7 +114,7 @@ private:
     QFont font_;
     double tpp_;
     std::optional<QFontMetricsF> metrics_;
-    std::array<double, 95> ascii_{};  // advances of ' '..'~', valid with metrics_
+    std::array<double, 95> ascii_{}; // advances of ' '..'~', valid with metrics_
 };
 
 class QtListControl : public ListControl {
@@ -152,4 +151,4 @@ private:
 QString ToQString(com::TextView text);
 com::Text FromQString(const QString &text);
 
-}  // namespace qm::viewer
+} // namespace qm::viewer

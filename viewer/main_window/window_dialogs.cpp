@@ -29,7 +29,7 @@ std::optional<QString> RunFileDialog(QWidget *parent, const FileDialogSettings &
         dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     } else {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(QFileDialog::ExistingFile);  // only an existing file
+        dialog.setFileMode(QFileDialog::ExistingFile); // only an existing file
     }
     if (!s.initialName.isEmpty()) dialog.selectFile(s.initialName);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
@@ -44,10 +44,10 @@ struct NamedColor {
     QRgb rgb;
 };
 constexpr NamedColor kColors[] = {
-    {u"黒", 0x000000},     {u"栗色", 0x800000},     {u"緑", 0x008000}, {u"オリーブ", 0x808000},
-    {u"紺", 0x000080},     {u"紫", 0x800080},       {u"青緑", 0x008080}, {u"灰色", 0x808080},
-    {u"銀色", 0xC0C0C0},   {u"赤", 0xFF0000},       {u"ライム", 0x00FF00}, {u"黄", 0xFFFF00},
-    {u"青", 0x0000FF},     {u"赤紫", 0xFF00FF},     {u"水色", 0x00FFFF}, {u"白", 0xFFFFFF},
+    {u"黒", 0x000000},   {u"栗色", 0x800000}, {u"緑", 0x008000},     {u"オリーブ", 0x808000},
+    {u"紺", 0x000080},   {u"紫", 0x800080},   {u"青緑", 0x008080},   {u"灰色", 0x808080},
+    {u"銀色", 0xC0C0C0}, {u"赤", 0xFF0000},   {u"ライム", 0x00FF00}, {u"黄", 0xFFFF00},
+    {u"青", 0x0000FF},   {u"赤紫", 0xFF00FF}, {u"水色", 0x00FFFF},   {u"白", 0xFFFFFF},
 };
 
 std::optional<FontChoice> RunFontDialog(QWidget *parent, const FontChoice &start) {
@@ -75,7 +75,7 @@ std::optional<FontChoice> RunFontDialog(QWidget *parent, const FontChoice &start
         colors->addItem(QIcon(swatch), QString::fromUtf16(c.name), QColor(c.rgb));
         if (QColor(c.rgb) == start.color) selected = colors->count() - 1;
     }
-    if (selected < 0) {  // a colour set elsewhere stays choosable
+    if (selected < 0) { // a colour set elsewhere stays choosable
         QPixmap swatch(16, 16);
         swatch.fill(start.color);
         colors->addItem(QIcon(swatch), QStringLiteral("カスタム"), start.color);
@@ -92,8 +92,7 @@ std::optional<FontChoice> RunFontDialog(QWidget *parent, const FontChoice &start
     colorRow->addWidget(colorLabel);
     colorRow->addWidget(colors, 1);
     colorRow->addStretch(2);
-    auto *buttons =
-        new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
 
@@ -115,7 +114,7 @@ std::optional<FontChoice> RunFontDialog(QWidget *parent, const FontChoice &start
     return choice;
 }
 
-}  // namespace
+} // namespace
 
 WindowDialogs WindowDialogs::Standard() {
     WindowDialogs d;
@@ -125,4 +124,4 @@ WindowDialogs WindowDialogs::Standard() {
     return d;
 }
 
-}  // namespace qm::viewer
+} // namespace qm::viewer

@@ -14,10 +14,10 @@ class QWidget;
 namespace qm::viewer {
 
 struct FileDialogSettings {
-    QStringList filters;  // "description (pattern)" entries, in order
+    QStringList filters; // "description (pattern)" entries, in order
     int filterIndex = 0;
     QString title;
-    QString initialName;  // "*.vbp" shows that pattern in the name field
+    QString initialName; // "*.vbp" shows that pattern in the name field
 };
 
 struct FontChoice {
@@ -40,4 +40,4 @@ struct WindowDialogs {
     static WindowDialogs Standard();
 };
 
-}  // namespace qm::viewer
+} // namespace qm::viewer

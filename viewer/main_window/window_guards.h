@@ -59,4 +59,4 @@ private:
     bool set_;
 };
 
-}  // namespace qm::viewer
+} // namespace qm::viewer

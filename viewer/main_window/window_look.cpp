@@ -2,8 +2,8 @@
 
 #include <QFile>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QPixmap>
+#include <QScreen>
 #include <QStringList>
 
 #include "viewer/main_window/font_tools.h"
@@ -12,7 +12,9 @@
 namespace qm::viewer {
 namespace {
 
-QString Path(std::string_view p) { return QString::fromLatin1(p.data(), static_cast<qsizetype>(p.size())); }
+QString Path(std::string_view p) {
+    return QString::fromLatin1(p.data(), static_cast<qsizetype>(p.size()));
+}
 
 // Japanese proportional gothics found on Linux desktops, best first.
 const QStringList &GothicFallbacks() {
@@ -25,7 +27,7 @@ const QStringList &GothicFallbacks() {
     return list;
 }
 
-}  // namespace
+} // namespace
 
 void InstallDesignFontFallback() {
     const QString name = QString::fromUtf16(kDesignFontName);
@@ -45,7 +47,8 @@ QFont DesignFont(double points) {
 double ScreenTwipsPerPixel(bool horizontal) {
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (!screen) return 15.0;
-    return TwipsPerPixel(horizontal ? screen->logicalDotsPerInchX() : screen->logicalDotsPerInchY());
+    return TwipsPerPixel(horizontal ? screen->logicalDotsPerInchX()
+                                    : screen->logicalDotsPerInchY());
 }
 
 QIcon ProgramIcon() {
@@ -73,4 +76,4 @@ QIcon ToolbarImage(std::u16string_view key) {
     return {};
 }
 
-}  // namespace qm::viewer
+} // namespace qm::viewer

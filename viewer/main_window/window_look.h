@@ -22,4 +22,4 @@ QCursor SplitterCursor(int resourceId, Qt::CursorShape fallback);
 // A toolbar image by the image list's key ("open", "save", ...).
 QIcon ToolbarImage(std::u16string_view key);
 
-}  // namespace qm::viewer
+} // namespace qm::viewer
