@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -118,6 +119,7 @@ private slots:
     void listPopupsLeaveTheSelection();
     void closingAsksWhileVisibleAndSavesThePosition();
     void windowNeverShrinksBelowItsMinimum();
+    void listScrollsAsFarAsItsWidestLine();
     void hourglassOnlyOverTheDefaultPointer();
 
 private:
@@ -245,6 +247,11 @@ void MainWindowTest::menuBarHasTheDesignedMenus() {
         bar << a->text();
     QCOMPARE(bar, QStringList({"ﾌｧｲﾙ(&F)", "編集(&E)", "表示(&V)", "ﾍﾙﾌﾟ(&H)"}));
     QCOMPARE(w_->windowTitle(), QStringLiteral("Quill Map Ver 0.40"));
+    QVERIFY(w_->windowIcon().availableSizes().contains(QSize(16, 16)));
+    QVERIFY(w_->windowIcon().availableSizes().contains(QSize(32, 32)));
+    for (std::u16string_view key : {u"open", u"save", u"print", u"bold", u"italic", u"underline",
+                                    u"strikethrou"})
+        QVERIFY(!w_->ToolButton(key)->icon().isNull());
     QVERIFY(Item("mnuViewFileName_FileNameOnly")->isChecked());
     QVERIFY(!Item("mnuViewFileName_FullPath")->isChecked());
 }
@@ -971,6 +978,25 @@ void MainWindowTest::hourglassOnlyOverTheDefaultPointer() {
     QCOMPARE(QApplication::overrideCursor()->shape(), Qt::CrossCursor);
     QApplication::restoreOverrideCursor();
     QVERIFY(!QApplication::overrideCursor());
+}
+
+void MainWindowTest::listScrollsAsFarAsItsWidestLine() {
+    OpenSample();
+    QmListBox *list = w_->lstFileList();
+    const double tpp = w_->TwipsPerPixelX();
+    // Short lines: the extent is the widest line plus the margin, inside the pane.
+    QCOMPARE(list->HorizontalExtent(), TwipsToPixels(w_->clsFileList().MaxWidth(), tpp));
+    QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
+    // A line wider than the pane makes the list scroll exactly that far.
+    w_->clsFileList().AddItem(com::Text(100, u'W'));
+    const int extent = TwipsToPixels(w_->clsFileList().MaxWidth(), tpp);
+    QCOMPARE(list->HorizontalExtent(), extent);
+    QVERIFY(extent > list->viewport()->width());
+    QCOMPARE(list->horizontalScrollBar()->maximum(), extent - list->viewport()->width());
+    // Emptied: no horizontal scrolling at all.
+    w_->mnuFileListClear_Click();
+    QCOMPARE(list->HorizontalExtent(), 0);
+    QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
 }
 
 QTEST_MAIN(MainWindowTest)

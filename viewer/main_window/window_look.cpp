@@ -52,9 +52,11 @@ double ScreenTwipsPerPixel(bool horizontal) {
 }
 
 QIcon ProgramIcon() {
+    // Every drawn size, so the desktop picks a sharp one (16 in a title bar, 48+ in a switcher).
     QIcon icon;
-    for (const char *p : {":/res/icon114.png", ":/res/icon114_32.png", ":/res/icon114_48.png",
-                          ":/res/icon114_64.png"}) {
+    for (const char *p : {":/res/icon114_16.png", ":/res/icon114_24.png", ":/res/icon114.png",
+                          ":/res/icon114_48.png", ":/res/icon114_64.png", ":/res/icon114_128.png",
+                          ":/res/icon114_256.png"}) {
         if (QFile::exists(QString::fromLatin1(p))) icon.addFile(QString::fromLatin1(p));
     }
     return icon;
