@@ -141,17 +141,12 @@ Ref<CExcelModule> CExcelProject::Codes(const Variant &index) {
 }
 
 Ref<CExcelModule> CExcelProject::Modules(const Variant &index) {
-    switch (index.kind()) {
-    case com::VarKind::String:
-    case com::VarKind::Integer:
-    case com::VarKind::Long:
+    if (com::ClassifyIndex(index) != com::IndexKind::Invalid)
         return engine::LookupKind(modules_, index, Source("Modules"));
-    default:
-        // The one message this engine shows; the caller gets no object.
-        com::ShowMessage(com::StdDescription(com::err::kSubscript), kAppTitle,
-                         com::msg::kOkOnly | com::msg::kExclamation);
-        return {};
-    }
+    // The one message this engine shows; the caller gets no object.
+    com::ShowMessage(com::StdDescription(com::err::kSubscript), kAppTitle,
+                     com::msg::kOkOnly | com::msg::kExclamation);
+    return {};
 }
 
 std::span<const com::Member<CExcelProject>> CExcelProject::Members() {
