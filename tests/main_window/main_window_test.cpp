@@ -252,6 +252,9 @@ void MainWindowTest::menuBarHasTheDesignedMenus() {
     for (std::u16string_view key : {u"open", u"save", u"print", u"bold", u"italic", u"underline",
                                     u"strikethrou"})
         QVERIFY(!w_->ToolButton(key)->icon().isNull());
+    // The splitters carry their own pointers (icons 115 and 116), not a stock shape.
+    QCOMPARE(w_->picSplit1()->cursor().shape(), Qt::BitmapCursor);
+    QCOMPARE(w_->picSplit2()->cursor().shape(), Qt::BitmapCursor);
     QVERIFY(Item("mnuViewFileName_FileNameOnly")->isChecked());
     QVERIFY(!Item("mnuViewFileName_FullPath")->isChecked());
 }

@@ -1,6 +1,7 @@
 #include "viewer/main_window/window_look.h"
 
 #include <QFile>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
@@ -64,12 +65,13 @@ QIcon ProgramIcon() {
 
 QCursor SplitterCursor(int resourceId, Qt::CursorShape fallback) {
     const QString path = Path(IconResourcePath(resourceId));
-    QPixmap pm;
-    if (path.isEmpty() || !pm.load(path)) return QCursor(fallback);
-    // The hot spot is given in the pointer's own pixels; a HiDPI twin scales it.
-    const qreal dpr = pm.devicePixelRatio();
-    return QCursor(pm, static_cast<int>(kPointerHotX * (pm.width() / dpr) / kPointerSize),
-                   static_cast<int>(kPointerHotY * (pm.height() / dpr) / kPointerSize));
+    if (path.isEmpty() || !QFile::exists(path)) return QCursor(fallback);
+    // Through QIcon so that a HiDPI screen gets the "@2x" drawing; the hot spot is
+    // in the pointer's logical pixels either way.
+    const qreal dpr = qApp ? qApp->devicePixelRatio() : 1.0;
+    const QPixmap pm = QIcon(path).pixmap(QSize(kPointerSize, kPointerSize), dpr);
+    if (pm.isNull()) return QCursor(fallback);
+    return QCursor(pm, kPointerHotX, kPointerHotY);
 }
 
 QIcon ToolbarImage(std::u16string_view key) {
