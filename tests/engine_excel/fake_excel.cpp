@@ -44,6 +44,14 @@ void Log(const std::string &logFile, const std::string &line) {
     com::Raise(kAppError, u"FakeExcel", com::FromUtf8(what));
 }
 
+// The engine passes Open's and SaveAs's arguments by name; a positional one
+// is not taken, so a call that relies on Excel's parameter order fails here.
+Variant *NamedArg(Args &args, std::string_view name) {
+    for (Args::Named &n : args.named())
+        if (com::EqualsNoCase(n.name, name)) return &n.value;
+    return nullptr;
+}
+
 struct State {
     std::string logFile;
 };
@@ -62,8 +70,8 @@ public:
             {"Name", CallKind::PropertyGet, [](FakeSheet &s, Args &) { return Variant(s.name); }},
             {"SaveAs", CallKind::Method,
              [](FakeSheet &s, Args &args) {
-                 Variant *file = args.Find(0, "FileName");
-                 Variant *format = args.Find(1, "FileFormat");
+                 Variant *file = NamedArg(args, "FileName");
+                 Variant *format = NamedArg(args, "FileFormat");
                  Log(s.state->logFile, "SaveAs " + (file ? com::ToUtf8(file->ToText()) : "?") +
                                            " " + (format ? std::to_string(format->ToLong()) : "?"));
                  if (!file || !format) Fail("SaveAs without FileName or FileFormat");
@@ -177,7 +185,7 @@ public:
         static const Member<FakeWorkbooks> kMembers[] = {
             {"Open", CallKind::Method,
              [](FakeWorkbooks &w, Args &args) {
-                 Variant *file = args.Find(0, "FileName");
+                 Variant *file = NamedArg(args, "FileName");
                  if (!file) Fail("Open without FileName");
                  const std::string path = com::ToUtf8(file->ToText());
                  w.state->logFile = path + ".log";
