@@ -118,6 +118,30 @@ private slots:
                 QVERIFY2(fromContents.contains(topic.number), qPrintable(topic.title));
     }
 
+    // What a user looks up finds the topic that answers it (search as the search page does).
+    void shippedFileAnswers_data() {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("open") << QStringLiteral("開く .mak") << QStringLiteral("ファイルを開く");
+        QTest::newRow("panes") << QStringLiteral("左下 プロシージャ一覧") << QStringLiteral("画面の構成");
+        QTest::newRow("print") << QStringLiteral("印刷 lp") << QStringLiteral("ファイルへの出力・印刷・クリップボード");
+        QTest::newRow("fonts") << QStringLiteral("ﾌｫﾝﾄ 取り消し線") << QStringLiteral("フォントの変更");
+        QTest::newRow("splitter keys") << QStringLiteral("Alt+→ 縦の区切り") << QStringLiteral("キーボード操作");
+        QTest::newRow("/f:") << QStringLiteral("/f:/home") << QStringLiteral("コマンド ライン");
+        QTest::newRow("/i:") << QStringLiteral("/i: 通知領域") << QStringLiteral("コマンド ライン");
+        QTest::newRow("/debugmode:") << QStringLiteral("/DEBUGMODE:") << QStringLiteral("コマンド ライン");
+        QTest::newRow("qmdump") << QStringLiteral("qmdump --json") << QStringLiteral("qmdump (画面を使わずに一覧する)");
+    }
+    void shippedFileAnswers() {
+        QFETCH(QString, query);
+        QFETCH(QString, title);
+        HelpFile file;
+        QString error;
+        QVERIFY2(LoadHelpFile(kShippedHelp, file, error), qPrintable(error));
+        QVERIFY2(Titles(FindTopics(file, query)).contains(title),
+                 qPrintable(Titles(FindTopics(file, query)).join(QStringLiteral(", "))));
+    }
+
     void contentsOpensTopicOne() {
         QWidget main;
         ShowHelpContext(&main, kShippedHelp, 1);

@@ -2,11 +2,18 @@
 // from the tray icon's menu through the window's own Unload.
 #include "platform/com/message.h"
 #include "viewer/main_window/frm_view_function.h"
+#include "viewer/services/help_file.h"
+#include "viewer/services/help_window.h"
 #include "viewer/services/icon_tray.h"
 #include "viewer/services/topmost.h"
+#include "viewer/services/version_box.h"
 
 #include <QAction>
 #include <QFile>
+#include <QMenu>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -94,6 +101,38 @@ private slots:
         QVERIFY(!mnuTopMost->isChecked());
         QVERIFY(!IsTopMost(&window));
         QVERIFY(window.isVisible());
+    }
+
+    // The help names menu entries and buttons in [ ]; each must be one the user can find.
+    void helpNamesOnlyRealCaptions() {
+        FrmViewFunction window;
+        window.Load();
+        QSet<QString> captions;
+        auto add = [&](QString text) { captions.insert(text.remove(QLatin1Char('&'))); };
+        for (const QAction *a : window.findChildren<QAction *>()) add(a->text());
+        for (const QMenu *m : window.findChildren<QMenu *>()) add(m->title());
+        for (const QAction *a : frmIconTray::Instance(&window)->mnuPopup()->actions())
+            add(a->text());
+        const QString helpFile = QStringLiteral(QM_SOURCE_DIR "/viewer/services/Quillmap.hlp");
+        ShowHelpContext(&window, helpFile, 1);
+        for (const QPushButton *b : CurrentHelpWindow()->findChildren<QPushButton *>())
+            add(b->text());
+        CurrentHelpWindow()->close();
+        add(frmVersion(&window).cmdOK()->text());
+
+        HelpFile file;
+        QString error;
+        QVERIFY2(LoadHelpFile(helpFile, file, error), qPrintable(error));
+        static const QRegularExpression named(QStringLiteral(R"((?<!\[)\[([^\[\]]+)\](?!\]))"));
+        int seen = 0;
+        for (const HelpTopic &topic : file.topics)
+            for (const QString &line : topic.lines)
+                for (auto it = named.globalMatch(line); it.hasNext(); ++seen) {
+                    const QString name = it.next().captured(1);
+                    QVERIFY2(captions.contains(name),
+                             qPrintable(QStringLiteral("topic %1: [%2]").arg(topic.number).arg(name)));
+                }
+        QVERIFY(seen > 0);
     }
 
 private:
