@@ -122,7 +122,8 @@ TEST_F(ExcelProject, NoticeOnlyForHiddenSheetsOfProtectedWorkbooks) {
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.visible) + " / " + c.protection);
         const std::string sheet = "S" + std::to_string(n++);
-        fs::remove(Work() / (sheet + ".txt"));
+        // A longer file of an earlier workbook is replaced, not appended to.
+        WriteAll(Work() / (sheet + ".txt"), std::string(600, 'x') + "\r\n");
         fs::path book = Book(sheet + ".fake", std::string(c.protection) + "\nsheet " + c.visible +
                                                   " " + sheet + "\n' code of " + sheet + "\nend\n");
         Ref<com::Object> p = Analyzed(book);
