@@ -123,14 +123,20 @@ private slots:
         QTest::addColumn<QString>("query");
         QTest::addColumn<QString>("title");
         QTest::newRow("open") << QStringLiteral("開く .mak") << QStringLiteral("ファイルを開く");
-        QTest::newRow("panes") << QStringLiteral("左下 プロシージャ一覧") << QStringLiteral("画面の構成");
-        QTest::newRow("print") << QStringLiteral("印刷 lp") << QStringLiteral("ファイルへの出力・印刷・クリップボード");
-        QTest::newRow("fonts") << QStringLiteral("ﾌｫﾝﾄ 取り消し線") << QStringLiteral("フォントの変更");
-        QTest::newRow("splitter keys") << QStringLiteral("Alt+→ 縦の区切り") << QStringLiteral("キーボード操作");
+        QTest::newRow("panes") << QStringLiteral("左下 プロシージャ一覧")
+                               << QStringLiteral("画面の構成");
+        QTest::newRow("print") << QStringLiteral("印刷 lp")
+                               << QStringLiteral("ファイルへの出力・印刷・クリップボード");
+        QTest::newRow("fonts") << QStringLiteral("ﾌｫﾝﾄ 取り消し線")
+                               << QStringLiteral("フォントの変更");
+        QTest::newRow("splitter keys")
+            << QStringLiteral("Alt+→ 縦の区切り") << QStringLiteral("キーボード操作");
         QTest::newRow("/f:") << QStringLiteral("/f:/home") << QStringLiteral("コマンド ライン");
         QTest::newRow("/i:") << QStringLiteral("/i: 通知領域") << QStringLiteral("コマンド ライン");
-        QTest::newRow("/debugmode:") << QStringLiteral("/DEBUGMODE:") << QStringLiteral("コマンド ライン");
-        QTest::newRow("qmdump") << QStringLiteral("qmdump --json") << QStringLiteral("qmdump (画面を使わずに一覧する)");
+        QTest::newRow("/debugmode:")
+            << QStringLiteral("/DEBUGMODE:") << QStringLiteral("コマンド ライン");
+        QTest::newRow("qmdump") << QStringLiteral("qmdump --json")
+                                << QStringLiteral("qmdump (画面を使わずに一覧する)");
     }
     void shippedFileAnswers() {
         QFETCH(QString, query);

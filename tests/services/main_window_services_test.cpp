@@ -109,8 +109,10 @@ private slots:
         window.Load();
         QSet<QString> captions;
         auto add = [&](QString text) { captions.insert(text.remove(QLatin1Char('&'))); };
-        for (const QAction *a : window.findChildren<QAction *>()) add(a->text());
-        for (const QMenu *m : window.findChildren<QMenu *>()) add(m->title());
+        for (const QAction *a : window.findChildren<QAction *>())
+            add(a->text());
+        for (const QMenu *m : window.findChildren<QMenu *>())
+            add(m->title());
         for (const QAction *a : frmIconTray::Instance(&window)->mnuPopup()->actions())
             add(a->text());
         const QString helpFile = QStringLiteral(QM_SOURCE_DIR "/viewer/services/Quillmap.hlp");
@@ -129,8 +131,9 @@ private slots:
             for (const QString &line : topic.lines)
                 for (auto it = named.globalMatch(line); it.hasNext(); ++seen) {
                     const QString name = it.next().captured(1);
-                    QVERIFY2(captions.contains(name),
-                             qPrintable(QStringLiteral("topic %1: [%2]").arg(topic.number).arg(name)));
+                    QVERIFY2(
+                        captions.contains(name),
+                        qPrintable(QStringLiteral("topic %1: [%2]").arg(topic.number).arg(name)));
                 }
         QVERIFY(seen > 0);
     }
