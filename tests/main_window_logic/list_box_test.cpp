@@ -257,16 +257,19 @@ TEST_F(ListBoxTest, ScaleModeWaitsForTheNextApply) {
     EXPECT_EQ(list.extent(), 20);
 }
 
-TEST_F(ListBoxTest, SixteenBitOverflowRaisesSix) {
+TEST_F(ListBoxTest, WidthsBeyondSixteenBitsStopAtTheBound) {
     box.SetClient(&list);
     box.SetHScroll(true);
     EXPECT_EQ(ErrorNumber([&] { box.AddItem(Text(325, u'a')); }), 0); // 32500 + 200
+    EXPECT_EQ(list.extent(), 32700);
+    EXPECT_EQ(ErrorNumber([&] { box.AddItem(Text(400, u'a')); }), 0); // 40000 + 200
+    EXPECT_EQ(list.extent(), 32767);
+    EXPECT_EQ(list.ListCount(), 2);
     box.ClearListBox();
-    EXPECT_EQ(ErrorNumber([&] { box.AddItem(Text(326, u'a')); }),
-              com::err::kOverflow); // the margin takes it over
-    box.ClearListBox();
-    box.SetScaleMode(scale::kInch);                                           // 96 pixels a unit
-    EXPECT_EQ(ErrorNumber([&] { box.AddItem(u"aa"); }), com::err::kOverflow); // 400 x 96 pixels
+    box.SetScaleMode(scale::kInch);                         // 96 pixels a unit
+    EXPECT_EQ(ErrorNumber([&] { box.AddItem(u"aa"); }), 0); // 400 x 96 pixels
+    EXPECT_EQ(list.extent(), 32767);
+    EXPECT_EQ(WidthToInt16(-1e9), -32768);
 }
 
 TEST_F(ListBoxTest, NoClientRaisesNinetyOne) {

@@ -112,6 +112,13 @@ int16_t RoundToInt16(double value, TextView source) {
     return static_cast<int16_t>(r);
 }
 
+int16_t WidthToInt16(double value) {
+    double r = std::nearbyint(value);
+    if (!(r >= -32768.0)) return -32768; // also NaN
+    if (r > 32767.0) return 32767;
+    return static_cast<int16_t>(r);
+}
+
 ListControl &CListBox::NeedClient() {
     if (!client_) com::RaiseStd(com::err::kObjectNotSet, kSource);
     return *client_;
@@ -157,7 +164,7 @@ void CListBox::ApplyHScroll() {
         extent = static_cast<float>(intHScrollWidth_) * sngPixelsPerUnit_;
     else
         extent = static_cast<float>(intMaxWidth_) * sngPixelsPerUnit_;
-    client.SetHorizontalExtent(RoundToInt16(extent, kSource));
+    client.SetHorizontalExtent(WidthToInt16(extent));
 }
 
 void CListBox::AfterFontChange() {
@@ -167,8 +174,7 @@ void CListBox::AfterFontChange() {
         intMaxWidth_ = 0;
         return;
     }
-    intMaxWidth_ =
-        RoundToInt16(static_cast<float>(kMargin) + NeedParent().TextWidth(strMaxItem_), kSource);
+    intMaxWidth_ = WidthToInt16(static_cast<float>(kMargin) + NeedParent().TextWidth(strMaxItem_));
 }
 
 void CListBox::SetFontBold(bool on) {
@@ -239,8 +245,7 @@ int32_t CListBox::AddItemAt(TextView NewItem, const std::optional<Variant> &AddI
         parent.SetFontBold(client.FontBold());
         parent.SetFontItalic(client.FontItalic());
         strMaxItem_ = Text(NewItem);
-        intMaxWidth_ =
-            RoundToInt16(static_cast<float>(kMargin) + parent.TextWidth(NewItem), kSource);
+        intMaxWidth_ = WidthToInt16(static_cast<float>(kMargin) + parent.TextWidth(NewItem));
         ApplyHScroll();
     }
     if (!AddIndex || IsMissing(*AddIndex)) return client.AddItem(NewItem, std::nullopt);
@@ -291,8 +296,7 @@ void CListBox::RemoveItem(int16_t RemoveItemIndex) {
             strMaxItem_ = std::move(line);
         }
     }
-    if (!strMaxItem_.empty())
-        intMaxWidth_ = RoundToInt16(static_cast<float>(kMargin) + widest, kSource);
+    if (!strMaxItem_.empty()) intMaxWidth_ = WidthToInt16(static_cast<float>(kMargin) + widest);
     ApplyHScroll();
 }
 

@@ -132,4 +132,8 @@ private:
 // VB's CInt: nearest integer, halves to even; outside -32768..32767 raises error 6.
 int16_t RoundToInt16(double value, com::TextView source);
 
+// Widths and extents round the same way but stop at the 16-bit bounds: a line wider than
+// 32767 units (full paths in a large font) must not stop a list half filled.
+int16_t WidthToInt16(double value);
+
 } // namespace qm::viewer
