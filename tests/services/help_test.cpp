@@ -196,6 +196,9 @@ private slots:
         QVERIFY(help);
         const QString shown = help->Browser()->toPlainText();
         QVERIFY2(shown.contains(missing), qPrintable(shown));
+        // The reason in the user's language, not the system's English one.
+        QVERIFY2(shown.contains(QStringLiteral("ファイルがありません")), qPrintable(shown));
+        QVERIFY2(!shown.contains(QStringLiteral("No such file")), qPrintable(shown));
         help->close();
     }
 

@@ -88,7 +88,9 @@ HelpFile ParseHelpText(const QString &text) {
 bool LoadHelpFile(const QString &path, HelpFile &file, QString &error) {
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly)) {
-        error = in.errorString();
+        // The system's own reason comes in English; the user reads Japanese.
+        error = QFile::exists(path) ? QStringLiteral("ファイルを読み取れません。")
+                                    : QStringLiteral("ファイルがありません。");
         return false;
     }
     file = ParseHelpText(QString::fromUtf8(in.readAll()));

@@ -148,7 +148,7 @@ void HelpWindow::ShowTopic(int number) {
     currentTopic_ = number;
     if (!loadError_.isEmpty()) {
         browser_->setHtml(ErrorPage(QStringLiteral("ヘルプを表示できません"),
-                                    QStringLiteral("ヘルプ ファイル \"%1\" を開けません: %2")
+                                    QStringLiteral("ヘルプ ファイル \"%1\" を開けません。%2")
                                         .arg(QDir::toNativeSeparators(path_), loadError_)));
     } else if (const HelpTopic *topic = file_.Find(number)) {
         browser_->setHtml(TopicHtml(*topic));
@@ -179,7 +179,7 @@ bool HelpWindow::SearchShown() const {
 void HelpWindow::FillResults() {
     results_->clear();
     if (!loadError_.isEmpty()) {
-        results_->addItem(QStringLiteral("(ヘルプ ファイルを開けません: %1)").arg(loadError_));
+        results_->addItem(QStringLiteral("(ヘルプ ファイルを開けません。%1)").arg(loadError_));
         return;
     }
     for (const HelpTopic *topic : FindTopics(file_, searchBox_->text())) {
