@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgsf-1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-noto-cjk fonts-ipafont
+  fonts-noto-cjk fonts-ipafont qt6-translations-l10n cups-client
 )
 if [ "${1:-}" = "--tests" ]; then
   # The tests and the second build add these.

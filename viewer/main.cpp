@@ -1,6 +1,8 @@
 // Quillmap: the viewer's entry. Everything but the widgets lives in RunStartup.
 #include <QApplication>
-#include <QMainWindow>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QMessageBox>
 #include <memory>
 #include <vector>
@@ -12,38 +14,9 @@
 #include "viewer/qt_message_box.h"
 #include "viewer/startup.h"
 
-#if __has_include("viewer/main_window/main_window_factory.h")
 #include "viewer/main_window/main_window_factory.h"
-#define QM_HAVE_MAIN_WINDOW 1
-#endif
 
 namespace {
-
-#ifndef QM_HAVE_MAIN_WINDOW
-// Keeps the program usable while the main window is not built yet.
-class PlainWindow : public qm::viewer::IMainWindow {
-public:
-    void Load() override {
-        window_.setWindowTitle(QStringLiteral("Quill Map Ver 0.40"));
-        window_.resize(624, 441);
-    }
-    void Show() override { window_.show(); }
-    void Hide() override { window_.hide(); }
-    void PutInTray() override { window_.show(); }
-    void AutoFile(const qm::com::Text &) override {}
-
-private:
-    QMainWindow window_;
-};
-#endif
-
-std::unique_ptr<qm::viewer::IMainWindow> MakeMainWindow() {
-#ifdef QM_HAVE_MAIN_WINDOW
-    return qm::viewer::CreateMainWindow();
-#else
-    return std::make_unique<PlainWindow>();
-#endif
-}
 
 // The program's arguments; Qt's own options are already taken out.
 std::vector<qm::com::Text> Arguments(int argc, char **argv) {
@@ -60,7 +33,13 @@ int main(int argc, char **argv) {
     qm::viewer::QtMessageService messages;
     qm::com::SetMessageService(&messages);
 
-    std::unique_ptr<qm::viewer::IMainWindow> window = MakeMainWindow();
+    // Qt's own dialogs (open, save, font) speak Japanese like the rest of the program.
+    QTranslator qtText;
+    if (qtText.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
+                    QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&qtText);
+
+    std::unique_ptr<qm::viewer::IMainWindow> window = qm::viewer::CreateMainWindow();
     try {
         qm::viewer::RunStartup(*window, qm::viewer::CommandLineText(Arguments(argc, argv)),
                                qm::sys::ProgramFolder());
