@@ -162,9 +162,12 @@ private slots:
         help->Browser()->anchorClicked(QUrl(QStringLiteral("topic:11")));
         QCOMPARE(help->CurrentTopic(), 11);
         QVERIFY(help->Browser()->toPlainText().contains(QStringLiteral("/debugmode:")));
+        help->showMinimized();
         ShowHelpContext(&main, kShippedHelp, 1);
         QCOMPARE(CurrentHelpWindow(), help);
         QCOMPARE(help->CurrentTopic(), 1);
+        QVERIFY(!help->isMinimized()); // brought back, as the help was asked for
+        QVERIFY(help->isVisible());
         help->close();
     }
 
