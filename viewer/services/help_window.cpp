@@ -33,8 +33,7 @@ HelpWindow *HelpWindowFor(QWidget *form, const QString &helpFile) {
 
 void Present(QWidget *window) {
     // Asked again, the help comes back to the screen even when it was minimised.
-    if (window->isMinimized())
-        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    if (window->isMinimized()) window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();
     window->raise();
     window->activateWindow();
