@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -28,6 +30,7 @@
 #include "platform/system/files.h"
 #include "viewer/main_window/frm_view_function.h"
 #include "viewer/main_window/output_text.h"
+#include "viewer/main_window/window_look.h"
 
 using namespace qm;
 using namespace qm::viewer;
@@ -719,13 +722,18 @@ void MainWindowTest::fontsFollowTheCurrentPane() {
     QCOMPARE(sizes->itemText(0), QStringLiteral("8"));
     QCOMPARE(sizes->itemText(14), QStringLiteral("72"));
     QVERIFY(names->count() > 0);
-    // "ＭＳ Ｐゴシック" is searched for; where it is missing every pane remembers entry 0.
+    // "ＭＳ Ｐゴシック" is searched for; where it is missing, every pane remembers the
+    // installed gothic that stands in for it, which is what the panes show.
+    const QString wanted = QFontDatabase::hasFamily(QStringLiteral("ＭＳ Ｐゴシック"))
+                               ? QStringLiteral("ＭＳ Ｐゴシック")
+                               : QFontInfo(DesignFont(9)).family();
     int expectedName = 0;
     for (int i = 0; i < names->count(); ++i)
-        if (names->itemText(i) == QStringLiteral("ＭＳ Ｐゴシック")) {
+        if (names->itemText(i).compare(wanted, Qt::CaseInsensitive) == 0) {
             expectedName = i;
             break;
         }
+    QVERIFY(expectedName > 0 || names->itemText(0) == wanted);
     QCOMPARE(w_->FontMemory().For(Pane::Text)->name, expectedName);
 
     // An empty pane that receives the focus leaves the tools off and the boxes blank.

@@ -6,7 +6,6 @@
 #include <QFontInfo>
 #include <QPlainTextEdit>
 #include <QToolBar>
-#include <algorithm>
 
 #include "viewer/main_window/frm_view_function.h"
 #include "viewer/main_window/window_guards.h"
@@ -88,7 +87,12 @@ void FrmViewFunction::FillFontBoxes() {
     entries.reserve(static_cast<size_t>(families.size()));
     for (const QString &f : families)
         entries.push_back(FromQString(f));
-    fontMemory_.ResetAll(FindFontNamePos(entries, kDesignFontName));
+    // The design font is not installed on Linux: the boxes then start at the gothic that
+    // stands in for it, which is what the panes really show.
+    const bool designInstalled = QFontDatabase::hasFamily(ToQString(kDesignFontName));
+    const com::Text shownFamily = designInstalled ? com::Text(kDesignFontName)
+                                                  : FromQString(QFontInfo(DesignFont(9)).family());
+    fontMemory_.ResetAll(FindFontNamePos(entries, shownFamily));
 
     cboFontSize_->clear();
     for (std::u16string_view size : kFontSizeEntries)
