@@ -19,15 +19,25 @@ void Check(bool ok) {
     if (!ok) std::abort();
 }
 
-// One folder for the whole run; relative entries resolve inside it.
+fs::path gFolder;
+
+void RemoveFolder() {
+    std::error_code ec;
+    fs::current_path(fs::temp_directory_path(), ec);
+    fs::remove_all(gFolder, ec);
+}
+
+// One folder for the whole run, removed at exit; relative entries resolve inside it.
 const fs::path &Folder() {
-    static const fs::path folder = [] {
+    static const bool made = [] {
         std::string tmpl = (fs::temp_directory_path() / "qm_fuzz_vbp_XXXXXX").string();
-        fs::path p = ::mkdtemp(tmpl.data());
-        fs::current_path(p);
-        return p;
+        gFolder = ::mkdtemp(tmpl.data());
+        fs::current_path(gFolder);
+        std::atexit(RemoveFolder);
+        return true;
     }();
-    return folder;
+    (void)made;
+    return gFolder;
 }
 
 }  // namespace
