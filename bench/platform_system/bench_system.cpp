@@ -1,10 +1,14 @@
 // Times the system layer's bulk paths: building and using the 932 tables,
-// reading a large file, splitting and decoding a large module.
+// reading a large file, splitting and decoding a large module, and resolving
+// the letter case of many paths in one large folder.
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <string>
 
 #include "platform/com/text.h"
@@ -33,6 +37,38 @@ std::string ShiftJisModule(size_t size) {
     while (out.size() < size)
         out += (out.size() / line1.size()) % 3 ? line1 : line2;
     return out;
+}
+
+// A project folder of `count` modules named in lower case; FullPathName of each
+// in capitals (MODS/M1.BAS for mods/m1.bas), as VB projects copied from
+// Windows name them. The folders' times are set back a minute, as for a
+// project unpacked earlier; `fresh` leaves them as just written.
+void CaseResolution(const char *dir, int count, bool fresh) {
+    const std::string root = std::string(dir) + (fresh ? "/fresh" : "/aged");
+    const std::string mods = root + "/mods";
+    mkdir(root.c_str(), 0777);
+    mkdir(mods.c_str(), 0777);
+    for (int i = 0; i < count; ++i)
+        sys::WriteFileBytes(com::FromUtf8(mods + "/m" + std::to_string(i) + ".bas"), "Sub A()\r\nEnd Sub\r\n");
+    if (!fresh) {
+        timespec old[2] = {{time(nullptr) - 60, 0}, {time(nullptr) - 60, 0}};
+        utimensat(AT_FDCWD, mods.c_str(), old, 0);
+        utimensat(AT_FDCWD, root.c_str(), old, 0);
+    }
+    const com::Text base = com::FromUtf8(root);
+    int resolved = 0;
+    double ms = Millis([&] {
+        for (int i = 0; i < count; ++i) {
+            const com::Text want = base + u"/mods/m" + com::FromUtf8(std::to_string(i)) + u".bas";
+            if (sys::FullPathName(base + u"\\MODS\\M" + com::FromUtf8(std::to_string(i)) + u".BAS") == want)
+                ++resolved;
+        }
+    });
+    std::printf("FullPathName, %d names in capitals in a %s folder of %d: %.1f ms (%d resolved)\n", count,
+                fresh ? "just written" : "settled", count, ms, resolved);
+    for (int i = 0; i < count; ++i) unlink((mods + "/m" + std::to_string(i) + ".bas").c_str());
+    rmdir(mods.c_str());
+    rmdir(root.c_str());
 }
 
 } // namespace
@@ -64,6 +100,8 @@ int main() {
     double readLines = Millis([&] { lines = sys::ReadTextLines(big).size(); });
     std::printf("ReadTextLines of 50 MB: %.1f ms\n", readLines);
     unlink((std::string(dir) + "/big.bas").c_str());
+    CaseResolution(dir, 5000, false);
+    CaseResolution(dir, 5000, true);
     rmdir(dir);
     return 0;
 }

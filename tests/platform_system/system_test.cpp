@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -82,6 +83,60 @@ TEST(FullPathName, ResolvesCaseWhenOneEntryMatches) {
     EXPECT_EQ(FullPathName(base + u"/two.BAS"), base + u"/two.BAS");
     // Nothing matches: the rest stays as given.
     EXPECT_EQ(FullPathName(base + u"/FORMS/Gone/X.frm"), base + u"/Forms/Gone/X.frm");
+}
+
+// Sets a folder's change time, as a folder last changed long ago (or at the
+// very moment of an earlier look) would have.
+void SetMtime(const std::string &path, timespec when) {
+    const timespec times[2] = {when, when};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+timespec MtimeOf(const std::string &path) {
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return st.st_mtim;
+}
+
+// Folders already looked at are remembered; every change must still show.
+TEST(FullPathName, SeesChangesToFoldersItHasRead) {
+    TempDir dir;
+    const std::string forms = dir / "Forms";
+    fs::create_directory(forms);
+    Touch(forms + "/Main.frm");
+    const Text base = dir.text();
+    const timespec longAgo{::time(nullptr) - 3600, 0};
+    SetMtime(forms, longAgo);
+    EXPECT_EQ(FullPathName(base + u"/Forms/MAIN.FRM"), base + u"/Forms/Main.frm");
+
+    // A new entry in a settled folder.
+    Touch(forms + "/New.bas");
+    SetMtime(forms, {longAgo.tv_sec + 1, 0});
+    EXPECT_EQ(FullPathName(base + u"/Forms/NEW.BAS"), base + u"/Forms/New.bas");
+    // A second spelling makes the name ambiguous.
+    Touch(forms + "/MAIN.frm");
+    SetMtime(forms, {longAgo.tv_sec + 2, 0});
+    EXPECT_EQ(FullPathName(base + u"/Forms/main.FRM"), base + u"/Forms/main.FRM");
+
+    // Another folder moved into its place with the same time.
+    const std::string other = dir / "Other";
+    fs::create_directory(other);
+    Touch(other + "/Moved.bas");
+    fs::remove_all(forms);
+    fs::rename(other, forms);
+    SetMtime(forms, {longAgo.tv_sec + 2, 0});
+    EXPECT_EQ(FullPathName(base + u"/Forms/MOVED.BAS"), base + u"/Forms/Moved.bas");
+
+    // A change within the file system clock's step after a look leaves the
+    // folder's time as it was: a recently changed folder is read again.
+    const std::string fresh = dir / "Fresh";
+    fs::create_directory(fresh);
+    Touch(fresh + "/A.bas");
+    const timespec now = MtimeOf(fresh);
+    EXPECT_EQ(FullPathName(base + u"/Fresh/a.BAS"), base + u"/Fresh/A.bas");
+    Touch(fresh + "/B.bas");
+    SetMtime(fresh, now);
+    EXPECT_EQ(FullPathName(base + u"/Fresh/b.BAS"), base + u"/Fresh/B.bas");
 }
 
 TEST(FullPathName, MatchesAnsiNamedEntries) {
