@@ -275,12 +275,15 @@ int VbFileError(int errnum) {
     }
 }
 
-[[noreturn]] void RaiseFileError(int errnum, TextView path, TextView source) {
-    const int number = VbFileError(errnum);
+[[noreturn]] void RaiseVbFileError(int number, TextView path, TextView source) {
     Text description = com::StdDescription(number);
     description += u": ";
     description += path;
     com::Raise(number, Text(source), std::move(description));
+}
+
+[[noreturn]] void RaiseFileError(int errnum, TextView path, TextView source) {
+    RaiseVbFileError(VbFileError(errnum), path, source);
 }
 
 } // namespace
@@ -369,11 +372,21 @@ Text FullPathName(TextView path) {
 }
 
 std::string ReadFileBytes(TextView path, TextView source) {
-    Fd fd(::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) RaiseFileError(errno, path, source);
+    // Only regular files: a FIFO would block (in open already, without a
+    // writer) and a device such as /dev/zero never ends. Devices are refused
+    // before they are opened (opening some has effects of its own); the
+    // non-blocking open and the check of the opened handle cover a swap in between.
+    const std::string native = NativePath(path);
     struct stat st;
+    if (::stat(native.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        RaiseVbFileError(com::err::kPathFileAccess, path, source);
+    Fd fd(::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (fd.get() < 0) RaiseFileError(errno, path, source);
     if (::fstat(fd.get(), &st) != 0) RaiseFileError(errno, path, source);
-    if (S_ISDIR(st.st_mode)) RaiseFileError(EISDIR, path, source);
+    if (!S_ISREG(st.st_mode)) RaiseVbFileError(com::err::kPathFileAccess, path, source);
+    const int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+        RaiseFileError(errno, path, source);
 
     std::string data;
     size_t size = st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;

@@ -186,6 +186,10 @@ TEST(Files, ReadWriteRoundTrip) {
 TEST(Files, ErrorsCarryVbNumbersAndTheFile) {
     TempDir dir;
     Touch(dir / "f.txt");
+    // Not regular files: reading must refuse them rather than wait for a
+    // writer or read on for ever.
+    ASSERT_EQ(::mkfifo((dir / "pipe.bas").c_str(), 0600), 0);
+    EXPECT_TRUE(FileExists(FromUtf8(dir / "pipe.bas"))); // exists, and is not a folder
     struct Case {
         std::string path;
         bool write;
@@ -194,6 +198,8 @@ TEST(Files, ErrorsCarryVbNumbersAndTheFile) {
         {dir / "missing.bas", false, com::err::kFileNotFound},
         {dir / "f.txt/x.bas", false, com::err::kPathNotFound},
         {dir.path(), false, com::err::kPathFileAccess},
+        {dir / "pipe.bas", false, com::err::kPathFileAccess},
+        {"/dev/zero", false, com::err::kPathFileAccess},
         {dir / "nofolder/out.txt", true, com::err::kFileNotFound},
         {dir.path(), true, com::err::kPathFileAccess},
     };
