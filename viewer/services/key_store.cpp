@@ -9,6 +9,8 @@
 #include <fstream>
 #include <vector>
 
+#include "platform/com/text.h"
+
 namespace qm::viewer {
 namespace {
 
@@ -40,17 +42,6 @@ bool MakeFolders(const std::string &path) {
     return mkdir(path.c_str(), 0700) == 0 || (errno == EEXIST && IsFolder(path));
 }
 
-bool SameKey(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x += 32;
-        if (y >= 'A' && y <= 'Z') y += 32;
-        if (x != y) return false;
-    }
-    return true;
-}
-
 bool HasLineBreak(std::string_view s) {
     return s.find_first_of("\r\n") != std::string_view::npos;
 }
@@ -73,7 +64,7 @@ const std::string *FindValue(const std::vector<std::string> &lines, std::string_
         if (line.empty() || line[0] == ';' || line[0] == '#') continue;
         size_t eq = line.find('=');
         if (eq == std::string::npos) continue;
-        if (SameKey(std::string_view(line).substr(0, eq), key)) {
+        if (com::EqualsNoCase(std::string_view(line).substr(0, eq), key)) {
             value = line.substr(eq + 1);
             return &line;
         }
@@ -123,7 +114,7 @@ bool KeyStore::SetValue(com::TextView subKey, com::TextView value) {
     for (std::string &line : lines) {
         if (line.empty() || line[0] == ';' || line[0] == '#') continue;
         size_t eq = line.find('=');
-        if (eq != std::string::npos && SameKey(std::string_view(line).substr(0, eq), key)) {
+        if (eq != std::string::npos && com::EqualsNoCase(std::string_view(line).substr(0, eq), key)) {
             line = entry;
             replaced = true;
             break;
