@@ -30,22 +30,22 @@ public:
     // text is compared with (empty slots are passed over); errors carry `source`.
     template <class NameOf>
     com::Ref<T> &Lookup(const com::Variant &index, NameOf nameOf, com::TextView source) {
-        switch (index.kind()) {
-        case com::VarKind::String: {
+        switch (com::ClassifyIndex(index)) {
+        case com::IndexKind::Name: {
             const com::Text &wanted = index.text();
             for (size_t i = 1; i < slots_.size(); ++i)
                 if (slots_[i] && nameOf(*slots_[i]) == wanted) return slots_[i];
             com::RaiseStd(com::err::kInvalidProperty, com::Text(source));
         }
-        case com::VarKind::Integer:
-        case com::VarKind::Long: {
+        case com::IndexKind::Position: {
             const int64_t pos = index.kind() == com::VarKind::Integer ? index.integer() : index.lng();
             if (pos < 0 || pos > Count()) com::RaiseStd(com::err::kSubscript, com::Text(source));
             return slots_[static_cast<size_t>(pos)];
         }
-        default:
-            com::RaiseStd(com::err::kSubscript, com::Text(source));
+        case com::IndexKind::Invalid:
+            break;
         }
+        com::RaiseStd(com::err::kSubscript, com::Text(source));
     }
 
 private:
