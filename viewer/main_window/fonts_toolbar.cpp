@@ -43,28 +43,28 @@ void FrmViewFunction::CreateToolbar() {
     cboFontName_ = NewFontBox(this, "cboFontName", TwipsToPixels(kFontNameBoxWidth, tppX_));
     cboFontSize_ = NewFontBox(this, "cboFontSize", TwipsToPixels(kFontSizeBoxWidth, tppX_));
 
-    for (const ToolButtonSpec &spec : kToolbarButtons) {
+    for (const ToolButtonSpec &button : kToolbarButtons) {
         QAction *a = nullptr;
-        switch (spec.style) {
+        switch (button.style) {
         case ToolButtonStyle::Separator:
             tbrFile_->addSeparator();
             continue;
         case ToolButtonStyle::Push:
         case ToolButtonStyle::Check:
-            a = tbrFile_->addAction(ToolbarImage(spec.image), ToQString(spec.toolTip));
-            a->setCheckable(spec.style == ToolButtonStyle::Check);
+            a = tbrFile_->addAction(ToolbarImage(button.image), ToQString(button.toolTip));
+            a->setCheckable(button.style == ToolButtonStyle::Check);
             break;
         case ToolButtonStyle::Placeholder: {
             // The box sits in its placeholder's place and keeps it on every re-layout.
-            QComboBox *box = spec.key == u"cbofontname" ? cboFontName_ : cboFontSize_;
-            box->setToolTip(ToQString(spec.toolTip));
+            QComboBox *box = button.key == u"cbofontname" ? cboFontName_ : cboFontSize_;
+            box->setToolTip(ToQString(button.toolTip));
             a = tbrFile_->addWidget(box);
             break;
         }
         }
-        a->setObjectName(QStringLiteral("tbr_") + ToQString(spec.key));
-        a->setToolTip(ToQString(spec.toolTip));
-        toolButtons_.emplace(std::u16string(spec.key), a);
+        a->setObjectName(QStringLiteral("tbr_") + ToQString(button.key));
+        a->setToolTip(ToQString(button.toolTip));
+        toolButtons_.emplace(std::u16string(button.key), a);
     }
     connect(tbrFile_, &QToolBar::actionTriggered, this, [this](QAction *a) {
         for (const auto &[key, action] : toolButtons_)
