@@ -305,6 +305,20 @@ void MainWindowTest::browsingListsSortedLinesWithTheirEnginePositions() {
     QCOMPARE(procs->count(), n);
     QCOMPARE(ToQString(w_->TextPaneText()), text);
 
+    // A click below the last line or a Ctrl+click on the marked line leaves both
+    // lines marked, as the text pane still shows their procedure.
+    for (QmListBox *list : {files, procs}) {
+        const int row = list->ListIndex();
+        const QPoint below(10, list->RowRect(list->count() - 1).bottom() + 20);
+        QVERIFY(list->viewport()->rect().contains(below));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, below);
+        QCOMPARE(list->ListIndex(), row);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          list->RowRect(row).center());
+        QCOMPARE(list->ListIndex(), row);
+    }
+    QCOMPARE(ToQString(w_->TextPaneText()), text);
+
     // Another file empties the procedure's text.
     Select(files, QStringLiteral("a.bas"));
     QVERIFY(procs->Lines().contains(QStringLiteral("Alpha")));

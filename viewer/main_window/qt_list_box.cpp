@@ -179,6 +179,18 @@ void QmListBox::SetListIndex(int index) {
     }
 }
 
+QItemSelectionModel::SelectionFlags QmListBox::selectionCommand(const QModelIndex &index,
+                                                                const QEvent *event) const {
+    // A list box keeps its selected line: a click below the last line or a
+    // Ctrl+click on the selected line would otherwise leave the text pane showing
+    // a procedure whose line is no longer marked.
+    if (!index.isValid()) return QItemSelectionModel::NoUpdate;
+    const auto flags = QListView::selectionCommand(index, event);
+    if (flags & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle))
+        return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+    return flags;
+}
+
 void QmListBox::SetHorizontalExtent(int pixels) {
     extent_ = pixels < 0 ? 0 : pixels;
     updateGeometries();

@@ -79,6 +79,8 @@ signals:
 
 protected:
     void updateGeometries() override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
+                                                         const QEvent *event) const override;
 
 private:
     int SortedRow(const QString &text) const;
