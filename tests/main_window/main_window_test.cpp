@@ -7,8 +7,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialog>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -30,6 +33,7 @@
 #include "platform/system/files.h"
 #include "viewer/main_window/frm_view_function.h"
 #include "viewer/main_window/output_text.h"
+#include "viewer/main_window/window_dialogs.h"
 #include "viewer/main_window/window_look.h"
 
 using namespace qm;
@@ -117,6 +121,7 @@ private slots:
     void printing();
     void fontsFollowTheCurrentPane();
     void fontDialogPresetCancelAndChoice();
+    void fontChooserKeepsThePresetAndOffersEveryStyle();
     void splittersByDropKeysAndClicks();
     void textPanePopupComesBeforeTheFocus();
     void listPopupsLeaveTheSelection();
@@ -846,6 +851,84 @@ void MainWindowTest::fontDialogPresetCancelAndChoice() {
     w_->mnuFont_Click();
     QCOMPARE(fontPresets_.size(), size_t{3});
     QCOMPARE(w_->txtFunction()->font().family(), QStringLiteral("DejaVu Sans"));
+}
+
+void MainWindowTest::fontChooserKeepsThePresetAndOffersEveryStyle() {
+    // The real chooser, driven while it runs. A family with a single face is the
+    // common case for Japanese fonts: bold and italic must still be offered.
+    QString oneFace;
+    for (const QString &family : QFontDatabase::families())
+        if (QFontDatabase::styles(family).size() == 1) {
+            oneFace = family;
+            break;
+        }
+    if (oneFace.isEmpty()) oneFace = QFontDatabase::families().value(0);
+    QVERIFY(!oneFace.isEmpty());
+    const auto choose = [](const FontChoice &preset, std::function<void(QDialog *)> act) {
+        bool acted = false;
+        QTimer::singleShot(0, [&] {
+            auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!d) return;
+            acted = true;
+            act(d);
+        });
+        // Should the dialog ignore what it was told, it is closed so the test goes on.
+        QTimer::singleShot(5000, [] {
+            if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) d->reject();
+        });
+        auto answer = WindowDialogs::Standard().chooseFont(nullptr, preset);
+        return acted ? answer : std::nullopt;
+    };
+    FontChoice preset;
+    preset.name = oneFace;
+    preset.size = 14;
+    preset.bold = true;
+    preset.italic = true;
+    preset.strikethrough = true;
+    preset.color = QColor(0x80, 0, 0);
+
+    // Enter takes the preset as it stands: nothing is dropped on the way.
+    int styleRow = -1;
+    std::optional<FontChoice> got = choose(preset, [&](QDialog *d) {
+        styleRow = d->findChild<QListWidget *>(QStringLiteral("lstFontStyle"))->currentRow();
+        QTest::keyClick(d, Qt::Key_Return);
+    });
+    QVERIFY(got);
+    QCOMPARE(styleRow, 3);
+    QCOMPARE(got->name, oneFace);
+    QCOMPARE(got->size, 14.0f);
+    QVERIFY(got->bold && got->italic && got->strikethrough && !got->underline);
+    QCOMPARE(got->color, QColor(0x80, 0, 0));
+
+    // Each of the four styles, and a typed size.
+    struct Row {
+        int style;
+        bool bold, italic;
+    };
+    for (const Row r : {Row{0, false, false}, Row{1, false, true}, Row{2, true, false}}) {
+        got = choose(preset, [&](QDialog *d) {
+            auto *styles = d->findChild<QListWidget *>(QStringLiteral("lstFontStyle"));
+            QCOMPARE(styles->count(), 4);
+            styles->setCurrentRow(r.style);
+            auto *size = d->findChild<QLineEdit *>(QStringLiteral("txtFontSize"));
+            size->selectAll();
+            QTest::keyClicks(size, QStringLiteral("11"));
+            QTest::keyClick(d, Qt::Key_Return);
+        });
+        QVERIFY(got);
+        QCOMPARE(got->bold, r.bold);
+        QCOMPARE(got->italic, r.italic);
+        QCOMPARE(got->size, 11.0f);
+    }
+
+    // Escape is a cancel, told apart from a choice.
+    bool shown = false;
+    got = choose(preset, [&](QDialog *d) {
+        shown = true;
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    QVERIFY(shown);
+    QVERIFY(!got);
 }
 
 void MainWindowTest::splittersByDropKeysAndClicks() {

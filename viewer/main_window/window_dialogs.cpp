@@ -1,15 +1,23 @@
 #include "viewer/main_window/window_dialogs.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QDoubleValidator>
 #include <QFileDialog>
-#include <QFontDialog>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
 #include <QPixmap>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace qm::viewer {
 namespace {
@@ -50,24 +58,105 @@ constexpr NamedColor kColors[] = {
     {u"青", 0x0000FF},   {u"赤紫", 0xFF00FF}, {u"水色", 0x00FFFF},   {u"白", 0xFFFFFF},
 };
 
+// The four styles the Windows font dialog offers for every font, whatever faces
+// are installed: a family with one face (most Japanese fonts) is drawn bold or
+// slanted by the renderer, so the pane's bold and italic are always choosable.
+struct StyleEntry {
+    const char16_t *name;
+    bool bold, italic;
+};
+constexpr StyleEntry kStyles[] = {
+    {u"標準", false, false},
+    {u"斜体", false, true},
+    {u"太字", true, false},
+    {u"太字 斜体", true, true},
+};
+
+QListWidget *ChoiceList(QDialog *owner, const char *name, const QStringList &items) {
+    auto *list = new QListWidget(owner);
+    list->setObjectName(QLatin1String(name));
+    list->addItems(items);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    return list;
+}
+
+// A name typed or picked: the list follows the edit box, and the edit box the list.
+void LinkEditAndList(QLineEdit *edit, QListWidget *list) {
+    QObject::connect(list, &QListWidget::currentTextChanged, edit, [edit](const QString &t) {
+        if (!t.isEmpty() && edit->text() != t) edit->setText(t);
+    });
+    QObject::connect(edit, &QLineEdit::textEdited, list, [list](const QString &t) {
+        const QList<QListWidgetItem *> hits = list->findItems(t, Qt::MatchStartsWith);
+        if (hits.isEmpty()) return;
+        const QSignalBlocker quiet(list); // the typed text stays as typed
+        list->setCurrentItem(hits.first());
+        list->scrollToItem(hits.first());
+    });
+}
+
+void SelectText(QListWidget *list, const QString &text) {
+    const QList<QListWidgetItem *> hits = list->findItems(text, Qt::MatchFixedString);
+    if (hits.isEmpty()) return;
+    list->setCurrentItem(hits.first());
+    list->scrollToItem(hits.first(), QAbstractItemView::PositionAtCenter);
+}
+
+QString SizeText(double points) {
+    return QString::number(points, 'g', 4);
+}
+
 std::optional<FontChoice> RunFontDialog(QWidget *parent, const FontChoice &start) {
     QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("dlgFont"));
     dialog.setWindowTitle(QStringLiteral("フォント"));
 
-    QFont initial(start.name);
-    initial.setPointSizeF(start.size > 0 ? start.size : 9.0);
-    initial.setBold(start.bold);
-    initial.setItalic(start.italic);
-    initial.setUnderline(start.underline);
-    initial.setStrikeOut(start.strikethrough);
+    // Font name.
+    QStringList families = QFontDatabase::families();
+    families.erase(std::remove_if(families.begin(), families.end(), QFontDatabase::isPrivateFamily),
+                   families.end());
+    auto *nameEdit = new QLineEdit(start.name, &dialog);
+    nameEdit->setObjectName(QStringLiteral("txtFontName"));
+    QListWidget *nameList = ChoiceList(&dialog, "lstFontName", families);
+    LinkEditAndList(nameEdit, nameList);
+    SelectText(nameList, start.name);
+    nameEdit->setText(start.name); // a family not installed keeps its name
 
-    // QFontDialog has the effects but no colour; it is embedded as a plain widget.
-    auto *fonts = new QFontDialog(initial, &dialog);
-    fonts->setWindowFlags(Qt::Widget);
-    fonts->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
-    fonts->setCurrentFont(initial);
+    // Style.
+    QStringList styleNames;
+    for (const StyleEntry &e : kStyles)
+        styleNames << QString::fromUtf16(e.name);
+    auto *styleEdit = new QLineEdit(&dialog);
+    styleEdit->setObjectName(QStringLiteral("txtFontStyle"));
+    styleEdit->setReadOnly(true);
+    QListWidget *styleList = ChoiceList(&dialog, "lstFontStyle", styleNames);
+    LinkEditAndList(styleEdit, styleList);
+    styleList->setCurrentRow((start.bold ? 2 : 0) + (start.italic ? 1 : 0));
 
-    auto *colors = new QComboBox(&dialog);
+    // Size.
+    const double startSize = start.size > 0 ? start.size : 9.0;
+    QStringList sizes;
+    for (int points : QFontDatabase::standardSizes())
+        sizes << QString::number(points);
+    auto *sizeEdit = new QLineEdit(&dialog);
+    sizeEdit->setObjectName(QStringLiteral("txtFontSize"));
+    auto *sizeCheck = new QDoubleValidator(1.0, 1638.0, 1, sizeEdit);
+    sizeCheck->setNotation(QDoubleValidator::StandardNotation);
+    sizeEdit->setValidator(sizeCheck);
+    QListWidget *sizeList = ChoiceList(&dialog, "lstFontSize", sizes);
+    LinkEditAndList(sizeEdit, sizeList);
+    SelectText(sizeList, SizeText(startSize));
+    sizeEdit->setText(SizeText(startSize));
+
+    // Effects and colour.
+    auto *effects = new QGroupBox(QStringLiteral("文字飾り"), &dialog);
+    auto *strike = new QCheckBox(QStringLiteral("取り消し線(&K)"), effects);
+    strike->setObjectName(QStringLiteral("chkStrikethrough"));
+    strike->setChecked(start.strikethrough);
+    auto *underline = new QCheckBox(QStringLiteral("下線(&U)"), effects);
+    underline->setObjectName(QStringLiteral("chkUnderline"));
+    underline->setChecked(start.underline);
+    auto *colors = new QComboBox(effects);
+    colors->setObjectName(QStringLiteral("cboColor"));
     int selected = -1;
     for (const NamedColor &c : kColors) {
         QPixmap swatch(16, 16);
@@ -82,36 +171,89 @@ std::optional<FontChoice> RunFontDialog(QWidget *parent, const FontChoice &start
         selected = colors->count() - 1;
     }
     colors->setCurrentIndex(selected);
-
-    // The embedded dialog takes Escape for itself: it closes the whole chooser.
-    QObject::connect(fonts, &QDialog::rejected, &dialog, &QDialog::reject);
-
-    auto *colorRow = new QHBoxLayout;
-    auto *colorLabel = new QLabel(QStringLiteral("色(&C):"), &dialog);
+    auto *colorLabel = new QLabel(QStringLiteral("色(&C):"), effects);
     colorLabel->setBuddy(colors);
-    colorRow->addWidget(colorLabel);
-    colorRow->addWidget(colors, 1);
-    colorRow->addStretch(2);
+    auto *effectsLayout = new QVBoxLayout(effects);
+    effectsLayout->addWidget(strike);
+    effectsLayout->addWidget(underline);
+    effectsLayout->addWidget(colorLabel);
+    effectsLayout->addWidget(colors);
+
+    auto *sampleBox = new QGroupBox(QStringLiteral("サンプル"), &dialog);
+    auto *sample = new QLabel(QStringLiteral("Aaあぁアァ亜宇"), sampleBox);
+    sample->setAlignment(Qt::AlignCenter);
+    sample->setMinimumSize(200, 60);
+    (new QVBoxLayout(sampleBox))->addWidget(sample);
+
+    const auto current = [&]() {
+        FontChoice c;
+        c.name = nameEdit->text().trimmed();
+        if (c.name.isEmpty()) c.name = start.name;
+        const StyleEntry &style = kStyles[std::max(0, styleList->currentRow())];
+        c.bold = style.bold;
+        c.italic = style.italic;
+        bool ok = false;
+        const double points = QLocale::c().toDouble(sizeEdit->text(), &ok);
+        c.size = static_cast<float>(ok && points >= 1.0 ? points : startSize);
+        c.underline = underline->isChecked();
+        c.strikethrough = strike->isChecked();
+        c.color = colors->currentData().value<QColor>();
+        return c;
+    };
+    const auto showSample = [&]() {
+        const FontChoice c = current();
+        QFont f(c.name);
+        f.setPointSizeF(c.size);
+        f.setBold(c.bold);
+        f.setItalic(c.italic);
+        f.setUnderline(c.underline);
+        f.setStrikeOut(c.strikethrough);
+        sample->setFont(f);
+        QPalette pal = sample->palette();
+        pal.setColor(QPalette::WindowText, c.color);
+        sample->setPalette(pal);
+    };
+    for (QLineEdit *e : {nameEdit, styleEdit, sizeEdit})
+        QObject::connect(e, &QLineEdit::textChanged, &dialog, showSample);
+    for (QCheckBox *b : {strike, underline})
+        QObject::connect(b, &QCheckBox::toggled, &dialog, showSample);
+    QObject::connect(colors, &QComboBox::currentIndexChanged, &dialog, showSample);
+    showSample();
+
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
 
+    const auto caption = [&](const QString &text, QWidget *buddy) {
+        auto *l = new QLabel(text, &dialog);
+        l->setBuddy(buddy);
+        return l;
+    };
+    auto *grid = new QGridLayout;
+    grid->addWidget(caption(QStringLiteral("フォント名(&F):"), nameEdit), 0, 0);
+    grid->addWidget(caption(QStringLiteral("スタイル(&Y):"), styleList), 0, 1);
+    grid->addWidget(caption(QStringLiteral("サイズ(&S):"), sizeEdit), 0, 2);
+    grid->addWidget(nameEdit, 1, 0);
+    grid->addWidget(styleEdit, 1, 1);
+    grid->addWidget(sizeEdit, 1, 2);
+    grid->addWidget(nameList, 2, 0);
+    grid->addWidget(styleList, 2, 1);
+    grid->addWidget(sizeList, 2, 2);
+    grid->setColumnStretch(0, 3);
+    grid->setColumnStretch(1, 2);
+    grid->setColumnStretch(2, 1);
+    auto *lower = new QHBoxLayout;
+    lower->addWidget(effects, 1);
+    lower->addWidget(sampleBox, 2);
     auto *layout = new QVBoxLayout(&dialog);
-    layout->addWidget(fonts);
-    layout->addLayout(colorRow);
+    layout->addLayout(grid, 1);
+    layout->addLayout(lower);
     layout->addWidget(buttons);
+    dialog.resize(dialog.sizeHint().expandedTo(QSize(520, 420)));
+    nameEdit->setFocus();
 
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    const QFont f = fonts->currentFont();
-    FontChoice choice;
-    choice.name = f.family();
-    choice.size = static_cast<float>(f.pointSizeF());
-    choice.bold = f.bold();
-    choice.italic = f.italic();
-    choice.underline = f.underline();
-    choice.strikethrough = f.strikeOut();
-    choice.color = colors->currentData().value<QColor>();
-    return choice;
+    return current();
 }
 
 } // namespace

@@ -35,8 +35,8 @@ struct WindowDialogs {
     std::function<std::optional<QString>(QWidget *, const FileDialogSettings &)> saveFile;
     std::function<std::optional<FontChoice>(QWidget *, const FontChoice &)> chooseFont;
 
-    // QFileDialog for the two file dialogs; for fonts a QFontDialog with the
-    // effects (underline, strikethrough) and a colour list beside it.
+    // QFileDialog for the two file dialogs; for fonts a chooser laid out as the
+    // Windows font dialog: name, the four styles, size, effects, colour, sample.
     static WindowDialogs Standard();
 };
 
