@@ -1,6 +1,7 @@
 #include "viewer/qt_message_box.h"
 
 #include <QApplication>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QString>
 
@@ -13,9 +14,17 @@ QString ToQString(com::TextView t) {
 
 } // namespace
 
+QWidget *MessageOwner() {
+    if (QWidget *w = QApplication::activeModalWidget()) return w;
+    if (QWidget *w = QApplication::activeWindow()) return w;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && qobject_cast<QMainWindow *>(w)) return w;
+    return nullptr;
+}
+
 int QtMessageService::Show(com::TextView text, com::TextView caption, int style) {
     using B = QMessageBox::StandardButton;
-    QMessageBox box(QApplication::activeWindow());
+    QMessageBox box(MessageOwner());
     box.setWindowTitle(ToQString(caption));
     box.setText(ToQString(text));
 

@@ -35,6 +35,7 @@
 #include "viewer/main_window/output_text.h"
 #include "viewer/main_window/window_dialogs.h"
 #include "viewer/main_window/window_look.h"
+#include "viewer/qt_message_box.h"
 
 using namespace qm;
 using namespace qm::viewer;
@@ -126,6 +127,7 @@ private slots:
     void textPanePopupComesBeforeTheFocus();
     void listPopupsLeaveTheSelection();
     void closingAsksWhileVisibleAndSavesThePosition();
+    void messageBoxesBelongOverTheWindow();
     void windowNeverShrinksBelowItsMinimum();
     void listScrollsAsFarAsItsWidestLine();
     void hourglassOnlyOverTheDefaultPointer();
@@ -1062,6 +1064,16 @@ void MainWindowTest::closingAsksWhileVisibleAndSavesThePosition() {
     QVERIFY(next.close());
     QVERIFY(messages_.shown.empty());
     QCOMPARE(ended_, 2);
+}
+
+void MainWindowTest::messageBoxesBelongOverTheWindow() {
+    // Shown but not (yet) activated, as at start-up before the window manager
+    // has given it the focus: a message still belongs over the main window.
+    QApplication::setActiveWindow(nullptr);
+    QVERIFY(!QApplication::activeWindow());
+    QCOMPARE(MessageOwner(), w_);
+    w_->hide();
+    QCOMPARE(MessageOwner(), nullptr);
 }
 
 void MainWindowTest::windowNeverShrinksBelowItsMinimum() {
