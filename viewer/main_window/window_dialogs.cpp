@@ -10,12 +10,14 @@
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
 #include <QPixmap>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -40,6 +42,16 @@ std::optional<QString> RunFileDialog(QWidget *parent, const FileDialogSettings &
         dialog.setFileMode(QFileDialog::ExistingFile); // only an existing file
     }
     if (!s.initialName.isEmpty()) dialog.selectFile(s.initialName);
+    // Wide enough, and size, type and date as wide as what they show, so that
+    // "471 bytes" is not cut to "471...tes".
+    dialog.resize(dialog.sizeHint().expandedTo(QSize(780, 460)));
+    if (auto *details = dialog.findChild<QTreeView *>()) {
+        QHeaderView *header = details->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < header->count(); ++column)
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     const QStringList files = dialog.selectedFiles();
     if (files.isEmpty()) return std::nullopt;
