@@ -82,14 +82,16 @@ private slots:
         QTest::newRow("all words must match") << QStringLiteral("フォント 印刷") << QStringList{};
         QTest::newRow("two words in one topic")
             << QStringLiteral("印刷 lp") << QStringList{"Print"};
+        QTest::newRow("title, then keywords, then text")
+            << QStringLiteral("keys") << QStringList{"Keys", "Print", "Fonts"};
     }
     void findsTopics() {
         QFETCH(QString, query);
         QFETCH(QStringList, titles);
         const HelpFile file =
-            ParseHelpText(QStringLiteral("@topic 1 Fonts\nフォントを変える。bold も。\n"
+            ParseHelpText(QStringLiteral("@topic 1 Fonts\nフォントを変える。bold も。keys\n"
                                          "@topic 2 Keys\n@keywords Alt\nキー操作\n"
-                                         "@topic 3 Print\n印刷は lp で。\n"));
+                                         "@topic 3 Print\n@keywords keys\n印刷は lp で。\n"));
         QCOMPARE(Titles(FindTopics(file, query)), titles);
     }
 
@@ -146,6 +148,28 @@ private slots:
         QVERIFY2(LoadHelpFile(kShippedHelp, file, error), qPrintable(error));
         QVERIFY2(Titles(FindTopics(file, query)).contains(title),
                  qPrintable(Titles(FindTopics(file, query)).join(QStringLiteral(", "))));
+    }
+
+    // The topic about the word comes first, before the contents and others that mention it.
+    void shippedSearchPutsTheTopicFirst_data() {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("fonts") << QStringLiteral("ﾌｫﾝﾄ") << QStringLiteral("フォントの変更");
+        QTest::newRow("print") << QStringLiteral("印刷")
+                               << QStringLiteral("ファイルへの出力・印刷・クリップボード");
+        QTest::newRow("keyboard") << QStringLiteral("ｷｰﾎﾞｰﾄﾞ") << QStringLiteral("キーボード操作");
+        QTest::newRow("tray") << QStringLiteral("ﾀｽｸﾊﾞｰ")
+                              << QStringLiteral("表示メニュー (常に手前に表示、タスクバーに格納)");
+    }
+    void shippedSearchPutsTheTopicFirst() {
+        QFETCH(QString, query);
+        QFETCH(QString, title);
+        HelpFile file;
+        QString error;
+        QVERIFY2(LoadHelpFile(kShippedHelp, file, error), qPrintable(error));
+        const QStringList found = Titles(FindTopics(file, query));
+        QVERIFY2(!found.isEmpty() && found.first() == title,
+                 qPrintable(found.join(QStringLiteral(", "))));
     }
 
     void contentsOpensTopicOne() {

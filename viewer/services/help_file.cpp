@@ -1,5 +1,7 @@
 #include "viewer/services/help_file.h"
 
+#include <algorithm>
+
 #include <QFile>
 #include <QRegularExpression>
 
@@ -100,20 +102,34 @@ bool LoadHelpFile(const QString &path, HelpFile &file, QString &error) {
 
 std::vector<const HelpTopic *> FindTopics(const HelpFile &file, const QString &query) {
     const QStringList words = Folded(query).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    std::vector<const HelpTopic *> found;
-    for (const HelpTopic &topic : file.topics) {
-        const QString haystack =
-            Folded(topic.title + QLatin1Char('\n') + topic.keywords.join(QLatin1Char('\n')) +
-                   QLatin1Char('\n') + topic.lines.join(QLatin1Char('\n')));
-        bool all = true;
+    const auto holdsAll = [&words](const QString &text) {
         for (const QString &word : words)
-            if (!haystack.contains(word)) {
-                all = false;
-                break;
-            }
-        if (all) found.push_back(&topic);
+            if (!text.contains(word)) return false;
+        return true;
+    };
+    // The topic about the words before the topics that only mention them: title
+    // first, then title and keywords, then the whole text; file order within each.
+    std::vector<std::pair<int, const HelpTopic *>> found;
+    for (const HelpTopic &topic : file.topics) {
+        const QString title = Folded(topic.title);
+        const QString named =
+            title + QLatin1Char('\n') + Folded(topic.keywords.join(QLatin1Char('\n')));
+        const QString whole =
+            named + QLatin1Char('\n') + Folded(topic.lines.join(QLatin1Char('\n')));
+        if (holdsAll(title))
+            found.emplace_back(0, &topic);
+        else if (holdsAll(named))
+            found.emplace_back(1, &topic);
+        else if (holdsAll(whole))
+            found.emplace_back(2, &topic);
     }
-    return found;
+    std::stable_sort(found.begin(), found.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::vector<const HelpTopic *> topics;
+    topics.reserve(found.size());
+    for (const auto &f : found)
+        topics.push_back(f.second);
+    return topics;
 }
 
 QString TopicHtml(const HelpTopic &topic) {

@@ -34,6 +34,7 @@ bool LoadHelpFile(const QString &path, HelpFile &file, QString &error);
 
 // The topics whose title, keywords or body hold every word of `query` (blank-separated,
 // compared without regard to letter case or full/half width). An empty query gives all.
+// Topics whose title holds the words come first, then those whose keywords do.
 std::vector<const HelpTopic *> FindTopics(const HelpFile &file, const QString &query);
 
 // The topic as HTML for the help window; links are "topic:N".
