@@ -923,6 +923,17 @@ void MainWindowTest::fontChooserKeepsThePresetAndOffersEveryStyle() {
         QCOMPARE(got->size, 11.0f);
     }
 
+    // A name typed in part stands for the installed family the list found for it.
+    got = choose(preset, [&](QDialog *d) {
+        auto *name = d->findChild<QLineEdit *>(QStringLiteral("txtFontName"));
+        name->selectAll();
+        QTest::keyClicks(name, oneFace.left(3).toLower());
+        QTest::keyClick(d, Qt::Key_Return);
+    });
+    QVERIFY(got);
+    QVERIFY2(QFontDatabase::families().contains(got->name), qPrintable(got->name));
+    QVERIFY(got->name.startsWith(oneFace.left(3), Qt::CaseInsensitive));
+
     // Escape is a cancel, told apart from a choice.
     bool shown = false;
     got = choose(preset, [&](QDialog *d) {

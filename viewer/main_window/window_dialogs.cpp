@@ -199,8 +199,14 @@ std::optional<FontChoice> RunFontDialog(QWidget *parent, const FontChoice &start
 
     const auto current = [&]() {
         FontChoice c;
+        // A name is an installed family; what was typed stands for the family the
+        // list found for it. Only the pane's own name may be one not installed.
         c.name = nameEdit->text().trimmed();
-        if (c.name.isEmpty()) c.name = start.name;
+        const QList<QListWidgetItem *> exact = nameList->findItems(c.name, Qt::MatchFixedString);
+        if (!exact.isEmpty())
+            c.name = exact.first()->text();
+        else if (c.name != start.name)
+            c.name = nameList->currentItem() ? nameList->currentItem()->text() : start.name;
         const StyleEntry &style = kStyles[std::max(0, styleList->currentRow())];
         c.bold = style.bold;
         c.italic = style.italic;
