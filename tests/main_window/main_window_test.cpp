@@ -16,6 +16,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -1075,6 +1076,26 @@ void MainWindowTest::closingAsksWhileVisibleAndSavesThePosition() {
     QVERIFY(next.close());
     QVERIFY(messages_.shown.empty());
     QCOMPARE(ended_, 2);
+
+    // Saved on a screen that is not there any more: the design place, the size kept.
+    // Partly on the screen: left where it was.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint design(TwipsToPixels(1416, next.TwipsPerPixelX()), // the design place
+                        TwipsToPixels(1428, next.TwipsPerPixelY()));
+    for (const QPoint saved : {screen.bottomRight() + QPoint(4000, 4000), QPoint(-5000, 10)}) {
+        next.move(saved);
+        QVERIFY(next.close());
+        FrmViewFunction lost;
+        lost.Load();
+        QCOMPARE(lost.pos(), design);
+        QCOMPARE(lost.size(), QSize(700, 500));
+    }
+    const QPoint partly = screen.bottomRight() - QPoint(200, 100);
+    next.move(partly);
+    QVERIFY(next.close());
+    FrmViewFunction edge;
+    edge.Load();
+    QCOMPARE(edge.pos(), partly);
 }
 
 void MainWindowTest::messageBoxesBelongOverTheWindow() {

@@ -181,7 +181,24 @@ void FrmViewFunction::Load() {
     } catch (const std::exception &) {
         // A store that cannot be read leaves the design place; nothing is reported.
     }
+    KeepOnScreen();
     PrepareListHelpers();
+}
+
+void FrmViewFunction::KeepOnScreen() {
+    // A place saved on a screen that is gone (a second monitor, a larger desktop)
+    // would open the window where nobody can reach it: back to the design place,
+    // the saved size kept. A window still partly on a screen stays where it was.
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    if (screens.isEmpty()) return;
+    const QRect placed(pos(), size());
+    for (const QScreen *screen : screens) {
+        const QRect seen = screen->availableGeometry().intersected(placed);
+        if (seen.width() >= std::min(100, placed.width()) &&
+            seen.height() >= std::min(50, placed.height()))
+            return;
+    }
+    move(TwipsToPixels(kDesignLeft, tppX_), TwipsToPixels(kDesignTop, tppY_));
 }
 
 void FrmViewFunction::PrepareListHelpers() {

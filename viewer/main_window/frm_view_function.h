@@ -134,6 +134,7 @@ private:
     void CreateToolbar();
     void FillFontBoxes();
     void PrepareListHelpers();
+    void KeepOnScreen();
 
     // Menus opening: items enabled afresh.
     void mnuFile_Click();
