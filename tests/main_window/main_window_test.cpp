@@ -982,7 +982,7 @@ void MainWindowTest::splittersByDropKeysAndClicks() {
     QVERIFY(w_->intSplit2Pos() < 50 && w_->intSplit2Pos() > 0);
     QCOMPARE(w_->lstFunctionList()->y(), TwipsToPixels(expected().procTop, w_->TwipsPerPixelY()));
 
-    // Alt+arrows move a bar by 2 and the key still reaches the pane.
+    // Alt+arrows move a bar by 2; the pane they reach does nothing with them.
     OpenSample();
     w_->lstFileList()->setFocus();
     w_->lstFileList()->SetListIndex(0);
@@ -995,9 +995,21 @@ void MainWindowTest::splittersByDropKeysAndClicks() {
     const int16_t s2 = w_->intSplit2Pos();
     QTest::keyClick(w_->lstFileList(), Qt::Key_Down, Qt::AltModifier);
     QCOMPARE(w_->intSplit2Pos(), static_cast<int16_t>(s2 + 2));
+    QCOMPARE(w_->lstFileList()->ListIndex(), 0); // the list keeps its line
     QTest::keyClick(w_->lstFileList(), Qt::Key_Down); // without Alt: the list moves on, no bar
     QCOMPARE(w_->intSplit2Pos(), static_cast<int16_t>(s2 + 2));
-    QCOMPARE(w_->lstFileList()->currentRow(), 2); // Alt+Down reached the list as well
+    QCOMPARE(w_->lstFileList()->currentRow(), 1);
+    // The text pane keeps its place.
+    Select(w_->lstFileList(), QStringLiteral("b.bas"));
+    Select(w_->lstFunctionList(), QStringLiteral("Beta"));
+    w_->txtFunction()->setFocus();
+    const int caret = w_->txtFunction()->textCursor().position();
+    QTest::keyClick(w_->txtFunction(), Qt::Key_Down, Qt::AltModifier);
+    QTest::keyClick(w_->txtFunction(), Qt::Key_Right, Qt::AltModifier);
+    QCOMPARE(w_->intSplit2Pos(), static_cast<int16_t>(s2 + 4));
+    QCOMPARE(w_->txtFunction()->textCursor().position(), caret);
+    QCOMPARE(ToQString(w_->TextPaneText()).left(20), QStringLiteral("Private Function Bet"));
+    w_->lstFileList()->setFocus();
     for (int i = 0; i < 60; ++i)
         w_->KeyDown(key::kRight, key::kAltMask);
     QCOMPARE(w_->intSplit1Pos(), int16_t{100});

@@ -333,6 +333,16 @@ bool FrmViewFunction::eventFilter(QObject *watched, QEvent *event) {
         if (pane != Pane::None) PaneGotFocus(pane);
         return false;
     }
+    if (t == QEvent::KeyPress && PaneOf(watched) != Pane::None) {
+        // The pane gets Alt+arrows after the window has moved its splitter, and
+        // does nothing with them, as the Windows list and edit controls ignore
+        // them: the list keeps its line and the text pane its place.
+        const auto *ke = static_cast<QKeyEvent *>(event);
+        const int k = ke->key();
+        if ((ke->modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier &&
+            (k == Qt::Key_Left || k == Qt::Key_Right || k == Qt::Key_Up || k == Qt::Key_Down))
+            return true;
+    }
     if (watched == picSplit1_ || watched == picSplit2_)
         return SplitterMouse(static_cast<QWidget *>(watched), event);
     if (watched == picFrame_) {
