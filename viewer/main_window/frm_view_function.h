@@ -95,6 +95,8 @@ public:
     void tbrFile_ButtonClick(std::u16string_view key);
     void ArrangeSplit1();
     void ArrangeSplit2();
+    PaneLayout CurrentLayout() const;
+    void PlaceInTwips(QWidget *w, const TwipRect &r) const;
 
     // Menu commands (the Click of each item).
     void mnuFileOpen_Click();

@@ -138,20 +138,25 @@ void FrmViewFunction::CreatePanes() {
             [this] { lstFunctionList_Click(); });
 }
 
+PaneLayout FrmViewFunction::CurrentLayout() const {
+    return ComputeLayout(intSplit1Pos_, intSplit2Pos_, PixelsToTwips(picFrame_->width(), tppX_),
+                         PixelsToTwips(picFrame_->height(), tppY_),
+                         PixelsToTwips(picSplit1_->width(), tppX_),
+                         PixelsToTwips(picSplit2_->height(), tppY_));
+}
+
+void FrmViewFunction::PlaceInTwips(QWidget *w, const TwipRect &r) const {
+    w->setGeometry(TwipsToPixels(r.left, tppX_), TwipsToPixels(r.top, tppY_),
+                   TwipsToPixels(r.width, tppX_), TwipsToPixels(r.height, tppY_));
+}
+
 void FrmViewFunction::ArrangeSplit1() {
-    const PaneLayout l = ComputeLayout(
-        intSplit1Pos_, intSplit2Pos_, PixelsToTwips(picFrame_->width(), tppX_),
-        PixelsToTwips(picFrame_->height(), tppY_), PixelsToTwips(picSplit1_->width(), tppX_),
-        PixelsToTwips(picSplit2_->height(), tppY_));
-    auto place = [this](QWidget *w, const TwipRect &r) {
-        w->setGeometry(TwipsToPixels(r.left, tppX_), TwipsToPixels(r.top, tppY_),
-                       TwipsToPixels(r.width, tppX_), TwipsToPixels(r.height, tppY_));
-    };
+    const PaneLayout l = CurrentLayout();
     picSplit1_->setGeometry(TwipsToPixels(l.split1.left, tppX_), TwipsToPixels(l.split1.top, tppY_),
                             picSplit1_->width(), TwipsToPixels(l.split1.height, tppY_));
-    place(lstFileList_, l.fileList);
-    place(lstFunctionList_, l.procList);
-    place(txtFunction_, l.text);
+    PlaceInTwips(lstFileList_, l.fileList);
+    PlaceInTwips(lstFunctionList_, l.procList);
+    PlaceInTwips(txtFunction_, l.text);
     placed_[0] = l.fileList;
     placed_[1] = l.procList;
     placed_[2] = l.text;
@@ -159,18 +164,11 @@ void FrmViewFunction::ArrangeSplit1() {
 }
 
 void FrmViewFunction::ArrangeSplit2() {
-    const PaneLayout l = ComputeLayout(
-        intSplit1Pos_, intSplit2Pos_, PixelsToTwips(picFrame_->width(), tppX_),
-        PixelsToTwips(picFrame_->height(), tppY_), PixelsToTwips(picSplit1_->width(), tppX_),
-        PixelsToTwips(picSplit2_->height(), tppY_));
-    auto place = [this](QWidget *w, const TwipRect &r) {
-        w->setGeometry(TwipsToPixels(r.left, tppX_), TwipsToPixels(r.top, tppY_),
-                       TwipsToPixels(r.width, tppX_), TwipsToPixels(r.height, tppY_));
-    };
+    const PaneLayout l = CurrentLayout();
     picSplit2_->setGeometry(TwipsToPixels(l.split2.left, tppX_), TwipsToPixels(l.split2.top, tppY_),
                             TwipsToPixels(l.split2.width, tppX_), picSplit2_->height());
-    place(lstFileList_, l.fileList);
-    place(lstFunctionList_, l.procList);
+    PlaceInTwips(lstFileList_, l.fileList);
+    PlaceInTwips(lstFunctionList_, l.procList);
     placed_[0] = l.fileList;
     placed_[1] = l.procList;
     txtFunction_->raise();
