@@ -11,10 +11,6 @@
 #include <QScreen>
 #include <QTimer>
 
-#ifndef QM_VERSION_TEXT
-#define QM_VERSION_TEXT "0.40"
-#endif
-
 namespace qm::viewer {
 namespace {
 
