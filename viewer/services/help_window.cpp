@@ -47,11 +47,6 @@ constexpr int kSearchPage = 1;
 
 } // namespace
 
-void SetAppHelpFile(const QString &path) {
-    const std::u16string_view text(reinterpret_cast<const char16_t *>(path.utf16()), path.size());
-    strHelpFile.assign(text);
-}
-
 QString AppHelpFile() {
     if (!strHelpFile.empty())
         return QString::fromUtf16(strHelpFile.data(), qsizetype(strHelpFile.size()));

@@ -20,7 +20,6 @@ namespace qm::viewer {
 
 // The program's help file (strHelpFile of app_state.h, which the start-up sets); when
 // empty, the program's folder + "/Quillmap.hlp".
-void SetAppHelpFile(const QString &path);
 QString AppHelpFile();
 
 // Help "目次(&C)": the help window at topic `context` (1 is the contents).
