@@ -1,19 +1,12 @@
 #include "viewer/com_line.h"
 
 #include "platform/com/error.h"
+#include "viewer/file_helpers.h"
 
 namespace qm::viewer {
 namespace {
 
 constexpr char16_t kSlash = u'/';
-
-com::TextView TrimBlanks(com::TextView s) {
-    while (!s.empty() && s.front() == u' ')
-        s.remove_prefix(1);
-    while (!s.empty() && s.back() == u' ')
-        s.remove_suffix(1);
-    return s;
-}
 
 } // namespace
 

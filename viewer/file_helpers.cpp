@@ -14,11 +14,16 @@ bool bolFolderExists(com::TextView path) {
     return sys::FolderExists(path);
 }
 
+com::TextView TrimBlanks(com::TextView s) {
+    while (!s.empty() && s.front() == u' ')
+        s.remove_prefix(1);
+    while (!s.empty() && s.back() == u' ')
+        s.remove_suffix(1);
+    return s;
+}
+
 com::Text strGetFullPathName(com::TextView path) {
-    while (!path.empty() && path.front() == u' ')
-        path.remove_prefix(1);
-    while (!path.empty() && path.back() == u' ')
-        path.remove_suffix(1);
+    path = TrimBlanks(path);
     // The full-path function fails on empty text; the trimmed text is the answer then.
     if (path.empty()) return {};
     try {

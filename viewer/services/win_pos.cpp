@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "viewer/file_helpers.h"
 #include "viewer/services/key_store.h"
 
 namespace qm::viewer {
@@ -21,14 +22,6 @@ Text PositionKey(TextView app) {
 }
 Text StateKey(TextView app) {
     return u"ZRN\\" + Text(app) + u"\\WindowState";
-}
-
-TextView TrimSpaces(TextView s) {
-    while (!s.empty() && s.front() == u' ')
-        s.remove_prefix(1);
-    while (!s.empty() && s.back() == u' ')
-        s.remove_suffix(1);
-    return s;
 }
 
 std::string Ascii(TextView s) {
@@ -155,12 +148,12 @@ void CWinPos::RestoreForm(IWinPosForm &CurForm, TextView AppName, TextView Entry
     std::optional<Text> stored = store->QueryValue(PositionKey(AppName), kBufferChars);
     if (!stored) return; // without a position the state is not restored either
 
-    TextView text = TrimSpaces(*stored);
+    TextView text = TrimBlanks(*stored);
     for (int index = 0; index < 4 && !text.empty(); ++index) {
         TextView piece;
         if (size_t space = text.find(u' '); space != TextView::npos) {
             piece = text.substr(0, space);
-            text = TrimSpaces(text.substr(space + 1));
+            text = TrimBlanks(text.substr(space + 1));
         } else {
             piece = text;
             text = {};
@@ -172,7 +165,7 @@ void CWinPos::RestoreForm(IWinPosForm &CurForm, TextView AppName, TextView Entry
     if (!store) return;
     std::optional<Text> stateText = store->QueryValue(StateKey(AppName), kBufferChars);
     if (!stateText) return;
-    if (std::optional<int32_t> state = StateFromText(TrimSpaces(*stateText)))
+    if (std::optional<int32_t> state = StateFromText(TrimBlanks(*stateText)))
         CurForm.SetWindowState(*state);
 }
 
