@@ -5,15 +5,9 @@
 #include <QMessageBox>
 #include <QString>
 
+#include "viewer/qt_text.h"
+
 namespace qm::viewer {
-namespace {
-
-QString ToQString(com::TextView t) {
-    return QString::fromUtf16(t.data(), static_cast<qsizetype>(t.size()));
-}
-
-} // namespace
-
 QWidget *MessageOwner() {
     if (QWidget *w = QApplication::activeModalWidget()) return w;
     if (QWidget *w = QApplication::activeWindow()) return w;

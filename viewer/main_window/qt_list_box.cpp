@@ -6,16 +6,6 @@
 
 namespace qm::viewer {
 
-QString ToQString(com::TextView text) {
-    return QString(reinterpret_cast<const QChar *>(text.data()),
-                   static_cast<qsizetype>(text.size()));
-}
-
-com::Text FromQString(const QString &text) {
-    return com::Text(reinterpret_cast<const char16_t *>(text.utf16()),
-                     static_cast<size_t>(text.size()));
-}
-
 int LineModel::rowCount(const QModelIndex &parent) const {
     return parent.isValid() ? 0 : static_cast<int>(lines_.size());
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "viewer/main_window/list_box.h"
+#include "viewer/qt_text.h"
 
 namespace qm::viewer {
 
@@ -149,8 +150,5 @@ private:
     QmListBox &list_;
     ListParent &parent_;
 };
-
-QString ToQString(com::TextView text);
-com::Text FromQString(const QString &text);
 
 } // namespace qm::viewer

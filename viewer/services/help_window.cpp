@@ -1,6 +1,7 @@
 #include "viewer/services/help_window.h"
 
 #include "viewer/app_state.h"
+#include "viewer/qt_text.h"
 
 #include <QApplication>
 #include <QDir>
@@ -49,7 +50,7 @@ constexpr int kSearchPage = 1;
 
 QString AppHelpFile() {
     if (!strHelpFile.empty())
-        return QString::fromUtf16(strHelpFile.data(), qsizetype(strHelpFile.size()));
+        return ToQString(strHelpFile);
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Quillmap.hlp"));
 }
 
