@@ -14,29 +14,30 @@ function(qm_add_children dir)
   endforeach()
 endfunction()
 
-# qm_add_gtest(name SOURCES ... LIBS ... [LABELS ...])
-# Tests run in their build folder and know the source tree and the shared corpus.
-function(qm_add_gtest name)
-  cmake_parse_arguments(A "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+# A test program that runs in its build folder and knows the source tree and the shared corpus.
+function(qm_test_program name labels)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS;FRAMEWORK" ${ARGN})
   add_executable(${name} ${A_SOURCES})
-  target_link_libraries(${name} PRIVATE GTest::gtest_main GTest::gmock ${A_LIBS})
+  target_link_libraries(${name} PRIVATE ${A_FRAMEWORK} ${A_LIBS})
   target_compile_definitions(${name} PRIVATE
     QM_SOURCE_DIR="${CMAKE_SOURCE_DIR}" QM_SHARED_DIR="${QM_SHARED_DIR}")
   add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES LABELS "${A_LABELS}" TIMEOUT 600
+  set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT 600
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+# qm_add_gtest(name SOURCES ... LIBS ... [LABELS ...])
+function(qm_add_gtest name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  qm_test_program(${name} "${A_LABELS}" SOURCES ${A_SOURCES} LIBS ${A_LIBS}
+    FRAMEWORK GTest::gtest_main GTest::gmock)
 endfunction()
 
 # qm_add_qtest(name SOURCES ... LIBS ...): a Qt Test program on the offscreen platform.
 function(qm_add_qtest name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS;LABELS" ${ARGN})
-  add_executable(${name} ${A_SOURCES})
-  target_link_libraries(${name} PRIVATE Qt6::Test Qt6::Widgets ${A_LIBS})
-  target_compile_definitions(${name} PRIVATE
-    QM_SOURCE_DIR="${CMAKE_SOURCE_DIR}" QM_SHARED_DIR="${QM_SHARED_DIR}")
-  add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES LABELS "gui;${A_LABELS}" TIMEOUT 600
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  qm_test_program(${name} "gui;${A_LABELS}" SOURCES ${A_SOURCES} LIBS ${A_LIBS}
+    FRAMEWORK Qt6::Test Qt6::Widgets)
 endfunction()
 
 # qm_add_fuzzer(name SOURCES ... LIBS ... CORPUS dir)
