@@ -36,15 +36,15 @@ enum class AnalyzerMember : uint8_t {
     NameLet,
     Procedures,
     ProceduresCount,
-    GetPathAndTitle,  // lngGetPathAndTitle
+    GetPathAndTitle, // lngGetPathAndTitle
 };
 
 struct AnalyzerKind {
-    std::string_view className;        // "CVBModule"
-    std::u16string_view tag;           // error-source tag, "CVBMdl"
-    uint16_t recognisers;              // Recogniser bits
-    std::u16string_view missingFile;   // description of the missing-file error of Analyze
-    bool pathAndTitlePublic;           // lngGetPathAndTitle callable by name
+    std::string_view className;      // "CVBModule"
+    std::u16string_view tag;         // error-source tag, "CVBMdl"
+    uint16_t recognisers;            // Recogniser bits
+    std::u16string_view missingFile; // description of the missing-file error of Analyze
+    bool pathAndTitlePublic;         // lngGetPathAndTitle callable by name
     std::array<AnalyzerMember, 10> members;
     uint8_t memberCount;
 };
@@ -52,35 +52,47 @@ struct AnalyzerKind {
 namespace kinds {
 using M = AnalyzerMember;
 
-inline constexpr AnalyzerKind kVBModule{
-    "CVBModule", u"CVBMdl", kRecHeaderLines | kRecSubFunction,
-    u"BASモジュールファイルが指定されていません。", true,
-    {M::Analyze, M::FileNameGet, M::FileTitle, M::Procedures, M::ProceduresCount, M::FilePath,
-     M::FileNameLet, M::GetPathAndTitle, M::NameLet, M::NameGet},
-    10};
+inline constexpr AnalyzerKind kVBModule{"CVBModule",
+                                        u"CVBMdl",
+                                        kRecHeaderLines | kRecSubFunction,
+                                        u"BASモジュールファイルが指定されていません。",
+                                        true,
+                                        {M::Analyze, M::FileNameGet, M::FileTitle, M::Procedures,
+                                         M::ProceduresCount, M::FilePath, M::FileNameLet,
+                                         M::GetPathAndTitle, M::NameLet, M::NameGet},
+                                        10};
 
-inline constexpr AnalyzerKind kVBClass{
-    "CVBClass", u"CVBCls", kRecHeaderLines | kRecSubFunction | kRecProperties,
-    u"クラスモジュールファイルが指定されていません。", true,
-    {M::ProceduresCount, M::Procedures, M::Analyze, M::FilePath, M::FileNameLet,
-     M::GetPathAndTitle, M::FileNameGet, M::FileTitle, M::NameLet, M::NameGet},
-    10};
+inline constexpr AnalyzerKind kVBClass{"CVBClass",
+                                       u"CVBCls",
+                                       kRecHeaderLines | kRecSubFunction | kRecProperties,
+                                       u"クラスモジュールファイルが指定されていません。",
+                                       true,
+                                       {M::ProceduresCount, M::Procedures, M::Analyze, M::FilePath,
+                                        M::FileNameLet, M::GetPathAndTitle, M::FileNameGet,
+                                        M::FileTitle, M::NameLet, M::NameGet},
+                                       10};
 
-inline constexpr AnalyzerKind kVBForm{
-    "CVBForm", u"CVBFrm", kRecHeaderLines | kRecSubFunction,
-    u"フォームモジュールファイルが指定されていません。", true,
-    {M::Analyze, M::FilePath, M::FileTitle, M::FileNameGet, M::FileNameLet, M::GetPathAndTitle,
-     M::NameLet, M::NameGet, M::ProceduresCount, M::Procedures},
-    10};
+inline constexpr AnalyzerKind kVBForm{"CVBForm",
+                                      u"CVBFrm",
+                                      kRecHeaderLines | kRecSubFunction,
+                                      u"フォームモジュールファイルが指定されていません。",
+                                      true,
+                                      {M::Analyze, M::FilePath, M::FileTitle, M::FileNameGet,
+                                       M::FileNameLet, M::GetPathAndTitle, M::NameLet, M::NameGet,
+                                       M::ProceduresCount, M::Procedures},
+                                      10};
 
-inline constexpr AnalyzerKind kExcelModule{
-    "CExcelModule", u"CExcelMdl", kRecSubFunction,
-    u"Excel VBAモジュールファイルが指定されていません。", false,
-    {M::Analyze, M::Procedures, M::ProceduresCount, M::FileNameGet, M::FileNameLet, M::FilePath,
-     M::FileTitle, M::NameGet, M::NameLet},
-    9};
+inline constexpr AnalyzerKind kExcelModule{"CExcelModule",
+                                           u"CExcelMdl",
+                                           kRecSubFunction,
+                                           u"Excel VBAモジュールファイルが指定されていません。",
+                                           false,
+                                           {M::Analyze, M::Procedures, M::ProceduresCount,
+                                            M::FileNameGet, M::FileNameLet, M::FilePath,
+                                            M::FileTitle, M::NameGet, M::NameLet},
+                                           9};
 
 inline constexpr const AnalyzerKind *kAll[] = {&kVBModule, &kVBClass, &kVBForm, &kExcelModule};
-}  // namespace kinds
+} // namespace kinds
 
-}  // namespace qm::engine
+} // namespace qm::engine

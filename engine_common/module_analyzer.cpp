@@ -40,7 +40,8 @@ const MemberDef kMemberDefs[] = {
      [](ModuleAnalyzer &self, Args &) { return Variant(self.FilePath()); }},
     {"FileTitle", CallKind::PropertyGet,
      [](ModuleAnalyzer &self, Args &) { return Variant(self.FileTitle()); }},
-    {"Name", CallKind::PropertyGet, [](ModuleAnalyzer &self, Args &) { return Variant(self.Name()); }},
+    {"Name", CallKind::PropertyGet,
+     [](ModuleAnalyzer &self, Args &) { return Variant(self.Name()); }},
     {"Name", CallKind::PropertyLet,
      [](ModuleAnalyzer &self, Args &args) {
          self.SetName(args.Value().ToText());
@@ -75,7 +76,7 @@ const MemberDef kMemberDefs[] = {
 };
 static_assert(std::size(kMemberDefs) == static_cast<size_t>(AnalyzerMember::GetPathAndTitle) + 1);
 
-}  // namespace
+} // namespace
 
 void ModuleAnalyzer::SetFileName(TextView value) {
     Text path, title;
@@ -113,7 +114,7 @@ com::Ref<CProcedure> ModuleAnalyzer::Procedures(const Variant &index) {
     com::Ref<CProcedure> &slot = procedures_.Lookup(
         index, [](const CProcedure &p) -> const Text & { return p.Name(); },
         ErrorSource(kind_.tag, "Procedures"));
-    if (!slot) slot = com::MakeRef<CProcedure>();  // position 0: an empty record, kept
+    if (!slot) slot = com::MakeRef<CProcedure>(); // position 0: an empty record, kept
     return slot;
 }
 
@@ -135,4 +136,4 @@ bool ModuleAnalyzer::DoInvoke(std::string_view member, CallKind kind, Args &args
     return true;
 }
 
-}  // namespace qm::engine
+} // namespace qm::engine

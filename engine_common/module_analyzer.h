@@ -69,4 +69,4 @@ private:
     bool analysed_ = false;
 };
 
-}  // namespace qm::engine
+} // namespace qm::engine

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <type_traits>
 #include <mutex>
+#include <type_traits>
 #include <vector>
 
 #include "platform/com/error.h"
@@ -16,7 +16,7 @@ namespace {
 enum class EndKind : uint8_t { Sub, Function, Property };
 
 struct HeadKeyword {
-    std::string_view lower;  // compared with the line folded to lower case
+    std::string_view lower; // compared with the line folded to lower case
     uint16_t recogniser;
     int32_t procType;
     bool isStatic;
@@ -59,22 +59,23 @@ constexpr HeadKeyword kHeads[] = {
 
 constexpr std::string_view EndKeyword(EndKind k) {
     switch (k) {
-    case EndKind::Sub: return "end sub";
-    case EndKind::Function: return "end function";
-    case EndKind::Property: return "end property";
+    case EndKind::Sub:
+        return "end sub";
+    case EndKind::Function:
+        return "end function";
+    case EndKind::Property:
+        return "end property";
     }
     return {};
 }
 
-template <class Ch>
-constexpr unsigned Fold(Ch c) noexcept {
+template <class Ch> constexpr unsigned Fold(Ch c) noexcept {
     const auto u = static_cast<unsigned>(static_cast<std::make_unsigned_t<Ch>>(c));
     return u - 'A' < 26u ? u + 32u : u;
 }
 
 // bolBeginsWith: the first len(kw) characters folded to lower case equal kw.
-template <class Ch>
-bool BeginsWith(const Ch *p, size_t n, std::string_view kw) noexcept {
+template <class Ch> bool BeginsWith(const Ch *p, size_t n, std::string_view kw) noexcept {
     if (n < kw.size()) return false;
     for (size_t i = 0; i < kw.size(); ++i)
         if (Fold(p[i]) != static_cast<unsigned char>(kw[i])) return false;
@@ -82,8 +83,7 @@ bool BeginsWith(const Ch *p, size_t n, std::string_view kw) noexcept {
 }
 
 // Only lines beginning with one of these letters can be a head.
-template <class Ch>
-bool MayBeHead(Ch first) noexcept {
+template <class Ch> bool MayBeHead(Ch first) noexcept {
     const unsigned c = Fold(first);
     return c == 's' || c == 'f' || c == 'p';
 }
@@ -100,7 +100,8 @@ void AppendWidened(Text &out, std::string_view ascii) {
     const size_t at = out.size();
     out.resize(at + ascii.size());
     char16_t *d = out.data() + at;
-    for (size_t i = 0; i < ascii.size(); ++i) d[i] = static_cast<unsigned char>(ascii[i]);
+    for (size_t i = 0; i < ascii.size(); ++i)
+        d[i] = static_cast<unsigned char>(ascii[i]);
 }
 
 // Lines as bytes of the file; decoding happens only for the text that goes
@@ -111,7 +112,9 @@ void AppendWidened(Text &out, std::string_view ascii) {
 // exactly) that also knows which lines are plain ASCII.
 class ByteLines {
 public:
-    ByteLines(std::string_view bytes, int codePage) : bytes_(bytes), codePage_(codePage) { Split(); }
+    ByteLines(std::string_view bytes, int codePage) : bytes_(bytes), codePage_(codePage) {
+        Split();
+    }
 
     size_t size() const noexcept { return lines_.size(); }
     const char *data(size_t i) const noexcept { return bytes_.data() + lines_[i].begin; }
@@ -131,7 +134,8 @@ public:
     // bytes (no code page gives more UTF-16 units than bytes) and written in place.
     Text Join(size_t s, size_t e) const {
         size_t bound = 0;
-        for (size_t i = s; i <= e; ++i) bound += length(i) + 2;
+        for (size_t i = s; i <= e; ++i)
+            bound += length(i) + 2;
         Text out(bound, u'\0');
         size_t used = 0;
         auto room = [&](size_t more) {
@@ -143,7 +147,8 @@ public:
             if (IsAsciiLine(i)) {
                 const std::string_view l = View(i);
                 char16_t *o = room(l.size() + 2);
-                for (size_t k = 0; k < l.size(); ++k) o[k] = static_cast<unsigned char>(l[k]);
+                for (size_t k = 0; k < l.size(); ++k)
+                    o[k] = static_cast<unsigned char>(l[k]);
                 o[l.size()] = u'\r';
                 o[l.size() + 1] = u'\n';
                 used += l.size() + 2;
@@ -198,10 +203,12 @@ private:
     static constexpr uint32_t kLengthMask = 0x7FFFFFFFu;
     struct Span {
         uint32_t begin;
-        uint32_t length;  // with kNonAscii when a byte is 0x80 or above
+        uint32_t length; // with kNonAscii when a byte is 0x80 or above
     };
 
-    std::string_view View(size_t i) const noexcept { return bytes_.substr(lines_[i].begin, length(i)); }
+    std::string_view View(size_t i) const noexcept {
+        return bytes_.substr(lines_[i].begin, length(i));
+    }
     bool IsAsciiLine(size_t i) const noexcept { return !(lines_[i].length & kNonAscii); }
 
     // The end mark between line j and line j+1.
@@ -213,8 +220,7 @@ private:
     // CR LF, a lone CR and a lone LF end a line; a last line without an end
     // mark is a line; an empty text is one empty line. Eight bytes at a time
     // where a word holds no end mark; one pass counts, one pass fills.
-    template <class OnLine>
-    void ForEachLine(OnLine onLine) const {
+    template <class OnLine> void ForEachLine(OnLine onLine) const {
         constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
         auto hasByte = [](uint64_t w, uint64_t pattern) {
             const uint64_t x = w ^ pattern;
@@ -277,7 +283,8 @@ public:
     Text Line(size_t i) const { return lines_[i]; }
     Text Join(size_t s, size_t e) const {
         size_t n = 0;
-        for (size_t i = s; i <= e; ++i) n += lines_[i].size() + 2;
+        for (size_t i = s; i <= e; ++i)
+            n += lines_[i].size() + 2;
         Text out;
         out.reserve(n);
         for (size_t i = s; i <= e; ++i) {
@@ -296,8 +303,7 @@ bool LineBeginsWith(const Lines &lines, size_t i, std::string_view kw) noexcept 
     return BeginsWith(lines.data(i), lines.length(i), kw);
 }
 
-template <class Lines>
-bool IsLeadingCommentLine(const Lines &lines, size_t j) noexcept {
+template <class Lines> bool IsLeadingCommentLine(const Lines &lines, size_t j) noexcept {
     if (lines.length(j) == 0) return false;
     const auto c = lines.data(j)[0];
     return c == '\'' || c == '#';
@@ -306,8 +312,9 @@ bool IsLeadingCommentLine(const Lines &lines, size_t j) noexcept {
 // The state machine: one pass, with the inner lines of blocks and procedures
 // skipped as the states InBlock and In<kind> would walk them.
 template <class Lines>
-void Cut(const Lines &lines, const AnalyzerKind &kind, TextView errorSource, const RecordSink &sink) {
-    const size_t m = lines.size();  // never 0: an empty file is one empty line
+void Cut(const Lines &lines, const AnalyzerKind &kind, TextView errorSource,
+         const RecordSink &sink) {
+    const size_t m = lines.size(); // never 0: an empty file is one empty line
     const uint16_t rec = kind.recognisers;
     std::vector<uint8_t> consumed(m, 0);
     auto mark = [&](size_t from, size_t to) {
@@ -322,7 +329,8 @@ void Cut(const Lines &lines, const AnalyzerKind &kind, TextView errorSource, con
         }
         if ((rec & kRecBegin) && LineBeginsWith(lines, i, "begin")) {
             size_t e = i + 1;
-            while (e < m && !LineBeginsWith(lines, e, "end")) ++e;
+            while (e < m && !LineBeginsWith(lines, e, "end"))
+                ++e;
             if (e == m) {
                 // No "End": the block is not taken as one. Its lines stay
                 // unconsumed (so they show in "(General)" rather than being lost),
@@ -351,10 +359,12 @@ void Cut(const Lines &lines, const AnalyzerKind &kind, TextView errorSource, con
         if (paren == TextView::npos) com::RaiseStd(com::err::kInvalidCall, Text(errorSource));
 
         size_t s = i;
-        while (s > 0 && IsLeadingCommentLine(lines, s - 1)) --s;
+        while (s > 0 && IsLeadingCommentLine(lines, s - 1))
+            --s;
         const std::string_view endKw = EndKeyword(head->end);
         size_t e = i;
-        while (e < m && !LineBeginsWith(lines, e, endKw)) ++e;
+        while (e < m && !LineBeginsWith(lines, e, endKw))
+            ++e;
         const bool ended = e < m;
         if (!ended) e = m - 1;
 
@@ -368,11 +378,13 @@ void Cut(const Lines &lines, const AnalyzerKind &kind, TextView errorSource, con
 
     // "(General)": the first unbroken run of unconsumed lines.
     size_t b = 0;
-    while (b < m && consumed[b]) ++b;
+    while (b < m && consumed[b])
+        ++b;
     Text general;
     if (b < m) {
         size_t e = b;
-        while (e + 1 < m && !consumed[e + 1]) ++e;
+        while (e + 1 < m && !consumed[e + 1])
+            ++e;
         general = lines.Join(b, e);
     }
     sink(Text(u"(General)"), 0 /* kProcGeneral */, false, std::move(general));
@@ -398,7 +410,7 @@ bool AsciiTransparent(int codePage) {
     return answer;
 }
 
-}  // namespace
+} // namespace
 
 bool MatchHead(TextView line, uint16_t recognisers, HeadMatch &match) noexcept {
     const HeadKeyword *h = FindHead(line.data(), line.size(), recognisers);
@@ -422,11 +434,12 @@ void CutModuleBytes(std::string_view bytes, const AnalyzerKind &kind, TextView e
     const int cp = sys::AnsiCodePage();
     if (!AsciiTransparent(cp) || !ByteLines::Fits(bytes)) {
         std::vector<Text> lines;
-        for (std::string_view l : sys::SplitLines(bytes)) lines.push_back(sys::Decode(l, cp));
+        for (std::string_view l : sys::SplitLines(bytes))
+            lines.push_back(sys::Decode(l, cp));
         CutModuleLines(lines, kind, errorSource, sink);
         return;
     }
     Cut(ByteLines(bytes, cp), kind, errorSource, sink);
 }
 
-}  // namespace qm::engine
+} // namespace qm::engine

@@ -37,4 +37,4 @@ struct HeadMatch {
 };
 bool MatchHead(TextView line, uint16_t recognisers, HeadMatch &match) noexcept;
 
-}  // namespace qm::engine
+} // namespace qm::engine

@@ -38,4 +38,4 @@ TextView TrimBlanks(TextView s) noexcept;
 // Source of an error: tag + "!" + routine ("CVBMdl!Analyze").
 Text ErrorSource(TextView tag, std::string_view routine);
 
-}  // namespace qm::engine
+} // namespace qm::engine

@@ -18,7 +18,8 @@ std::span<const com::Member<CProcedure>> CProcedure::Members() {
              self.AddProcedure(std::move(name), type, isStatic, std::move(text));
              return Variant();
          }},
-        {"Name", CallKind::PropertyGet, [](CProcedure &self, Args &) { return Variant(self.Name()); }},
+        {"Name", CallKind::PropertyGet,
+         [](CProcedure &self, Args &) { return Variant(self.Name()); }},
         {"ProcText", CallKind::PropertyGet,
          [](CProcedure &self, Args &) { return Variant(self.ProcText()); }},
         {"ProcType", CallKind::PropertyGet,
@@ -27,4 +28,4 @@ std::span<const com::Member<CProcedure>> CProcedure::Members() {
     return table;
 }
 
-}  // namespace qm::engine
+} // namespace qm::engine

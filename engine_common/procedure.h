@@ -38,4 +38,4 @@ private:
     bool static_ = false;
 };
 
-}  // namespace qm::engine
+} // namespace qm::engine

@@ -14,7 +14,8 @@ void ProjectFile::Set(TextView value) {
 }
 
 void ProjectFile::RequireFile() const {
-    if (!bolFileExists(name_)) com::Raise(kErrNoFile, ErrorSource(tag_, "Analyze"), Text(kNoProjectFileText));
+    if (!bolFileExists(name_))
+        com::Raise(kErrNoFile, ErrorSource(tag_, "Analyze"), Text(kNoProjectFileText));
 }
 
-}  // namespace qm::engine
+} // namespace qm::engine

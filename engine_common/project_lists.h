@@ -49,7 +49,8 @@ com::Ref<T> &AddToLists(SlotList<T> &kind, SlotList<C> &codes, Init init) {
 // A kind list: an empty slot that is reached (position 0) gets a new, empty T, kept.
 template <class T>
 com::Ref<T> LookupKind(SlotList<T> &list, const com::Variant &index, TextView source) {
-    com::Ref<T> &slot = list.Lookup(index, [](const T &a) -> const Text & { return a.Name(); }, source);
+    com::Ref<T> &slot = list.Lookup(
+        index, [](const T &a) -> const Text & { return a.Name(); }, source);
     if (!slot) slot = com::MakeRef<T>();
     return slot;
 }
@@ -57,7 +58,8 @@ com::Ref<T> LookupKind(SlotList<T> &list, const com::Variant &index, TextView so
 // The codes list never creates: position 0, and a slot whose add failed, give no object.
 template <class T>
 com::Ref<T> LookupCode(SlotList<T> &list, const com::Variant &index, TextView source) {
-    return list.Lookup(index, [](const T &a) -> const Text & { return a.Name(); }, source);
+    return list.Lookup(
+        index, [](const T &a) -> const Text & { return a.Name(); }, source);
 }
 
-}  // namespace qm::engine
+} // namespace qm::engine

@@ -11,8 +11,7 @@
 
 namespace qm::engine {
 
-template <class T>
-class SlotList {
+template <class T> class SlotList {
 public:
     SlotList() : slots_(1) {}
 
@@ -38,7 +37,8 @@ public:
             com::RaiseStd(com::err::kInvalidProperty, com::Text(source));
         }
         case com::IndexKind::Position: {
-            const int64_t pos = index.kind() == com::VarKind::Integer ? index.integer() : index.lng();
+            const int64_t pos =
+                index.kind() == com::VarKind::Integer ? index.integer() : index.lng();
             if (pos < 0 || pos > Count()) com::RaiseStd(com::err::kSubscript, com::Text(source));
             return slots_[static_cast<size_t>(pos)];
         }
@@ -52,4 +52,4 @@ private:
     std::vector<com::Ref<T>> slots_;
 };
 
-}  // namespace qm::engine
+} // namespace qm::engine

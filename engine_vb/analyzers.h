@@ -20,4 +20,4 @@ public:
     CVBForm() : ModuleAnalyzer(engine::kinds::kVBForm) {}
 };
 
-}  // namespace qm::vb
+} // namespace qm::vb

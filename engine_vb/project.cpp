@@ -18,11 +18,12 @@ constexpr TextView kTag = u"CVBPrj";
 
 Text FoldLower(TextView s) {
     Text out(s);
-    for (char16_t &c : out) c = com::FoldAscii(c);
+    for (char16_t &c : out)
+        c = com::FoldAscii(c);
     return out;
 }
 
-}  // namespace
+} // namespace
 
 std::span<const com::Member<CVBProject>> CVBProject::Members() {
     using P = CVBProject;
@@ -51,26 +52,33 @@ std::span<const com::Member<CVBProject>> CVBProject::Members() {
              self.Analyze();
              return Variant();
          }},
-        {"ClassesCount", CallKind::PropertyGet, [](P &self, Args &) { return Variant(self.ClassesCount()); }},
+        {"ClassesCount", CallKind::PropertyGet,
+         [](P &self, Args &) { return Variant(self.ClassesCount()); }},
         {"FileName", CallKind::PropertyLet,
          [](P &self, Args &args) {
              self.SetFileName(args.Value().ToText());
              return Variant();
          }},
-        {"FileName", CallKind::PropertyGet, [](P &self, Args &) { return Variant(self.FileName()); }},
-        {"FilePath", CallKind::PropertyGet, [](P &self, Args &) { return Variant(self.FilePath()); }},
-        {"FileTitle", CallKind::PropertyGet, [](P &self, Args &) { return Variant(self.FileTitle()); }},
+        {"FileName", CallKind::PropertyGet,
+         [](P &self, Args &) { return Variant(self.FileName()); }},
+        {"FilePath", CallKind::PropertyGet,
+         [](P &self, Args &) { return Variant(self.FilePath()); }},
+        {"FileTitle", CallKind::PropertyGet,
+         [](P &self, Args &) { return Variant(self.FileTitle()); }},
         {"Forms", CallKind::PropertyGet,
          [](P &self, Args &args) { return Variant(self.Forms(args.Need(0, "varFrmIdx"))); }},
-        {"FormsCount", CallKind::PropertyGet, [](P &self, Args &) { return Variant(self.FormsCount()); }},
+        {"FormsCount", CallKind::PropertyGet,
+         [](P &self, Args &) { return Variant(self.FormsCount()); }},
         {"Modules", CallKind::PropertyGet,
          [](P &self, Args &args) { return Variant(self.Modules(args.Need(0, "varMdlIdx"))); }},
         {"Classes", CallKind::PropertyGet,
          [](P &self, Args &args) { return Variant(self.Classes(args.Need(0, "varClsIdx"))); }},
         {"Codes", CallKind::PropertyGet,
          [](P &self, Args &args) { return Variant(self.Codes(args.Need(0, "varCodeIdx"))); }},
-        {"CodesCount", CallKind::PropertyGet, [](P &self, Args &) { return Variant(self.CodesCount()); }},
-        {"ModulesCount", CallKind::PropertyGet, [](P &self, Args &) { return Variant(self.ModulesCount()); }},
+        {"CodesCount", CallKind::PropertyGet,
+         [](P &self, Args &) { return Variant(self.CodesCount()); }},
+        {"ModulesCount", CallKind::PropertyGet,
+         [](P &self, Args &) { return Variant(self.ModulesCount()); }},
     };
     return table;
 }
@@ -83,15 +91,20 @@ Text CVBProject::strGetFullPathName(TextView fileName) const {
     return sys::FullPathName(trimmed);
 }
 
-template <class T>
-void CVBProject::Add(engine::SlotList<T> &list, TextView fileName) {
+template <class T> void CVBProject::Add(engine::SlotList<T> &list, TextView fileName) {
     // A refused file name leaves the analyzer without one and the code slot empty.
     engine::AddToLists(list, codes_, [&](T &a) { a.SetFileName(strGetFullPathName(fileName)); });
 }
 
-void CVBProject::AddForm(TextView fileName) { Add(forms_, fileName); }
-void CVBProject::AddModule(TextView fileName) { Add(modules_, fileName); }
-void CVBProject::AddClass(TextView fileName) { Add(classes_, fileName); }
+void CVBProject::AddForm(TextView fileName) {
+    Add(forms_, fileName);
+}
+void CVBProject::AddModule(TextView fileName) {
+    Add(modules_, fileName);
+}
+void CVBProject::AddClass(TextView fileName) {
+    Add(classes_, fileName);
+}
 
 void CVBProject::Analyze() {
     file_.RequireFile();
@@ -102,16 +115,20 @@ void CVBProject::Analyze() {
 
 void CVBProject::ReadProject() {
     // Read whole and closed at once, so a line that stops the read keeps no file open.
-    const std::vector<Text> lines = sys::ReadTextLines(file_.Name(), ErrorSource(kTag, "ReadProject"));
+    const std::vector<Text> lines =
+        sys::ReadTextLines(file_.Name(), ErrorSource(kTag, "ReadProject"));
     for (const Text &line : lines) {
         const TextView l = line;
         const size_t eq = l.find(u'=');
         const TextView key = eq == TextView::npos ? l : l.substr(0, eq);
         const Text lowerKey = FoldLower(key);
         void (CVBProject::*add)(TextView) = nullptr;
-        if (lowerKey == u"form") add = &CVBProject::AddForm;
-        else if (lowerKey == u"module") add = &CVBProject::AddModule;
-        else if (lowerKey == u"class") add = &CVBProject::AddClass;
+        if (lowerKey == u"form")
+            add = &CVBProject::AddForm;
+        else if (lowerKey == u"module")
+            add = &CVBProject::AddModule;
+        else if (lowerKey == u"class")
+            add = &CVBProject::AddClass;
         if (add) {
             // After the first ";" if any, else after the first "=" (the whole
             // line when it has none), untrimmed: the full-path step trims.
@@ -127,9 +144,12 @@ void CVBProject::ReadProject() {
         // after the first ".", so a "." in a folder name hides the real one.
         const size_t dot = l.find(u'.');
         const Text ext = FoldLower(dot == TextView::npos ? l : l.substr(dot + 1));
-        if (ext == u"frm") AddForm(l);
-        else if (ext == u"bas") AddModule(l);
-        else if (ext == u"cls") AddClass(l);
+        if (ext == u"frm")
+            AddForm(l);
+        else if (ext == u"bas")
+            AddModule(l);
+        else if (ext == u"cls")
+            AddClass(l);
     }
 }
 
@@ -146,4 +166,4 @@ com::Ref<engine::ModuleAnalyzer> CVBProject::Codes(const Variant &index) {
     return engine::LookupCode(codes_, index, ErrorSource(kTag, "Codes"));
 }
 
-}  // namespace qm::vb
+} // namespace qm::vb

@@ -44,8 +44,7 @@ public:
 
 private:
     void ReadProject();
-    template <class T>
-    void Add(engine::SlotList<T> &list, TextView fileName);
+    template <class T> void Add(engine::SlotList<T> &list, TextView fileName);
 
     engine::ProjectFile file_{u"CVBPrj"};
     engine::SlotList<CVBForm> forms_;
@@ -55,4 +54,4 @@ private:
     bool analysed_ = false;
 };
 
-}  // namespace qm::vb
+} // namespace qm::vb

@@ -1,7 +1,7 @@
 // The one entry of libZel_VB.so: only CVBProject is creatable by clients.
+#include "platform/com/server.h"
 #include "engine_vb/project.h"
 #include "platform/com/class_ids.h"
-#include "platform/com/server.h"
 
 namespace {
 
@@ -11,6 +11,6 @@ qm::com::Ref<qm::com::Object> CreateVBObject(std::string_view clsid) {
     return {};
 }
 
-}  // namespace
+} // namespace
 
 QM_COM_SERVER(CreateVBObject)

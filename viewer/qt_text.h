@@ -8,7 +8,8 @@
 namespace qm::viewer {
 
 inline QString ToQString(com::TextView text) {
-    return QString(reinterpret_cast<const QChar *>(text.data()), static_cast<qsizetype>(text.size()));
+    return QString(reinterpret_cast<const QChar *>(text.data()),
+                   static_cast<qsizetype>(text.size()));
 }
 
 inline com::Text FromQString(const QString &text) {

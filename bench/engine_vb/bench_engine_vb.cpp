@@ -33,31 +33,59 @@ using Clock = std::chrono::steady_clock;
 constexpr int kLines = 1000000;
 constexpr int kModules = 5000;
 
-std::string Sjis(const char16_t *text) { return qm::sys::Encode(text, 932); }
+std::string Sjis(const char16_t *text) {
+    return qm::sys::Encode(text, 932);
+}
 
 // A module of every procedure kind, each procedure with leading comment lines,
 // about 50 lines per procedure, behind a class header.
 void WriteModule(const fs::path &file) {
-    static const char *const heads[] = {
-        "Sub ", "Public Sub ", "Static Sub ", "Public Static Sub ", "Private Sub ", "Private Static Sub ",
-        "Function ", "Public Function ", "Static Function ", "Public Static Function ", "Private Function ",
-        "Private Static Function ", "Property Get ", "Public Property Get ", "Static Property Get ",
-        "Public Static Property Get ", "Private Property Get ", "Private Static Property Get ",
-        "Property Let ", "Public Property Let ", "Static Property Let ", "Public Static Property Let ",
-        "Private Property Let ", "Private Static Property Let ", "Property Set ", "Public Property Set ",
-        "Static Property Set ", "Public Static Property Set ", "Private Property Set ",
-        "Private Static Property Set "};
+    static const char *const heads[] = {"Sub ",
+                                        "Public Sub ",
+                                        "Static Sub ",
+                                        "Public Static Sub ",
+                                        "Private Sub ",
+                                        "Private Static Sub ",
+                                        "Function ",
+                                        "Public Function ",
+                                        "Static Function ",
+                                        "Public Static Function ",
+                                        "Private Function ",
+                                        "Private Static Function ",
+                                        "Property Get ",
+                                        "Public Property Get ",
+                                        "Static Property Get ",
+                                        "Public Static Property Get ",
+                                        "Private Property Get ",
+                                        "Private Static Property Get ",
+                                        "Property Let ",
+                                        "Public Property Let ",
+                                        "Static Property Let ",
+                                        "Public Static Property Let ",
+                                        "Private Property Let ",
+                                        "Private Static Property Let ",
+                                        "Property Set ",
+                                        "Public Property Set ",
+                                        "Static Property Set ",
+                                        "Public Static Property Set ",
+                                        "Private Property Set ",
+                                        "Private Static Property Set "};
     const std::string comment1 = Sjis(u"' 在庫データを更新する処理 No.");
     const std::string comment2 = Sjis(u"' 引数: 商品コード、数量");
     const std::string jpStatement = Sjis(u"    strMsg = \"在庫が不足しています\"");
     const std::string jpComment = Sjis(u"    ' 数量を確認する");
-    const char *const body[] = {"    Dim lngIdx As Long", "    lngTotal = lngTotal + 1",
-                                "    If lngIdx > 0 Then", "        Call Save(lngIdx)", "    End If",
+    const char *const body[] = {"    Dim lngIdx As Long",
+                                "    lngTotal = lngTotal + 1",
+                                "    If lngIdx > 0 Then",
+                                "        Call Save(lngIdx)",
+                                "    End If",
                                 "    strKey = Trim$(strKey)"};
     std::string out;
     out.reserve(30u << 20);
-    out += "VERSION 1.0 CLASS\r\nBEGIN\r\n  MultiUse = -1\r\nEND\r\nAttribute VB_Name = \"CStock\"\r\n";
-    out += "Option Explicit\r\n" + Sjis(u"' 在庫管理クラス") + "\r\nPrivate mlngTotal As Long\r\n\r\n";
+    out += "VERSION 1.0 CLASS\r\nBEGIN\r\n  MultiUse = -1\r\nEND\r\nAttribute VB_Name = "
+           "\"CStock\"\r\n";
+    out +=
+        "Option Explicit\r\n" + Sjis(u"' 在庫管理クラス") + "\r\nPrivate mlngTotal As Long\r\n\r\n";
     int lines = 9, proc = 0;
     while (lines < kLines) {
         const char *head = heads[proc % 30];
@@ -69,16 +97,20 @@ void WriteModule(const fs::path &file) {
         out += h + "Proc" + std::to_string(proc) + "(ByVal lngCode As Long)\r\n";
         lines += 3;
         for (int k = 0; k < 44 && lines < kLines - 2; ++k, ++lines) {
-            if (k % 11 == 5) out += jpStatement;
-            else if (k % 11 == 9) out += jpComment;
-            else out += body[k % 6];
+            if (k % 11 == 5)
+                out += jpStatement;
+            else if (k % 11 == 9)
+                out += jpComment;
+            else
+                out += body[k % 6];
             out += "\r\n";
         }
         out += std::string(end) + "\r\n\r\n";
         lines += 2;
         ++proc;
     }
-    std::ofstream(file, std::ios::binary).write(out.data(), static_cast<std::streamsize>(out.size()));
+    std::ofstream(file, std::ios::binary)
+        .write(out.data(), static_cast<std::streamsize>(out.size()));
 }
 
 // bench.vbp names the module files as they are spelled on disk; upper.vbp
@@ -98,7 +130,9 @@ void WriteProject(const fs::path &folder) {
     std::ofstream(folder / "upper.vbp", std::ios::binary) << upper;
 }
 
-double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+double Seconds(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
 
 // The peak resident size of this process's own memory (the wait4 figure of a
 // spawned child can include the parent's memory from before the exec).
@@ -150,8 +184,8 @@ int ChildIdle() {
 }
 
 struct Run {
-    double wall = 0;       // measured by the parent
-    double inner = 0;      // as the child reported it
+    double wall = 0;  // measured by the parent
+    double inner = 0; // as the child reported it
     long count = 0;
     long maxRssKb = 0;
     bool ok = false;
@@ -167,7 +201,8 @@ Run Spawn(const std::vector<std::string> &args) {
     posix_spawn_file_actions_addclose(&fa, pipeFd[0]);
     posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
     std::vector<char *> argv;
-    for (const auto &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+    for (const auto &a : args)
+        argv.push_back(const_cast<char *>(a.c_str()));
     argv.push_back(nullptr);
     pid_t pid;
     const auto t0 = Clock::now();
@@ -180,7 +215,8 @@ Run Spawn(const std::vector<std::string> &args) {
     }
     std::string text;
     char buf[256];
-    for (ssize_t k; (k = ::read(pipeFd[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(k));
+    for (ssize_t k; (k = ::read(pipeFd[0], buf, sizeof buf)) > 0;)
+        text.append(buf, static_cast<size_t>(k));
     ::close(pipeFd[0]);
     int status = 0;
     rusage ru{};
@@ -202,11 +238,12 @@ Run Best(const std::vector<std::string> &args, int times) {
     return best;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv) {
     try {
-        if (argc >= 2 && std::string(argv[1]) == "--child-module") return ChildModule(argv[2], argv[3]);
+        if (argc >= 2 && std::string(argv[1]) == "--child-module")
+            return ChildModule(argv[2], argv[3]);
         if (argc >= 2 && std::string(argv[1]) == "--child-project") return ChildProject(argv[2]);
         if (argc >= 2 && std::string(argv[1]) == "--child-idle") return ChildIdle();
     } catch (const qm::com::Error &e) {
@@ -244,9 +281,12 @@ int main(int argc, char **argv) {
         const double peakMb = ours.maxRssKb / 1024.0;
         const double baseMb = idle.maxRssKb / 1024.0;
         std::printf("%s: %ld records, cut+texts %.3f s", what, ours.count, ours.inner);
-        if (theirs.ok) std::printf(", ctags %.3f s, ratio ours/ctags %.2f", theirs.wall, ours.inner / theirs.wall);
-        std::printf("\n    peak memory %.1f MB (%.2f x file), %.1f MB above an idle engine (%.2f x file)\n", peakMb,
-                    peakMb / mb, peakMb - baseMb, (peakMb - baseMb) / mb);
+        if (theirs.ok)
+            std::printf(", ctags %.3f s, ratio ours/ctags %.2f", theirs.wall,
+                        ours.inner / theirs.wall);
+        std::printf(
+            "\n    peak memory %.1f MB (%.2f x file), %.1f MB above an idle engine (%.2f x file)\n",
+            peakMb, peakMb / mb, peakMb - baseMb, (peakMb - baseMb) / mb);
     };
     report("class module (all 30 head kinds)", cls, ctags);
     report("code module (Sub/Function kinds)", bas, ctags);
@@ -255,8 +295,8 @@ int main(int argc, char **argv) {
     else
         std::printf("project: FAILED\n");
     if (projUpper.ok)
-        std::printf("project, names in another case than on disk: %ld modules read in %.3f s\n", projUpper.count,
-                    projUpper.inner);
+        std::printf("project, names in another case than on disk: %ld modules read in %.3f s\n",
+                    projUpper.count, projUpper.inner);
     std::error_code ec;
     fs::remove_all(folder, ec);
     const bool pass = cls.ok && bas.ok && proj.ok && (!ctags.ok || cls.inner <= ctags.wall) &&

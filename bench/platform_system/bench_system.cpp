@@ -49,7 +49,8 @@ void CaseResolution(const char *dir, int count, bool fresh) {
     mkdir(root.c_str(), 0777);
     mkdir(mods.c_str(), 0777);
     for (int i = 0; i < count; ++i)
-        sys::WriteFileBytes(com::FromUtf8(mods + "/m" + std::to_string(i) + ".bas"), "Sub A()\r\nEnd Sub\r\n");
+        sys::WriteFileBytes(com::FromUtf8(mods + "/m" + std::to_string(i) + ".bas"),
+                            "Sub A()\r\nEnd Sub\r\n");
     if (!fresh) {
         timespec old[2] = {{time(nullptr) - 60, 0}, {time(nullptr) - 60, 0}};
         utimensat(AT_FDCWD, mods.c_str(), old, 0);
@@ -60,13 +61,15 @@ void CaseResolution(const char *dir, int count, bool fresh) {
     double ms = Millis([&] {
         for (int i = 0; i < count; ++i) {
             const com::Text want = base + u"/mods/m" + com::FromUtf8(std::to_string(i)) + u".bas";
-            if (sys::FullPathName(base + u"\\MODS\\M" + com::FromUtf8(std::to_string(i)) + u".BAS") == want)
+            if (sys::FullPathName(base + u"\\MODS\\M" + com::FromUtf8(std::to_string(i)) +
+                                  u".BAS") == want)
                 ++resolved;
         }
     });
-    std::printf("FullPathName, %d names in capitals in a %s folder of %d: %.1f ms (%d resolved)\n", count,
-                fresh ? "just written" : "settled", count, ms, resolved);
-    for (int i = 0; i < count; ++i) unlink((mods + "/m" + std::to_string(i) + ".bas").c_str());
+    std::printf("FullPathName, %d names in capitals in a %s folder of %d: %.1f ms (%d resolved)\n",
+                count, fresh ? "just written" : "settled", count, ms, resolved);
+    for (int i = 0; i < count; ++i)
+        unlink((mods + "/m" + std::to_string(i) + ".bas").c_str());
     rmdir(mods.c_str());
     rmdir(root.c_str());
 }

@@ -41,7 +41,8 @@ inline int32_t CutOne(const qm::engine::AnalyzerKind &kind, const uint8_t *data,
         fastError = e.number();
     }
     std::vector<qm::com::Text> lines;
-    for (std::string_view l : qm::sys::SplitLines(bytes)) lines.push_back(qm::sys::DecodeAnsi(l));
+    for (std::string_view l : qm::sys::SplitLines(bytes))
+        lines.push_back(qm::sys::DecodeAnsi(l));
     try {
         qm::engine::CutModuleLines(lines, kind, u"F!Analyze", sink(reference));
     } catch (const qm::com::Error &e) {
@@ -51,7 +52,8 @@ inline int32_t CutOne(const qm::engine::AnalyzerKind &kind, const uint8_t *data,
     Check(fast == reference);
     if (fastError) {
         Check(fastError == qm::com::err::kInvalidCall);
-        for (const Cut &c : fast) Check(c.type != 0);  // no "(General)" after a failed cut
+        for (const Cut &c : fast)
+            Check(c.type != 0); // no "(General)" after a failed cut
         return 0;
     }
     Check(!fast.empty() && fast.back().name == u"(General)" && fast.back().type == 0);
@@ -70,9 +72,10 @@ inline int32_t CutOne(const qm::engine::AnalyzerKind &kind, const uint8_t *data,
     }
     // No line is in two records: the texts together are never longer than all lines.
     size_t all = 0;
-    for (const auto &l : lines) all += l.size() + 2;
+    for (const auto &l : lines)
+        all += l.size() + 2;
     Check(total <= all);
     return 0;
 }
 
-}  // namespace qmfuzz
+} // namespace qmfuzz

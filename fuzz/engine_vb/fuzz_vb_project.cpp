@@ -40,7 +40,7 @@ const fs::path &Folder() {
     return gFolder;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const fs::path file = Folder() / "p.vbp";
@@ -54,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             project->Analyze();
         } catch (const com::Error &e) {
             // Only a refused module file name can stop the read of a readable file.
-            Check(e.number() == com::err::kInvalidProperty || e.number() == engine::kErrEmptyReverse);
+            Check(e.number() == com::err::kInvalidProperty ||
+                  e.number() == engine::kErrEmptyReverse);
         }
     }
     // Every add grows its kind's list and the codes list together.

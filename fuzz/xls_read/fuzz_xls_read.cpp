@@ -22,22 +22,22 @@
 
 namespace {
 
-template <class F>
-void Guarded(F f) {
+template <class F> void Guarded(F f) {
     try {
         f();
     } catch (const qm::xls::ReadError &) {
     }
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char *>(data), size);
     bool compoundFile = true;
     try {
         const qm::xls::Workbook book = qm::xls::ReadWorkbook(bytes);
-        for (const qm::xls::ModuleSheet &m : book.modules) qm::xls::SaveAsTextBytes(m);
+        for (const qm::xls::ModuleSheet &m : book.modules)
+            qm::xls::SaveAsTextBytes(m);
     } catch (const qm::xls::ReadError &e) {
         compoundFile = e.fault() != qm::xls::ReadFault::NotCompoundFile;
     }

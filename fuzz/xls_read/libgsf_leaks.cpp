@@ -3,5 +3,9 @@
 // gives up on a damaged directory: libgsf's own memory, not the reader's. The
 // slow unwinder is needed to see that frame through glib's allocator.
 
-extern "C" const char *__lsan_default_suppressions() { return "leak:gsf_infile_msole_new\n"; }
-extern "C" const char *__asan_default_options() { return "fast_unwind_on_malloc=0"; }
+extern "C" const char *__lsan_default_suppressions() {
+    return "leak:gsf_infile_msole_new\n";
+}
+extern "C" const char *__asan_default_options() {
+    return "fast_unwind_on_malloc=0";
+}

@@ -21,15 +21,19 @@ int main(int argc, char **argv) {
         std::ofstream(folder + "/" + name, std::ios::binary) << bytes;
     };
     Workbook wb;
-    wb.modules = {StandardModule(u"Module1", u"Sub A()\r\nEnd Sub\r\n"),
-                  StandardModule(u"Zwei", u"Function F()\r\nAttribute F.VB_Description = \"x\"\r\nEnd Function\r\n")};
+    wb.modules = {
+        StandardModule(u"Module1", u"Sub A()\r\nEnd Sub\r\n"),
+        StandardModule(u"Zwei",
+                       u"Function F()\r\nAttribute F.VB_Description = \"x\"\r\nEnd Function\r\n")};
     const std::string dir = DirStream(wb);
     write("dir-plain.bin", dir);
     write("dir-compressed.bin", CompressOvba(dir, ChunkMode::Compressed));
-    write("source-raw-chunks.bin", CompressOvba(std::string(5000, 'a') + "Sub X()\r\n", ChunkMode::Raw));
+    write("source-raw-chunks.bin",
+          CompressOvba(std::string(5000, 'a') + "Sub X()\r\n", ChunkMode::Raw));
     write("globals-biff8.bin", GlobalsStream(wb));
     wb.biff = Biff::Biff5;
-    wb.sheets = {{u"Shown", SheetType::Module}, {u"Gone", SheetType::Module, SheetState::VeryHidden}};
+    wb.sheets = {{u"Shown", SheetType::Module},
+                 {u"Gone", SheetType::Module, SheetState::VeryHidden}};
     write("globals-biff5.bin", GlobalsStream(wb));
     return 0;
 }

@@ -15,4 +15,4 @@ inline constexpr std::string_view kVBServerFile = "libZel_VB.so";
 inline constexpr std::string_view kExcelServerFile = "libZel_Excel.so";
 inline constexpr std::string_view kExcelStandInFile = "libQmExcelApp.so";
 
-}  // namespace qm::com::clsid
+} // namespace qm::com::clsid

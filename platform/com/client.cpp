@@ -33,4 +33,4 @@ std::vector<Variant> Enumerate(const Ref<Object> &collection) {
     return items.array();
 }
 
-}  // namespace qm::com
+} // namespace qm::com

@@ -18,4 +18,4 @@ Variant Invoke(const Ref<Object> &obj, std::string_view member, CallKind kind, A
 // For Each: a collection answers "_NewEnum" with an Array of its items in order.
 std::vector<Variant> Enumerate(const Ref<Object> &collection);
 
-}  // namespace qm::com
+} // namespace qm::com

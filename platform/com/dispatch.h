@@ -8,8 +8,7 @@
 
 namespace qm::com {
 
-template <class T>
-struct Member {
+template <class T> struct Member {
     const char *name;
     CallKind kind;
     Variant (*fn)(T &self, Args &args);
@@ -25,8 +24,8 @@ inline bool KindMatches(CallKind declared, CallKind asked) noexcept {
 }
 
 template <class T>
-bool DispatchTable(std::span<const Member<T>> table, T &self, std::string_view member, CallKind kind,
-                   Args &args, Variant &result) {
+bool DispatchTable(std::span<const Member<T>> table, T &self, std::string_view member,
+                   CallKind kind, Args &args, Variant &result) {
     const Member<T> *loose = nullptr;
     for (const Member<T> &m : table) {
         if (!MemberNameMatches(m.name, member)) continue;
@@ -42,12 +41,11 @@ bool DispatchTable(std::span<const Member<T>> table, T &self, std::string_view m
 }
 
 // Base for a class whose members are the table `T::Members()`.
-template <class T>
-class Dispatchable : public Object {
+template <class T> class Dispatchable : public Object {
 protected:
     bool DoInvoke(std::string_view member, CallKind kind, Args &args, Variant &result) override {
         return DispatchTable<T>(T::Members(), static_cast<T &>(*this), member, kind, args, result);
     }
 };
 
-}  // namespace qm::com
+} // namespace qm::com

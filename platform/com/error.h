@@ -32,7 +32,7 @@ inline constexpr int32_t kCannotCreate = 429;
 inline constexpr int32_t kNoSuchMember = 438;
 inline constexpr int32_t kArgNotOptional = 449;
 inline constexpr int32_t kDialogCancelled = 32755;
-}  // namespace err
+} // namespace err
 
 class QM_COM_API Error : public std::exception {
 public:
@@ -62,4 +62,4 @@ Error StdError(int32_t number, Text source = {});
 [[noreturn]] void Raise(int32_t number, Text source, Text description);
 [[noreturn]] void RaiseStd(int32_t number, Text source = {});
 
-}  // namespace qm::com
+} // namespace qm::com

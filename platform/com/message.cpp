@@ -21,12 +21,16 @@ public:
 StderrMessages g_stderr;
 MessageService *g_service = nullptr;
 
-}  // namespace
+} // namespace
 
-void SetMessageService(MessageService *service) { g_service = service; }
-MessageService *GetMessageService() { return g_service ? g_service : &g_stderr; }
+void SetMessageService(MessageService *service) {
+    g_service = service;
+}
+MessageService *GetMessageService() {
+    return g_service ? g_service : &g_stderr;
+}
 int ShowMessage(TextView text, TextView caption, int style) {
     return GetMessageService()->Show(text, caption, style);
 }
 
-}  // namespace qm::com
+} // namespace qm::com

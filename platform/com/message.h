@@ -10,7 +10,7 @@ namespace msg {
 inline constexpr int kOkOnly = 0, kOkCancel = 1, kYesNoCancel = 3, kYesNo = 4;
 inline constexpr int kCritical = 16, kQuestion = 32, kExclamation = 48, kInformation = 64;
 inline constexpr int kOk = 1, kCancel = 2, kYes = 6, kNo = 7;
-}  // namespace msg
+} // namespace msg
 
 class MessageService {
 public:
@@ -23,4 +23,4 @@ void SetMessageService(MessageService *service);
 MessageService *GetMessageService();
 int ShowMessage(TextView text, TextView caption, int style);
 
-}  // namespace qm::com
+} // namespace qm::com

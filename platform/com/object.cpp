@@ -15,7 +15,7 @@ void Object::Release() const noexcept {
 }
 
 Variant Object::Invoke(std::string_view member, CallKind kind, Args &args) {
-    Ref<Object> keep(this);  // the member may drop the caller's last reference
+    Ref<Object> keep(this); // the member may drop the caller's last reference
     Variant result;
     bool found;
     try {
@@ -35,4 +35,4 @@ bool MemberNameMatches(const char *name, std::string_view wanted) noexcept {
     return EqualsNoCase(name, wanted);
 }
 
-}  // namespace qm::com
+} // namespace qm::com

@@ -43,8 +43,7 @@ private:
 };
 
 // A holder that keeps its object alive.
-template <class T>
-class Ref {
+template <class T> class Ref {
 public:
     Ref() noexcept = default;
     Ref(std::nullptr_t) noexcept {}
@@ -53,8 +52,7 @@ public:
     }
     Ref(const Ref &o) noexcept : Ref(o.p_) {}
     Ref(Ref &&o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
-    template <class U>
-    Ref(const Ref<U> &o) noexcept : Ref(static_cast<T *>(o.get())) {}
+    template <class U> Ref(const Ref<U> &o) noexcept : Ref(static_cast<T *>(o.get())) {}
     ~Ref() {
         if (p_) p_->Release();
     }
@@ -76,15 +74,13 @@ private:
     T *p_ = nullptr;
 };
 
-template <class T, class... A>
-Ref<T> MakeRef(A &&...a) {
+template <class T, class... A> Ref<T> MakeRef(A &&...a) {
     return Ref<T>(new T(std::forward<A>(a)...));
 }
 
 // Casts a holder to a derived class; empty when the object is of another class.
-template <class T, class U>
-Ref<T> RefCast(const Ref<U> &r) {
+template <class T, class U> Ref<T> RefCast(const Ref<U> &r) {
     return Ref<T>(dynamic_cast<T *>(r.get()));
 }
 
-}  // namespace qm::com
+} // namespace qm::com

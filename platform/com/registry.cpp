@@ -44,7 +44,7 @@ std::string FolderPart(const std::string &path) {
           StdDescription(err::kCannotCreate) + u" (" + FromUtf8(detail) + u")");
 }
 
-}  // namespace
+} // namespace
 
 std::string ProgramFolder() {
     char buf[PATH_MAX];
@@ -57,7 +57,7 @@ std::string ModuleFolder(const void *address) {
     Dl_info info{};
     if (!dladdr(address, &info) || !info.dli_fname) return ProgramFolder();
     std::string file = info.dli_fname;
-    if (file.find('/') == std::string::npos) return ProgramFolder();  // the executable itself
+    if (file.find('/') == std::string::npos) return ProgramFolder(); // the executable itself
     char real[PATH_MAX];
     if (realpath(file.c_str(), real)) file = real;
     return FolderPart(file);
@@ -92,7 +92,8 @@ Ref<Object> CreateObject(std::string_view id, std::string_view nearFolder) {
     if (!entry.serverFile.empty() && entry.serverFile[0] == '/') {
         candidates.push_back(entry.serverFile);
     } else {
-        if (!nearFolder.empty()) candidates.push_back(std::string(nearFolder) + "/" + entry.serverFile);
+        if (!nearFolder.empty())
+            candidates.push_back(std::string(nearFolder) + "/" + entry.serverFile);
         candidates.push_back(ProgramFolder() + "/" + entry.serverFile);
     }
 
@@ -126,8 +127,8 @@ Ref<Object> CreateObject(std::string_view id, std::string_view nearFolder) {
     Object *raw = create(entry.clsid.c_str());
     if (!raw) CannotCreate(id, entry.serverFile + " は " + entry.clsid + " を作成できません");
     Ref<Object> obj(raw);
-    raw->Release();  // the entry handed us one reference; the holder now has its own
+    raw->Release(); // the entry handed us one reference; the holder now has its own
     return obj;
 }
 
-}  // namespace qm::com
+} // namespace qm::com

@@ -9,9 +9,10 @@
 namespace qm::com {
 
 struct ClassEntry {
-    std::string clsid;       // "{...}" as in class_ids.h
-    std::string progId;      // may be empty
-    std::string serverFile;  // file name, found beside the program or the caller; or an absolute path
+    std::string clsid;  // "{...}" as in class_ids.h
+    std::string progId; // may be empty
+    std::string
+        serverFile; // file name, found beside the program or the caller; or an absolute path
 };
 
 // Adds a class or replaces the entry with the same class id.
@@ -27,4 +28,4 @@ Ref<Object> CreateObject(std::string_view clsidOrProgId, std::string_view nearFo
 std::string ProgramFolder();
 std::string ModuleFolder(const void *address);
 
-}  // namespace qm::com
+} // namespace qm::com

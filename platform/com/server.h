@@ -12,12 +12,12 @@ typedef qm::com::Object *(*QmCreateInstanceFn)(const char *clsid);
 #define QM_COM_ENTRY_SYMBOL "QmCreateInstance"
 
 // Defines the entry over `Ref<Object> factory(std::string_view clsid)`.
-#define QM_COM_SERVER(factory)                                                                    \
+#define QM_COM_SERVER(factory)                                                                     \
     extern "C" __attribute__((visibility("default"))) qm::com::Object *QmCreateInstance(           \
-        const char *clsid) {                                                                      \
-        try {                                                                                     \
-            return factory(std::string_view(clsid ? clsid : "")).detach();                       \
-        } catch (...) {                                                                           \
-            return nullptr;                                                                       \
-        }                                                                                         \
+        const char *clsid) {                                                                       \
+        try {                                                                                      \
+            return factory(std::string_view(clsid ? clsid : "")).detach();                         \
+        } catch (...) {                                                                            \
+            return nullptr;                                                                        \
+        }                                                                                          \
     }

@@ -18,15 +18,16 @@ Text FromUtf8(std::string_view s) {
         } else if (c >= 0xC2 && c < 0xE0 && cont(i + 1)) {
             cp = ((c & 0x1F) << 6) | (byteAt(i + 1) & 0x3F), len = 2;
         } else if (c >= 0xE0 && c < 0xF0 && cont(i + 1) && cont(i + 2)) {
-            cp = ((c & 0x0F) << 12) | ((byteAt(i + 1) & 0x3F) << 6) | (byteAt(i + 2) & 0x3F), len = 3;
+            cp = ((c & 0x0F) << 12) | ((byteAt(i + 1) & 0x3F) << 6) | (byteAt(i + 2) & 0x3F),
+            len = 3;
             if (cp < 0x800 || (cp >= 0xD800 && cp < 0xE000)) cp = 0xFFFD, len = 1;
         } else if (c >= 0xF0 && c < 0xF5 && cont(i + 1) && cont(i + 2) && cont(i + 3)) {
-            cp = ((c & 0x07) << 18) | ((byteAt(i + 1) & 0x3F) << 12) | ((byteAt(i + 2) & 0x3F) << 6) |
-                 (byteAt(i + 3) & 0x3F);
+            cp = ((c & 0x07) << 18) | ((byteAt(i + 1) & 0x3F) << 12) |
+                 ((byteAt(i + 2) & 0x3F) << 6) | (byteAt(i + 3) & 0x3F);
             len = 4;
             if (cp < 0x10000 || cp > 0x10FFFF) cp = 0xFFFD, len = 1;
         } else {
-            cp = 0xFFFD, len = 1;  // a stray byte: one replacement, go on with the next
+            cp = 0xFFFD, len = 1; // a stray byte: one replacement, go on with the next
         }
         if (cp >= 0x10000) {
             cp -= 0x10000;
@@ -45,11 +46,12 @@ std::string ToUtf8(TextView t) {
     out.reserve(t.size());
     for (size_t i = 0; i < t.size(); ++i) {
         char32_t cp = t[i];
-        if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < t.size() && t[i + 1] >= 0xDC00 && t[i + 1] < 0xE000) {
+        if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < t.size() && t[i + 1] >= 0xDC00 &&
+            t[i + 1] < 0xE000) {
             cp = 0x10000 + ((cp - 0xD800) << 10) + (t[i + 1] - 0xDC00);
             ++i;
         } else if (cp >= 0xD800 && cp < 0xE000) {
-            cp = 0xFFFD;  // a lone surrogate
+            cp = 0xFFFD; // a lone surrogate
         }
         if (cp < 0x80) {
             out.push_back(static_cast<char>(cp));
@@ -70,7 +72,9 @@ std::string ToUtf8(TextView t) {
     return out;
 }
 
-char16_t FoldAscii(char16_t c) noexcept { return (c >= u'A' && c <= u'Z') ? c + 32 : c; }
+char16_t FoldAscii(char16_t c) noexcept {
+    return (c >= u'A' && c <= u'Z') ? c + 32 : c;
+}
 
 bool EqualsNoCase(std::string_view a, std::string_view b) noexcept {
     if (a.size() != b.size()) return false;
@@ -83,4 +87,4 @@ bool EqualsNoCase(std::string_view a, std::string_view b) noexcept {
     return true;
 }
 
-}  // namespace qm::com
+} // namespace qm::com

@@ -19,4 +19,4 @@ std::string ToUtf8(TextView text);
 char16_t FoldAscii(char16_t c) noexcept;
 bool EqualsNoCase(std::string_view a, std::string_view b) noexcept;
 
-}  // namespace qm::com
+} // namespace qm::com

@@ -8,17 +8,18 @@
 namespace qm::com {
 namespace {
 
-[[noreturn]] void Mismatch() { RaiseStd(err::kTypeMismatch); }
+[[noreturn]] void Mismatch() {
+    RaiseStd(err::kTypeMismatch);
+}
 
-template <class T, class V>
-const T &Exact(const V &v) {
+template <class T, class V> const T &Exact(const V &v) {
     if (auto *p = std::get_if<T>(&v)) return *p;
     Mismatch();
 }
 
 // Round half to even, as VB's CLng and CInt do.
 double RoundBanker(double d) {
-    double r = std::nearbyint(d);  // default rounding mode is to nearest, ties to even
+    double r = std::nearbyint(d); // default rounding mode is to nearest, ties to even
     return r;
 }
 
@@ -44,19 +45,41 @@ std::string FormatDouble(double d) {
     return buf;
 }
 
-}  // namespace
+} // namespace
 
-int16_t Variant::integer() const { return Exact<int16_t>(v_); }
-int32_t Variant::lng() const { return Exact<int32_t>(v_); }
-float Variant::single() const { return Exact<float>(v_); }
-double Variant::dbl() const { return Exact<double>(v_); }
-Currency Variant::currency() const { return Exact<Currency>(v_); }
-Date Variant::date() const { return Exact<Date>(v_); }
-const Text &Variant::text() const { return Exact<Text>(v_); }
-ErrorValue Variant::error() const { return Exact<ErrorValue>(v_); }
-bool Variant::boolean() const { return Exact<bool>(v_); }
-uint8_t Variant::byte() const { return Exact<uint8_t>(v_); }
-const Variant::Array &Variant::array() const { return *Exact<std::shared_ptr<const Array>>(v_); }
+int16_t Variant::integer() const {
+    return Exact<int16_t>(v_);
+}
+int32_t Variant::lng() const {
+    return Exact<int32_t>(v_);
+}
+float Variant::single() const {
+    return Exact<float>(v_);
+}
+double Variant::dbl() const {
+    return Exact<double>(v_);
+}
+Currency Variant::currency() const {
+    return Exact<Currency>(v_);
+}
+Date Variant::date() const {
+    return Exact<Date>(v_);
+}
+const Text &Variant::text() const {
+    return Exact<Text>(v_);
+}
+ErrorValue Variant::error() const {
+    return Exact<ErrorValue>(v_);
+}
+bool Variant::boolean() const {
+    return Exact<bool>(v_);
+}
+uint8_t Variant::byte() const {
+    return Exact<uint8_t>(v_);
+}
+const Variant::Array &Variant::array() const {
+    return *Exact<std::shared_ptr<const Array>>(v_);
+}
 
 const Ref<Object> &Variant::object() const {
     static const Ref<Object> none;
@@ -66,16 +89,26 @@ const Ref<Object> &Variant::object() const {
 
 double Variant::ToDouble() const {
     switch (kind()) {
-    case VarKind::Empty: return 0;
-    case VarKind::Null: RaiseStd(94);
-    case VarKind::Integer: return integer();
-    case VarKind::Long: return lng();
-    case VarKind::Single: return single();
-    case VarKind::Double: return dbl();
-    case VarKind::Currency: return static_cast<double>(currency().scaled) / 10000.0;
-    case VarKind::Date: return date().serial;
-    case VarKind::Boolean: return boolean() ? -1 : 0;
-    case VarKind::Byte: return byte();
+    case VarKind::Empty:
+        return 0;
+    case VarKind::Null:
+        RaiseStd(94);
+    case VarKind::Integer:
+        return integer();
+    case VarKind::Long:
+        return lng();
+    case VarKind::Single:
+        return single();
+    case VarKind::Double:
+        return dbl();
+    case VarKind::Currency:
+        return static_cast<double>(currency().scaled) / 10000.0;
+    case VarKind::Date:
+        return date().serial;
+    case VarKind::Boolean:
+        return boolean() ? -1 : 0;
+    case VarKind::Byte:
+        return byte();
     case VarKind::String: {
         double d;
         const Text &t = text();
@@ -86,7 +119,8 @@ double Variant::ToDouble() const {
     }
     case VarKind::Object:
     case VarKind::Error:
-    case VarKind::Array: Mismatch();
+    case VarKind::Array:
+        Mismatch();
     }
     Mismatch();
 }
@@ -112,14 +146,20 @@ bool Variant::ToBool() const {
 
 Text Variant::ToText() const {
     switch (kind()) {
-    case VarKind::Empty: return {};
-    case VarKind::String: return text();
-    case VarKind::Boolean: return boolean() ? u"True" : u"False";
-    case VarKind::Null: RaiseStd(94);
+    case VarKind::Empty:
+        return {};
+    case VarKind::String:
+        return text();
+    case VarKind::Boolean:
+        return boolean() ? u"True" : u"False";
+    case VarKind::Null:
+        RaiseStd(94);
     case VarKind::Object:
     case VarKind::Error:
-    case VarKind::Array: Mismatch();
-    default: return FromUtf8(FormatDouble(ToDouble()));
+    case VarKind::Array:
+        Mismatch();
+    default:
+        return FromUtf8(FormatDouble(ToDouble()));
     }
 }
 
@@ -138,9 +178,12 @@ bool operator==(const Variant &a, const Variant &b) {
 IndexKind ClassifyIndex(const Variant &index) noexcept {
     switch (index.kind()) {
     case VarKind::Integer:
-    case VarKind::Long: return IndexKind::Position;
-    case VarKind::String: return IndexKind::Name;
-    default: return IndexKind::Invalid;
+    case VarKind::Long:
+        return IndexKind::Position;
+    case VarKind::String:
+        return IndexKind::Name;
+    default:
+        return IndexKind::Invalid;
     }
 }
 
@@ -165,4 +208,4 @@ Variant &Args::Value() {
     return positional_.back();
 }
 
-}  // namespace qm::com
+} // namespace qm::com

@@ -12,19 +12,31 @@
 namespace qm::com {
 
 enum class VarKind : uint8_t {
-    Empty, Null, Integer, Long, Single, Double, Currency, Date, String, Object, Error, Boolean,
-    Byte, Array
+    Empty,
+    Null,
+    Integer,
+    Long,
+    Single,
+    Double,
+    Currency,
+    Date,
+    String,
+    Object,
+    Error,
+    Boolean,
+    Byte,
+    Array
 };
 
-struct Currency {  // fixed point, value times 10000
+struct Currency { // fixed point, value times 10000
     int64_t scaled = 0;
     friend bool operator==(Currency, Currency) = default;
 };
-struct Date {  // days since 1899-12-30, as OLE dates
+struct Date { // days since 1899-12-30, as OLE dates
     double serial = 0;
     friend bool operator==(Date, Date) = default;
 };
-struct ErrorValue {  // a variant of kind Error (an SCODE), as a missing optional argument
+struct ErrorValue { // a variant of kind Error (an SCODE), as a missing optional argument
     int32_t scode = 0;
     friend bool operator==(ErrorValue, ErrorValue) = default;
 };
@@ -47,10 +59,9 @@ public:
     Variant(Text v) : v_(std::move(v)) {}
     Variant(TextView v) : v_(Text(v)) {}
     Variant(const char16_t *v) : v_(Text(v)) {}
-    Variant(const char *) = delete;  // say u"..." for text
+    Variant(const char *) = delete; // say u"..." for text
     Variant(Ref<Object> v) : v_(std::move(v)) {}
-    template <class T>
-    Variant(const Ref<T> &v) : v_(Ref<Object>(v)) {}
+    template <class T> Variant(const Ref<T> &v) : v_(Ref<Object>(v)) {}
     Variant(ErrorValue v) : v_(v) {}
     Variant(bool v) : v_(v) {}
     Variant(uint8_t v) : v_(v) {}
@@ -72,7 +83,7 @@ public:
     Currency currency() const;
     Date date() const;
     const Text &text() const;
-    const Ref<Object> &object() const;  // Empty and Nothing give an empty holder
+    const Ref<Object> &object() const; // Empty and Nothing give an empty holder
     ErrorValue error() const;
     bool boolean() const;
     uint8_t byte() const;
@@ -143,4 +154,4 @@ private:
     std::vector<Named> named_;
 };
 
-}  // namespace qm::com
+} // namespace qm::com

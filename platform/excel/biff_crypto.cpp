@@ -27,23 +27,24 @@ constexpr std::array<uint16_t, 15> kInitialCode = {0xE1F0, 0x1D0F, 0xCC9C, 0x84C
                                                    0x0E10, 0xF1CE, 0x313E, 0x1872, 0xE139,
                                                    0xD40F, 0x84F9, 0x280C, 0xA96A, 0x4EC3};
 constexpr std::array<uint16_t, 105> kXorMatrix = {
-    0xAEFC, 0x4DD9, 0x9BB2, 0x2745, 0x4E8A, 0x9D14, 0x2A09, 0x7B61, 0xF6C2, 0xFDA5, 0xEB6B,
-    0xC6F7, 0x9DCF, 0x2BBF, 0x4563, 0x8AC6, 0x05AD, 0x0B5A, 0x16B4, 0x2D68, 0x5AD0, 0x0375,
-    0x06EA, 0x0DD4, 0x1BA8, 0x3750, 0x6EA0, 0xDD40, 0xD849, 0xA0B3, 0x5147, 0xA28E, 0x553D,
-    0xAA7A, 0x44D5, 0x6F45, 0xDE8A, 0xAD35, 0x4A4B, 0x9496, 0x390D, 0x721A, 0xEB23, 0xC667,
-    0x9CEF, 0x29FF, 0x53FE, 0xA7FC, 0x5FD9, 0x47D3, 0x8FA6, 0x0F6D, 0x1EDA, 0x3DB4, 0x7B68,
-    0xF6D0, 0xB861, 0x60E3, 0xC1C6, 0x93AD, 0x377B, 0x6EF6, 0xDDEC, 0x45A0, 0x8B40, 0x06A1,
-    0x0D42, 0x1A84, 0x3508, 0x6A10, 0xAA51, 0x4483, 0x8906, 0x022D, 0x045A, 0x08B4, 0x1168,
-    0x76B4, 0xED68, 0xCAF1, 0x85C3, 0x1BA7, 0x374E, 0x6E9C, 0x3730, 0x6E60, 0xDCC0, 0xA9A1,
-    0x4363, 0x86C6, 0x1DAD, 0x3331, 0x6662, 0xCCC4, 0x89A9, 0x0373, 0x06E6, 0x0DCC, 0x1021,
-    0x2042, 0x4084, 0x8108, 0x1231, 0x2462, 0x48C4};
+    0xAEFC, 0x4DD9, 0x9BB2, 0x2745, 0x4E8A, 0x9D14, 0x2A09, 0x7B61, 0xF6C2, 0xFDA5, 0xEB6B, 0xC6F7,
+    0x9DCF, 0x2BBF, 0x4563, 0x8AC6, 0x05AD, 0x0B5A, 0x16B4, 0x2D68, 0x5AD0, 0x0375, 0x06EA, 0x0DD4,
+    0x1BA8, 0x3750, 0x6EA0, 0xDD40, 0xD849, 0xA0B3, 0x5147, 0xA28E, 0x553D, 0xAA7A, 0x44D5, 0x6F45,
+    0xDE8A, 0xAD35, 0x4A4B, 0x9496, 0x390D, 0x721A, 0xEB23, 0xC667, 0x9CEF, 0x29FF, 0x53FE, 0xA7FC,
+    0x5FD9, 0x47D3, 0x8FA6, 0x0F6D, 0x1EDA, 0x3DB4, 0x7B68, 0xF6D0, 0xB861, 0x60E3, 0xC1C6, 0x93AD,
+    0x377B, 0x6EF6, 0xDDEC, 0x45A0, 0x8B40, 0x06A1, 0x0D42, 0x1A84, 0x3508, 0x6A10, 0xAA51, 0x4483,
+    0x8906, 0x022D, 0x045A, 0x08B4, 0x1168, 0x76B4, 0xED68, 0xCAF1, 0x85C3, 0x1BA7, 0x374E, 0x6E9C,
+    0x3730, 0x6E60, 0xDCC0, 0xA9A1, 0x4363, 0x86C6, 0x1DAD, 0x3331, 0x6662, 0xCCC4, 0x89A9, 0x0373,
+    0x06E6, 0x0DCC, 0x1021, 0x2042, 0x4084, 0x8108, 0x1231, 0x2462, 0x48C4};
 constexpr std::array<uint8_t, 15> kPadArray = {0xBB, 0xFF, 0xFF, 0xBA, 0xFF, 0xFF, 0xB9, 0x80,
                                                0x00, 0xBE, 0x0F, 0x00, 0xBF, 0x0F, 0x00};
 
 uint8_t RotateRight(uint8_t v, unsigned n) {
     return static_cast<uint8_t>((v >> n) | (v << (8 - n)));
 }
-uint8_t XorRor(uint8_t a, uint8_t b) { return RotateRight(static_cast<uint8_t>(a ^ b), 1); }
+uint8_t XorRor(uint8_t a, uint8_t b) {
+    return RotateRight(static_cast<uint8_t>(a ^ b), 1);
+}
 
 std::array<uint8_t, L::kXorArraySize> XorArray(std::string_view password) {
     const uint16_t key = XorKey(password);
@@ -97,7 +98,8 @@ private:
 class Rc4 {
 public:
     void Init(const uint8_t *key, size_t keySize) {
-        for (int i = 0; i < 256; ++i) s_[i] = static_cast<uint8_t>(i);
+        for (int i = 0; i < 256; ++i)
+            s_[i] = static_cast<uint8_t>(i);
         uint8_t j = 0;
         for (int i = 0; i < 256; ++i) {
             j = static_cast<uint8_t>(j + s_[i] + key[i % keySize]);
@@ -112,7 +114,8 @@ public:
         return s_[static_cast<uint8_t>(s_[i_] + s_[j_])];
     }
     void Apply(uint8_t *data, size_t n) {
-        for (size_t k = 0; k < n; ++k) data[k] ^= Next();
+        for (size_t k = 0; k < n; ++k)
+            data[k] ^= Next();
     }
 
 private:
@@ -123,7 +126,8 @@ private:
 std::vector<uint8_t> Digest(GChecksumType type, std::initializer_list<std::string_view> parts) {
     GChecksum *sum = g_checksum_new(type);
     for (std::string_view p : parts)
-        g_checksum_update(sum, reinterpret_cast<const guchar *>(p.data()), static_cast<gssize>(p.size()));
+        g_checksum_update(sum, reinterpret_cast<const guchar *>(p.data()),
+                          static_cast<gssize>(p.size()));
     std::vector<uint8_t> out(static_cast<size_t>(g_checksum_type_get_length(type)));
     gsize len = out.size();
     g_checksum_get_digest(sum, out.data(), &len);
@@ -247,8 +251,8 @@ bool VerifierMatches(const Rc4KeySchedule &keys, std::string_view verifier, std:
     rc4.Apply(plain.data(), plain.size());
     std::vector<uint8_t> plainHash(hash.begin(), hash.end());
     rc4.Apply(plainHash.data(), plainHash.size());
-    const auto expected =
-        Digest(type, {std::string_view(reinterpret_cast<const char *>(plain.data()), plain.size())});
+    const auto expected = Digest(
+        type, {std::string_view(reinterpret_cast<const char *>(plain.data()), plain.size())});
     return plainHash.size() >= hashSize && expected.size() >= hashSize &&
            std::memcmp(plainHash.data(), expected.data(), hashSize) == 0;
 }
@@ -273,18 +277,18 @@ std::unique_ptr<BiffDecryptor> MakeRc4(ByteReader &r) {
         return std::make_unique<Rc4Decryptor>(std::move(keys));
     }
     if ((major == 2 || major == 3 || major == 4) && minor == 2) {
-        r.U32();  // flags
+        r.U32(); // flags
         const uint32_t headerSize = r.U32();
         ByteReader header(r.Take(headerSize), "FILEPASS レコード");
-        header.U32();  // flags
-        header.U32();  // size extra
+        header.U32(); // flags
+        header.U32(); // size extra
         const uint32_t algorithm = header.U32();
         const uint32_t hashAlgorithm = header.U32();
         uint32_t keyBits = header.U32();
         if (keyBits == 0) keyBits = 40;
         if ((algorithm != L::kCryptoApiAlgRc4 && algorithm != 0) ||
-            (hashAlgorithm != L::kCryptoApiAlgSha1 && hashAlgorithm != 0) ||
-            keyBits < 40 || keyBits > 128 || keyBits % 8 != 0)
+            (hashAlgorithm != L::kCryptoApiAlgSha1 && hashAlgorithm != 0) || keyBits < 40 ||
+            keyBits > 128 || keyBits % 8 != 0)
             Fail(ReadFault::UnsupportedEncryption, "このブックの暗号化方式には対応していません");
         const uint32_t saltSize = r.U32();
         if (saltSize != L::kSaltSize) Corrupt("FILEPASS レコードが正しくありません");
@@ -300,7 +304,7 @@ std::unique_ptr<BiffDecryptor> MakeRc4(ByteReader &r) {
     Fail(ReadFault::UnsupportedEncryption, "このブックの暗号化方式には対応していません");
 }
 
-}  // namespace
+} // namespace
 
 uint16_t XorPasswordVerifier(std::string_view password) {
     // The length byte first, then the password, folded in from the end.
@@ -333,11 +337,11 @@ uint16_t XorKey(std::string_view password) {
 
 std::unique_ptr<BiffDecryptor> MakeDecryptor(std::string_view filePass, bool biff8) {
     ByteReader r(filePass, "FILEPASS レコード");
-    if (!biff8) return MakeXor(r);  // BIFF5/7 knows only XOR obfuscation, without a type field
+    if (!biff8) return MakeXor(r); // BIFF5/7 knows only XOR obfuscation, without a type field
     const uint16_t type = r.U16();
     if (type == L::kEncryptionXor) return MakeXor(r);
     if (type == L::kEncryptionRc4) return MakeRc4(r);
     Fail(ReadFault::UnsupportedEncryption, "このブックの暗号化方式には対応していません");
 }
 
-}  // namespace qm::xls
+} // namespace qm::xls

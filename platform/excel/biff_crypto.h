@@ -27,4 +27,4 @@ std::unique_ptr<BiffDecryptor> MakeDecryptor(std::string_view filePass, bool bif
 uint16_t XorPasswordVerifier(std::string_view password);
 uint16_t XorKey(std::string_view password);
 
-}  // namespace qm::xls
+} // namespace qm::xls

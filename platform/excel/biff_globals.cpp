@@ -22,15 +22,17 @@ bool NeverEncrypted(uint16_t id) {
     case R::kFileLock:
     case R::kInterfaceHdr:
     case R::kRrdInfo:
-    case R::kRrdHead: return true;
-    default: return false;
+    case R::kRrdHead:
+        return true;
+    default:
+        return false;
     }
 }
 
 BoundSheet ParseBoundSheet(std::string_view data, BiffVersion version) {
     ByteReader r(data, "BOUNDSHEET レコード");
     BoundSheet sheet;
-    r.U32();  // lbPlyPos: where the sheet's substream starts; not needed here
+    r.U32(); // lbPlyPos: where the sheet's substream starts; not needed here
     sheet.hsState = r.U8() & L::kHsStateMask;
     sheet.sheetType = r.U8();
     const uint8_t length = r.U8();
@@ -42,11 +44,13 @@ BoundSheet ParseBoundSheet(std::string_view data, BiffVersion version) {
     if (flags & L::kHighByteFlag) {
         const std::string_view bytes = r.Take(size_t{length} * 2);
         for (size_t i = 0; i < bytes.size(); i += 2)
-            sheet.unicodeName.push_back(static_cast<char16_t>(
-                static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8)));
+            sheet.unicodeName.push_back(
+                static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                      (static_cast<unsigned char>(bytes[i + 1]) << 8)));
     } else {
         // One byte per character: the low byte of each UTF-16 unit.
-        for (char c : r.Take(length)) sheet.unicodeName.push_back(static_cast<unsigned char>(c));
+        for (char c : r.Take(length))
+            sheet.unicodeName.push_back(static_cast<unsigned char>(c));
     }
     return sheet;
 }
@@ -56,7 +60,7 @@ bool FlagSet(std::string_view data, const char *what) {
     return r.U16() != 0;
 }
 
-}  // namespace
+} // namespace
 
 BiffGlobals ReadBiffGlobals(std::string_view stream) {
     ByteReader r(stream, "ブックのストリーム");
@@ -67,10 +71,15 @@ BiffGlobals ReadBiffGlobals(std::string_view stream) {
         ByteReader bof(r.Take(r.U16()), "BOF レコード");
         const uint16_t vers = bof.U16();
         const uint16_t type = bof.U16();
-        if (vers == L::kBofBiff8) g.version = BiffVersion::Biff8;
-        else if (vers == L::kBofBiff5) g.version = BiffVersion::Biff5;
-        else Fail(ReadFault::UnsupportedFormat, "この形式 (Excel 5.0 より前) のブックには対応していません");
-        if (type != L::kBofGlobals) Corrupt("ブックのストリームがブック全体の BOF で始まっていません");
+        if (vers == L::kBofBiff8)
+            g.version = BiffVersion::Biff8;
+        else if (vers == L::kBofBiff5)
+            g.version = BiffVersion::Biff5;
+        else
+            Fail(ReadFault::UnsupportedFormat,
+                 "この形式 (Excel 5.0 より前) のブックには対応していません");
+        if (type != L::kBofGlobals)
+            Corrupt("ブックのストリームがブック全体の BOF で始まっていません");
     }
 
     std::unique_ptr<BiffDecryptor> decryptor;
@@ -108,10 +117,17 @@ BiffGlobals ReadBiffGlobals(std::string_view stream) {
             g.codePage = cp.U16();
             break;
         }
-        case R::kProtect: g.protectStructure = FlagSet(data, "PROTECT レコード"); break;
-        case R::kWindowProtect: g.protectWindows = FlagSet(data, "WINDOWPROTECT レコード"); break;
-        case R::kBoundSheet: g.sheets.push_back(ParseBoundSheet(data, g.version)); break;
-        default: break;
+        case R::kProtect:
+            g.protectStructure = FlagSet(data, "PROTECT レコード");
+            break;
+        case R::kWindowProtect:
+            g.protectWindows = FlagSet(data, "WINDOWPROTECT レコード");
+            break;
+        case R::kBoundSheet:
+            g.sheets.push_back(ParseBoundSheet(data, g.version));
+            break;
+        default:
+            break;
         }
     }
     return g;
@@ -119,12 +135,17 @@ BiffGlobals ReadBiffGlobals(std::string_view stream) {
 
 int WindowsCodePageOf(uint16_t biffCodePage) {
     switch (biffCodePage) {
-    case 0: return L::kDefaultBiff5CodePage;
-    case L::kBiffCodePageMacRoman: return 10000;
-    case L::kBiffCodePageAnsiLatin: return 1252;
-    case L::kBiffCodePageAscii: return 20127;
-    default: return biffCodePage;
+    case 0:
+        return L::kDefaultBiff5CodePage;
+    case L::kBiffCodePageMacRoman:
+        return 10000;
+    case L::kBiffCodePageAnsiLatin:
+        return 1252;
+    case L::kBiffCodePageAscii:
+        return 20127;
+    default:
+        return biffCodePage;
     }
 }
 
-}  // namespace qm::xls
+} // namespace qm::xls

@@ -49,4 +49,4 @@ private:
     size_t pos_ = 0;
 };
 
-}  // namespace qm::xls
+} // namespace qm::xls

@@ -33,13 +33,15 @@ void InitOnce() {
         // libgsf warns on standard error about every damaged file it meets; the
         // reader reports the damage itself, as an error naming the file.
         for (const char *domain : {"libgsf", "libgsf:msole"})
-            g_log_set_handler(domain, static_cast<GLogLevelFlags>(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL |
-                                                                  G_LOG_LEVEL_MESSAGE | G_LOG_LEVEL_INFO),
+            g_log_set_handler(domain,
+                              static_cast<GLogLevelFlags>(G_LOG_LEVEL_WARNING |
+                                                          G_LOG_LEVEL_CRITICAL |
+                                                          G_LOG_LEVEL_MESSAGE | G_LOG_LEVEL_INFO),
                               Quiet, nullptr);
     });
 }
 
-}  // namespace
+} // namespace
 
 Storage::~Storage() {
     if (infile_) g_object_unref(infile_);
@@ -79,7 +81,8 @@ std::optional<std::string> Storage::ReadStream(std::string_view name) const {
         GsfInput *p;
         ~Unref() { g_object_unref(p); }
     } hold{child};
-    if (GSF_IS_INFILE(child) && gsf_infile_num_children(GSF_INFILE(child)) >= 0) return std::nullopt;
+    if (GSF_IS_INFILE(child) && gsf_infile_num_children(GSF_INFILE(child)) >= 0)
+        return std::nullopt;
 
     const gsf_off_t size = gsf_input_size(child);
     if (size < 0 || static_cast<uint64_t>(size) > limit_)
@@ -112,4 +115,4 @@ Storage OpenCompoundFile(std::string_view bytes) {
     return root;
 }
 
-}  // namespace qm::xls
+} // namespace qm::xls

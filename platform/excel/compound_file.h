@@ -26,10 +26,10 @@ public:
 
 private:
     friend Storage OpenCompoundFile(std::string_view bytes);
-    void *Child(std::string_view name) const;  // a new reference, or null
+    void *Child(std::string_view name) const; // a new reference, or null
 
     GsfInfile *infile_;
-    size_t limit_ = 0;  // no stream can be longer than the file that holds it
+    size_t limit_ = 0; // no stream can be longer than the file that holds it
 };
 
 // Opens a compound file held in memory; `bytes` must outlive the storage and
@@ -37,4 +37,4 @@ private:
 // read it as one.
 Storage OpenCompoundFile(std::string_view bytes);
 
-}  // namespace qm::xls
+} // namespace qm::xls

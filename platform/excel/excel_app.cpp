@@ -33,7 +33,8 @@ public:
 
     static std::span<const Member<ModuleObject>> Members() {
         static const Member<ModuleObject> table[] = {
-            {"Name", CallKind::PropertyGet, [](ModuleObject &m, Args &) { return Variant(m.sheet_.name); }},
+            {"Name", CallKind::PropertyGet,
+             [](ModuleObject &m, Args &) { return Variant(m.sheet_.name); }},
             {"Visible", CallKind::PropertyGet, [](ModuleObject &m, Args &) { return m.Visible(); }},
             {"SaveAs", CallKind::Method, [](ModuleObject &m, Args &a) { return m.SaveAs(a); }},
         };
@@ -46,9 +47,12 @@ private:
     // As Excel's XlSheetVisibility: True (-1), False (0), or 2 for a very hidden sheet.
     Variant Visible() const {
         switch (sheet_.visibility) {
-        case SheetVisibility::Visible: return Variant(true);
-        case SheetVisibility::Hidden: return Variant(false);
-        case SheetVisibility::VeryHidden: return Variant(int32_t{2});
+        case SheetVisibility::Visible:
+            return Variant(true);
+        case SheetVisibility::Hidden:
+            return Variant(false);
+        case SheetVisibility::VeryHidden:
+            return Variant(int32_t{2});
         }
         return Variant(true);
     }
@@ -78,9 +82,12 @@ public:
 
     static std::span<const Member<ModulesObject>> Members() {
         static const Member<ModulesObject> table[] = {
-            {"_NewEnum", CallKind::PropertyGet, [](ModulesObject &m, Args &) { return m.NewEnum(); }},
+            {"_NewEnum", CallKind::PropertyGet,
+             [](ModulesObject &m, Args &) { return m.NewEnum(); }},
             {"Count", CallKind::PropertyGet,
-             [](ModulesObject &m, Args &) { return Variant(static_cast<int32_t>(m.items_.size())); }},
+             [](ModulesObject &m, Args &) {
+                 return Variant(static_cast<int32_t>(m.items_.size()));
+             }},
             {"Item", CallKind::PropertyGet,
              [](ModulesObject &m, Args &a) { return m.Item(a.Need(0, "Index")); }},
         };
@@ -95,7 +102,8 @@ public:
             com::RaiseStd(com::err::kSubscript);
         }
         const int32_t position = index.ToLong();
-        if (position < 1 || static_cast<size_t>(position) > items_.size()) com::RaiseStd(com::err::kSubscript);
+        if (position < 1 || static_cast<size_t>(position) > items_.size())
+            com::RaiseStd(com::err::kSubscript);
         return Variant(items_[static_cast<size_t>(position) - 1]);
     }
 
@@ -109,7 +117,8 @@ private:
 
     Variant NewEnum() const {
         Variant::Array all;
-        for (const auto &item : items_) all.emplace_back(item);
+        for (const auto &item : items_)
+            all.emplace_back(item);
         return Variant(std::move(all));
     }
 
@@ -118,16 +127,18 @@ private:
 
 class WorkbookObject final : public com::Dispatchable<WorkbookObject> {
 public:
-    explicit WorkbookObject(Workbook book) : protectStructure_(book.protectStructure),
-                                             protectWindows_(book.protectWindows) {
+    explicit WorkbookObject(Workbook book)
+        : protectStructure_(book.protectStructure), protectWindows_(book.protectWindows) {
         std::vector<Ref<ModuleObject>> items;
-        for (ModuleSheet &sheet : book.modules) items.push_back(com::MakeRef<ModuleObject>(std::move(sheet)));
+        for (ModuleSheet &sheet : book.modules)
+            items.push_back(com::MakeRef<ModuleObject>(std::move(sheet)));
         modules_ = com::MakeRef<ModulesObject>(std::move(items));
     }
 
     static std::span<const Member<WorkbookObject>> Members() {
         static const Member<WorkbookObject> table[] = {
-            {"Modules", CallKind::PropertyGet, [](WorkbookObject &w, Args &a) { return w.Modules(a); }},
+            {"Modules", CallKind::PropertyGet,
+             [](WorkbookObject &w, Args &a) { return w.Modules(a); }},
             {"ProtectStructure", CallKind::PropertyGet,
              [](WorkbookObject &w, Args &) { return Variant(w.protectStructure_); }},
             {"ProtectWindows", CallKind::PropertyGet,
@@ -200,8 +211,11 @@ public:
              [](ApplicationObject &a, Args &) { return Variant(a.workbooks_); }},
             // Nothing until a workbook has been opened.
             {"ActiveWorkbook", CallKind::PropertyGet,
-             [](ApplicationObject &a, Args &) { return Variant(Ref<com::Object>(a.workbooks_->active())); }},
-            {"Quit", CallKind::Method, [](ApplicationObject &a, Args &) {
+             [](ApplicationObject &a, Args &) {
+                 return Variant(Ref<com::Object>(a.workbooks_->active()));
+             }},
+            {"Quit", CallKind::Method,
+             [](ApplicationObject &a, Args &) {
                  a.workbooks_->CloseAll();
                  return Variant();
              }},
@@ -218,7 +232,7 @@ Ref<com::Object> CreateExcel(std::string_view clsid) {
     return com::MakeRef<ApplicationObject>();
 }
 
-}  // namespace
-}  // namespace qm::xls
+} // namespace
+} // namespace qm::xls
 
 QM_COM_SERVER(qm::xls::CreateExcel)

@@ -8,17 +8,20 @@ namespace {
 using com::Text;
 using com::TextView;
 
-Text Quoted(TextView path) { return u"'" + Text(path) + u"'"; }
+Text Quoted(TextView path) {
+    return u"'" + Text(path) + u"'";
+}
 
 [[noreturn]] void RaiseExcel(Text description) {
     com::Raise(kExcelErrorNumber, kExcelErrorSource, std::move(description));
 }
 
-}  // namespace
+} // namespace
 
 void RaiseFileNotFound(TextView path) {
-    RaiseExcel(Quoted(path) +
-               u" が見つかりません。ファイル名およびファイルの保存場所が正しいかどうか確認してください。");
+    RaiseExcel(
+        Quoted(path) +
+        u" が見つかりません。ファイル名およびファイルの保存場所が正しいかどうか確認してください。");
 }
 
 void RaiseCannotOpen(TextView path, const ReadError &reason) {
@@ -34,8 +37,9 @@ void RaiseCannotSave(TextView path, const com::Error &reason) {
 }
 
 void RaiseBadFileFormat(int32_t fileFormat) {
-    RaiseExcel(u"モジュールシートはテキスト形式 (-4158) でしか保存できません (指定されたファイル形式: " +
-               com::FromUtf8(std::to_string(fileFormat)) + u")。");
+    RaiseExcel(
+        u"モジュールシートはテキスト形式 (-4158) でしか保存できません (指定されたファイル形式: " +
+        com::FromUtf8(std::to_string(fileFormat)) + u")。");
 }
 
-}  // namespace qm::xls
+} // namespace qm::xls

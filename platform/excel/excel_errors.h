@@ -18,4 +18,4 @@ inline constexpr char16_t kExcelErrorSource[] = u"Microsoft Excel";
 [[noreturn]] void RaiseCannotSave(com::TextView path, const com::Error &reason);
 [[noreturn]] void RaiseBadFileFormat(int32_t fileFormat);
 
-}  // namespace qm::xls
+} // namespace qm::xls

@@ -20,14 +20,14 @@ using com::TextView;
 // writes (single-byte, the East Asian double-byte ones, UTF-8) no byte of a
 // multi-byte character is a blank, '.', '=', '(' or a line end, and none is
 // a letter at the start of a line.
-template <class Ch>
-struct Lines {
+template <class Ch> struct Lines {
     using View = std::basic_string_view<Ch>;
 
     static bool IsBlank(Ch c) { return c == Ch(' ') || c == Ch('\t'); }
 
     static View TrimLeft(View s) {
-        while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+        while (!s.empty() && IsBlank(s.front()))
+            s.remove_prefix(1);
         return s;
     }
 
@@ -44,7 +44,8 @@ struct Lines {
     static View NextWord(View &s) {
         s = TrimLeft(s);
         size_t n = 0;
-        while (n < s.size() && !IsBlank(s[n]) && s[n] != Ch('(')) ++n;
+        while (n < s.size() && !IsBlank(s[n]) && s[n] != Ch('('))
+            ++n;
         View word = s.substr(0, n);
         s.remove_prefix(n);
         return word;
@@ -58,25 +59,29 @@ struct Lines {
     static bool IsProcedureHead(View line) {
         View rest = line;
         View word = NextWord(rest);
-        if (WordIs(word, "Public") || WordIs(word, "Private") || WordIs(word, "Friend")) word = NextWord(rest);
+        if (WordIs(word, "Public") || WordIs(word, "Private") || WordIs(word, "Friend"))
+            word = NextWord(rest);
         if (WordIs(word, "Static")) word = NextWord(rest);
         if (WordIs(word, "Sub") || WordIs(word, "Function")) return !NextWord(rest).empty();
         if (WordIs(word, "Property")) {
             const View kind = NextWord(rest);
-            return (WordIs(kind, "Get") || WordIs(kind, "Let") || WordIs(kind, "Set")) && !NextWord(rest).empty();
+            return (WordIs(kind, "Get") || WordIs(kind, "Let") || WordIs(kind, "Set")) &&
+                   !NextWord(rest).empty();
         }
         return false;
     }
 
     static bool IsContinued(View line) {
-        while (!line.empty() && IsBlank(line.back())) line.remove_suffix(1);
+        while (!line.empty() && IsBlank(line.back()))
+            line.remove_suffix(1);
         return line.size() >= 2 && line.back() == Ch('_') && IsBlank(line[line.size() - 2]);
     }
 
     static constexpr std::string_view kAttribute = "Attribute ";
 
     static bool IsModuleAttribute(View line) {
-        return StartsWithNoCase(line, kAttribute) && StartsWithNoCase(TrimLeft(line.substr(kAttribute.size())), "VB_");
+        return StartsWithNoCase(line, kAttribute) &&
+               StartsWithNoCase(TrimLeft(line.substr(kAttribute.size())), "VB_");
     }
 
     // "Attribute Name.VB_Description = ...", "Attribute Name.VB_ProcData.VB_Invoke_Func = ...".
@@ -84,8 +89,11 @@ struct Lines {
         if (!StartsWithNoCase(line, kAttribute)) return false;
         View rest = TrimLeft(line.substr(kAttribute.size()));
         size_t dot = 0;
-        while (dot < rest.size() && rest[dot] != Ch('.') && !IsBlank(rest[dot]) && rest[dot] != Ch('=')) ++dot;
-        return dot > 0 && dot < rest.size() && rest[dot] == Ch('.') && StartsWithNoCase(rest.substr(dot + 1), "VB_");
+        while (dot < rest.size() && rest[dot] != Ch('.') && !IsBlank(rest[dot]) &&
+               rest[dot] != Ch('='))
+            ++dot;
+        return dot > 0 && dot < rest.size() && rest[dot] == Ch('.') &&
+               StartsWithNoCase(rest.substr(dot + 1), "VB_");
     }
 
     // The position of the CR or LF that ends the line starting at `start`, or the text's size.
@@ -100,15 +108,15 @@ struct Lines {
             return start + (cr ? static_cast<size_t>(static_cast<const char *>(cr) - p) : lfAt);
         } else {
             size_t i = start;
-            while (i < text.size() && text[i] != Ch('\r') && text[i] != Ch('\n')) ++i;
+            while (i < text.size() && text[i] != Ch('\r') && text[i] != Ch('\n'))
+                ++i;
             return i;
         }
     }
 
     // Calls keep(line) for each line the editor shows. CR LF, a lone CR and a
     // lone LF each end a line; a last line without an end is a line.
-    template <class Keep>
-    static void ForEachShown(View text, Keep keep) {
+    template <class Keep> static void ForEachShown(View text, Keep keep) {
         enum class State { Top, Code, InHead, AfterHead };
         State state = State::Top;
         size_t start = 0;
@@ -131,7 +139,10 @@ struct Lines {
             const size_t end = LineEnd(text, start);
             handle(text.substr(start, end - start));
             if (end == text.size()) break;
-            start = end + ((text[end] == Ch('\r') && end + 1 < text.size() && text[end + 1] == Ch('\n')) ? 2 : 1);
+            start =
+                end + ((text[end] == Ch('\r') && end + 1 < text.size() && text[end + 1] == Ch('\n'))
+                           ? 2
+                           : 1);
         }
     }
 };
@@ -149,7 +160,8 @@ bool AsciiTransparent(int codePage) {
         ascii[i] = static_cast<char>(i);
         expected[i] = static_cast<char16_t>(i);
     }
-    const bool same = sys::Decode(ascii, codePage) == expected && sys::Encode(expected, codePage) == ascii;
+    const bool same =
+        sys::Decode(ascii, codePage) == expected && sys::Encode(expected, codePage) == ascii;
     known.emplace(codePage, same);
     return same;
 }
@@ -162,11 +174,12 @@ bool IsAscii(std::string_view bytes) {
         std::memcpy(&word, bytes.data() + i, 8);
         any |= word;
     }
-    for (; i < bytes.size(); ++i) any |= static_cast<unsigned char>(bytes[i]);
+    for (; i < bytes.size(); ++i)
+        any |= static_cast<unsigned char>(bytes[i]);
     return (any & 0x8080808080808080ull) == 0;
 }
 
-}  // namespace
+} // namespace
 
 std::vector<Text> EditorLines(TextView source) {
     std::vector<Text> out;
@@ -176,14 +189,16 @@ std::vector<Text> EditorLines(TextView source) {
 
 std::vector<Text> Excel5NoticeLines() {
     return {u"'",
-            u"' このモジュールシートのコードは Excel 5.0/95 の形式で保存されているため、表示できません。",
+            u"' このモジュールシートのコードは Excel 5.0/95 "
+            u"の形式で保存されているため、表示できません。",
             u"'"};
 }
 
 std::string SaveAsTextBytes(const ModuleSheet &module) {
     if (module.form == CodeForm::Excel5Tokenized) {
         Text text;
-        for (const Text &line : Excel5NoticeLines()) text += line + u"\r\n";
+        for (const Text &line : Excel5NoticeLines())
+            text += line + u"\r\n";
         return sys::EncodeAnsi(text);
     }
     // The shown lines in the project's code page, each ended by CR LF.
@@ -194,9 +209,10 @@ std::string SaveAsTextBytes(const ModuleSheet &module) {
         shown.append("\r\n");
     });
     // ASCII source (the usual case) needs no transcoding between ASCII-transparent code pages.
-    if (IsAscii(module.source) && AsciiTransparent(module.codePage) && AsciiTransparent(sys::AnsiCodePage()))
+    if (IsAscii(module.source) && AsciiTransparent(module.codePage) &&
+        AsciiTransparent(sys::AnsiCodePage()))
         return shown;
     return sys::EncodeAnsi(sys::Decode(shown, module.codePage));
 }
 
-}  // namespace qm::xls
+} // namespace qm::xls

@@ -24,4 +24,4 @@ std::vector<com::Text> Excel5NoticeLines();
 // in the system's ANSI code page.
 std::string SaveAsTextBytes(const ModuleSheet &module);
 
-}  // namespace qm::xls
+} // namespace qm::xls

@@ -20,7 +20,8 @@ constexpr size_t kMaxDecompressedSize = size_t{64} << 20;
 // far into the decompressed chunk we are.
 unsigned BitCountFor(size_t difference) {
     unsigned bits = 4;
-    while ((size_t{1} << bits) < difference) ++bits;
+    while ((size_t{1} << bits) < difference)
+        ++bits;
     return bits;
 }
 
@@ -52,14 +53,15 @@ size_t DecompressChunk(const unsigned char *in, size_t size, char *out) {
                 produced += length;
             } else {
                 // Source and target overlap: a run, copied byte by byte as the format means it.
-                for (size_t i = 0; i < length; ++i, ++produced) out[produced] = out[produced - offset];
+                for (size_t i = 0; i < length; ++i, ++produced)
+                    out[produced] = out[produced - offset];
             }
         }
     }
     return produced;
 }
 
-}  // namespace
+} // namespace
 
 std::string DecompressContainer(std::string_view compressed) {
     const auto *in = reinterpret_cast<const unsigned char *>(compressed.data());
@@ -70,7 +72,8 @@ std::string DecompressContainer(std::string_view compressed) {
     std::string out;
     size_t pos = 1;
     while (pos < size) {
-        if (size - pos < L::kChunkHeaderSize) Corrupt("VBA の圧縮データのチャンク見出しが途中で切れています");
+        if (size - pos < L::kChunkHeaderSize)
+            Corrupt("VBA の圧縮データのチャンク見出しが途中で切れています");
         const uint16_t header = LoadU16(in + pos);
         if (((header >> 12) & 0x7) != L::kChunkSignature)
             Corrupt("VBA の圧縮データのチャンク見出しの署名が正しくありません");
@@ -98,4 +101,4 @@ std::string DecompressContainer(std::string_view compressed) {
     return out;
 }
 
-}  // namespace qm::xls
+} // namespace qm::xls

@@ -13,4 +13,4 @@ namespace qm::xls {
 // 4096 bytes, or a last byte that cannot be a chunk raise ReadError (Corrupt).
 std::string DecompressContainer(std::string_view compressed);
 
-}  // namespace qm::xls
+} // namespace qm::xls

@@ -8,12 +8,12 @@
 namespace qm::xls {
 
 enum class ReadFault {
-    NotCompoundFile,         // not an OLE2 compound file at all
-    NoWorkbookStream,        // neither "Workbook" nor "Book"
-    Corrupt,                 // a stream is cut short or holds impossible values
-    UnsupportedFormat,       // a BIFF version or code page we cannot read
-    NeedsPassword,           // encrypted with a password other than Excel's default one
-    UnsupportedEncryption,   // an encryption scheme we do not decrypt
+    NotCompoundFile,       // not an OLE2 compound file at all
+    NoWorkbookStream,      // neither "Workbook" nor "Book"
+    Corrupt,               // a stream is cut short or holds impossible values
+    UnsupportedFormat,     // a BIFF version or code page we cannot read
+    NeedsPassword,         // encrypted with a password other than Excel's default one
+    UnsupportedEncryption, // an encryption scheme we do not decrypt
 };
 
 class ReadError : public std::runtime_error {
@@ -35,4 +35,4 @@ private:
     throw ReadError(ReadFault::Corrupt, std::move(detail));
 }
 
-}  // namespace qm::xls
+} // namespace qm::xls

@@ -30,7 +30,7 @@ void Finish(ModuleBuilder &b, std::vector<DirModule> &out) {
     out.push_back(std::move(b.module));
 }
 
-}  // namespace
+} // namespace
 
 VbaDir ParseVbaDir(std::string_view dir) {
     VbaDir result;
@@ -54,11 +54,13 @@ VbaDir ParseVbaDir(std::string_view dir) {
         if (id == D::kTerminator) break;
         if (!inModules) {
             if (id == D::kProjectCodePage) {
-                if (data.size() < 2) Corrupt("VBA の dir ストリームのコードページが正しくありません");
+                if (data.size() < 2)
+                    Corrupt("VBA の dir ストリームのコードページが正しくありません");
                 result.codePage = LoadU16(reinterpret_cast<const unsigned char *>(data.data()));
                 haveCodePage = true;
             } else if (id == D::kProjectModules) {
-                if (data.size() < 2) Corrupt("VBA の dir ストリームのモジュール数が正しくありません");
+                if (data.size() < 2)
+                    Corrupt("VBA の dir ストリームのモジュール数が正しくありません");
                 declaredModules = LoadU16(reinterpret_cast<const unsigned char *>(data.data()));
                 inModules = true;
             }
@@ -73,14 +75,18 @@ VbaDir ParseVbaDir(std::string_view dir) {
             open->module.name = std::string(data);
             continue;
         }
-        if (!open) continue;  // PROJECTCOOKIE and anything else between modules
+        if (!open) continue; // PROJECTCOOKIE and anything else between modules
         switch (id) {
-        case D::kModuleNameUnicode: open->module.unicodeName = Utf16Le(data); break;
+        case D::kModuleNameUnicode:
+            open->module.unicodeName = Utf16Le(data);
+            break;
         case D::kModuleStreamName:
             open->module.streamName = std::string(data);
             open->hasStreamName = true;
             break;
-        case D::kModuleStreamNameUnicode: open->module.unicodeStreamName = Utf16Le(data); break;
+        case D::kModuleStreamNameUnicode:
+            open->module.unicodeStreamName = Utf16Le(data);
+            break;
         case D::kModuleOffset:
             if (data.size() < 4) Corrupt("VBA の dir ストリームのモジュール位置が正しくありません");
             open->module.textOffset = LoadU32(reinterpret_cast<const unsigned char *>(data.data()));
@@ -95,7 +101,8 @@ VbaDir ParseVbaDir(std::string_view dir) {
             Finish(*open, result.modules);
             open.reset();
             break;
-        default: break;
+        default:
+            break;
         }
     }
     if (open) Corrupt("VBA の dir ストリームのモジュールに終端がありません");
@@ -105,4 +112,4 @@ VbaDir ParseVbaDir(std::string_view dir) {
     return result;
 }
 
-}  // namespace qm::xls
+} // namespace qm::xls

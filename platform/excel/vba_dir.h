@@ -13,16 +13,16 @@ namespace qm::xls {
 
 struct DirModule {
     std::string name;                          // MODULENAME, in the project code page
-    std::optional<std::u16string> unicodeName;  // MODULENAMEUNICODE
+    std::optional<std::u16string> unicodeName; // MODULENAMEUNICODE
     std::string streamName;                    // MODULESTREAMNAME, in the project code page
     std::optional<std::u16string> unicodeStreamName;
-    uint32_t textOffset = 0;                   // MODULEOFFSET: where the compressed source starts
-    bool procedural = false;                   // MODULETYPE 0x0021 (a standard module)
+    uint32_t textOffset = 0; // MODULEOFFSET: where the compressed source starts
+    bool procedural = false; // MODULETYPE 0x0021 (a standard module)
 };
 
 struct VbaDir {
-    uint16_t codePage = 0;  // PROJECTCODEPAGE
-    std::vector<DirModule> modules;  // in the dir stream's order
+    uint16_t codePage = 0;          // PROJECTCODEPAGE
+    std::vector<DirModule> modules; // in the dir stream's order
 };
 
 // Parses a decompressed dir stream. Records that run past the stream, a module
@@ -30,4 +30,4 @@ struct VbaDir {
 // name or offset, or a missing terminator raise ReadError (Corrupt).
 VbaDir ParseVbaDir(std::string_view dir);
 
-}  // namespace qm::xls
+} // namespace qm::xls

@@ -15,15 +15,19 @@ namespace L = layout;
 
 void NeedKnownCodePage(int codePage) {
     if (!sys::CodePageKnown(codePage))
-        Fail(ReadFault::UnsupportedFormat, "コードページ " + std::to_string(codePage) + " には対応していません");
+        Fail(ReadFault::UnsupportedFormat,
+             "コードページ " + std::to_string(codePage) + " には対応していません");
 }
 
 SheetVisibility VisibilityOf(uint8_t hsState) {
     switch (hsState) {
-    case 0: return SheetVisibility::Visible;
-    case 1: return SheetVisibility::Hidden;
+    case 0:
+        return SheetVisibility::Visible;
+    case 1:
+        return SheetVisibility::Hidden;
     // 2 is very hidden; 3 is undefined, and a sheet that cannot be shown is the safe reading.
-    default: return SheetVisibility::VeryHidden;
+    default:
+        return SheetVisibility::VeryHidden;
     }
 }
 
@@ -47,7 +51,7 @@ std::vector<ModuleSheet> Excel5ModuleSheets(const BiffGlobals &g) {
 // The standard modules of _VBA_PROJECT_CUR/VBA, in the dir stream's order.
 std::vector<ModuleSheet> VbaStandardModules(const Storage &root) {
     std::optional<Storage> project = root.ChildStorage(L::kVbaProjectStorage);
-    if (!project) return {};  // a workbook without macros
+    if (!project) return {}; // a workbook without macros
     std::optional<Storage> vba = project->ChildStorage(L::kVbaStorage);
     if (!vba) Corrupt("VBA プロジェクトに VBA ストレージがありません");
     std::optional<std::string> dirStream = vba->ReadStream(L::kDirStream);
@@ -73,14 +77,15 @@ std::vector<ModuleSheet> VbaStandardModules(const Storage &root) {
         if (!stream) Corrupt("モジュール \"" + com::ToUtf8(m.name) + "\" のストリームがありません");
         // The bytes before TextOffset are a compiled cache; the source follows them.
         if (d.textOffset > stream->size())
-            Corrupt("モジュール \"" + com::ToUtf8(m.name) + "\" のソースの位置がストリームの外にあります");
+            Corrupt("モジュール \"" + com::ToUtf8(m.name) +
+                    "\" のソースの位置がストリームの外にあります");
         m.source = DecompressContainer(std::string_view(*stream).substr(d.textOffset));
         modules.push_back(std::move(m));
     }
     return modules;
 }
 
-}  // namespace
+} // namespace
 
 Workbook ReadWorkbook(std::string_view fileBytes) {
     const Storage root = OpenCompoundFile(fileBytes);
@@ -88,7 +93,8 @@ Workbook ReadWorkbook(std::string_view fileBytes) {
     // BIFF8 stream is the one that holds the workbook as Excel 97 sees it.
     std::optional<std::string> stream = root.ReadStream(L::kBiff8Stream);
     if (!stream) stream = root.ReadStream(L::kBiff5Stream);
-    if (!stream) Fail(ReadFault::NoWorkbookStream, "ブックのストリーム (Workbook または Book) がありません");
+    if (!stream)
+        Fail(ReadFault::NoWorkbookStream, "ブックのストリーム (Workbook または Book) がありません");
 
     const BiffGlobals globals = ReadBiffGlobals(*stream);
     Workbook book;
@@ -100,4 +106,4 @@ Workbook ReadWorkbook(std::string_view fileBytes) {
     return book;
 }
 
-}  // namespace qm::xls
+} // namespace qm::xls

@@ -13,24 +13,24 @@ namespace qm::xls {
 enum class SheetVisibility { Visible, Hidden, VeryHidden };
 
 enum class CodeForm {
-    Source,            // VBA source text in `codePage` (Excel 97 and later)
-    Excel5Tokenized,   // an Excel 5.0/95 module sheet: compiled tokens, no text
+    Source,          // VBA source text in `codePage` (Excel 97 and later)
+    Excel5Tokenized, // an Excel 5.0/95 module sheet: compiled tokens, no text
 };
 
 struct ModuleSheet {
     com::Text name;
     SheetVisibility visibility = SheetVisibility::Visible;
     CodeForm form = CodeForm::Source;
-    std::string source;  // the decompressed source with its Attribute lines
-    int codePage = 0;    // of `source`
+    std::string source; // the decompressed source with its Attribute lines
+    int codePage = 0;   // of `source`
 };
 
 struct Workbook {
     bool biff8 = true;
     bool protectStructure = false;
     bool protectWindows = false;
-    bool encrypted = false;  // encrypted with the default password and read through it
-    std::vector<ModuleSheet> modules;  // in the order Workbook.Modules enumerates them
+    bool encrypted = false;           // encrypted with the default password and read through it
+    std::vector<ModuleSheet> modules; // in the order Workbook.Modules enumerates them
 };
 
 // Reads a whole .xls file held in memory: the compound file, the globals of
@@ -38,4 +38,4 @@ struct Workbook {
 // Failures raise ReadError.
 Workbook ReadWorkbook(std::string_view fileBytes);
 
-}  // namespace qm::xls
+} // namespace qm::xls

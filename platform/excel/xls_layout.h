@@ -21,7 +21,7 @@ inline constexpr const char *kDirStream = "dir";
 inline constexpr size_t kBiffHeaderSize = 4;
 
 namespace rec {
-inline constexpr uint16_t kBof = 0x0809;  // BIFF5, BIFF7 and BIFF8
+inline constexpr uint16_t kBof = 0x0809; // BIFF5, BIFF7 and BIFF8
 inline constexpr uint16_t kEof = 0x000A;
 inline constexpr uint16_t kProtect = 0x0012;
 inline constexpr uint16_t kWindowProtect = 0x0019;
@@ -33,18 +33,18 @@ inline constexpr uint16_t kRrdHead = 0x0138;
 inline constexpr uint16_t kUsrExcl = 0x0194;
 inline constexpr uint16_t kFileLock = 0x0195;
 inline constexpr uint16_t kRrdInfo = 0x0196;
-}  // namespace rec
+} // namespace rec
 
 // BOF.vers and BOF.dt.
 inline constexpr uint16_t kBofBiff8 = 0x0600;
-inline constexpr uint16_t kBofBiff5 = 0x0500;  // Excel 5.0 and 95 (BIFF7) both write 0x0500
+inline constexpr uint16_t kBofBiff5 = 0x0500; // Excel 5.0 and 95 (BIFF7) both write 0x0500
 inline constexpr uint16_t kBofGlobals = 0x0005;
 
 // BOUNDSHEET: lbPlyPos (4, never encrypted), hsState (bits 0-1 of byte 4), dt (byte 5), name.
 inline constexpr size_t kBoundSheetPlainPrefix = 4;
 inline constexpr uint8_t kHsStateMask = 0x03;
-inline constexpr uint8_t kSheetTypeModule = 0x06;  // VB module sheet of Excel 5/95
-inline constexpr uint8_t kHighByteFlag = 0x01;     // BIFF8 names: 1 UTF-16LE, 0 one byte per char
+inline constexpr uint8_t kSheetTypeModule = 0x06; // VB module sheet of Excel 5/95
+inline constexpr uint8_t kHighByteFlag = 0x01;    // BIFF8 names: 1 UTF-16LE, 0 one byte per char
 
 // CODEPAGE values that are not Windows code page numbers.
 inline constexpr uint16_t kBiffCodePageUtf16 = 1200;
@@ -57,8 +57,9 @@ inline constexpr int kDefaultBiff5CodePage = 1252;
 inline constexpr uint16_t kEncryptionXor = 0x0000;
 inline constexpr uint16_t kEncryptionRc4 = 0x0001;
 inline constexpr size_t kRc4BlockSize = 1024;
-inline constexpr uint32_t kCryptoApiAlgRc4 = 0x6801;   // EncryptionHeader.AlgID
-inline constexpr uint32_t kCryptoApiAlgSha1 = 0x8004;  // EncryptionHeader.AlgIDHash  // a new RC4 key for every 1024 bytes of the stream
+inline constexpr uint32_t kCryptoApiAlgRc4 = 0x6801; // EncryptionHeader.AlgID
+inline constexpr uint32_t kCryptoApiAlgSha1 =
+    0x8004; // EncryptionHeader.AlgIDHash  // a new RC4 key for every 1024 bytes of the stream
 inline constexpr size_t kSaltSize = 16;
 inline constexpr size_t kRc4VerifierSize = 16;
 inline constexpr size_t kMd5Size = 16;
@@ -72,11 +73,11 @@ inline constexpr const char *kDefaultPassword = "VelvetSweatshop";
 inline constexpr uint8_t kContainerSignature = 0x01;
 inline constexpr size_t kChunkHeaderSize = 2;
 inline constexpr uint16_t kChunkSizeMask = 0x0FFF;
-inline constexpr uint16_t kChunkSignature = 0x3;  // bits 12-14
+inline constexpr uint16_t kChunkSignature = 0x3; // bits 12-14
 inline constexpr uint16_t kChunkFlagCompressed = 0x8000;
-inline constexpr size_t kChunkSizeBias = 3;  // total chunk size = (header & mask) + 3
+inline constexpr size_t kChunkSizeBias = 3; // total chunk size = (header & mask) + 3
 inline constexpr size_t kMaxDecompressedChunk = 4096;
-inline constexpr size_t kRawChunkSizeField = 0x0FFF;  // the only size a raw chunk may claim
+inline constexpr size_t kRawChunkSizeField = 0x0FFF; // the only size a raw chunk may claim
 
 // MS-OVBA dir stream records (2.3.4.2): 2-byte id, 4-byte size, data.
 inline constexpr size_t kDirRecordHeaderSize = 6;
@@ -91,10 +92,10 @@ inline constexpr uint16_t kModuleName = 0x0019;
 inline constexpr uint16_t kModuleStreamName = 0x001A;
 inline constexpr uint16_t kModuleStreamNameUnicode = 0x0032;
 inline constexpr uint16_t kModuleTypeProcedural = 0x0021;
-inline constexpr uint16_t kModuleTypeOther = 0x0022;  // document, class or designer
+inline constexpr uint16_t kModuleTypeOther = 0x0022; // document, class or designer
 inline constexpr uint16_t kModuleTerminator = 0x002B;
 inline constexpr uint16_t kModuleOffset = 0x0031;
 inline constexpr uint16_t kModuleNameUnicode = 0x0047;
-}  // namespace dir
+} // namespace dir
 
-}  // namespace qm::xls::layout
+} // namespace qm::xls::layout

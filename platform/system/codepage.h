@@ -19,10 +19,14 @@ int AnsiCodePage();
 com::Text Decode(std::string_view bytes, int codePage);
 std::string Encode(com::TextView text, int codePage);
 
-inline com::Text DecodeAnsi(std::string_view bytes) { return Decode(bytes, AnsiCodePage()); }
-inline std::string EncodeAnsi(com::TextView text) { return Encode(text, AnsiCodePage()); }
+inline com::Text DecodeAnsi(std::string_view bytes) {
+    return Decode(bytes, AnsiCodePage());
+}
+inline std::string EncodeAnsi(com::TextView text) {
+    return Encode(text, AnsiCodePage());
+}
 
 // False when iconv knows no such code page.
 bool CodePageKnown(int codePage);
 
-}  // namespace qm::sys
+} // namespace qm::sys

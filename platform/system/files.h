@@ -13,7 +13,7 @@ namespace qm::sys {
 using com::Text;
 using com::TextView;
 
-std::string NativePath(TextView path);  // UTF-8 for the file system
+std::string NativePath(TextView path); // UTF-8 for the file system
 Text FromNativePath(std::string_view native);
 
 // True when the attributes of `path` can be read and it is not a folder. Never raises.
@@ -41,4 +41,4 @@ bool SetCurrentFolder(TextView folder);
 // The folder part of a path ("/a/b" for "/a/b/c.txt"; "" for a bare name).
 Text FolderOf(TextView path);
 
-}  // namespace qm::sys
+} // namespace qm::sys

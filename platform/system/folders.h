@@ -18,4 +18,4 @@ com::Text WorkFolderFor(com::TextView baseFolder);
 // actually used; a plain file named "tmp" in the way makes it use the fallback.
 com::Text PrepareWorkFolder(com::TextView baseFolder);
 
-}  // namespace qm::sys
+} // namespace qm::sys

@@ -15,4 +15,4 @@ std::vector<std::string_view> SplitLines(std::string_view bytes);
 // Reads a file and decodes each line from the ANSI code page. File errors as ReadFileBytes.
 std::vector<com::Text> ReadTextLines(com::TextView path, com::TextView source = {});
 
-}  // namespace qm::sys
+} // namespace qm::sys

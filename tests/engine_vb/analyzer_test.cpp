@@ -26,26 +26,40 @@ const Text kNoBasText = u"BASモジュールファイルが指定されていま
 struct Expect {
     const char *name;
     int32_t type;
-    size_t first, last;  // fixture lines of the text
+    size_t first, last; // fixture lines of the text
 };
 
 struct FixtureCase {
     const char *adder;
     const char *file;
-    std::vector<Expect> records;  // "(General)" last
+    std::vector<Expect> records; // "(General)" last
 };
 
 TEST(Analyzers, CutTheFixtures) {
     const std::vector<FixtureCase> cases = {
-        {"AddModule", "worked_example.bas", {{"Main", 1, 4, 7}, {"Twice", 8, 9, 11}, {"(General)", 0, 1, 3}}},
-        {"AddForm", "address.frm",
-         {{"cmdSave_Click", 3, 30, 34}, {"bolCheckInput", 7, 36, 39}, {"Form_Load", 3, 41, 43},
+        {"AddModule",
+         "worked_example.bas",
+         {{"Main", 1, 4, 7}, {"Twice", 8, 9, 11}, {"(General)", 0, 1, 3}}},
+        {"AddForm",
+         "address.frm",
+         {{"cmdSave_Click", 3, 30, 34},
+          {"bolCheckInput", 7, 36, 39},
+          {"Form_Load", 3, 41, 43},
           {"(General)", 0, 26, 29}}},
-        {"AddClass", "person.cls",
-         {{"Name", 9, 12, 15}, {"Name", 13, 17, 19}, {"Company", 17, 21, 24}, {"Counter", 16, 26, 32},
-          {"strDescribe", 5, 34, 36}, {"(General)", 0, 7, 11}}},
-        {"AddModule", "compat.bas",
-         {{"lngElapsed", 5, 8, 15}, {"DebugOut", 1, 17, 21}, {"Tail", 1, 22, 25}, {"(General)", 0, 1, 7}}},
+        {"AddClass",
+         "person.cls",
+         {{"Name", 9, 12, 15},
+          {"Name", 13, 17, 19},
+          {"Company", 17, 21, 24},
+          {"Counter", 16, 26, 32},
+          {"strDescribe", 5, 34, 36},
+          {"(General)", 0, 7, 11}}},
+        {"AddModule",
+         "compat.bas",
+         {{"lngElapsed", 5, 8, 15},
+          {"DebugOut", 1, 17, 21},
+          {"Tail", 1, 22, 25},
+          {"(General)", 0, 1, 7}}},
     };
     for (const FixtureCase &c : cases) {
         SCOPED_TRACE(c.file);
@@ -58,7 +72,8 @@ TEST(Analyzers, CutTheFixtures) {
         for (size_t i = 0; i < got.size(); ++i) {
             EXPECT_EQ(Utf8(got[i].name), c.records[i].name);
             EXPECT_EQ(got[i].type, c.records[i].type) << c.records[i].name;
-            EXPECT_EQ(Utf8(got[i].text), Utf8(FixtureLines(file, c.records[i].first, c.records[i].last)))
+            EXPECT_EQ(Utf8(got[i].text),
+                      Utf8(FixtureLines(file, c.records[i].first, c.records[i].last)))
                 << c.records[i].name;
         }
         EXPECT_EQ(Utf8(Get(a, "Name").text()), "");
@@ -94,12 +109,13 @@ TEST(Analyzers, ProceduresIndexKinds) {
     const ExpectedError e9{err::kSubscript, u"CVBMdl!Procedures", {}};
     const ExpectedError e380{err::kInvalidProperty, u"CVBMdl!Procedures", {}};
     for (const Variant &bad :
-         {Variant(int32_t{-1}), Variant(int32_t{4}), Variant(int16_t{-1}), Variant(1.0), Variant(1.0f),
-          Variant(true), Variant(), Variant::Null(), Variant(uint8_t{1}), Variant(qm::com::Date{1.0}),
-          Variant(qm::com::Currency{10000}), Variant(empty), Variant(Variant::Array{Variant(int32_t{1})}),
-          Variant(qm::com::ErrorValue{5})})
+         {Variant(int32_t{-1}), Variant(int32_t{4}), Variant(int16_t{-1}), Variant(1.0),
+          Variant(1.0f), Variant(true), Variant(), Variant::Null(), Variant(uint8_t{1}),
+          Variant(qm::com::Date{1.0}), Variant(qm::com::Currency{10000}), Variant(empty),
+          Variant(Variant::Array{Variant(int32_t{1})}), Variant(qm::com::ErrorValue{5})})
         ExpectRaises([&] { at(bad); }, e9);
-    for (const char16_t *name : {u"1", u"main", u"Main ", u""}) ExpectRaises([&] { at(Variant(Text(name))); }, e380);
+    for (const char16_t *name : {u"1", u"main", u"Main ", u""})
+        ExpectRaises([&] { at(Variant(Text(name))); }, e380);
 }
 
 TEST(Analyzers, RecordsOutliveTheirAnalyzer) {
@@ -127,8 +143,10 @@ TEST(Analyzers, MissingFileErrors) {
     for (const Row &row : rows) {
         SCOPED_TRACE(row.adder);
         const ExpectedError want{kNoFile, row.source, row.description};
-        ExpectRaises([&] { Call(AnalyzerFor(row.adder, tmp.path() / "none.bas"), "Analyze"); }, want);
-        ExpectRaises([&] { Call(AnalyzerFor(row.adder, tmp.path()), "Analyze"); }, want);  // a folder
+        ExpectRaises([&] { Call(AnalyzerFor(row.adder, tmp.path() / "none.bas"), "Analyze"); },
+                     want);
+        ExpectRaises([&] { Call(AnalyzerFor(row.adder, tmp.path()), "Analyze"); },
+                     want); // a folder
         ExpectRaises([&] { Call(AnalyzerFor(row.adder, "/dev/null/x.bas"), "Analyze"); }, want);
     }
     // An analyzer without a file name: position 0 of the project's lists.
@@ -166,13 +184,15 @@ TEST(Analyzers, FailedHeadCutKeepsRecordsAndTheNextAnalyzeAppends) {
     tmp.Write("m.bas", "Sub A()\r\nEnd Sub\r\nSub B()\r\nEnd Sub\r\n");
     Call(a, "Analyze");
     std::vector<std::string> names;
-    for (const Record &r : Records(a)) names.push_back(Utf8(r.name));
+    for (const Record &r : Records(a))
+        names.push_back(Utf8(r.name));
     EXPECT_EQ(names, (std::vector<std::string>{"A", "A", "A", "B", "(General)"}));
 }
 
 int OpenFdCount() {
     int n = 0;
-    for ([[maybe_unused]] const auto &e : fs::directory_iterator("/proc/self/fd")) ++n;
+    for ([[maybe_unused]] const auto &e : fs::directory_iterator("/proc/self/fd"))
+        ++n;
     return n;
 }
 
@@ -225,14 +245,14 @@ TEST(Analyzers, OneLineOfFiftyMegabytes) {
 
 struct SplitRow {
     const char *value;
-    int32_t error;       // 0: accepted
+    int32_t error; // 0: accepted
     const char *path, *title;
 };
 
 TEST(Analyzers, FileNameAssignment) {
     const SplitRow rows[] = {
         {"/src/Main.bas", 0, "/src", "Main.bas"},
-        {"/Main.bas", kEmptyReverse, "", ""},  // the only separator first: the path is empty
+        {"/Main.bas", kEmptyReverse, "", ""}, // the only separator first: the path is empty
         {"/src/", kEmptyReverse, "", ""},
         {"/", kEmptyReverse, "", ""},
         {"Main.bas", err::kInvalidProperty, "", ""},
@@ -241,13 +261,13 @@ TEST(Analyzers, FileNameAssignment) {
         {"C:Main.bas", 0, "C", "Main.bas"},
         {":x", 0, "", "x"},
         {"a:b/c:d", 0, "a:b", "c:d"},
-        {"C:\\Src\\Main.bas", 0, "C", "\\Src\\Main.bas"},  // "\" is no separator here
+        {"C:\\Src\\Main.bas", 0, "C", "\\Src\\Main.bas"}, // "\" is no separator here
     };
     for (const char *adder : {"AddModule", "AddClass", "AddForm"}) {
         Ref<Object> project = NewProject();
-        const char *list = adder == std::string("AddModule") ? "Modules"
+        const char *list = adder == std::string("AddModule")  ? "Modules"
                            : adder == std::string("AddClass") ? "Classes"
-                                                               : "Forms";
+                                                              : "Forms";
         Ref<Object> a = Get(project, list, {Variant(int32_t{0})}).object();
         const Text tag = list == std::string("Modules")   ? u"CVBMdl"
                          : list == std::string("Classes") ? u"CVBCls"
@@ -263,7 +283,8 @@ TEST(Analyzers, FileNameAssignment) {
                 Let(a, "FileName", Variant(Text(u"/keep/k.bas")));
                 continue;
             }
-            const Text source = tag + (row.error == kEmptyReverse ? u"!strRevString" : u"!FileName");
+            const Text source =
+                tag + (row.error == kEmptyReverse ? u"!strRevString" : u"!FileName");
             ExpectRaises([&] { Let(a, "FileName", Variant(U(row.value))); },
                          {row.error, source, row.error == kEmptyReverse ? kReverseText : Text()});
             EXPECT_EQ(Utf8(Get(a, "FileName").text()), "/keep/k.bas");
@@ -286,11 +307,12 @@ TEST(Analyzers, LngGetPathAndTitleWritesByReference) {
     EXPECT_EQ(split("b.frm", args).lng(), 1);
     EXPECT_EQ(Utf8(args.positional()[1].text()), "");
     EXPECT_EQ(Utf8(args.positional()[2].text()), "b.frm");
-    EXPECT_EQ(split("", args).lng(), -1);  // nothing written
+    EXPECT_EQ(split("", args).lng(), -1); // nothing written
     EXPECT_EQ(Utf8(args.positional()[1].text()), "p0");
     EXPECT_EQ(Utf8(args.positional()[2].text()), "t0");
     // The title is written before the path's reversal fails.
-    ExpectRaises([&] { split("/b.frm", args); }, {kEmptyReverse, u"CVBFrm!strRevString", kReverseText});
+    ExpectRaises([&] { split("/b.frm", args); },
+                 {kEmptyReverse, u"CVBFrm!strRevString", kReverseText});
     EXPECT_EQ(Utf8(args.positional()[1].text()), "p0");
     EXPECT_EQ(Utf8(args.positional()[2].text()), "b.frm");
 }
@@ -304,4 +326,4 @@ TEST(Analyzers, NameIsStoredAsGiven) {
     }
 }
 
-}  // namespace
+} // namespace

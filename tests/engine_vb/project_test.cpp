@@ -24,13 +24,17 @@ Ref<Object> Read(const fs::path &file) {
     return p;
 }
 
-int32_t Count(const Ref<Object> &p, const char *member) { return Get(p, member).lng(); }
+int32_t Count(const Ref<Object> &p, const char *member) {
+    return Get(p, member).lng();
+}
 
 Ref<Object> At(const Ref<Object> &p, const char *list, int32_t pos) {
     return Get(p, list, {Variant(pos)}).object();
 }
 
-std::string FileOf(const Ref<Object> &analyzer) { return Utf8(Get(analyzer, "FileName").text()); }
+std::string FileOf(const Ref<Object> &analyzer) {
+    return Utf8(Get(analyzer, "FileName").text());
+}
 
 TEST(Project, VbpKeysValuesAndRelativePaths) {
     const CurrentFolder cwd(kProjectDir);
@@ -41,8 +45,8 @@ TEST(Project, VbpKeysValuesAndRelativePaths) {
     EXPECT_EQ(Count(p, "ModulesCount"), 1);
     EXPECT_EQ(Count(p, "ClassesCount"), 1);
     const std::string dir = kProjectDir.string();
-    EXPECT_EQ(FileOf(At(p, "Codes", 1)), dir + "/src/Main.frm");  // "\" from Windows
-    EXPECT_EQ(FileOf(At(p, "Codes", 2)), dir + "/src/Util.bas");   // after ";", trimmed
+    EXPECT_EQ(FileOf(At(p, "Codes", 1)), dir + "/src/Main.frm"); // "\" from Windows
+    EXPECT_EQ(FileOf(At(p, "Codes", 2)), dir + "/src/Util.bas"); // after ";", trimmed
     EXPECT_EQ(FileOf(At(p, "Codes", 3)), dir + "/src/Stack.cls");
     EXPECT_TRUE(At(p, "Codes", 1) == At(p, "Forms", 1));
     EXPECT_TRUE(At(p, "Codes", 2) == At(p, "Modules", 1));
@@ -74,7 +78,8 @@ TEST(Project, RelativeEntriesFollowTheCurrentFolder) {
 TEST(Project, MakBareLines) {
     const CurrentFolder cwd(kProjectDir);
     Ref<Object> p = Read(kProjectDir / "sample.mak");
-    // MAIN.FRM, util.bas and Stack.CLS; GRID.VBX and forms.v2/Old.frm (extension "v2/Old.frm") are not modules.
+    // MAIN.FRM, util.bas and Stack.CLS; GRID.VBX and forms.v2/Old.frm (extension "v2/Old.frm") are
+    // not modules.
     EXPECT_EQ(Count(p, "CodesCount"), 3);
     EXPECT_EQ(Count(p, "FormsCount"), 1);
     EXPECT_EQ(Count(p, "ModulesCount"), 1);
@@ -83,8 +88,10 @@ TEST(Project, MakBareLines) {
     EXPECT_EQ(FileOf(At(p, "Codes", 1)), kProjectDir.string() + "/src/Main.frm");
     EXPECT_EQ(FileOf(At(p, "Codes", 2)), kProjectDir.string() + "/src/Util.bas");
     Call(At(p, "Codes", 2), "Analyze");
-    EXPECT_EQ(Utf8(Get(Call(At(p, "Codes", 2), "Procedures", {Variant(int32_t{1})}).object(), "Name").text()),
-              "Twice");
+    EXPECT_EQ(
+        Utf8(Get(Call(At(p, "Codes", 2), "Procedures", {Variant(int32_t{1})}).object(), "Name")
+                 .text()),
+        "Twice");
 }
 
 TEST(Project, EmptyValueStopsTheReadAndTheNextAnalyzeAppends) {
@@ -94,10 +101,11 @@ TEST(Project, EmptyValueStopsTheReadAndTheNextAnalyzeAppends) {
     for (int32_t pass = 1; pass <= 2; ++pass) {
         ExpectRaises([&] { Call(p, "Analyze"); }, {err::kInvalidProperty, u"CVBFrm!FileName", {}});
         EXPECT_EQ(Count(p, "ModulesCount"), pass);
-        EXPECT_EQ(Count(p, "FormsCount"), pass);   // the failed slot has an analyzer without file name
+        EXPECT_EQ(Count(p, "FormsCount"),
+                  pass); // the failed slot has an analyzer without file name
         EXPECT_EQ(Count(p, "CodesCount"), 2 * pass);
         EXPECT_EQ(Count(p, "ClassesCount"), 0);
-        EXPECT_FALSE(At(p, "Codes", 2 * pass));     // and no code
+        EXPECT_FALSE(At(p, "Codes", 2 * pass)); // and no code
         EXPECT_EQ(FileOf(At(p, "Forms", pass)), "");
     }
     // The failed slots are passed over by a lookup by name.
@@ -114,15 +122,19 @@ TEST(Project, ListsAndLookups) {
         Ref<Object> empty = At(p, list, 0);
         ASSERT_TRUE(empty) << list;
         EXPECT_EQ(FileOf(empty), "");
-        EXPECT_TRUE(empty == At(p, list, 0)) << list;  // created once and kept
+        EXPECT_TRUE(empty == At(p, list, 0)) << list; // created once and kept
     }
     EXPECT_TRUE(Get(p, "Codes", {Variant(Text())}).object() == At(p, "Codes", 1));
     EXPECT_TRUE(Get(p, "Modules", {Variant(Text())}).object() == At(p, "Modules", 1));
-    ExpectRaises([&] { Get(p, "Forms", {Variant(Text())}); }, {err::kInvalidProperty, u"CVBPrj!Forms", {}});
-    ExpectRaises([&] { Get(p, "Codes", {Variant(Text(u"A"))}); }, {err::kInvalidProperty, u"CVBPrj!Codes", {}});
-    for (const Variant &bad : {Variant(int32_t{3}), Variant(int16_t{-1}), Variant(1.0), Variant(true), Variant()})
+    ExpectRaises([&] { Get(p, "Forms", {Variant(Text())}); },
+                 {err::kInvalidProperty, u"CVBPrj!Forms", {}});
+    ExpectRaises([&] { Get(p, "Codes", {Variant(Text(u"A"))}); },
+                 {err::kInvalidProperty, u"CVBPrj!Codes", {}});
+    for (const Variant &bad :
+         {Variant(int32_t{3}), Variant(int16_t{-1}), Variant(1.0), Variant(true), Variant()})
         ExpectRaises([&] { Get(p, "Codes", {bad}); }, {err::kSubscript, u"CVBPrj!Codes", {}});
-    ExpectRaises([&] { Get(p, "Classes", {Variant(int32_t{2})}); }, {err::kSubscript, u"CVBPrj!Classes", {}});
+    ExpectRaises([&] { Get(p, "Classes", {Variant(int32_t{2})}); },
+                 {err::kSubscript, u"CVBPrj!Classes", {}});
 }
 
 TEST(Project, ReadOnceAndTheMissingFileError) {
@@ -140,7 +152,8 @@ TEST(Project, ReadOnceAndTheMissingFileError) {
     ExpectRaises([&] { Call(p, "Analyze"); }, missing);
     // No module lines at all.
     Ref<Object> none = Read(tmp.Write("none.vbp", "Name=\"X\"\r\n\r\nGRID.VBX\r\n"));
-    for (const char *c : {"CodesCount", "FormsCount", "ModulesCount", "ClassesCount"}) EXPECT_EQ(Count(none, c), 0);
+    for (const char *c : {"CodesCount", "FormsCount", "ModulesCount", "ClassesCount"})
+        EXPECT_EQ(Count(none, c), 0);
 }
 
 TEST(Project, FileNameAssignment) {
@@ -148,7 +161,8 @@ TEST(Project, FileNameAssignment) {
     ExpectRaises([&] { Let(p, "FileName", Variant(Text(u"p.vbp"))); },
                  {err::kInvalidProperty, u"CVBPrj!FileName", {}});
     ExpectRaises([&] { Let(p, "FileName", Variant(Text(u"/p/"))); },
-                 {qm::engine::kErrEmptyReverse, u"CVBPrj!strRevString", u"逆転させたい文字列が指定されていません。"});
+                 {qm::engine::kErrEmptyReverse, u"CVBPrj!strRevString",
+                  u"逆転させたい文字列が指定されていません。"});
     EXPECT_EQ(Utf8(Get(p, "FileName").text()), "");
     // Stored as given, not made a full path.
     Let(p, "FileName", Variant(Text(u"x/../p.vbp")));
@@ -156,8 +170,11 @@ TEST(Project, FileNameAssignment) {
     EXPECT_EQ(Utf8(Get(p, "FilePath").text()), "x/..");
     // No Name and no lngGetPathAndTitle on the project.
     ExpectRaises([&] { Get(p, "Name"); }, {err::kNoSuchMember, {}, {}});
-    ExpectRaises([&] { Call(p, "lngGetPathAndTitle", {Variant(Text(u"/a")), Variant(), Variant()}); },
-                 {err::kNoSuchMember, {}, {}});
+    ExpectRaises(
+        [&] {
+            Call(p, "lngGetPathAndTitle", {Variant(Text(u"/a")), Variant(), Variant()});
+        },
+        {err::kNoSuchMember, {}, {}});
 }
 
 TEST(Project, FullPathAndAdders) {
@@ -165,7 +182,8 @@ TEST(Project, FullPathAndAdders) {
     const CurrentFolder cwd(tmp.path());
     Ref<Object> p = NewProject();
     const std::string here = fs::current_path().string();
-    EXPECT_EQ(Utf8(Call(p, "strGetFullPathName", {Variant(Text(u"  a/../b.bas  "))}).text()), here + "/b.bas");
+    EXPECT_EQ(Utf8(Call(p, "strGetFullPathName", {Variant(Text(u"  a/../b.bas  "))}).text()),
+              here + "/b.bas");
     EXPECT_EQ(Utf8(Call(p, "strGetFullPathName", {Variant(Text(u"   "))}).text()), "");
     Call(p, "AddClass", {Variant(Text(u"c.cls"))});
     Call(p, "AddForm", {Variant(Text(u"f.frm"))});
@@ -174,14 +192,17 @@ TEST(Project, FullPathAndAdders) {
     EXPECT_EQ(FileOf(At(p, "Forms", 1)), here + "/f.frm");
     EXPECT_EQ(FileOf(At(p, "Modules", 1)), here + "/m.bas");
     // The module file is not looked at until its analyzer is asked.
-    ExpectRaises([&] { Call(At(p, "Codes", 2), "Analyze"); }, {qm::engine::kErrNoFile, u"CVBFrm!Analyze", u"フォームモジュールファイルが指定されていません。"});
+    ExpectRaises([&] { Call(At(p, "Codes", 2), "Analyze"); },
+                 {qm::engine::kErrNoFile, u"CVBFrm!Analyze",
+                  u"フォームモジュールファイルが指定されていません。"});
 }
 
 TEST(Project, ThousandsOfEntriesNamingOneModule) {
     TempFolder tmp;
     tmp.Write("m.bas", "Sub A()\r\nEnd Sub\r\n");
     std::string vbp;
-    for (int i = 0; i < 3000; ++i) vbp += "Module=M; m.bas\r\n";
+    for (int i = 0; i < 3000; ++i)
+        vbp += "Module=M; m.bas\r\n";
     const CurrentFolder cwd(tmp.path());
     Ref<Object> p = Read(tmp.Write("p.vbp", vbp));
     ASSERT_EQ(Count(p, "CodesCount"), 3000);
@@ -189,31 +210,35 @@ TEST(Project, ThousandsOfEntriesNamingOneModule) {
     EXPECT_FALSE(first == last);
     Call(last, "Analyze");
     EXPECT_EQ(Call(last, "ProceduresCount").lng(), 2);
-    EXPECT_EQ(Call(first, "ProceduresCount").lng(), 0);  // each analyzer reads on its own
+    EXPECT_EQ(Call(first, "ProceduresCount").lng(), 0); // each analyzer reads on its own
 }
 
 // The server's one entry creates the project and nothing else.
 TEST(Project, OnlyTheProjectIsCreatable) {
-    qm::com::CreateObject(qm::com::clsid::kVBProject);  // loads the library
-    void *lib = ::dlopen(std::string(qm::com::clsid::kVBServerFile).c_str(), RTLD_NOW | RTLD_NOLOAD);
-    if (!lib) lib = ::dlopen((qm::com::ProgramFolder() + "/" + std::string(qm::com::clsid::kVBServerFile)).c_str(),
-                             RTLD_NOW | RTLD_NOLOAD);
+    qm::com::CreateObject(qm::com::clsid::kVBProject); // loads the library
+    void *lib =
+        ::dlopen(std::string(qm::com::clsid::kVBServerFile).c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (!lib)
+        lib = ::dlopen(
+            (qm::com::ProgramFolder() + "/" + std::string(qm::com::clsid::kVBServerFile)).c_str(),
+            RTLD_NOW | RTLD_NOLOAD);
     ASSERT_TRUE(lib);
     auto create = reinterpret_cast<QmCreateInstanceFn>(::dlsym(lib, QM_COM_ENTRY_SYMBOL));
     ASSERT_TRUE(create);
-    for (const char *id : {"CVBModule", "CVBClass", "CVBForm", "CProcedure", "", "{5A454C02-4558-4345-4C50-000000000001}"})
+    for (const char *id : {"CVBModule", "CVBClass", "CVBForm", "CProcedure", "",
+                           "{5A454C02-4558-4345-4C50-000000000001}"})
         EXPECT_EQ(create(id), nullptr) << id;
     qm::com::Object *o = create(std::string(qm::com::clsid::kVBProject).c_str());
     ASSERT_TRUE(o);
     Ref<Object> held(o);
-    o->Release();  // the entry's own reference
+    o->Release(); // the entry's own reference
     EXPECT_EQ(Count(held, "CodesCount"), 0);
     // Nothing else of the engine is visible to the dynamic linker.
     EXPECT_EQ(::dlsym(lib, "_ZN2qm6engine14ModuleAnalyzer7AnalyzeEv"), nullptr);
     ::dlclose(lib);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -232,9 +257,10 @@ TEST(Project, BundledSample) {
         Ref<Object> code = At(p, "Codes", i);
         Call(code, "Analyze");
         std::vector<std::string> names;
-        for (const Record &r : Records(code)) names.push_back(Utf8(r.name));
+        for (const Record &r : Records(code))
+            names.push_back(Utf8(r.name));
         EXPECT_EQ(names, want[static_cast<size_t>(i - 1)]) << FileOf(code);
     }
 }
 
-}  // namespace
+} // namespace

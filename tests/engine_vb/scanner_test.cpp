@@ -16,9 +16,9 @@
 namespace {
 
 using namespace qm::engine;
+using vbtest::Args;
 using vbtest::U;
 using vbtest::Utf8;
-using vbtest::Args;
 using vbtest::Variant;
 
 struct Cut {
@@ -41,7 +41,8 @@ RecordSink Collect(std::vector<Cut> &out) {
 
 std::vector<Cut> CutLines(const AnalyzerKind &kind, const std::vector<std::string> &lines) {
     std::vector<Text> t;
-    for (const auto &l : lines) t.push_back(U(l));
+    for (const auto &l : lines)
+        t.push_back(U(l));
     std::vector<Cut> out;
     CutModuleLines(t, kind, u"T!Analyze", Collect(out));
     return out;
@@ -54,11 +55,13 @@ std::vector<Cut> CutBytes(const AnalyzerKind &kind, std::string_view bytes) {
 }
 
 std::string Upper(std::string s) {
-    for (char &c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char &c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
 }
 std::string Lower(std::string s) {
-    for (char &c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char &c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
 // Every other letter flipped: "pRiVaTe sUb ".
@@ -114,11 +117,12 @@ const HeadRow kHeadRows[] = {
 
 TEST(HeadKeywords, EveryKeywordInEveryLetterCaseGivesItsCode) {
     for (const HeadRow &row : kHeadRows) {
-        for (const std::string &kw : {std::string(row.keyword), Upper(row.keyword), Lower(row.keyword),
-                                      Mixed(row.keyword)}) {
+        for (const std::string &kw : {std::string(row.keyword), Upper(row.keyword),
+                                      Lower(row.keyword), Mixed(row.keyword)}) {
             SCOPED_TRACE(kw);
             // The name keeps the line's case and the blank before "(".
-            const auto cuts = CutLines(kinds::kVBClass, {kw + "Nm_1 (x)", "  body", Upper(row.end)});
+            const auto cuts =
+                CutLines(kinds::kVBClass, {kw + "Nm_1 (x)", "  body", Upper(row.end)});
             ASSERT_EQ(cuts.size(), 2u);
             EXPECT_EQ(cuts[0], (Cut{"Nm_1 ", row.code, row.isStatic,
                                     kw + "Nm_1 (x)\r\n  body\r\n" + Upper(row.end) + "\r\n"}));
@@ -134,7 +138,8 @@ TEST(HeadKeywords, EveryKeywordInEveryLetterCaseGivesItsCode) {
 
 TEST(HeadKeywords, PropertyHeadsOnlyInClasses) {
     for (const AnalyzerKind *kind : {&kinds::kVBModule, &kinds::kVBForm, &kinds::kExcelModule}) {
-        const auto cuts = CutLines(*kind, {"Property Get P()", "End Property", "Sub S()", "End Sub"});
+        const auto cuts =
+            CutLines(*kind, {"Property Get P()", "End Property", "Sub S()", "End Sub"});
         ASSERT_EQ(cuts.size(), 2u) << kind->className;
         EXPECT_EQ(cuts[0].name, "S");
         // The property lies before the first recognised procedure: it is declarations.
@@ -143,9 +148,10 @@ TEST(HeadKeywords, PropertyHeadsOnlyInClasses) {
 }
 
 TEST(HeadKeywords, NearMissesAreNoHeads) {
-    for (const char *line : {"Private  Sub A()", " Sub A()", "\tSub A()", "SubA()", "Sub", "Friend Sub A()",
-                             "Static Private Sub A()", "Property A()", "Public Property A()",
-                             "'Sub A()", "Rem Sub A()", "Private Static Get A()"}) {
+    for (const char *line :
+         {"Private  Sub A()", " Sub A()", "\tSub A()", "SubA()", "Sub", "Friend Sub A()",
+          "Static Private Sub A()", "Property A()", "Public Property A()", "'Sub A()",
+          "Rem Sub A()", "Private Static Get A()"}) {
         HeadMatch m;
         EXPECT_FALSE(MatchHead(U(line), 0xFFFF, m)) << line;
     }
@@ -170,7 +176,8 @@ const std::vector<std::string> kWorked = {
 
 std::string Join(const std::vector<std::string> &lines, size_t a, size_t b) {
     std::string s;
-    for (size_t i = a; i <= b; ++i) s += lines[i] + "\r\n";
+    for (size_t i = a; i <= b; ++i)
+        s += lines[i] + "\r\n";
     return s;
 }
 
@@ -193,78 +200,112 @@ struct Case {
 
 TEST(StateMachine, Cases) {
     const std::vector<Case> cases = {
-        {"empty module: one empty line", &kinds::kVBModule, {""}, {{"(General)", 0, false, "\r\n"}}},
-        {"all consumed", &kinds::kVBModule, {"Attribute X", "Sub A()", "End Sub"},
+        {"empty module: one empty line",
+         &kinds::kVBModule,
+         {""},
+         {{"(General)", 0, false, "\r\n"}}},
+        {"all consumed",
+         &kinds::kVBModule,
+         {"Attribute X", "Sub A()", "End Sub"},
          {{"A", 1, false, "Sub A()\r\nEnd Sub\r\n"}, {"(General)", 0, false, ""}}},
-        {"no declarations: the blank line between procedures", &kinds::kVBModule,
+        {"no declarations: the blank line between procedures",
+         &kinds::kVBModule,
          {"Sub A()", "End Sub", "", "Sub B()", "End Sub", "", "x"},
          {{"A", 1, false, "Sub A()\r\nEnd Sub\r\n"},
           {"B", 1, false, "Sub B()\r\nEnd Sub\r\n"},
           {"(General)", 0, false, "\r\n"}}},
-        {"comments above a head belong to it; a blank line or Rem ends the run", &kinds::kVBModule,
-         {"' far", "", "' near", "'Sub Old()", "Sub A()", "End Sub", "Rem x", "' c", "Sub B()", "End Sub"},
+        {"comments above a head belong to it; a blank line or Rem ends the run",
+         &kinds::kVBModule,
+         {"' far", "", "' near", "'Sub Old()", "Sub A()", "End Sub", "Rem x", "' c", "Sub B()",
+          "End Sub"},
          {{"A", 1, false, "' near\r\n'Sub Old()\r\nSub A()\r\nEnd Sub\r\n"},
           {"B", 1, false, "' c\r\nSub B()\r\nEnd Sub\r\n"},
           {"(General)", 0, false, "' far\r\n\r\n"}}},
-        {"indented comments do not count", &kinds::kVBModule, {"x", "  ' c", "Sub A()", "End Sub"},
+        {"indented comments do not count",
+         &kinds::kVBModule,
+         {"x", "  ' c", "Sub A()", "End Sub"},
          {{"A", 1, false, "Sub A()\r\nEnd Sub\r\n"}, {"(General)", 0, false, "x\r\n  ' c\r\n"}}},
-        {"an indented end line runs on to the next end in the first column", &kinds::kVBModule,
+        {"an indented end line runs on to the next end in the first column",
+         &kinds::kVBModule,
          {"Sub A()", "  End Sub", "Sub B()", "End Sub", "Sub C()", "End Sub"},
          {{"A", 1, false, "Sub A()\r\n  End Sub\r\nSub B()\r\nEnd Sub\r\n"},
           {"C", 1, false, "Sub C()\r\nEnd Sub\r\n"},
           {"(General)", 0, false, ""}}},
-        {"no end line: the rest of the file, no later head", &kinds::kVBModule,
+        {"no end line: the rest of the file, no later head",
+         &kinds::kVBModule,
          {"d", "Function F()", "x", "Sub G()", "End Sub"},
-         {{"F", 5, false, "Function F()\r\nx\r\nSub G()\r\nEnd Sub\r\n"}, {"(General)", 0, false, "d\r\n"}}},
-        {"End Sub followed by a comment ends; End Function does not end a Sub", &kinds::kVBModule,
+         {{"F", 5, false, "Function F()\r\nx\r\nSub G()\r\nEnd Sub\r\n"},
+          {"(General)", 0, false, "d\r\n"}}},
+        {"End Sub followed by a comment ends; End Function does not end a Sub",
+         &kinds::kVBModule,
          {"Sub A()", "End Function", "end sub ' done", "z"},
-         {{"A", 1, false, "Sub A()\r\nEnd Function\r\nend sub ' done\r\n"}, {"(General)", 0, false, "z\r\n"}}},
-        {"an Attribute line ends the declarations run", &kinds::kVBModule,
-         {"a", "Attribute X", "b"}, {{"(General)", 0, false, "a\r\n"}}},
-        {"Excel modules take header words as declarations", &kinds::kExcelModule,
+         {{"A", 1, false, "Sub A()\r\nEnd Function\r\nend sub ' done\r\n"},
+          {"(General)", 0, false, "z\r\n"}}},
+        {"an Attribute line ends the declarations run",
+         &kinds::kVBModule,
+         {"a", "Attribute X", "b"},
+         {{"(General)", 0, false, "a\r\n"}}},
+        {"Excel modules take header words as declarations",
+         &kinds::kExcelModule,
          {"Attribute VB_Name = \"M\"", "Begin", "End", "Sub A()", "End Sub"},
          {{"A", 1, false, "Sub A()\r\nEnd Sub\r\n"},
           {"(General)", 0, false, "Attribute VB_Name = \"M\"\r\nBegin\r\nEnd\r\n"}}},
-        {"a class header", &kinds::kVBClass,
-         {"VERSION 1.0 CLASS", "BEGIN", "  MultiUse = -1", "END", "Attribute VB_Name = \"C\"", "Dim x",
-          "Property Get P()", "End Sub", "End Property"},
+        {"a class header",
+         &kinds::kVBClass,
+         {"VERSION 1.0 CLASS", "BEGIN", "  MultiUse = -1", "END", "Attribute VB_Name = \"C\"",
+          "Dim x", "Property Get P()", "End Sub", "End Property"},
          {{"P", 9, false, "Property Get P()\r\nEnd Sub\r\nEnd Property\r\n"},
           {"(General)", 0, false, "Dim x\r\n"}}},
-        {"a form's design block ends at the first End in the first column", &kinds::kVBForm,
-         {"VERSION 4.00", "Begin VB.Form F", "   Begin VB.Frame A", "      Begin VB.Label B", "      End",
-          "   End", "End", "Private Sub F_Load()", "End Sub"},
-         {{"F_Load", 3, false, "Private Sub F_Load()\r\nEnd Sub\r\n"}, {"(General)", 0, false, ""}}},
+        {"a form's design block ends at the first End in the first column",
+         &kinds::kVBForm,
+         {"VERSION 4.00", "Begin VB.Form F", "   Begin VB.Frame A", "      Begin VB.Label B",
+          "      End", "   End", "End", "Private Sub F_Load()", "End Sub"},
+         {{"F_Load", 3, false, "Private Sub F_Load()\r\nEnd Sub\r\n"},
+          {"(General)", 0, false, ""}}},
         // The block without "End" is not taken as a block: its lines stay
         // visible in "(General)" and nothing after it is recognised.
-        {"a design block without End", &kinds::kVBForm,
+        {"a design block without End",
+         &kinds::kVBForm,
          {"VERSION 4.00", "Begin VB.Form F", "   End", "Sub A()", "  x"},
          {{"(General)", 0, false, "Begin VB.Form F\r\n   End\r\nSub A()\r\n  x\r\n"}}},
-        {"a block opening on line 0 without End", &kinds::kVBForm, {"Begin", "x"},
+        {"a block opening on line 0 without End",
+         &kinds::kVBForm,
+         {"Begin", "x"},
          {{"(General)", 0, false, "Begin\r\nx\r\n"}}},
-        {"conditional heads sharing one body give one record", &kinds::kVBModule,
+        {"conditional heads sharing one body give one record",
+         &kinds::kVBModule,
          {"#If A Then", "Sub X(a As Long)", "#Else", "Sub X(a As Integer)", "#End If", "End Sub"},
-         {{"X", 1, false, "#If A Then\r\nSub X(a As Long)\r\n#Else\r\nSub X(a As Integer)\r\n#End If\r\nEnd Sub\r\n"},
+         {{"X", 1, false,
+           "#If A Then\r\nSub X(a As Long)\r\n#Else\r\nSub X(a As Integer)\r\n#End If\r\nEnd "
+           "Sub\r\n"},
           {"(General)", 0, false, ""}}},
-        {"a closing conditional line above the next head leaves the declarations", &kinds::kVBModule,
+        {"a closing conditional line above the next head leaves the declarations",
+         &kinds::kVBModule,
          {"#If A Then", "Dim x", "#End If", "Sub S()", "End Sub"},
-         {{"S", 1, false, "#End If\r\nSub S()\r\nEnd Sub\r\n"}, {"(General)", 0, false, "#If A Then\r\nDim x\r\n"}}},
-        {"a head continued on the next line: the name from the first line", &kinds::kVBModule,
+         {{"S", 1, false, "#End If\r\nSub S()\r\nEnd Sub\r\n"},
+          {"(General)", 0, false, "#If A Then\r\nDim x\r\n"}}},
+        {"a head continued on the next line: the name from the first line",
+         &kinds::kVBModule,
          {"Sub A(x, _", "   y)", "End Sub"},
          {{"A", 1, false, "Sub A(x, _\r\n   y)\r\nEnd Sub\r\n"}, {"(General)", 0, false, ""}}},
-        {"two procedures of one name", &kinds::kVBModule, {"Sub A()", "End Sub", "Sub A()", "End Sub"},
+        {"two procedures of one name",
+         &kinds::kVBModule,
+         {"Sub A()", "End Sub", "Sub A()", "End Sub"},
          {{"A", 1, false, "Sub A()\r\nEnd Sub\r\n"},
           {"A", 1, false, "Sub A()\r\nEnd Sub\r\n"},
           {"(General)", 0, false, ""}}},
     };
-    for (const Case &c : cases) EXPECT_EQ(CutLines(*c.kind, c.lines), c.want) << c.what;
+    for (const Case &c : cases)
+        EXPECT_EQ(CutLines(*c.kind, c.lines), c.want) << c.what;
 }
 
 TEST(StateMachine, HeadWithoutParenthesisFailsAfterTheRecordsBeforeIt) {
     std::vector<Cut> got;
     const std::vector<Text> lines = {u"Sub A()", u"End Sub", u"Sub B _", u"  ()", u"End Sub"};
-    vbtest::ExpectRaises([&] { CutModuleLines(lines, kinds::kVBModule, u"CVBMdl!Analyze", Collect(got)); },
-                         {qm::com::err::kInvalidCall, u"CVBMdl!Analyze", {}});
-    ASSERT_EQ(got.size(), 1u);  // A, and no "(General)"
+    vbtest::ExpectRaises(
+        [&] { CutModuleLines(lines, kinds::kVBModule, u"CVBMdl!Analyze", Collect(got)); },
+        {qm::com::err::kInvalidCall, u"CVBMdl!Analyze", {}});
+    ASSERT_EQ(got.size(), 1u); // A, and no "(General)"
     EXPECT_EQ(got[0].name, "A");
 }
 
@@ -278,11 +319,15 @@ TEST(BytePath, AgreesWithDecodedLines) {
             if (crlf[i] == '\r') continue;
             lf += crlf[i];
         }
-        for (char c : lf) cr += c == '\n' ? '\r' : c;
+        for (char c : lf)
+            cr += c == '\n' ? '\r' : c;
         const std::string noEnd = lf.substr(0, lf.size() - 1);
-        for (const std::string *bytes : {&crlf, static_cast<const std::string *>(&lf), static_cast<const std::string *>(&cr), static_cast<const std::string *>(&noEnd)}) {
+        for (const std::string *bytes :
+             {&crlf, static_cast<const std::string *>(&lf), static_cast<const std::string *>(&cr),
+              static_cast<const std::string *>(&noEnd)}) {
             std::vector<Text> lines;
-            for (std::string_view l : qm::sys::SplitLines(*bytes)) lines.push_back(qm::sys::DecodeAnsi(l));
+            for (std::string_view l : qm::sys::SplitLines(*bytes))
+                lines.push_back(qm::sys::DecodeAnsi(l));
             for (const AnalyzerKind *kind : kinds::kAll) {
                 std::vector<Cut> viaLines;
                 CutModuleLines(lines, *kind, u"T", Collect(viaLines));
@@ -301,7 +346,8 @@ TEST(BytePath, LoneLfAndLoneCrEndLines) {
 
 TEST(BytePath, ShiftJisNamesAndTexts) {
     // "Sub 住所更新()" and a comment, in code page 932.
-    const std::string sjis = qm::sys::Encode(u"' 住所を更新する\r\nSub 住所更新()\r\nEnd Sub\r\n", 932);
+    const std::string sjis =
+        qm::sys::Encode(u"' 住所を更新する\r\nSub 住所更新()\r\nEnd Sub\r\n", 932);
     const auto cuts = CutBytes(kinds::kVBModule, sjis);
     ASSERT_EQ(cuts.size(), 2u);
     EXPECT_EQ(cuts[0].name, "住所更新");
@@ -310,9 +356,11 @@ TEST(BytePath, ShiftJisNamesAndTexts) {
 
 TEST(BytePath, BinaryBytesAreTextAllTheSame) {
     std::string bytes;
-    for (int i = 0; i < 4096; ++i) bytes += static_cast<char>((i * 131 + 7) & 0xFF);
+    for (int i = 0; i < 4096; ++i)
+        bytes += static_cast<char>((i * 131 + 7) & 0xFF);
     std::vector<Text> lines;
-    for (std::string_view l : qm::sys::SplitLines(bytes)) lines.push_back(qm::sys::DecodeAnsi(l));
+    for (std::string_view l : qm::sys::SplitLines(bytes))
+        lines.push_back(qm::sys::DecodeAnsi(l));
     std::vector<Cut> viaLines;
     CutModuleLines(lines, kinds::kVBForm, u"T", Collect(viaLines));
     EXPECT_EQ(CutBytes(kinds::kVBForm, bytes), viaLines);
@@ -324,7 +372,8 @@ TEST(Analyzer, LngGetPathAndTitleIsAMemberOnlyWhereTheRowSaysSo) {
         auto a = qm::com::MakeRef<ModuleAnalyzer>(*kind);
         Args args{Variant(Text(u"/a/b.bas")), Variant(), Variant()};
         if (kind->pathAndTitlePublic) {
-            EXPECT_EQ(qm::com::Invoke(a, "lngGetPathAndTitle", qm::com::CallKind::Method, args).lng(), 0);
+            EXPECT_EQ(
+                qm::com::Invoke(a, "lngGetPathAndTitle", qm::com::CallKind::Method, args).lng(), 0);
             EXPECT_EQ(Utf8(args.positional()[1].text()), "/a");
             EXPECT_EQ(Utf8(args.positional()[2].text()), "b.bas");
         } else {
@@ -339,5 +388,4 @@ TEST(Analyzer, LngGetPathAndTitleIsAMemberOnlyWhereTheRowSaysSo) {
     }
 }
 
-}  // namespace
-
+} // namespace

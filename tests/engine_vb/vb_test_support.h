@@ -20,14 +20,20 @@ namespace vbtest {
 
 namespace fs = std::filesystem;
 using qm::com::Args;
-using qm::com::Ref;
 using qm::com::Object;
+using qm::com::Ref;
 using qm::com::Text;
 using qm::com::Variant;
 
-inline fs::path DataDir() { return fs::path(QM_SOURCE_DIR) / "tests/data/engine_vb"; }
-inline Text P(const fs::path &p) { return qm::com::FromUtf8(p.string()); }
-inline Text U(std::string_view s) { return qm::com::FromUtf8(s); }
+inline fs::path DataDir() {
+    return fs::path(QM_SOURCE_DIR) / "tests/data/engine_vb";
+}
+inline Text P(const fs::path &p) {
+    return qm::com::FromUtf8(p.string());
+}
+inline Text U(std::string_view s) {
+    return qm::com::FromUtf8(s);
+}
 
 // A fresh folder, removed with everything in it at the end of the test.
 class TempFolder {
@@ -44,7 +50,8 @@ public:
     fs::path Write(const std::string &name, std::string_view bytes) const {
         const fs::path p = path_ / name;
         fs::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(p, std::ios::binary)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         return p;
     }
 
@@ -95,14 +102,15 @@ inline std::vector<Record> Records(const Ref<Object> &analyzer) {
 inline Text FixtureLines(const fs::path &file, size_t first, size_t last) {
     const std::vector<Text> lines = qm::sys::ReadTextLines(P(file));
     Text out;
-    for (size_t i = first; i <= last && i < lines.size(); ++i) out += lines[i] + u"\r\n";
+    for (size_t i = first; i <= last && i < lines.size(); ++i)
+        out += lines[i] + u"\r\n";
     return out;
 }
 
 struct ExpectedError {
     int32_t number;
-    Text source;        // empty: not checked
-    Text description;   // empty: the standard description of the number
+    Text source;      // empty: not checked
+    Text description; // empty: the standard description of the number
 };
 
 inline void ExpectRaises(const std::function<void()> &fn, const ExpectedError &want) {
@@ -114,11 +122,14 @@ inline void ExpectRaises(const std::function<void()> &fn, const ExpectedError &w
         if (!want.source.empty()) {
             EXPECT_EQ(qm::com::ToUtf8(e.source()), qm::com::ToUtf8(want.source));
         }
-        const Text desc = want.description.empty() ? qm::com::StdDescription(want.number) : want.description;
+        const Text desc =
+            want.description.empty() ? qm::com::StdDescription(want.number) : want.description;
         EXPECT_EQ(qm::com::ToUtf8(e.description()), qm::com::ToUtf8(desc));
     }
 }
 
-inline std::string Utf8(const Text &t) { return qm::com::ToUtf8(t); }
+inline std::string Utf8(const Text &t) {
+    return qm::com::ToUtf8(t);
+}
 
-}  // namespace vbtest
+} // namespace vbtest

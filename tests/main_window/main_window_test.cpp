@@ -260,8 +260,8 @@ void MainWindowTest::menuBarHasTheDesignedMenus() {
     QCOMPARE(w_->windowTitle(), QStringLiteral("Quill Map Ver 0.40"));
     QVERIFY(w_->windowIcon().availableSizes().contains(QSize(16, 16)));
     QVERIFY(w_->windowIcon().availableSizes().contains(QSize(32, 32)));
-    for (std::u16string_view key : {u"open", u"save", u"print", u"bold", u"italic", u"underline",
-                                    u"strikethrou"})
+    for (std::u16string_view key :
+         {u"open", u"save", u"print", u"bold", u"italic", u"underline", u"strikethrou"})
         QVERIFY(!w_->ToolButton(key)->icon().isNull());
     // The splitters carry their own pointers (icons 115 and 116), not a stock shape.
     QCOMPARE(w_->picSplit1()->cursor().shape(), Qt::BitmapCursor);
@@ -995,7 +995,7 @@ void MainWindowTest::splittersByDropKeysAndClicks() {
     const int16_t s2 = w_->intSplit2Pos();
     QTest::keyClick(w_->lstFileList(), Qt::Key_Down, Qt::AltModifier);
     QCOMPARE(w_->intSplit2Pos(), static_cast<int16_t>(s2 + 2));
-    QCOMPARE(w_->lstFileList()->ListIndex(), 0); // the list keeps its line
+    QCOMPARE(w_->lstFileList()->ListIndex(), 0);      // the list keeps its line
     QTest::keyClick(w_->lstFileList(), Qt::Key_Down); // without Alt: the list moves on, no bar
     QCOMPARE(w_->intSplit2Pos(), static_cast<int16_t>(s2 + 2));
     QCOMPARE(w_->lstFileList()->currentRow(), 1);

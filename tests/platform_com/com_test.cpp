@@ -43,8 +43,7 @@ public:
                  a.positional().at(2) = Variant(whole.substr(1));
                  return Variant(int32_t{0});
              }},
-            {"Child", CallKind::PropertyGet,
-             [](Sample &s, Args &) { return Variant(s.child); }},
+            {"Child", CallKind::PropertyGet, [](Sample &s, Args &) { return Variant(s.child); }},
         }};
         return table;
     }
@@ -63,7 +62,7 @@ void ExpectError(int32_t number, const std::function<void()> &f) {
     }
 }
 
-}  // namespace
+} // namespace
 
 TEST(Variant, EveryKindReadsAsPositionNameOrInvalidIndex) {
     struct Row {
@@ -94,7 +93,7 @@ TEST(Variant, EveryKindReadsAsPositionNameOrInvalidIndex) {
 }
 
 TEST(Variant, ConversionsFollowVb) {
-    EXPECT_EQ(Variant(2.5).ToLong(), 2);  // half to even
+    EXPECT_EQ(Variant(2.5).ToLong(), 2); // half to even
     EXPECT_EQ(Variant(3.5).ToLong(), 4);
     EXPECT_EQ(Variant(u" 42 ").ToLong(), 42);
     EXPECT_EQ(Variant(true).ToLong(), -1);
@@ -114,7 +113,7 @@ TEST(Ref, HolderKeepsObjectAliveAfterOwnerLetsGo) {
         kept = owner->child;
         EXPECT_EQ(g_alive, 2);
     }
-    EXPECT_EQ(g_alive, 1);  // the owner is gone, the child lives on in `kept`
+    EXPECT_EQ(g_alive, 1); // the owner is gone, the child lives on in `kept`
     EXPECT_EQ(kept->RefCount(), 1);
     kept.reset();
     EXPECT_EQ(g_alive, 0);
@@ -124,7 +123,7 @@ TEST(Dispatch, MembersByNameWithoutRegardToCase) {
     Ref<Object> s = MakeRef<Sample>();
     Let(s, "NAME", Variant(u"x"));
     EXPECT_EQ(Get(s, "name").text(), u"x");
-    EXPECT_EQ(Call(s, "nAmE").text(), u"x");  // late binding takes a call for a get
+    EXPECT_EQ(Call(s, "nAmE").text(), u"x"); // late binding takes a call for a get
     ExpectError(err::kNoSuchMember, [&] { Call(s, "Nonesuch"); });
     ExpectError(err::kNoSuchMember, [&] { Set(s, "Name", s); });
 }
@@ -132,8 +131,9 @@ TEST(Dispatch, MembersByNameWithoutRegardToCase) {
 TEST(Dispatch, NamedPositionalAndByReferenceArguments) {
     Ref<Object> s = MakeRef<Sample>();
     EXPECT_EQ(Call(s, "Open", Args{Variant(u"a.xls")}).text(), u"a.xls");
-    EXPECT_EQ(Call(s, "Open", Args().Add("readonly", true).Add("FILENAME", Variant(u"b.xls"))).text(),
-              u"b.xls ro");
+    EXPECT_EQ(
+        Call(s, "Open", Args().Add("readonly", true).Add("FILENAME", Variant(u"b.xls"))).text(),
+        u"b.xls ro");
     ExpectError(err::kArgNotOptional, [&] { Call(s, "Open"); });
     ExpectError(err::kArgNotOptional, [&] { Call(s, "Open", Args{Variant::Missing()}); });
 
@@ -152,12 +152,14 @@ TEST(Error, StandardJapaneseDescriptions) {
     EXPECT_EQ(StdError(438).description(),
               u"オブジェクトは、このプロパティまたはメソッドをサポートしていません。");
     Error e(kUserErrorBase + 513, u"CVBMdl!Analyze", u"x");
-    EXPECT_EQ(e.number(), -2147220991);  // 0x80040201, vbObjectError + 513
+    EXPECT_EQ(e.number(), -2147220991); // 0x80040201, vbObjectError + 513
 }
 
 TEST(Registry, CreatesFromRealServerAndNamesWhatIsMissing) {
-    RegisterClass({"{7E570000-0000-0000-0000-000000000001}", "Test.Counter", "libqm_test_server.so"});
-    RegisterClass({"{7E570000-0000-0000-0000-000000000002}", "Test.Unoffered", "libqm_test_server.so"});
+    RegisterClass(
+        {"{7E570000-0000-0000-0000-000000000001}", "Test.Counter", "libqm_test_server.so"});
+    RegisterClass(
+        {"{7E570000-0000-0000-0000-000000000002}", "Test.Unoffered", "libqm_test_server.so"});
     RegisterClass({"{7E570000-0000-0000-0000-000000000003}", "", "libqm_test_no_entry.so"});
     RegisterClass({"{7E570000-0000-0000-0000-000000000004}", "", "libqm_test_absent.so"});
 
@@ -165,7 +167,7 @@ TEST(Registry, CreatesFromRealServerAndNamesWhatIsMissing) {
     Ref<Object> b = CreateObject("{7E570000-0000-0000-0000-000000000001}");
     EXPECT_EQ(Call(a, "Bump").lng(), 1);
     EXPECT_EQ(Call(a, "Bump").lng(), 2);
-    EXPECT_EQ(Get(b, "Value").lng(), 0);  // a new object each time
+    EXPECT_EQ(Get(b, "Value").lng(), 0); // a new object each time
     EXPECT_EQ(a->RefCount(), 1);
 
     auto expect429 = [](std::string_view id, std::u16string_view named) {

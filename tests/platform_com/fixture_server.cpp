@@ -27,6 +27,6 @@ Ref<Object> Create(std::string_view clsid) {
     return {};
 }
 
-}  // namespace
+} // namespace
 
 QM_COM_SERVER(Create)

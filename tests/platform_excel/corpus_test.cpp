@@ -31,7 +31,8 @@ protected:
         const std::string bytes = ReadBytes(out);
         EXPECT_TRUE(bytes.empty() || bytes.ends_with("\r\n"));
         std::vector<com::Text> lines;
-        for (std::string_view line : sys::SplitLines(bytes)) lines.push_back(sys::DecodeAnsi(line));
+        for (std::string_view line : sys::SplitLines(bytes))
+            lines.push_back(sys::DecodeAnsi(line));
         if (bytes.empty()) lines.clear();
         return lines;
     }
@@ -52,10 +53,12 @@ TEST_F(RealWorkbooks, ModuleNamesAndOrder) {
         std::vector<std::string> names;
     };
     std::vector<std::string> many;
-    for (int i = 1; i <= 27; ++i) many.push_back("Module" + std::to_string(i));
+    for (int i = 1; i <= 27; ++i)
+        many.push_back("Module" + std::to_string(i));
     const Case cases[] = {
         // The dir order, which is neither alphabetical nor the PROJECT stream's.
-        {"module-order.xls", {"Modul6", "Modul5", "Modul2", "Modul3", "Modul4", "Modul1", "Module2", "Module1"}},
+        {"module-order.xls",
+         {"Modul6", "Modul5", "Modul2", "Modul3", "Modul4", "Modul1", "Module2", "Module1"}},
         {"many-modules.xls", many},
         {"nonascii-module-name.xls", {"Módulo1"}},
         {"userform-hidden-sheets.xls", {"SupportFunctions", "ReferencesAndConstants"}},
@@ -71,7 +74,8 @@ TEST_F(RealWorkbooks, ModuleNamesAndOrder) {
         SCOPED_TRACE(c.file);
         const auto modules = ModulesOf(Open(c.file));
         EXPECT_EQ(NamesOf(modules), c.names);
-        for (const auto &m : modules) EXPECT_EQ(com::Get(m, "Visible"), Variant(true));
+        for (const auto &m : modules)
+            EXPECT_EQ(com::Get(m, "Visible"), Variant(true));
     }
 }
 
@@ -82,9 +86,13 @@ TEST_F(RealWorkbooks, SourcesInTheirCodePages) {
         std::vector<com::Text> firstLines;
     };
     const Case cases[] = {
-        {"japanese-cp932.xls", 0, {u"' 値の設定", u"Private Sub SetValue()", u"    With Worksheets(\"Sheet1\")"}},
+        {"japanese-cp932.xls",
+         0,
+         {u"' 値の設定", u"Private Sub SetValue()", u"    With Worksheets(\"Sheet1\")"}},
         {"class-modules.xls", 0, {u"Option Explicit", u"", u"Public status As Boolean"}},
-        {"mac-class-userform.xls", 0, {u"'Module1", u"Function Add(x As Integer, y As Integer) As Integer"}},
+        {"mac-class-userform.xls",
+         0,
+         {u"'Module1", u"Function Add(x As Integer, y As Integer) As Integer"}},
         {"nonascii-module-name.xls", 0, {u"Sub Cambia_Letras_rango_automatico()", u"'"}},
         {"rc4-encrypted-vba.xls", 0, {u"Sub Auto_Open()", u" MsgBox \"Hello World\"", u"End Sub"}},
     };
@@ -92,7 +100,8 @@ TEST_F(RealWorkbooks, SourcesInTheirCodePages) {
         SCOPED_TRACE(c.file);
         const auto lines = Saved(ModulesOf(Open(c.file)).at(c.module));
         ASSERT_GE(lines.size(), c.firstLines.size());
-        EXPECT_EQ(std::vector<com::Text>(lines.begin(), lines.begin() + c.firstLines.size()), c.firstLines);
+        EXPECT_EQ(std::vector<com::Text>(lines.begin(), lines.begin() + c.firstLines.size()),
+                  c.firstLines);
         EXPECT_FALSE(HasAttributeLine(lines));
     }
 }
@@ -118,7 +127,8 @@ TEST_F(RealWorkbooks, LargeModuleReadWhole) {
     const Workbook book = ReadWorkbook(bytes);
     ASSERT_EQ(book.modules.size(), 1u);
     EXPECT_EQ(book.modules[0].source.size(), 133570u);
-    EXPECT_TRUE(book.modules[0].source.starts_with("Attribute VB_Name = \"UW_Code\"\r\nOption Explicit\r\n"));
+    EXPECT_TRUE(book.modules[0].source.starts_with(
+        "Attribute VB_Name = \"UW_Code\"\r\nOption Explicit\r\n"));
 }
 
 TEST_F(RealWorkbooks, EncryptedWithTheDefaultPassword) {
@@ -137,7 +147,8 @@ TEST_F(RealWorkbooks, EncryptedWithTheDefaultPassword) {
     EXPECT_EQ(com::Get(modules[0], "Visible"), Variant(true));
     const auto lines = Saved(modules[0]);
     ASSERT_FALSE(lines.empty());
-    for (const auto &l : lines) EXPECT_TRUE(l.starts_with(u"'")) << com::ToUtf8(l);
+    for (const auto &l : lines)
+        EXPECT_TRUE(l.starts_with(u"'")) << com::ToUtf8(l);
 }
 
 std::string ReadCorpusFile(const std::string &path) {
@@ -149,8 +160,11 @@ std::string ReadCorpusFile(const std::string &path) {
 size_t FilePassAfterBof(const std::string &bytes) {
     for (size_t pos = bytes.find("\x09\x08"); pos != std::string::npos && pos + 8 < bytes.size();
          pos = bytes.find("\x09\x08", pos + 1)) {
-        const size_t next = pos + 4 + (static_cast<unsigned char>(bytes[pos + 2]) | (static_cast<unsigned char>(bytes[pos + 3]) << 8));
-        if (next + 2 <= bytes.size() && bytes.compare(next, 2, std::string("\x2F\x00", 2)) == 0) return next;
+        const size_t next = pos + 4 +
+                            (static_cast<unsigned char>(bytes[pos + 2]) |
+                             (static_cast<unsigned char>(bytes[pos + 3]) << 8));
+        if (next + 2 <= bytes.size() && bytes.compare(next, 2, std::string("\x2F\x00", 2)) == 0)
+            return next;
     }
     return std::string::npos;
 }
@@ -162,8 +176,8 @@ TEST_F(RealWorkbooks, AnotherPasswordIsRefused) {
         size_t verifierOffsetInFilePass;
     };
     const Case cases[] = {
-        {"rc4-encrypted-vba.xls", 6 + 16},      // type, version, salt: the encrypted verifier
-        {"biff5-module-sheet-xor.xls", 2},      // key, then the verifier
+        {"rc4-encrypted-vba.xls", 6 + 16}, // type, version, salt: the encrypted verifier
+        {"biff5-module-sheet-xor.xls", 2}, // key, then the verifier
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
@@ -180,5 +194,5 @@ TEST_F(RealWorkbooks, AnotherPasswordIsRefused) {
     }
 }
 
-}  // namespace
-}  // namespace qm::xls::test
+} // namespace
+} // namespace qm::xls::test

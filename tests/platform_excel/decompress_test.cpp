@@ -15,7 +15,8 @@ namespace {
 
 std::string Bytes(std::initializer_list<int> values) {
     std::string s;
-    for (int v : values) s.push_back(static_cast<char>(v));
+    for (int v : values)
+        s.push_back(static_cast<char>(v));
     return s;
 }
 
@@ -59,7 +60,8 @@ uint16_t CopyToken(size_t offset, size_t length, unsigned bitCount) {
 
 std::string Container(std::initializer_list<std::string> chunks) {
     std::string s(1, '\x01');
-    for (const auto &c : chunks) s += c;
+    for (const auto &c : chunks)
+        s += c;
     return s;
 }
 
@@ -71,18 +73,21 @@ TEST(OvbaDecompress, PublishedExamples) {
               "abcdefghijklmnopqrstuv.");
     // MS-OVBA 3.2.2: normal compression.
     EXPECT_EQ(DecompressContainer(Bytes(
-                  {0x01, 0x2F, 0xB0, 0x00, 0x23, 0x61, 0x61, 0x61, 0x62, 0x63, 0x64, 0x65, 0x82, 0x66,
-                   0x00, 0x70, 0x61, 0x67, 0x68, 0x69, 0x6A, 0x01, 0x38, 0x08, 0x61, 0x6B, 0x6C, 0x00,
-                   0x20, 0x6D, 0x6E, 0x6F, 0x70, 0x06, 0x71, 0x02, 0x70, 0x04, 0x00, 0x72, 0x73, 0x74,
-                   0x75, 0x76, 0x10, 0x77, 0x78, 0x79, 0x7A, 0x00, 0x2C})),
+                  {0x01, 0x2F, 0xB0, 0x00, 0x23, 0x61, 0x61, 0x61, 0x62, 0x63, 0x64, 0x65, 0x82,
+                   0x66, 0x00, 0x70, 0x61, 0x67, 0x68, 0x69, 0x6A, 0x01, 0x38, 0x08, 0x61, 0x6B,
+                   0x6C, 0x00, 0x20, 0x6D, 0x6E, 0x6F, 0x70, 0x06, 0x71, 0x02, 0x70, 0x04, 0x00,
+                   0x72, 0x73, 0x74, 0x75, 0x76, 0x10, 0x77, 0x78, 0x79, 0x7A, 0x00, 0x2C})),
               "#aaabcdefaaaaghijaaaaaklaaamnopqaaaaaaaaaaaarstuvwxyzaaa");
 }
 
-TEST(OvbaDecompress, EmptyContainerIsEmptyText) { EXPECT_EQ(DecompressContainer("\x01"), ""); }
+TEST(OvbaDecompress, EmptyContainerIsEmptyText) {
+    EXPECT_EQ(DecompressContainer("\x01"), "");
+}
 
 TEST(OvbaDecompress, RawChunkOf4096Bytes) {
     std::string raw;
-    for (int i = 0; i < 4096; ++i) raw.push_back(static_cast<char>(i * 7 + 3));
+    for (int i = 0; i < 4096; ++i)
+        raw.push_back(static_cast<char>(i * 7 + 3));
     std::string chunk;
     PutU16(chunk, 0x3FFF);
     // A raw chunk followed by a compressed one: the second chunk's copy
@@ -99,12 +104,13 @@ TEST(OvbaDecompress, CopyTokenAtEachBitCountBoundary) {
         size_t difference;
         unsigned bitCount;
     };
-    const Case cases[] = {{16, 4},  {17, 5},  {32, 5},  {33, 6},   {64, 6},    {65, 7},
-                          {128, 7}, {129, 8}, {256, 8}, {257, 9},  {512, 9},   {513, 10},
+    const Case cases[] = {{16, 4},    {17, 5},    {32, 5},    {33, 6},    {64, 6},   {65, 7},
+                          {128, 7},   {129, 8},   {256, 8},   {257, 9},   {512, 9},  {513, 10},
                           {1024, 10}, {1025, 11}, {2048, 11}, {2049, 12}, {4093, 12}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.difference);
-        // "ABC", then 'C' repeated up to `difference`, then a copy of the chunk's first three bytes.
+        // "ABC", then 'C' repeated up to `difference`, then a copy of the chunk's first three
+        // bytes.
         const std::string out = DecompressContainer(Container({CompressedChunk({
             {false, 'A'},
             {false, 'B'},
@@ -121,8 +127,9 @@ TEST(OvbaDecompress, RefusesBrokenContainers) {
     PutU16(raw4095, 0x3FFE);
     raw4095 += std::string(4095, 'r');
     std::string claimsMore;
-    PutU16(claimsMore, 0xB000 | 20);  // 23 bytes claimed
-    claimsMore += "\x00" "abc";
+    PutU16(claimsMore, 0xB000 | 20); // 23 bytes claimed
+    claimsMore += "\x00"
+                  "abc";
 
     struct Case {
         const char *name;
@@ -132,7 +139,8 @@ TEST(OvbaDecompress, RefusesBrokenContainers) {
         {"empty", ""},
         {"wrong signature byte", Bytes({0x02, 0x19, 0xB0, 0x00, 0x61})},
         {"wrong chunk signature bits", Bytes({0x01, 0x03, 0xC0, 0x00, 0x61})},
-        {"lone byte where a chunk header belongs", Bytes({0x01, 0x03, 0xB0, 0x00, 0x61, 0x62, 0x63, 0x07})},
+        {"lone byte where a chunk header belongs",
+         Bytes({0x01, 0x03, 0xB0, 0x00, 0x61, 0x62, 0x63, 0x07})},
         {"chunk header claims more than is there", Container({claimsMore})},
         {"raw chunk claiming 4095 bytes", Container({raw4095})},
         {"raw chunk cut short", Container({std::string("\xFF\x3F", 2) + std::string(100, 'r')})},
@@ -155,5 +163,5 @@ TEST(OvbaDecompress, RefusesBrokenContainers) {
     }
 }
 
-}  // namespace
-}  // namespace qm::xls
+} // namespace
+} // namespace qm::xls

@@ -37,10 +37,13 @@ private:
     std::string path_;
 };
 
-inline com::Ref<com::Object> NewExcel() { return com::CreateObject(com::clsid::kExcelProgId); }
+inline com::Ref<com::Object> NewExcel() {
+    return com::CreateObject(com::clsid::kExcelProgId);
+}
 
 // Workbooks.Open FileName:=path, then the ActiveWorkbook, as the engine does.
-inline com::Ref<com::Object> OpenWorkbook(const com::Ref<com::Object> &app, const std::string &path) {
+inline com::Ref<com::Object> OpenWorkbook(const com::Ref<com::Object> &app,
+                                          const std::string &path) {
     com::Args args;
     args.Add("FileName", com::Variant(com::FromUtf8(path)));
     com::Call(com::Get(app, "Workbooks").ToObject(), "Open", args);
@@ -49,25 +52,30 @@ inline com::Ref<com::Object> OpenWorkbook(const com::Ref<com::Object> &app, cons
 
 inline std::vector<com::Ref<com::Object>> ModulesOf(const com::Ref<com::Object> &book) {
     std::vector<com::Ref<com::Object>> out;
-    for (const com::Variant &v : com::Enumerate(com::Get(book, "Modules").ToObject())) out.push_back(v.ToObject());
+    for (const com::Variant &v : com::Enumerate(com::Get(book, "Modules").ToObject()))
+        out.push_back(v.ToObject());
     return out;
 }
 
 inline std::vector<std::string> NamesOf(const std::vector<com::Ref<com::Object>> &modules) {
     std::vector<std::string> names;
-    for (const auto &m : modules) names.push_back(com::ToUtf8(com::Get(m, "Name").text()));
+    for (const auto &m : modules)
+        names.push_back(com::ToUtf8(com::Get(m, "Name").text()));
     return names;
 }
 
 // SaveAs FileName:=path, fileformat:=format.
-inline void SaveAs(const com::Ref<com::Object> &module, const std::string &path, int32_t format = -4158) {
+inline void SaveAs(const com::Ref<com::Object> &module, const std::string &path,
+                   int32_t format = -4158) {
     com::Args args;
     args.Add("FileName", com::Variant(com::FromUtf8(path)));
     args.Add("fileformat", com::Variant(format));
     com::Call(module, "SaveAs", args);
 }
 
-inline std::string ReadBytes(const std::string &path) { return sys::ReadFileBytes(com::FromUtf8(path)); }
+inline std::string ReadBytes(const std::string &path) {
+    return sys::ReadFileBytes(com::FromUtf8(path));
+}
 
 // The corpus of real workbooks, or empty when the shared folder is absent.
 inline std::string CorpusFolder() {
@@ -75,4 +83,4 @@ inline std::string CorpusFolder() {
     return std::filesystem::is_directory(folder) ? folder : std::string();
 }
 
-}  // namespace qm::xls::test
+} // namespace qm::xls::test

@@ -22,7 +22,8 @@ TEST(EditorLines, HidesAttributeLines) {
     };
     const Case cases[] = {
         {"module attributes at the top",
-         u"Attribute VB_Name = \"Module1\"\r\nAttribute VB_Base = \"0{00020820}\"\r\nOption Explicit\r\n",
+         u"Attribute VB_Name = \"Module1\"\r\nAttribute VB_Base = \"0{00020820}\"\r\nOption "
+         u"Explicit\r\n",
          {u"Option Explicit"}},
         {"procedure attributes after the head",
          u"Attribute VB_Name = \"M\"\r\nSub TestMacro()\r\n"
@@ -32,9 +33,11 @@ TEST(EditorLines, HidesAttributeLines) {
         {"after the last line of a continued head",
          u"Public Static Function F(a As Long, _\r\n    b As Long) As Long\r\n"
          u"Attribute F.VB_UserMemId = 0\r\nF = a\r\nEnd Function\r\n",
-         {u"Public Static Function F(a As Long, _", u"    b As Long) As Long", u"F = a", u"End Function"}},
+         {u"Public Static Function F(a As Long, _", u"    b As Long) As Long", u"F = a",
+          u"End Function"}},
         {"property procedures",
-         u"Private Property Get Value() As Long\r\nAttribute Value.VB_UserMemId = 0\r\nEnd Property\r\n",
+         u"Private Property Get Value() As Long\r\nAttribute Value.VB_UserMemId = 0\r\nEnd "
+         u"Property\r\n",
          {u"Private Property Get Value() As Long", u"End Property"}},
         {"attribute-like lines inside code stay",
          u"Sub A()\r\nx = 1\r\nAttribute A.VB_Description = \"late\"\r\nEnd Sub\r\n",
@@ -55,7 +58,8 @@ TEST(EditorLines, HidesAttributeLines) {
         m.codePage = 1252;
         m.source = sys::Encode(c.source, 1252);
         Text joined;
-        for (const Text &line : c.expected) joined += line + u"\r\n";
+        for (const Text &line : c.expected)
+            joined += line + u"\r\n";
         EXPECT_EQ(SaveAsTextBytes(m), sys::EncodeAnsi(joined));
     }
 }
@@ -63,9 +67,10 @@ TEST(EditorLines, HidesAttributeLines) {
 TEST(SaveAsText, DoubleByteProcedureNames) {
     ModuleSheet m;
     m.codePage = 932;
-    m.source = sys::Encode(u"Attribute VB_Name = \"集計\"\r\nSub 集計()\r\nAttribute 集計.VB_Description = \"ソ\"\r\n"
-                           u"' ソース _\r\nEnd Sub\r\n",
-                           932);
+    m.source = sys::Encode(
+        u"Attribute VB_Name = \"集計\"\r\nSub 集計()\r\nAttribute 集計.VB_Description = \"ソ\"\r\n"
+        u"' ソース _\r\nEnd Sub\r\n",
+        932);
     EXPECT_EQ(SaveAsTextBytes(m), sys::EncodeAnsi(u"Sub 集計()\r\n' ソース _\r\nEnd Sub\r\n"));
 }
 
@@ -84,12 +89,12 @@ TEST(SaveAsText, Excel5ModuleSheetGetsTheNotice) {
     const std::string bytes = SaveAsTextBytes(m);
     Text expected;
     for (const Text &line : Excel5NoticeLines()) {
-        ASSERT_EQ(line.substr(0, 1), u"'");  // comment lines only
+        ASSERT_EQ(line.substr(0, 1), u"'"); // comment lines only
         expected += line + u"\r\n";
     }
     EXPECT_EQ(bytes, sys::EncodeAnsi(expected));
     EXPECT_NE(expected.find(u"Excel 5.0/95"), Text::npos);
 }
 
-}  // namespace
-}  // namespace qm::xls
+} // namespace
+} // namespace qm::xls

@@ -19,7 +19,8 @@ namespace {
 
 std::vector<std::filesystem::path> Workbooks() {
     std::vector<std::filesystem::path> files;
-    for (const std::string &folder : {CorpusFolder(), std::string(QM_SOURCE_DIR) + "/fuzz/xls_read/corpus"}) {
+    for (const std::string &folder :
+         {CorpusFolder(), std::string(QM_SOURCE_DIR) + "/fuzz/xls_read/corpus"}) {
         if (folder.empty() || !std::filesystem::is_directory(folder)) continue;
         for (const auto &e : std::filesystem::directory_iterator(folder))
             if (e.path().extension() == ".xls") files.push_back(e.path());
@@ -33,7 +34,8 @@ std::vector<std::filesystem::path> Workbooks() {
 bool ReadsOrRefuses(const std::string &bytes, std::string *what) {
     try {
         const Workbook book = ReadWorkbook(bytes);
-        for (const ModuleSheet &m : book.modules) SaveAsTextBytes(m);
+        for (const ModuleSheet &m : book.modules)
+            SaveAsTextBytes(m);
         return true;
     } catch (const ReadError &) {
         return true;
@@ -50,13 +52,15 @@ TEST(ReaderRobustness, TruncatedAndChangedWorkbooks) {
     for (const auto &path : files) {
         SCOPED_TRACE(path.filename().string());
         std::ifstream in(path, std::ios::binary);
-        const std::string original((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string original((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
         std::string what;
 
         // Cut from the tail at evenly spread points, and one byte at a time near the end.
         const size_t n = original.size();
         for (size_t cut = 0; cut < n; cut += std::max<size_t>(1, n / 97))
-            ASSERT_TRUE(ReadsOrRefuses(original.substr(0, cut), &what)) << "cut at " << cut << ": " << what;
+            ASSERT_TRUE(ReadsOrRefuses(original.substr(0, cut), &what))
+                << "cut at " << cut << ": " << what;
         for (size_t back = 1; back <= 16 && back <= n; ++back)
             ASSERT_TRUE(ReadsOrRefuses(original.substr(0, n - back), &what)) << what;
 
@@ -73,5 +77,5 @@ TEST(ReaderRobustness, TruncatedAndChangedWorkbooks) {
     }
 }
 
-}  // namespace
-}  // namespace qm::xls::test
+} // namespace
+} // namespace qm::xls::test

@@ -56,14 +56,16 @@ TEST_F(ExcelServer, ModulesAreTheStandardModulesInDirOrder) {
     const auto book = OpenWorkbook(app, Write("order.xls", wb));
     const auto modules = ModulesOf(book);
     EXPECT_EQ(NamesOf(modules), (std::vector<std::string>{"Zeta", "Alpha"}));
-    for (const auto &m : modules) EXPECT_EQ(com::Get(m, "Visible"), Variant(true));
+    for (const auto &m : modules)
+        EXPECT_EQ(com::Get(m, "Visible"), Variant(true));
 
     const auto collection = com::Get(book, "Modules").ToObject();
     EXPECT_EQ(com::Get(collection, "Count"), Variant(int32_t{2}));
     EXPECT_EQ(com::Get(collection, "Item", {Variant(int32_t{2})}).object(), modules[1]);
     EXPECT_EQ(com::Get(collection, "Item", {Variant(u"alpha")}).object(), modules[1]);
     EXPECT_EQ(com::Get(book, "Modules", {Variant(int16_t{1})}).object(), modules[0]);
-    EXPECT_EQ(ErrorNumberOf([&] { com::Get(collection, "Item", {Variant(int32_t{3})}); }), com::err::kSubscript);
+    EXPECT_EQ(ErrorNumberOf([&] { com::Get(collection, "Item", {Variant(int32_t{3})}); }),
+              com::err::kSubscript);
     EXPECT_EQ(com::Get(book, "ProtectStructure"), Variant(false));
     EXPECT_EQ(com::Get(book, "ProtectWindows"), Variant(false));
 }
@@ -105,8 +107,9 @@ TEST_F(ExcelServer, DefaultPasswordWorkbookOpensWithItsProtection) {
 TEST_F(ExcelServer, SaveAsWritesTheEditorTextToExactlyThatPath) {
     w::Workbook wb;
     wb.codePage = 932;
-    wb.modules = {w::StandardModule(u"集計", u"' 合計\r\nSub Total()\r\nAttribute Total.VB_Description = \"d\"\r\nEnd Sub",
-                                    932)};
+    wb.modules = {w::StandardModule(
+        u"集計", u"' 合計\r\nSub Total()\r\nAttribute Total.VB_Description = \"d\"\r\nEnd Sub",
+        932)};
     const auto modules = ModulesOf(OpenWorkbook(app, Write("jp.xls", wb)));
     ASSERT_EQ(modules.size(), 1u);
     EXPECT_EQ(com::Get(modules[0], "Name").text(), u"集計");
@@ -143,7 +146,8 @@ std::string CompoundFileWithout(const char *streamName) {
     gsf_output_close(GSF_OUTPUT(root));
     g_object_unref(root);
     const auto *bytes = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(memory));
-    std::string out(reinterpret_cast<const char *>(bytes), static_cast<size_t>(gsf_output_size(memory)));
+    std::string out(reinterpret_cast<const char *>(bytes),
+                    static_cast<size_t>(gsf_output_size(memory)));
     g_object_unref(memory);
     return out;
 }
@@ -198,5 +202,5 @@ TEST_F(ExcelServer, ApplicationMembers) {
     EXPECT_EQ(ErrorNumberOf([&] { com::Get(book, "Sheets"); }), com::err::kNoSuchMember);
 }
 
-}  // namespace
-}  // namespace qm::xls::test
+} // namespace
+} // namespace qm::xls::test

@@ -17,15 +17,21 @@ std::string Record(uint16_t id, std::string data) {
     r.push_back(static_cast<char>(id & 0xFF));
     r.push_back(static_cast<char>(id >> 8));
     const auto size = static_cast<uint32_t>(data.size());
-    for (int i = 0; i < 4; ++i) r.push_back(static_cast<char>(size >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+        r.push_back(static_cast<char>(size >> (8 * i)));
     return r + data;
 }
 
-std::string U16(uint16_t v) { return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; }
-std::string U32(uint32_t v) { return U16(static_cast<uint16_t>(v)) + U16(static_cast<uint16_t>(v >> 16)); }
+std::string U16(uint16_t v) {
+    return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
+}
+std::string U32(uint32_t v) {
+    return U16(static_cast<uint16_t>(v)) + U16(static_cast<uint16_t>(v >> 16));
+}
 std::string Utf16(std::u16string_view s) {
     std::string out;
-    for (char16_t c : s) out += U16(c);
+    for (char16_t c : s)
+        out += U16(c);
     return out;
 }
 
@@ -54,7 +60,10 @@ const std::string kEnd = Record(0x0010, U32(0));
 TEST(VbaDir, ModulesInDirOrderWithNamesKindsAndOffsets) {
     const VbaDir dir = ParseVbaDir(ProjectPart(1252, 3) + Module("Zeta", u"Zeta", true, 120) +
                                    Module("ThisWorkbook", u"ThisWorkbook", false, 900) +
-                                   Module("M\xF3" "dulo1", u"Módulo1", true, 0) + kEnd);
+                                   Module("M\xF3"
+                                          "dulo1",
+                                          u"Módulo1", true, 0) +
+                                   kEnd);
     EXPECT_EQ(dir.codePage, 1252);
     ASSERT_EQ(dir.modules.size(), 3u);
     EXPECT_EQ(dir.modules[0].name, "Zeta");
@@ -64,12 +73,13 @@ TEST(VbaDir, ModulesInDirOrderWithNamesKindsAndOffsets) {
     EXPECT_FALSE(dir.modules[1].procedural);
     EXPECT_EQ(dir.modules[2].unicodeName, std::u16string(u"Módulo1"));
     EXPECT_EQ(dir.modules[2].unicodeStreamName, std::u16string(u"Módulo1"));
-    EXPECT_EQ(dir.modules[2].streamName, "M\xF3" "dulo1");
+    EXPECT_EQ(dir.modules[2].streamName, "M\xF3"
+                                         "dulo1");
 }
 
 TEST(VbaDir, ModuleWithoutUnicodeRecords) {
-    const std::string module = Record(0x0019, "Old") + Record(0x001A, "Old") + Record(0x0031, U32(7)) +
-                               Record(0x0021, "") + Record(0x002B, U32(0));
+    const std::string module = Record(0x0019, "Old") + Record(0x001A, "Old") +
+                               Record(0x0031, U32(7)) + Record(0x0021, "") + Record(0x002B, U32(0));
     const VbaDir dir = ParseVbaDir(ProjectPart(932, 1) + module + kEnd);
     ASSERT_EQ(dir.modules.size(), 1u);
     EXPECT_FALSE(dir.modules[0].unicodeName);
@@ -94,13 +104,13 @@ TEST(VbaDir, RefusesDirStreamsThatDoNotParse) {
         {"record larger than the stream", ProjectPart(1252, 1) + sizeTooLarge},
         {"fewer modules than declared", ProjectPart(1252, 2) + one + kEnd},
         {"more modules than declared", ProjectPart(1252, 1) + one + one + kEnd},
-        {"module without terminator", ProjectPart(1252, 2) + one.substr(0, one.size() - 10) + one + kEnd},
-        {"standard module without offset",
-         ProjectPart(1252, 1) + Record(0x0019, "A") + Record(0x001A, "A") + Record(0x0021, "") +
-             Record(0x002B, U32(0)) + kEnd},
-        {"module without type",
-         ProjectPart(1252, 1) + Record(0x0019, "A") + Record(0x001A, "A") + Record(0x0031, U32(0)) +
-             Record(0x002B, U32(0)) + kEnd},
+        {"module without terminator",
+         ProjectPart(1252, 2) + one.substr(0, one.size() - 10) + one + kEnd},
+        {"standard module without offset", ProjectPart(1252, 1) + Record(0x0019, "A") +
+                                               Record(0x001A, "A") + Record(0x0021, "") +
+                                               Record(0x002B, U32(0)) + kEnd},
+        {"module without type", ProjectPart(1252, 1) + Record(0x0019, "A") + Record(0x001A, "A") +
+                                    Record(0x0031, U32(0)) + Record(0x002B, U32(0)) + kEnd},
         {"no code page", Record(0x000F, U16(1)) + one + kEnd},
     };
     for (const Case &c : cases) {
@@ -109,5 +119,5 @@ TEST(VbaDir, RefusesDirStreamsThatDoNotParse) {
     }
 }
 
-}  // namespace
-}  // namespace qm::xls
+} // namespace
+} // namespace qm::xls

@@ -72,7 +72,7 @@ TEST(FullPathName, ResolvesCaseWhenOneEntryMatches) {
     TempDir dir;
     fs::create_directory(dir / "Forms");
     Touch(dir / "Forms/Main.frm");
-    Touch(dir / "\xc3\x84rger.bas");  // Ärger.bas
+    Touch(dir / "\xc3\x84rger.bas"); // Ärger.bas
     Touch(dir / "Two.bas");
     Touch(dir / "TWO.bas");
     const Text base = dir.text();

@@ -1,7 +1,7 @@
 #include "viewer/main_window/window_look.h"
 
-#include <QFile>
 #include <QApplication>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>

@@ -7,4 +7,4 @@ namespace qm::viewer {
 
 void LoadResources();
 
-}  // namespace qm::viewer
+} // namespace qm::viewer

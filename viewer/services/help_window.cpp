@@ -49,8 +49,7 @@ constexpr int kSearchPage = 1;
 } // namespace
 
 QString AppHelpFile() {
-    if (!strHelpFile.empty())
-        return ToQString(strHelpFile);
+    if (!strHelpFile.empty()) return ToQString(strHelpFile);
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Quillmap.hlp"));
 }
 

@@ -114,7 +114,8 @@ bool KeyStore::SetValue(com::TextView subKey, com::TextView value) {
     for (std::string &line : lines) {
         if (line.empty() || line[0] == ';' || line[0] == '#') continue;
         size_t eq = line.find('=');
-        if (eq != std::string::npos && com::EqualsNoCase(std::string_view(line).substr(0, eq), key)) {
+        if (eq != std::string::npos &&
+            com::EqualsNoCase(std::string_view(line).substr(0, eq), key)) {
             line = entry;
             replaced = true;
             break;
