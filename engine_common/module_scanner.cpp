@@ -23,7 +23,8 @@ struct HeadKeyword {
     EndKind end;
 };
 
-// The thirty head keywords, each recogniser's in its own order.
+// The forty head keywords, each recogniser's in its own order. "Friend" heads
+// take the codes of the "Public" forms.
 constexpr HeadKeyword kHeads[] = {
     {"sub ", kRecSub, 1, false, EndKind::Sub},
     {"private sub ", kRecSub, 3, false, EndKind::Sub},
@@ -31,30 +32,40 @@ constexpr HeadKeyword kHeads[] = {
     {"static sub ", kRecSub, 2, true, EndKind::Sub},
     {"private static sub ", kRecSub, 4, true, EndKind::Sub},
     {"public static sub ", kRecSub, 2, true, EndKind::Sub},
+    {"friend sub ", kRecSub, 1, false, EndKind::Sub},
+    {"friend static sub ", kRecSub, 2, true, EndKind::Sub},
     {"function ", kRecFunction, 5, false, EndKind::Function},
     {"private function ", kRecFunction, 7, false, EndKind::Function},
     {"public function ", kRecFunction, 5, false, EndKind::Function},
     {"static function ", kRecFunction, 6, true, EndKind::Function},
     {"private static function ", kRecFunction, 8, true, EndKind::Function},
     {"public static function ", kRecFunction, 6, true, EndKind::Function},
+    {"friend function ", kRecFunction, 5, false, EndKind::Function},
+    {"friend static function ", kRecFunction, 6, true, EndKind::Function},
     {"property get ", kRecPropertyGet, 9, false, EndKind::Property},
     {"private property get ", kRecPropertyGet, 11, false, EndKind::Property},
     {"public property get ", kRecPropertyGet, 9, false, EndKind::Property},
     {"static property get ", kRecPropertyGet, 10, true, EndKind::Property},
     {"private static property get ", kRecPropertyGet, 12, true, EndKind::Property},
     {"public static property get ", kRecPropertyGet, 10, true, EndKind::Property},
+    {"friend property get ", kRecPropertyGet, 9, false, EndKind::Property},
+    {"friend static property get ", kRecPropertyGet, 10, true, EndKind::Property},
     {"property let ", kRecPropertyLet, 13, false, EndKind::Property},
     {"private property let ", kRecPropertyLet, 15, false, EndKind::Property},
     {"public property let ", kRecPropertyLet, 13, false, EndKind::Property},
     {"static property let ", kRecPropertyLet, 14, true, EndKind::Property},
     {"private static property let ", kRecPropertyLet, 16, true, EndKind::Property},
     {"public static property let ", kRecPropertyLet, 14, true, EndKind::Property},
+    {"friend property let ", kRecPropertyLet, 13, false, EndKind::Property},
+    {"friend static property let ", kRecPropertyLet, 14, true, EndKind::Property},
     {"property set ", kRecPropertySet, 17, false, EndKind::Property},
     {"private property set ", kRecPropertySet, 19, false, EndKind::Property},
     {"public property set ", kRecPropertySet, 17, false, EndKind::Property},
     {"static property set ", kRecPropertySet, 18, true, EndKind::Property},
     {"private static property set ", kRecPropertySet, 20, true, EndKind::Property},
     {"public static property set ", kRecPropertySet, 18, true, EndKind::Property},
+    {"friend property set ", kRecPropertySet, 17, false, EndKind::Property},
+    {"friend static property set ", kRecPropertySet, 18, true, EndKind::Property},
 };
 
 constexpr std::string_view EndKeyword(EndKind k) {
@@ -86,6 +97,42 @@ template <class Ch> bool BeginsWith(const Ch *p, size_t n, std::string_view kw) 
 template <class Ch> bool MayBeHead(Ch first) noexcept {
     const unsigned c = Fold(first);
     return c == 's' || c == 'f' || c == 'p';
+}
+
+template <class Ch> bool IsBlank(Ch c) noexcept {
+    return c == ' ' || c == '\t';
+}
+
+// The blanks and tabs a line starts with; heads and end lines are tested after them.
+template <class Ch> size_t Indent(const Ch *p, size_t n) noexcept {
+    size_t k = 0;
+    while (k < n && IsBlank(p[k]))
+        ++k;
+    return k;
+}
+
+// True when one of the statements of `line` (split at ":" outside string
+// literals, up to a comment) begins with `endKw`: the procedure ends on its head line.
+bool HasEndStatement(TextView line, std::string_view endKw) noexcept {
+    size_t k = 0;
+    while (k < line.size()) {
+        k += Indent(line.data() + k, line.size() - k);
+        const TextView rest = line.substr(k);
+        if (BeginsWith(rest.data(), rest.size(), endKw)) return true;
+        if (BeginsWith(rest.data(), rest.size(), "rem") &&
+            (rest.size() == 3 || IsBlank(rest[3]) || rest[3] == ':'))
+            return false;
+        bool quoted = false;
+        for (; k < line.size(); ++k) {
+            const char16_t c = line[k];
+            if (c == u'"') quoted = !quoted;
+            if (quoted) continue;
+            if (c == u'\'') return false;
+            if (c == u':') break;
+        }
+        ++k;
+    }
+    return false;
 }
 
 template <class Ch>
@@ -303,6 +350,12 @@ bool LineBeginsWith(const Lines &lines, size_t i, std::string_view kw) noexcept 
     return BeginsWith(lines.data(i), lines.length(i), kw);
 }
 
+template <class Lines>
+bool IndentedLineBeginsWith(const Lines &lines, size_t i, std::string_view kw) noexcept {
+    const size_t k = Indent(lines.data(i), lines.length(i));
+    return BeginsWith(lines.data(i) + k, lines.length(i) - k, kw);
+}
+
 template <class Lines> bool IsLeadingCommentLine(const Lines &lines, size_t j) noexcept {
     if (lines.length(j) == 0) return false;
     const auto c = lines.data(j)[0];
@@ -347,30 +400,36 @@ void Cut(const Lines &lines, const AnalyzerKind &kind, TextView errorSource,
             ++i;
             continue;
         }
-        const HeadKeyword *head = FindHead(lines.data(i), lines.length(i), rec);
+        const size_t indent = Indent(lines.data(i), lines.length(i));
+        const HeadKeyword *head = FindHead(lines.data(i) + indent, lines.length(i) - indent, rec);
         if (!head) {
             ++i;
             continue;
         }
-        // The name is the rest of the head line up to its first "(".
+        // The name is the rest of the head line up to its first "(", without
+        // the blanks before it.
         const Text line = lines.Line(i);
-        const TextView rest = TextView(line).substr(head->lower.size());
+        const TextView rest = TextView(line).substr(indent + head->lower.size());
         const size_t paren = rest.find(u'(');
         if (paren == TextView::npos) com::RaiseStd(com::err::kInvalidCall, Text(errorSource));
+        TextView name = rest.substr(0, paren);
+        while (!name.empty() && IsBlank(name.back()))
+            name.remove_suffix(1);
 
         size_t s = i;
         while (s > 0 && IsLeadingCommentLine(lines, s - 1))
             --s;
         const std::string_view endKw = EndKeyword(head->end);
         size_t e = i;
-        while (e < m && !LineBeginsWith(lines, e, endKw))
-            ++e;
+        if (!HasEndStatement(rest, endKw))
+            while (e < m && !IndentedLineBeginsWith(lines, e, endKw))
+                ++e;
         const bool ended = e < m;
         if (!ended) e = m - 1;
 
         Text text = lines.Join(s, e);
         mark(s, e);
-        sink(Text(rest.substr(0, paren)), head->procType, head->isStatic, std::move(text));
+        sink(Text(name), head->procType, head->isStatic, std::move(text));
         // Without an end line the state never returns to Outside.
         if (!ended) break;
         i = e + 1;
@@ -413,9 +472,10 @@ bool AsciiTransparent(int codePage) {
 } // namespace
 
 bool MatchHead(TextView line, uint16_t recognisers, HeadMatch &match) noexcept {
-    const HeadKeyword *h = FindHead(line.data(), line.size(), recognisers);
+    const size_t indent = Indent(line.data(), line.size());
+    const HeadKeyword *h = FindHead(line.data() + indent, line.size() - indent, recognisers);
     if (!h) return false;
-    match = {h->lower.size(), h->procType, h->isStatic};
+    match = {indent + h->lower.size(), h->procType, h->isStatic};
     return true;
 }
 

@@ -28,10 +28,11 @@ void CutModuleBytes(std::string_view bytes, const AnalyzerKind &kind, TextView e
 void CutModuleLines(std::span<const Text> lines, const AnalyzerKind &kind, TextView errorSource,
                     const RecordSink &sink);
 
-// The head keyword that `line` begins with among `recognisers` (without regard
-// to ASCII letter case): its kind code and static flag. False when none.
+// The head keyword that `line` begins with after its leading blanks and tabs,
+// among `recognisers` (without regard to ASCII letter case): where the name
+// starts, its kind code and static flag. False when none.
 struct HeadMatch {
-    size_t keywordLength = 0;
+    size_t keywordLength = 0; // with the leading blanks
     int32_t procType = 0;
     bool isStatic = false;
 };

@@ -73,7 +73,7 @@ TEST_F(ExcelProject, ExportsEachModuleSheetAndListsItInOrder) {
     EXPECT_EQ(com::Get(p, "Modules", {Variant(int16_t{1})}).ToObject(), a);
     EXPECT_EQ(Code(p, Variant(u"A")), a);
 
-    // The analyzer is not run by the export; it cuts Sub and Function only.
+    // The analyzer is not run by the export.
     EXPECT_EQ(com::Call(b, "ProceduresCount").ToLong(), 0);
     EXPECT_THAT(Records(b),
                 ElementsAre(std::pair<Text, Text>(
@@ -81,18 +81,18 @@ TEST_F(ExcelProject, ExportsEachModuleSheetAndListsItInOrder) {
                             std::pair<Text, Text>(u"(General)", u"Dim z\r\n")));
 }
 
-TEST_F(ExcelProject, ExportedTextIsCutWithoutHeaderOrPropertyRecognisers) {
+TEST_F(ExcelProject, ExportedTextIsCutWithoutHeaderRecognisers) {
     fs::path book = Book("kinds.fake",
                          "sheet True K\nAttribute VB_Name = \"K\"\nProperty Get P()\nEnd Property\n"
                          "Private Static Function F(a)\nEnd Function\nend\n");
     Ref<com::Object> k = Code(Analyzed(book), L(1));
-    EXPECT_THAT(
-        Records(k),
-        ElementsAre(
-            std::pair<Text, Text>(u"F", u"Private Static Function F(a)\r\nEnd Function\r\n"),
-            std::pair<Text, Text>(u"(General)", u"Attribute VB_Name = \"K\"\r\n"
-                                                u"Property Get P()\r\nEnd Property\r\n")));
-    Ref<com::Object> f = com::Call(k, "Procedures", {L(1)}).ToObject();
+    EXPECT_THAT(Records(k),
+                ElementsAre(std::pair<Text, Text>(u"P", u"Property Get P()\r\nEnd Property\r\n"),
+                            std::pair<Text, Text>(
+                                u"F", u"Private Static Function F(a)\r\nEnd Function\r\n"),
+                            std::pair<Text, Text>(u"(General)", u"Attribute VB_Name = \"K\"\r\n")));
+    EXPECT_EQ(com::Get(com::Call(k, "Procedures", {L(1)}).ToObject(), "ProcType").ToLong(), 9);
+    Ref<com::Object> f = com::Call(k, "Procedures", {L(2)}).ToObject();
     EXPECT_EQ(com::Get(f, "ProcType").ToLong(), 8);
     // lngGetPathAndTitle is private in this analyzer.
     EXPECT_EQ(

@@ -89,30 +89,40 @@ const HeadRow kHeadRows[] = {
     {"Public Static Sub ", 2, true, "End Sub"},
     {"Private Sub ", 3, false, "End Sub"},
     {"Private Static Sub ", 4, true, "End Sub"},
+    {"Friend Sub ", 1, false, "End Sub"},
+    {"Friend Static Sub ", 2, true, "End Sub"},
     {"Function ", 5, false, "End Function"},
     {"Public Function ", 5, false, "End Function"},
     {"Static Function ", 6, true, "End Function"},
     {"Public Static Function ", 6, true, "End Function"},
     {"Private Function ", 7, false, "End Function"},
     {"Private Static Function ", 8, true, "End Function"},
+    {"Friend Function ", 5, false, "End Function"},
+    {"Friend Static Function ", 6, true, "End Function"},
     {"Property Get ", 9, false, "End Property"},
     {"Public Property Get ", 9, false, "End Property"},
     {"Static Property Get ", 10, true, "End Property"},
     {"Public Static Property Get ", 10, true, "End Property"},
     {"Private Property Get ", 11, false, "End Property"},
     {"Private Static Property Get ", 12, true, "End Property"},
+    {"Friend Property Get ", 9, false, "End Property"},
+    {"Friend Static Property Get ", 10, true, "End Property"},
     {"Property Let ", 13, false, "End Property"},
     {"Public Property Let ", 13, false, "End Property"},
     {"Static Property Let ", 14, true, "End Property"},
     {"Public Static Property Let ", 14, true, "End Property"},
     {"Private Property Let ", 15, false, "End Property"},
     {"Private Static Property Let ", 16, true, "End Property"},
+    {"Friend Property Let ", 13, false, "End Property"},
+    {"Friend Static Property Let ", 14, true, "End Property"},
     {"Property Set ", 17, false, "End Property"},
     {"Public Property Set ", 17, false, "End Property"},
     {"Static Property Set ", 18, true, "End Property"},
     {"Public Static Property Set ", 18, true, "End Property"},
     {"Private Property Set ", 19, false, "End Property"},
     {"Private Static Property Set ", 20, true, "End Property"},
+    {"Friend Property Set ", 17, false, "End Property"},
+    {"Friend Static Property Set ", 18, true, "End Property"},
 };
 
 TEST(HeadKeywords, EveryKeywordInEveryLetterCaseGivesItsCode) {
@@ -120,13 +130,15 @@ TEST(HeadKeywords, EveryKeywordInEveryLetterCaseGivesItsCode) {
         for (const std::string &kw : {std::string(row.keyword), Upper(row.keyword),
                                       Lower(row.keyword), Mixed(row.keyword)}) {
             SCOPED_TRACE(kw);
-            // The name keeps the line's case and the blank before "(".
-            const auto cuts =
-                CutLines(kinds::kVBClass, {kw + "Nm_1 (x)", "  body", Upper(row.end)});
-            ASSERT_EQ(cuts.size(), 2u);
-            EXPECT_EQ(cuts[0], (Cut{"Nm_1 ", row.code, row.isStatic,
-                                    kw + "Nm_1 (x)\r\n  body\r\n" + Upper(row.end) + "\r\n"}));
-            EXPECT_EQ(cuts[1], (Cut{"(General)", 0, false, ""}));
+            // The name keeps the line's case and loses the blanks before "(".
+            for (const AnalyzerKind *kind : kinds::kAll) {
+                const auto cuts = CutLines(*kind, {kw + "Nm_1 \t(x)", "  body", Upper(row.end)});
+                ASSERT_EQ(cuts.size(), 2u) << kind->className;
+                EXPECT_EQ(cuts[0], (Cut{"Nm_1", row.code, row.isStatic,
+                                        kw + "Nm_1 \t(x)\r\n  body\r\n" + Upper(row.end) + "\r\n"}))
+                    << kind->className;
+                EXPECT_EQ(cuts[1], (Cut{"(General)", 0, false, ""}));
+            }
 
             HeadMatch m;
             ASSERT_TRUE(MatchHead(U(kw + "X()"), kRecSubFunction | kRecProperties, m));
@@ -136,24 +148,24 @@ TEST(HeadKeywords, EveryKeywordInEveryLetterCaseGivesItsCode) {
     }
 }
 
-TEST(HeadKeywords, PropertyHeadsOnlyInClasses) {
-    for (const AnalyzerKind *kind : {&kinds::kVBModule, &kinds::kVBForm, &kinds::kExcelModule}) {
-        const auto cuts =
-            CutLines(*kind, {"Property Get P()", "End Property", "Sub S()", "End Sub"});
-        ASSERT_EQ(cuts.size(), 2u) << kind->className;
-        EXPECT_EQ(cuts[0].name, "S");
-        // The property lies before the first recognised procedure: it is declarations.
-        EXPECT_EQ(cuts[1].text, "Property Get P()\r\nEnd Property\r\n");
+TEST(HeadKeywords, NearMissesAreNoHeads) {
+    for (const char *line :
+         {"Private  Sub A()", "SubA()", "Sub", "Friend  Sub A()", "FriendSub A()",
+          "Private Friend Sub A()", "Static Private Sub A()", "Property A()", "Public Property A()",
+          "'Sub A()", "Rem Sub A()", "Private Static Get A()", "\u3000Sub A()",
+          "Private Declare Function A Lib \"k\" ()"}) {
+        HeadMatch m;
+        EXPECT_FALSE(MatchHead(U(line), 0xFFFF, m)) << line;
     }
 }
 
-TEST(HeadKeywords, NearMissesAreNoHeads) {
-    for (const char *line :
-         {"Private  Sub A()", " Sub A()", "\tSub A()", "SubA()", "Sub", "Friend Sub A()",
-          "Static Private Sub A()", "Property A()", "Public Property A()", "'Sub A()",
-          "Rem Sub A()", "Private Static Get A()"}) {
+TEST(HeadKeywords, LeadingBlanksAndTabsArePassedOver) {
+    for (const char *indent : {" ", "    ", "\t", "\t \t"}) {
         HeadMatch m;
-        EXPECT_FALSE(MatchHead(U(line), 0xFFFF, m)) << line;
+        const std::string line = std::string(indent) + "Friend Static Function F()";
+        ASSERT_TRUE(MatchHead(U(line), kRecSubFunction, m)) << line;
+        EXPECT_EQ(m.procType, 6);
+        EXPECT_EQ(line.substr(m.keywordLength), "F()");
     }
 }
 
@@ -225,12 +237,19 @@ TEST(StateMachine, Cases) {
          &kinds::kVBModule,
          {"x", "  ' c", "Sub A()", "End Sub"},
          {{"A", 1, false, "Sub A()\r\nEnd Sub\r\n"}, {"(General)", 0, false, "x\r\n  ' c\r\n"}}},
-        {"an indented end line runs on to the next end in the first column",
+        {"indented heads and end lines, the text kept as it stands",
          &kinds::kVBModule,
-         {"Sub A()", "  End Sub", "Sub B()", "End Sub", "Sub C()", "End Sub"},
-         {{"A", 1, false, "Sub A()\r\n  End Sub\r\nSub B()\r\nEnd Sub\r\n"},
-          {"C", 1, false, "Sub C()\r\nEnd Sub\r\n"},
+         {"Sub A()", "  End Sub", "\tSub B()", "\t\tx", "\tEnd Sub", "  Sub C()", "End Sub"},
+         {{"A", 1, false, "Sub A()\r\n  End Sub\r\n"},
+          {"B", 1, false, "\tSub B()\r\n\t\tx\r\n\tEnd Sub\r\n"},
+          {"C", 1, false, "  Sub C()\r\nEnd Sub\r\n"},
           {"(General)", 0, false, ""}}},
+        {"design block, VERSION and Attribute only in the first column",
+         &kinds::kVBForm,
+         {" VERSION 5.00", " Attribute VB_Name = \"F\"", " Begin VB.Form F", "Sub A()", "End Sub"},
+         {{"A", 1, false, "Sub A()\r\nEnd Sub\r\n"},
+          {"(General)", 0, false,
+           " VERSION 5.00\r\n Attribute VB_Name = \"F\"\r\n Begin VB.Form F\r\n"}}},
         {"no end line: the rest of the file, no later head",
          &kinds::kVBModule,
          {"d", "Function F()", "x", "Sub G()", "End Sub"},
@@ -365,6 +384,126 @@ TEST(BytePath, BinaryBytesAreTextAllTheSame) {
     CutModuleLines(lines, kinds::kVBForm, u"T", Collect(viaLines));
     EXPECT_EQ(CutBytes(kinds::kVBForm, bytes), viaLines);
     EXPECT_EQ(viaLines.back().name, "(General)");
+}
+
+// Modules as VB5 and VB6 write them, in code page 932: each cut through the
+// byte path and through decoded lines, by every analyzer.
+struct SjisCase {
+    const char *what;
+    std::vector<std::string> lines; // UTF-8 here, code page 932 in the module
+    std::vector<Cut> want;
+};
+
+std::string SjisModule(const std::vector<std::string> &lines) {
+    std::string utf8;
+    for (const auto &l : lines)
+        utf8 += l + "\r\n";
+    return qm::sys::Encode(U(utf8), 932);
+}
+
+void ExpectCutsEverywhere(const SjisCase &c) {
+    const std::string bytes = SjisModule(c.lines);
+    for (const AnalyzerKind *kind : kinds::kAll) {
+        EXPECT_EQ(CutBytes(*kind, bytes), c.want) << c.what << " / " << kind->className;
+        EXPECT_EQ(CutLines(*kind, c.lines), c.want) << c.what << " / " << kind->className;
+    }
+}
+
+TEST(ReadingRules, ShiftJisModules) {
+    const std::vector<SjisCase> cases = {
+        {"Friend heads take the codes of the Public forms",
+         {"Private m名前 As String", "Friend Property Get 名前() As String", "    名前 = m名前",
+          "End Property", "Friend Static Sub 記録(ByVal 内容 As String)", "End Sub",
+          "friend function 検索(ByVal キー As String) As Long", "End Function",
+          "Friend Property Let 名前(ByVal 値 As String)", "End Property",
+          "Friend Static Property Set 接続(ByVal 値 As Object)", "End Property"},
+         {{"名前", 9, false,
+           "Friend Property Get 名前() As String\r\n    名前 = m名前\r\nEnd Property\r\n"},
+          {"記録", 2, true, "Friend Static Sub 記録(ByVal 内容 As String)\r\nEnd Sub\r\n"},
+          {"検索", 5, false,
+           "friend function 検索(ByVal キー As String) As Long\r\nEnd Function\r\n"},
+          {"名前", 13, false, "Friend Property Let 名前(ByVal 値 As String)\r\nEnd Property\r\n"},
+          {"接続", 18, true,
+           "Friend Static Property Set 接続(ByVal 値 As Object)\r\nEnd Property\r\n"},
+          {"(General)", 0, false, "Private m名前 As String\r\n"}}},
+        {"property procedures after the first procedure of a code module or form",
+         {"Dim m値 As Long", "Private Sub 初期化()", "End Sub", "' 設定値を返す",
+          "Public Property Get 設定値() As Long", "    設定値 = m値", "End Property",
+          "Public Property Let 設定値(ByVal 新値 As Long)", "    m値 = 新値", "End Property",
+          "Private Static Property Set 接続(ByVal 新接続 As Object)", "End Property"},
+         {{"初期化", 3, false, "Private Sub 初期化()\r\nEnd Sub\r\n"},
+          {"設定値", 9, false,
+           "' 設定値を返す\r\nPublic Property Get 設定値() As Long\r\n    設定値 = m値\r\nEnd "
+           "Property\r\n"},
+          {"設定値", 13, false,
+           "Public Property Let 設定値(ByVal 新値 As Long)\r\n    m値 = 新値\r\nEnd Property\r\n"},
+          {"接続", 20, true,
+           "Private Static Property Set 接続(ByVal 新接続 As Object)\r\nEnd Property\r\n"},
+          {"(General)", 0, false, "Dim m値 As Long\r\n"}}},
+        {"indented heads and end lines; an indented comment stays where it was",
+         {"Option Explicit", "    ' 合計を求める", "    Public Function 合計(a, b) As Long",
+          "        合計 = a + b", "    End Function", "\tPrivate Sub 初期化()", "\t\t' 何もしない",
+          "\tEnd Sub"},
+         {{"合計", 5, false,
+           "    Public Function 合計(a, b) As Long\r\n        合計 = a + b\r\n    End "
+           "Function\r\n"},
+          {"初期化", 3, false, "\tPrivate Sub 初期化()\r\n\t\t' 何もしない\r\n\tEnd Sub\r\n"},
+          {"(General)", 0, false, "Option Explicit\r\n    ' 合計を求める\r\n"}}},
+        {"one-line procedures end on their head line",
+         {"Public Function 件数() As Long: End Function",
+          "Public Sub 開始(ByVal 名前 As String) :end sub ' 空",
+          "Property Get 状態() As String: 状態 = \"a:b: End Property\": End Property", "Sub 後続()",
+          "End Sub"},
+         {{"件数", 5, false, "Public Function 件数() As Long: End Function\r\n"},
+          {"開始", 1, false, "Public Sub 開始(ByVal 名前 As String) :end sub ' 空\r\n"},
+          {"状態", 9, false,
+           "Property Get 状態() As String: 状態 = \"a:b: End Property\": End Property\r\n"},
+          {"後続", 1, false, "Sub 後続()\r\nEnd Sub\r\n"},
+          {"(General)", 0, false, ""}}},
+        {"an end keyword in a string, a comment or after Rem does not end the head line",
+         {"Sub 待機(): ' End Sub", "End Sub", "Function 文字(): 文字 = \"x: End Function\"",
+          "End Function", "Sub 注記(): Rem : End Sub", "End Sub", "Sub 別種(): End Function",
+          "End Sub"},
+         {{"待機", 1, false, "Sub 待機(): ' End Sub\r\nEnd Sub\r\n"},
+          {"文字", 5, false, "Function 文字(): 文字 = \"x: End Function\"\r\nEnd Function\r\n"},
+          {"注記", 1, false, "Sub 注記(): Rem : End Sub\r\nEnd Sub\r\n"},
+          {"別種", 1, false, "Sub 別種(): End Function\r\nEnd Sub\r\n"},
+          {"(General)", 0, false, ""}}},
+        {"a name loses the blanks and tabs before its parenthesis",
+         {"Sub メイン ()", "End Sub", "Function 値\t \t(x)", "End Function"},
+         {{"メイン", 1, false, "Sub メイン ()\r\nEnd Sub\r\n"},
+          {"値", 5, false, "Function 値\t \t(x)\r\nEnd Function\r\n"},
+          {"(General)", 0, false, ""}}},
+    };
+    for (const SjisCase &c : cases)
+        ExpectCutsEverywhere(c);
+}
+
+// One procedure with an indented end line used to swallow every procedure
+// after it up to the next end line in the first column.
+TEST(ReadingRules, IndentedEndNoLongerMergesTheModule) {
+    const std::vector<std::string> lines = {
+        "Option Explicit",
+        "Private Sub 印刷開始()",
+        "    If Not 準備() Then",
+        "        Exit Sub",
+        "    End If",
+        "  End Sub",
+        "Friend Function 準備() As Boolean",
+        "    準備 = True",
+        "End Function",
+        "Public Property Get ページ数() As Long: End Property",
+        "Public Sub 印刷終了()",
+        "End Sub",
+    };
+    const SjisCase c = {"merged module",
+                        lines,
+                        {{"印刷開始", 3, false, Join(lines, 1, 5)},
+                         {"準備", 5, false, Join(lines, 6, 8)},
+                         {"ページ数", 9, false, Join(lines, 9, 9)},
+                         {"印刷終了", 1, false, Join(lines, 10, 11)},
+                         {"(General)", 0, false, Join(lines, 0, 0)}}};
+    ExpectCutsEverywhere(c);
 }
 
 TEST(Analyzer, LngGetPathAndTitleIsAMemberOnlyWhereTheRowSaysSo) {
