@@ -103,9 +103,10 @@ void ModuleAnalyzer::ReadModule() {
     // The file is read whole and closed before the cut; a read error adds nothing.
     const std::string bytes = sys::ReadFileBytes(fileName_, ErrorSource(kind_.tag, "ReadModule"));
     CutModuleBytes(bytes, kind_, ErrorSource(kind_.tag, "Analyze"),
-                   [this](Text name, int32_t type, bool isStatic, Text text) {
+                   [this](Text name, int32_t type, bool isStatic, Text text, RecordPlace place) {
                        auto record = com::MakeRef<CProcedure>();
                        record->AddProcedure(std::move(name), type, isStatic, std::move(text));
+                       record->SetPlace(place.firstLine, place.lineCount);
                        procedures_.Grow() = std::move(record);
                    });
 }

@@ -362,11 +362,25 @@ template <class Lines> bool IsLeadingCommentLine(const Lines &lines, size_t j) n
     return c == '\'' || c == '#';
 }
 
+// Lines s..e (0-based) as a place in the file. Line numbers past 32 bits
+// cannot come from a file the byte path takes; they are held at the top.
+RecordPlace Place(size_t s, size_t e) noexcept {
+    constexpr size_t kTop = 0x7FFFFFFF;
+    return {static_cast<int32_t>(std::min(s + 1, kTop)),
+            static_cast<int32_t>(std::min(e - s + 1, kTop))};
+}
+
+PlacedRecordSink Unplaced(const RecordSink &sink) {
+    return [&sink](Text name, int32_t procType, bool isStatic, Text text, RecordPlace) {
+        sink(std::move(name), procType, isStatic, std::move(text));
+    };
+}
+
 // The state machine: one pass, with the inner lines of blocks and procedures
 // skipped as the states InBlock and In<kind> would walk them.
 template <class Lines>
 void Cut(const Lines &lines, const AnalyzerKind &kind, TextView errorSource,
-         const RecordSink &sink) {
+         const PlacedRecordSink &sink) {
     const size_t m = lines.size(); // never 0: an empty file is one empty line
     const uint16_t rec = kind.recognisers;
     std::vector<uint8_t> consumed(m, 0);
@@ -429,7 +443,7 @@ void Cut(const Lines &lines, const AnalyzerKind &kind, TextView errorSource,
 
         Text text = lines.Join(s, e);
         mark(s, e);
-        sink(Text(name), head->procType, head->isStatic, std::move(text));
+        sink(Text(name), head->procType, head->isStatic, std::move(text), Place(s, e));
         // Without an end line the state never returns to Outside.
         if (!ended) break;
         i = e + 1;
@@ -440,13 +454,15 @@ void Cut(const Lines &lines, const AnalyzerKind &kind, TextView errorSource,
     while (b < m && consumed[b])
         ++b;
     Text general;
+    RecordPlace place;
     if (b < m) {
         size_t e = b;
         while (e + 1 < m && !consumed[e + 1])
             ++e;
         general = lines.Join(b, e);
+        place = Place(b, e);
     }
-    sink(Text(u"(General)"), 0 /* kProcGeneral */, false, std::move(general));
+    sink(Text(u"(General)"), 0 /* kProcGeneral */, false, std::move(general), place);
 }
 
 // True when the code page decodes every ASCII byte as itself, as every Windows
@@ -481,6 +497,16 @@ bool MatchHead(TextView line, uint16_t recognisers, HeadMatch &match) noexcept {
 
 void CutModuleLines(std::span<const Text> lines, const AnalyzerKind &kind, TextView errorSource,
                     const RecordSink &sink) {
+    CutModuleLines(lines, kind, errorSource, Unplaced(sink));
+}
+
+void CutModuleBytes(std::string_view bytes, const AnalyzerKind &kind, TextView errorSource,
+                    const RecordSink &sink) {
+    CutModuleBytes(bytes, kind, errorSource, Unplaced(sink));
+}
+
+void CutModuleLines(std::span<const Text> lines, const AnalyzerKind &kind, TextView errorSource,
+                    const PlacedRecordSink &sink) {
     if (lines.empty()) {
         const Text one[1];
         Cut(TextLines(one), kind, errorSource, sink);
@@ -490,7 +516,7 @@ void CutModuleLines(std::span<const Text> lines, const AnalyzerKind &kind, TextV
 }
 
 void CutModuleBytes(std::string_view bytes, const AnalyzerKind &kind, TextView errorSource,
-                    const RecordSink &sink) {
+                    const PlacedRecordSink &sink) {
     const int cp = sys::AnsiCodePage();
     if (!AsciiTransparent(cp) || !ByteLines::Fits(bytes)) {
         std::vector<Text> lines;

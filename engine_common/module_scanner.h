@@ -19,6 +19,17 @@ using com::TextView;
 // Receives each record in order; "(General)" comes last.
 using RecordSink = std::function<void(Text name, int32_t procType, bool isStatic, Text text)>;
 
+// Where a record's text stands in its file: the 1-based line of its first
+// line and how many lines it has (0 and 0 for an empty "(General)"). Every
+// record, "(General)" too, is one unbroken run of the file's lines.
+struct RecordPlace {
+    int32_t firstLine = 0;
+    int32_t lineCount = 0;
+    friend bool operator==(const RecordPlace &, const RecordPlace &) = default;
+};
+using PlacedRecordSink =
+    std::function<void(Text name, int32_t procType, bool isStatic, Text text, RecordPlace place)>;
+
 // Cuts the bytes of a module file (ANSI code page text). A head without "("
 // raises error 5 with `errorSource` after the records before it were handed on.
 void CutModuleBytes(std::string_view bytes, const AnalyzerKind &kind, TextView errorSource,
@@ -27,6 +38,12 @@ void CutModuleBytes(std::string_view bytes, const AnalyzerKind &kind, TextView e
 // The same cut over lines already decoded; the reference for the byte path.
 void CutModuleLines(std::span<const Text> lines, const AnalyzerKind &kind, TextView errorSource,
                     const RecordSink &sink);
+
+// The same two cuts, each record handed on with its place in the file.
+void CutModuleBytes(std::string_view bytes, const AnalyzerKind &kind, TextView errorSource,
+                    const PlacedRecordSink &sink);
+void CutModuleLines(std::span<const Text> lines, const AnalyzerKind &kind, TextView errorSource,
+                    const PlacedRecordSink &sink);
 
 // The head keyword that `line` begins with after its leading blanks and tabs,
 // among `recognisers` (without regard to ASCII letter case): where the name

@@ -1,5 +1,7 @@
 #include "engine_common/procedure.h"
 
+#include "platform/com/error.h"
+
 namespace qm::engine {
 
 using com::Args;
@@ -24,8 +26,21 @@ std::span<const com::Member<CProcedure>> CProcedure::Members() {
          [](CProcedure &self, Args &) { return Variant(self.ProcText()); }},
         {"ProcType", CallKind::PropertyGet,
          [](CProcedure &self, Args &) { return Variant(self.ProcType()); }},
+        {"LineNumber", CallKind::PropertyGet,
+         [](CProcedure &self, Args &) { return Variant(self.LineNumber()); }},
+        {"LineCount", CallKind::PropertyGet,
+         [](CProcedure &self, Args &) { return Variant(self.LineCount()); }},
+        {"FileLine", CallKind::Method,
+         [](CProcedure &self, Args &args) {
+             return Variant(self.FileLine(args.Need(0, "lngLine").ToLong()));
+         }},
     };
     return table;
+}
+
+int32_t CProcedure::FileLine(int32_t k) const {
+    if (k < 1 || k > lines_) com::RaiseStd(com::err::kSubscript, Text(u"CProcedure!FileLine"));
+    return line_ + k - 1;
 }
 
 } // namespace qm::engine

@@ -17,7 +17,8 @@ inline constexpr int32_t kProcGeneral = 0;
 
 class CProcedure final : public com::Dispatchable<CProcedure> {
 public:
-    // Members by name: AddProcedure, Name, ProcText, ProcType.
+    // Members by name: AddProcedure, Name, ProcText, ProcType, LineNumber,
+    // LineCount, FileLine.
     static std::span<const com::Member<CProcedure>> Members();
 
     void AddProcedure(Text name, int32_t procType, bool isStatic, Text procText) {
@@ -31,11 +32,25 @@ public:
     int32_t ProcType() const noexcept { return type_; }
     bool IsStatic() const noexcept { return static_; }
 
+    // Where the text stands in its file: the 1-based line of its first line
+    // and its number of lines; 0 and 0 for a record without text or one made
+    // by AddProcedure alone.
+    void SetPlace(int32_t lineNumber, int32_t lineCount) noexcept {
+        line_ = lineNumber;
+        lines_ = lineCount;
+    }
+    int32_t LineNumber() const noexcept { return line_; }
+    int32_t LineCount() const noexcept { return lines_; }
+    // The file line of the record's line k (1-based); error 9 outside 1..LineCount.
+    int32_t FileLine(int32_t k) const;
+
 private:
     Text name_;
     Text text_;
     int32_t type_ = kProcGeneral;
     bool static_ = false;
+    int32_t line_ = 0;
+    int32_t lines_ = 0;
 };
 
 } // namespace qm::engine

@@ -157,6 +157,32 @@ TEST_F(QmdumpTest, JsonListsEveryCodeAndProcedure) {
     }
 }
 
+// "line" and "lines" place each record in its module file, the leading
+// comment counted in, "(General)" included.
+TEST_F(QmdumpTest, JsonPlacesEveryProcedureInItsFile) {
+    Outcome r = Qmdump({"--json", "proj/App.vbp"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QJsonArray codes = Json(r)["codes"].toArray();
+    ASSERT_EQ(codes.size(), 2);
+    struct Place {
+        int code;
+        const char *name;
+        int line, lines;
+    };
+    const Place expected[] = {
+        {0, "Add", 4, 4},   {0, "Helper", 9, 2},    {0, "(General)", 2, 2},
+        {1, "Count", 4, 3}, {1, "(General)", 2, 2},
+    };
+    int index[2] = {0, 0};
+    for (const Place &e : expected) {
+        QJsonObject p =
+            codes[e.code].toObject()["procedures"].toArray()[index[e.code]++].toObject();
+        EXPECT_EQ(p["name"].toString().toStdString(), e.name);
+        EXPECT_EQ(p["line"].toInt(-1), e.line) << e.name;
+        EXPECT_EQ(p["lines"].toInt(-1), e.lines) << e.name;
+    }
+}
+
 TEST_F(QmdumpTest, TextShowsFileListLinesAndIndentedNames) {
     Outcome r = Qmdump({"proj/App.vbp"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
@@ -239,6 +265,10 @@ TEST_F(QmdumpTest, WorkbookListsModuleSheetsByName) {
                      {{"Twice", 5, "Function Twice(x)\r\n    Twice = 2 * x\r\nEnd Function\r\n"},
                       {"(General)", 0, "Option Explicit\r\n"}},
                      "Book.xls");
+    // Lines count as the editor shows the module, without its hidden lines.
+    QJsonObject twice = calc["procedures"].toArray()[0].toObject();
+    EXPECT_EQ(twice["line"].toInt(), 2);
+    EXPECT_EQ(twice["lines"].toInt(), 3);
 
     Outcome text = Qmdump({book});
     EXPECT_EQ(text.exitCode, 0);

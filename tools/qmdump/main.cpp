@@ -51,6 +51,7 @@ struct Procedure {
     Text name;
     int32_t type = 0;
     Text text;
+    int32_t line = 0, lines = 0; // place in the module file
 };
 
 struct Code {
@@ -97,6 +98,8 @@ Code ReadCode(qm::viewer::CProject &project, int32_t position) {
             p.name = qm::com::Get(proc, "Name").ToText();
             p.type = qm::com::Get(proc, "ProcType").ToLong();
             p.text = qm::com::Get(proc, "ProcText").ToText();
+            p.line = qm::com::Get(proc, "LineNumber").ToLong();
+            p.lines = qm::com::Get(proc, "LineCount").ToLong();
             code.procedures.push_back(std::move(p));
         }
     } catch (const Error &e) {
@@ -114,6 +117,7 @@ std::string CodeJson(const Code &c) {
         const Procedure &p = c.procedures[i];
         if (i) s += ", ";
         s += "{\"name\": " + JsonString(p.name) + ", \"type\": " + std::to_string(p.type) +
+             ", \"line\": " + std::to_string(p.line) + ", \"lines\": " + std::to_string(p.lines) +
              ", \"text\": " + JsonString(p.text) + "}";
     }
     s += "], \"error\": " + (c.error ? ErrorJson(*c.error) : std::string("null")) + "}";
