@@ -1,4 +1,5 @@
 // libFuzzer target: reading a project file through CVBProject.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -20,19 +21,23 @@ void Check(bool ok) {
 }
 
 fs::path gFolder;
+int gStartFolder = -1;
 
 void RemoveFolder() {
     std::error_code ec;
-    fs::current_path(fs::temp_directory_path(), ec);
     fs::remove_all(gFolder, ec);
 }
 
-// One folder for the whole run, removed at exit; relative entries resolve inside it.
+// One folder for the whole run, removed at exit. Relative entries resolve inside it, so each
+// input runs there; the process's own folder is restored after it, since libFuzzer reads and
+// writes its corpus folders by the paths it was given.
 const fs::path &Folder() {
     static const bool made = [] {
         std::string tmpl = (fs::temp_directory_path() / "qm_fuzz_vbp_XXXXXX").string();
-        gFolder = ::mkdtemp(tmpl.data());
-        fs::current_path(gFolder);
+        Check(::mkdtemp(tmpl.data()) != nullptr);
+        gFolder = tmpl;
+        gStartFolder = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        Check(gStartFolder >= 0);
         std::atexit(RemoveFolder);
         return true;
     }();
@@ -40,9 +45,15 @@ const fs::path &Folder() {
     return gFolder;
 }
 
+struct InFolder {
+    InFolder() { Check(::chdir(Folder().c_str()) == 0); }
+    ~InFolder() { Check(::fchdir(gStartFolder) == 0); }
+};
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    const InFolder inFolder;
     const fs::path file = Folder() / "p.vbp";
     std::ofstream(file, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char *>(data), static_cast<std::streamsize>(size));
