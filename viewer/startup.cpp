@@ -79,7 +79,7 @@ com::Text RunStartup(IMainWindow &window, com::TextView commandLine, com::TextVi
     // layer falls back to the per-user cache folder the Excel engine also uses.
     com::Text workFolder = sys::PrepareWorkFolder(programFolder);
 
-    strHelpFile = com::Text(programFolder) + u"/Quillmap.hlp";
+    strHelpFile = sys::DataFile(programFolder, u"Quillmap.hlp");
 
     window.Load();
 

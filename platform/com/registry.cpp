@@ -95,6 +95,8 @@ Ref<Object> CreateObject(std::string_view id, std::string_view nearFolder) {
         if (!nearFolder.empty())
             candidates.push_back(std::string(nearFolder) + "/" + entry.serverFile);
         candidates.push_back(ProgramFolder() + "/" + entry.serverFile);
+        // An installed program in P/bin finds the components in P/lib/quillmap.
+        candidates.push_back(FolderPart(ProgramFolder()) + "/lib/quillmap/" + entry.serverFile);
     }
 
     void *handle = nullptr;

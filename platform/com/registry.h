@@ -9,10 +9,10 @@
 namespace qm::com {
 
 struct ClassEntry {
-    std::string clsid;  // "{...}" as in class_ids.h
-    std::string progId; // may be empty
-    std::string
-        serverFile; // file name, found beside the program or the caller; or an absolute path
+    std::string clsid;      // "{...}" as in class_ids.h
+    std::string progId;     // may be empty
+    std::string serverFile; // file name, found beside the program or the caller, or in
+                            // P/lib/quillmap; or an absolute path
 };
 
 // Adds a class or replaces the entry with the same class id.
@@ -20,7 +20,8 @@ void RegisterClass(ClassEntry entry);
 
 // Creates an object by class id or ProgID. The server file is looked for in
 // `nearFolder` first (an engine passes its own folder), then in the
-// program's folder. Any failure raises 429 naming what was missing.
+// program's folder, then in lib/quillmap beside it (an installed program in P/bin). Any failure
+// raises 429 naming what was missing.
 Ref<Object> CreateObject(std::string_view clsidOrProgId, std::string_view nearFolder = {});
 
 // Folder of the running executable, and of the shared object holding `address`

@@ -10,12 +10,16 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/com/registry.h"
 #include "platform/system/files.h"
 
 namespace qm::sys {
 namespace {
+
+constexpr char kInstalledLibFolder[] = "/lib/quillmap";
+constexpr char kInstalledDataFolder[] = "/share/quillmap";
 
 bool IsFolder(const std::string &native) {
     struct stat st;
@@ -48,10 +52,21 @@ std::string FallbackFolder() {
     return cache + "/quillmap/tmp";
 }
 
+bool EndsWith(const std::string &s, std::string_view tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// P/bin beside P/lib/quillmap, or P/lib/quillmap itself.
+bool InstalledBase(const std::string &base) {
+    if (EndsWith(base, kInstalledLibFolder)) return true;
+    return EndsWith(base, "/bin") && IsFolder(FolderPart(base) + kInstalledLibFolder);
+}
+
 // The base's own "tmp" when it is a writable folder or can be created. An
-// empty base or the root would name the system's /tmp, which we must never empty.
+// empty base or the root would name the system's /tmp, which we must never empty;
+// an installed tree is shared by every user and left as the package laid it.
 bool UsableInBase(const std::string &base, const std::string &tmp) {
-    if (base.empty() || base == "/") return false;
+    if (base.empty() || base == "/" || InstalledBase(base)) return false;
     struct stat st;
     if (::stat(tmp.c_str(), &st) == 0) return S_ISDIR(st.st_mode) && Writable(tmp);
     return errno == ENOENT && IsFolder(base) && Writable(base);
@@ -91,6 +106,20 @@ com::Text ProgramFolder() {
 
 com::Text ModuleFolder(const void *addressInModule) {
     return FromNativePath(com::ModuleFolder(addressInModule));
+}
+
+bool IsInstalledFolder(com::TextView folder) {
+    return InstalledBase(TrimmedBase(folder));
+}
+
+com::Text DataFile(com::TextView programFolder, com::TextView name) {
+    const std::string base = TrimmedBase(programFolder);
+    const std::string file = NativePath(name);
+    const std::string beside = base + "/" + file;
+    if (::access(beside.c_str(), F_OK) == 0 || !EndsWith(base, "/bin"))
+        return FromNativePath(beside);
+    const std::string shared = FolderPart(base) + kInstalledDataFolder + "/" + file;
+    return FromNativePath(::access(shared.c_str(), F_OK) == 0 ? shared : beside);
 }
 
 com::Text WorkFolderFor(com::TextView baseFolder) {

@@ -8,8 +8,19 @@ namespace qm::sys {
 com::Text ProgramFolder();
 com::Text ModuleFolder(const void *addressInModule);
 
+// An installed tree: the programs in P/bin, the components in P/lib/quillmap, the
+// data files in P/share/quillmap. True for P/bin (when P/lib/quillmap exists) and
+// for P/lib/quillmap.
+bool IsInstalledFolder(com::TextView folder);
+
+// A data file of the program (the help files): beside the program in a build
+// tree, else in P/share/quillmap of an installed one; the path beside the program
+// when neither exists.
+com::Text DataFile(com::TextView programFolder, com::TextView name);
+
 // The work folder for components in `baseFolder`: baseFolder + "/tmp" when that
-// folder is (or can be made) writable, else $XDG_CACHE_HOME/quillmap/tmp
+// folder is (or can be made) writable and not part of an installed tree, else
+// $XDG_CACHE_HOME/quillmap/tmp
 // (default ~/.cache/quillmap/tmp). The viewer and the Excel engine both call
 // this with their own folder, which is the same one, so they agree.
 com::Text WorkFolderFor(com::TextView baseFolder);

@@ -357,6 +357,48 @@ TEST_F(WorkFolder, FileInTheWayUsesCacheFolder) {
     EXPECT_FALSE(FileExists(Fallback() + u"/left.txt"));
 }
 
+// Writable as root too: the installed tree's own bin and lib folders are never used.
+TEST_F(WorkFolder, InstalledTreeUsesCacheFolder) {
+    fs::create_directories(base_ / "usr/bin");
+    fs::create_directories(base_ / "usr/lib/quillmap");
+    for (const char *folder : {"usr/bin", "usr/lib/quillmap", "usr/lib/quillmap/"}) {
+        SCOPED_TRACE(folder);
+        const Text base = FromUtf8(base_ / folder);
+        EXPECT_TRUE(IsInstalledFolder(base));
+        EXPECT_EQ(WorkFolderFor(base), Fallback());
+        EXPECT_EQ(PrepareWorkFolder(base), Fallback());
+    }
+    EXPECT_FALSE(fs::exists(base_ / "usr/bin/tmp"));
+    EXPECT_FALSE(fs::exists(base_ / "usr/lib/quillmap/tmp"));
+    // A build folder's bin has no lib/quillmap beside it.
+    fs::create_directories(base_ / "build/bin");
+    EXPECT_FALSE(IsInstalledFolder(FromUtf8(base_ / "build/bin")));
+    EXPECT_EQ(WorkFolderFor(FromUtf8(base_ / "build/bin")), FromUtf8(base_ / "build/bin/tmp"));
+}
+
+TEST(DataFile, BesideTheProgramElseTheInstalledShareFolder) {
+    TempDir dir;
+    fs::create_directories(dir / "build/bin");
+    fs::create_directories(dir / "usr/bin");
+    fs::create_directories(dir / "usr/share/quillmap");
+    fs::create_directories(dir / "other");
+    Touch(dir / "build/bin/Quillmap.hlp");
+    Touch(dir / "usr/share/quillmap/Quillmap.hlp");
+    struct Case {
+        const char *programFolder, *expected;
+    } cases[] = {
+        {"build/bin", "build/bin/Quillmap.hlp"},
+        {"usr/bin", "usr/share/quillmap/Quillmap.hlp"},
+        {"usr/bin/", "usr/share/quillmap/Quillmap.hlp"},
+        {"other", "other/Quillmap.hlp"}, // missing everywhere: the place beside the program
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.programFolder);
+        EXPECT_EQ(DataFile(FromUtf8(dir / c.programFolder), u"Quillmap.hlp"),
+                  FromUtf8(dir / c.expected));
+    }
+}
+
 TEST(Process, RunAndWait) {
     RunResult ok = RunAndWait({"/bin/true"});
     EXPECT_TRUE(ok.started);

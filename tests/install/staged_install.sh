@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# usage: staged_install.sh BUILD_DIR SOURCE_DIR
+# Lays the installed tree into a DESTDIR stage, checks its layout and the desktop files
+# with their validators, and runs the staged qmdump on a project and a workbook copied out
+# of the source tree, so that nothing can come from the build folder.
+set -uo pipefail
+build=${1:?build folder}
+src=${2:?source folder}
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
+failed=0
+fail() { echo "FAIL: $*"; failed=1; }
+
+DESTDIR=$stage cmake --install "$build" --prefix /usr >"$stage/install.log" 2>&1 ||
+  { cat "$stage/install.log"; echo "0 passed, 1 failed"; exit 1; }
+root=$stage/usr
+
+for f in bin/Quillmap bin/qmdump \
+  lib/quillmap/libZel_VB.so lib/quillmap/libZel_Excel.so lib/quillmap/libQmExcelApp.so \
+  lib/quillmap/libqm_com.so lib/quillmap/libqm_system.so \
+  share/quillmap/Quillmap.hlp share/applications/org.quillmap.Quillmap.desktop \
+  share/mime/packages/quillmap.xml share/metainfo/org.quillmap.Quillmap.metainfo.xml \
+  share/icons/hicolor/scalable/apps/quillmap.svg share/icons/hicolor/48x48/apps/quillmap.png \
+  share/man/man1/Quillmap.1 share/man/man1/qmdump.1; do
+  [ -e "$root/$f" ] || fail "not installed: $f"
+done
+# Test programs and their fake engines stay in the build folder.
+extra=$(cd "$root" && find . -name '*test*' -o -name '*fake*' -o -name '*.a')
+[ -z "$extra" ] || fail "installed what is not part of the program: $extra"
+
+# The staged programs find their libraries in the stage, never in the build folder.
+for exe in "$root/bin/Quillmap" "$root/bin/qmdump"; do
+  libs=$(ldd "$exe")
+  echo "$libs" | grep -q "not found" && fail "$exe: a library is missing: $libs"
+  echo "$libs" | grep -q "$build" && fail "$exe: loads a library from the build folder"
+done
+
+desktop-file-validate "$root/share/applications/org.quillmap.Quillmap.desktop" ||
+  fail "desktop-file-validate"
+appstreamcli validate --no-net "$root/share/metainfo/org.quillmap.Quillmap.metainfo.xml" \
+  >"$stage/as.log" 2>&1 || { cat "$stage/as.log"; fail "appstreamcli validate"; }
+# The mime package builds a database that names the VB types by ending and, where a
+# Makefile or a TeX class shares the ending, by content.
+mkdir -p "$stage/data" && cp -r "$root/share/mime" "$stage/data/mime" &&
+  update-mime-database "$stage/data/mime" || fail "update-mime-database"
+files=$stage/files
+mkdir -p "$files"
+cp "$src/examples/sample/"* "$src/tests/data/viewer/proj/App.mak" "$files/"
+printf 'VBGROUP 5.0\r\nStartupProject=Stock.vbp\r\n' >"$files/All.vbg"
+printf 'all:\n\tcc -o x x.c\n' >"$files/build.mak"
+printf '\\NeedsTeXFormat{LaTeX2e}\n\\ProvidesClass{note}\n' >"$files/note.cls"
+while read -r name type; do
+  got=$(XDG_DATA_DIRS="$stage/data:/usr/share" gio info -a standard::content-type \
+    "$files/$name" 2>/dev/null | sed -n 's/.*content-type: //p')
+  [ "$got" = "$type" ] || fail "mime type of $name: $got, expected $type"
+done <<'TABLE'
+Stock.vbp text/x-vb-project
+All.vbg text/x-vb-project-group
+App.mak text/x-vb2-project
+build.mak text/x-makefile
+modStock.bas text/x-vb-module
+CItem.cls text/x-vb-class
+note.cls text/x-tex
+frmStock.frm text/x-vb-form
+TABLE
+
+# qmdump from the stage, with the program's folder not writable for the work folder test:
+# an installed tree keeps no work folder of its own, the per-user cache takes it.
+work=$stage/work
+mkdir -p "$work/home"
+cp -r "$src/examples/sample" "$work/sample"
+cp "$src/fuzz/xls_read/corpus/biff8-two-modules.xls" "$work/book.xls"
+out=$(cd "$work" && env -u XDG_CACHE_HOME HOME="$work/home" "$root/bin/qmdump" sample/Stock.vbp 2>&1)
+expected=$(printf '%s\n' frmStock.frm modStock.bas CItem.cls)
+got=$(echo "$out" | grep -v '^    ' | sort)
+[ "$got" = "$(echo "$expected" | sort)" ] || fail "qmdump of the staged tree on Stock.vbp: $out"
+echo "$out" | grep -q '^    (General)$' || fail "qmdump lists no procedures: $out"
+out=$(cd "$work" && env -u XDG_CACHE_HOME HOME="$work/home" "$root/bin/qmdump" book.xls 2>&1)
+rc=$?
+[ $rc -eq 0 ] && echo "$out" | grep -q '^    ' || fail "qmdump of the staged tree on a workbook (status $rc): $out"
+[ -d "$work/home/.cache/quillmap/tmp" ] || fail "the per-user work folder was not made"
+[ ! -e "$root/bin/tmp" ] && [ ! -e "$root/lib/quillmap/tmp" ] ||
+  fail "a work folder was made inside the installed tree"
+
+if [ $failed -eq 0 ]; then echo "1 passed, 0 failed"; else echo "0 passed, 1 failed"; fi
+exit $failed
