@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLineEdit>
@@ -131,6 +132,8 @@ private slots:
     void messageBoxesBelongOverTheWindow();
     void windowNeverShrinksBelowItsMinimum();
     void listScrollsAsFarAsItsWidestLine();
+    void narrowWindowsAndPanesKeepTheirScrollBars_data();
+    void narrowWindowsAndPanesKeepTheirScrollBars();
     void hourglassOnlyOverTheDefaultPointer();
 
 private:
@@ -1161,6 +1164,56 @@ void MainWindowTest::listScrollsAsFarAsItsWidestLine() {
     w_->mnuFileListClear_Click();
     QCOMPARE(list->HorizontalExtent(), 0);
     QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
+}
+
+void MainWindowTest::narrowWindowsAndPanesKeepTheirScrollBars_data() {
+    QTest::addColumn<QString>("project");
+    QTest::newRow("thirty modules") << kData + QStringLiteral("/many_modules/project.vbp");
+    QTest::newRow("bundled sample") << QStringLiteral(QM_SOURCE_DIR "/examples/sample/Stock.vbp");
+    QTest::newRow("workbook of many modules")
+        << QStringLiteral(QM_SHARED_DIR "/corpus/xls/many-modules.xls");
+}
+
+void MainWindowTest::narrowWindowsAndPanesKeepTheirScrollBars() {
+    QFETCH(QString, project);
+    if (!QFile::exists(project)) QSKIP("the shared corpus is not here");
+    QDir::setCurrent(QFileInfo(project).path());
+    w_->AutoFile(FromQString(project));
+    QVERIFY(w_->lstFileList()->count() > 0);
+    w_->lstFileList()->setFocus();
+    Select(w_->lstFileList(), w_->lstFileList()->Text(0));
+
+    // Once the events are handled, a list scrolls sideways exactly as far as its
+    // extent reaches past what it shows, and shows its bar exactly then.
+    auto settled = [&](const QString &step) {
+        QTest::qWait(1);
+        for (QmListBox *list : {w_->lstFileList(), w_->lstFunctionList()}) {
+            const QScrollBar *bar = list->horizontalScrollBar();
+            const int beyond = std::max(0, list->HorizontalExtent() - list->viewport()->width());
+            if (bar->maximum() != beyond || bar->isVisible() != (beyond > 0))
+                return step + QStringLiteral(": %1 scrolls %2 of %3, bar %4")
+                                  .arg(list->objectName())
+                                  .arg(bar->maximum())
+                                  .arg(beyond)
+                                  .arg(bar->isVisible() ? "shown" : "hidden");
+        }
+        return QString();
+    };
+    for (int width = 300; width <= 760; width += 7) {
+        for (int height : {300, 350, 420}) {
+            w_->resize(width, height);
+            const QString fault = settled(QStringLiteral("%1x%2").arg(width).arg(height));
+            QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        }
+    }
+    w_->resize(560, 420);
+    for (int key : {key::kLeft, key::kRight}) {
+        for (int i = 0; i < 50; ++i) {
+            w_->KeyDown(key, key::kAltMask);
+            const QString fault = settled(QStringLiteral("splitter at %1").arg(w_->intSplit1Pos()));
+            QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        }
+    }
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -186,13 +186,34 @@ void QmListBox::SetHorizontalExtent(int pixels) {
     updateGeometries();
 }
 
+bool QmListBox::NeedsHorizontalBar() const {
+    // Decided from the room without any bar, never from the bars shown now: the
+    // list view lays the bars out again inside updateGeometries, and a choice that
+    // depended on them would have each bar show and hide the other without end.
+    const int frame = 2 * frameWidth();
+    const int roomW = width() - frame, roomH = height() - frame;
+    const int barW = verticalScrollBar()->sizeHint().width();
+    const int barH = horizontalScrollBar()->sizeHint().height();
+    const int linesH = count() > 0 ? contentsSize().height() : 0;
+    bool horizontal = extent_ > roomW;
+    for (int pass = 0; pass < 2; ++pass) {
+        const bool vertical = linesH > roomH - (horizontal ? barH : 0);
+        horizontal = extent_ > roomW - (vertical ? barW : 0);
+    }
+    return horizontal;
+}
+
 void QmListBox::updateGeometries() {
+    // The scrollable width is what the extent says, not what the lines measure,
+    // so the bar is shown or hidden here rather than by the lines' width.
+    const Qt::ScrollBarPolicy policy =
+        NeedsHorizontalBar() ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+    if (horizontalScrollBarPolicy() != policy) setHorizontalScrollBarPolicy(policy);
     QListView::updateGeometries();
-    // The scrollable width is what the extent says, not what the lines measure.
     QScrollBar *bar = horizontalScrollBar();
     const int page = viewport()->width();
     bar->setPageStep(page);
-    bar->setRange(0, extent_ > page ? extent_ - page : 0);
+    bar->setRange(0, policy == Qt::ScrollBarAlwaysOn && extent_ > page ? extent_ - page : 0);
 }
 
 void WindowMeasure::SetFont(QFont f) {

@@ -85,6 +85,7 @@ protected:
 
 private:
     int SortedRow(const QString &text) const;
+    bool NeedsHorizontalBar() const;
 
     LineModel *model_;
     std::vector<LineModel::Line> pending_;
