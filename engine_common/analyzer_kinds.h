@@ -47,6 +47,8 @@ struct AnalyzerKind {
     bool pathAndTitlePublic;         // lngGetPathAndTitle callable by name
     std::array<AnalyzerMember, 10> members;
     uint8_t memberCount;
+    // A file with a NUL byte is refused with kErrBinaryFile instead of being cut.
+    bool refusesBinary = false;
 };
 
 namespace kinds {
@@ -82,6 +84,28 @@ inline constexpr AnalyzerKind kVBForm{"CVBForm",
                                        M::ProceduresCount, M::Procedures},
                                       10};
 
+// The module kinds of VB5 and VB6 projects are forms as the cut sees them:
+// a design block, then code.
+constexpr AnalyzerKind FormLike(std::string_view className, std::u16string_view tag,
+                                std::u16string_view missingFile, bool refusesBinary = false) {
+    AnalyzerKind k = kVBForm;
+    k.className = className;
+    k.tag = tag;
+    k.missingFile = missingFile;
+    k.refusesBinary = refusesBinary;
+    return k;
+}
+
+inline constexpr AnalyzerKind kVBUserControl =
+    FormLike("CVBUserControl", u"CVBCtl", u"ユーザーコントロールファイルが指定されていません。");
+inline constexpr AnalyzerKind kVBPropertyPage =
+    FormLike("CVBPropertyPage", u"CVBPag", u"プロパティページファイルが指定されていません。");
+inline constexpr AnalyzerKind kVBUserDocument =
+    FormLike("CVBUserDocument", u"CVBDoc", u"ユーザードキュメントファイルが指定されていません。");
+// Some designers keep their code in a binary file.
+inline constexpr AnalyzerKind kVBDesigner =
+    FormLike("CVBDesigner", u"CVBDsr", u"デザイナファイルが指定されていません。", true);
+
 inline constexpr AnalyzerKind kExcelModule{"CExcelModule",
                                            u"CExcelMdl",
                                            kRecSubFunction | kRecProperties,
@@ -92,7 +116,9 @@ inline constexpr AnalyzerKind kExcelModule{"CExcelModule",
                                             M::FileTitle, M::NameGet, M::NameLet},
                                            9};
 
-inline constexpr const AnalyzerKind *kAll[] = {&kVBModule, &kVBClass, &kVBForm, &kExcelModule};
+inline constexpr const AnalyzerKind *kAll[] = {&kVBModule,      &kVBClass,        &kVBForm,
+                                               &kVBUserControl, &kVBPropertyPage, &kVBUserDocument,
+                                               &kVBDesigner,    &kExcelModule};
 } // namespace kinds
 
 } // namespace qm::engine

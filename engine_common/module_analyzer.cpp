@@ -102,6 +102,8 @@ void ModuleAnalyzer::Analyze() {
 void ModuleAnalyzer::ReadModule() {
     // The file is read whole and closed before the cut; a read error adds nothing.
     const std::string bytes = sys::ReadFileBytes(fileName_, ErrorSource(kind_.tag, "ReadModule"));
+    if (kind_.refusesBinary && bytes.find('\0') != std::string::npos)
+        com::Raise(kErrBinaryFile, ErrorSource(kind_.tag, "Analyze"), Text(kBinaryFileText));
     CutModuleBytes(bytes, kind_, ErrorSource(kind_.tag, "Analyze"),
                    [this](Text name, int32_t type, bool isStatic, Text text, RecordPlace place) {
                        auto record = com::MakeRef<CProcedure>();

@@ -14,6 +14,10 @@ using com::TextView;
 inline constexpr int32_t kErrNoFile = static_cast<int32_t>(0x80040201u);
 inline constexpr int32_t kErrEmptyReverse = static_cast<int32_t>(0x80040202u);
 inline constexpr TextView kEmptyReverseText = u"逆転させたい文字列が指定されていません。";
+// A module file that is not text (the standard "invalid file format" number).
+inline constexpr int32_t kErrBinaryFile = 321;
+inline constexpr TextView kBinaryFileText =
+    u"バイナリ形式のファイルです。テキスト形式で保存されたコードだけを読めます。";
 
 // The path separator where the Windows design has "\".
 inline constexpr char16_t kPathSeparator = u'/';

@@ -79,6 +79,43 @@ std::span<const com::Member<CVBProject>> CVBProject::Members() {
          [](P &self, Args &) { return Variant(self.CodesCount()); }},
         {"ModulesCount", CallKind::PropertyGet,
          [](P &self, Args &) { return Variant(self.ModulesCount()); }},
+        // The module kinds of VB5 and VB6, after the original members.
+        {"AddUserControl", CallKind::Method,
+         [](P &self, Args &args) {
+             self.AddUserControl(args.Need(0, "strFName").ToText());
+             return Variant();
+         }},
+        {"AddPropertyPage", CallKind::Method,
+         [](P &self, Args &args) {
+             self.AddPropertyPage(args.Need(0, "strFName").ToText());
+             return Variant();
+         }},
+        {"AddUserDocument", CallKind::Method,
+         [](P &self, Args &args) {
+             self.AddUserDocument(args.Need(0, "strFName").ToText());
+             return Variant();
+         }},
+        {"AddDesigner", CallKind::Method,
+         [](P &self, Args &args) {
+             self.AddDesigner(args.Need(0, "strFName").ToText());
+             return Variant();
+         }},
+        {"UserControls", CallKind::PropertyGet,
+         [](P &self, Args &args) { return Variant(self.UserControls(args.Need(0, "varIdx"))); }},
+        {"PropertyPages", CallKind::PropertyGet,
+         [](P &self, Args &args) { return Variant(self.PropertyPages(args.Need(0, "varIdx"))); }},
+        {"UserDocuments", CallKind::PropertyGet,
+         [](P &self, Args &args) { return Variant(self.UserDocuments(args.Need(0, "varIdx"))); }},
+        {"Designers", CallKind::PropertyGet,
+         [](P &self, Args &args) { return Variant(self.Designers(args.Need(0, "varIdx"))); }},
+        {"UserControlsCount", CallKind::PropertyGet,
+         [](P &self, Args &) { return Variant(self.UserControlsCount()); }},
+        {"PropertyPagesCount", CallKind::PropertyGet,
+         [](P &self, Args &) { return Variant(self.PropertyPagesCount()); }},
+        {"UserDocumentsCount", CallKind::PropertyGet,
+         [](P &self, Args &) { return Variant(self.UserDocumentsCount()); }},
+        {"DesignersCount", CallKind::PropertyGet,
+         [](P &self, Args &) { return Variant(self.DesignersCount()); }},
     };
     return table;
 }
@@ -105,6 +142,18 @@ void CVBProject::AddModule(TextView fileName) {
 void CVBProject::AddClass(TextView fileName) {
     Add(classes_, fileName);
 }
+void CVBProject::AddUserControl(TextView fileName) {
+    Add(userControls_, fileName);
+}
+void CVBProject::AddPropertyPage(TextView fileName) {
+    Add(propertyPages_, fileName);
+}
+void CVBProject::AddUserDocument(TextView fileName) {
+    Add(userDocuments_, fileName);
+}
+void CVBProject::AddDesigner(TextView fileName) {
+    Add(designers_, fileName);
+}
 
 void CVBProject::Analyze() {
     file_.RequireFile();
@@ -112,6 +161,23 @@ void CVBProject::Analyze() {
     ReadProject();
     analysed_ = true;
 }
+
+namespace {
+// The project-file keys that add a module, compared in lower case.
+struct ModuleKey {
+    std::u16string_view lowerKey;
+    void (CVBProject::*add)(TextView);
+};
+constexpr ModuleKey kModuleKeys[] = {
+    {u"form", &CVBProject::AddForm},
+    {u"module", &CVBProject::AddModule},
+    {u"class", &CVBProject::AddClass},
+    {u"usercontrol", &CVBProject::AddUserControl},
+    {u"propertypage", &CVBProject::AddPropertyPage},
+    {u"userdocument", &CVBProject::AddUserDocument},
+    {u"designer", &CVBProject::AddDesigner},
+};
+} // namespace
 
 void CVBProject::ReadProject() {
     // Read whole and closed at once, so a line that stops the read keeps no file open.
@@ -123,12 +189,8 @@ void CVBProject::ReadProject() {
         const TextView key = eq == TextView::npos ? l : l.substr(0, eq);
         const Text lowerKey = FoldLower(key);
         void (CVBProject::*add)(TextView) = nullptr;
-        if (lowerKey == u"form")
-            add = &CVBProject::AddForm;
-        else if (lowerKey == u"module")
-            add = &CVBProject::AddModule;
-        else if (lowerKey == u"class")
-            add = &CVBProject::AddClass;
+        for (const ModuleKey &k : kModuleKeys)
+            if (lowerKey == k.lowerKey) add = k.add;
         if (add) {
             // After the first ";" if any, else after the first "=" (the whole
             // line when it has none), untrimmed: the full-path step trims.
@@ -161,6 +223,18 @@ com::Ref<CVBModule> CVBProject::Modules(const Variant &index) {
 }
 com::Ref<CVBClass> CVBProject::Classes(const Variant &index) {
     return engine::LookupKind(classes_, index, ErrorSource(kTag, "Classes"));
+}
+com::Ref<CVBUserControl> CVBProject::UserControls(const Variant &index) {
+    return engine::LookupKind(userControls_, index, ErrorSource(kTag, "UserControls"));
+}
+com::Ref<CVBPropertyPage> CVBProject::PropertyPages(const Variant &index) {
+    return engine::LookupKind(propertyPages_, index, ErrorSource(kTag, "PropertyPages"));
+}
+com::Ref<CVBUserDocument> CVBProject::UserDocuments(const Variant &index) {
+    return engine::LookupKind(userDocuments_, index, ErrorSource(kTag, "UserDocuments"));
+}
+com::Ref<CVBDesigner> CVBProject::Designers(const Variant &index) {
+    return engine::LookupKind(designers_, index, ErrorSource(kTag, "Designers"));
 }
 com::Ref<engine::ModuleAnalyzer> CVBProject::Codes(const Variant &index) {
     return engine::LookupCode(codes_, index, ErrorSource(kTag, "Codes"));

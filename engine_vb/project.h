@@ -1,6 +1,6 @@
 #pragma once
 // CVBProject: reads a .vbp or .mak project file and keeps one analyzer per
-// module line, in three lists by kind and in the list of all codes.
+// module line, in a list per kind and in the list of all codes.
 
 #include <span>
 
@@ -20,6 +20,10 @@ public:
     void AddForm(TextView fileName);
     void AddModule(TextView fileName);
     void AddClass(TextView fileName);
+    void AddUserControl(TextView fileName);
+    void AddPropertyPage(TextView fileName);
+    void AddUserDocument(TextView fileName);
+    void AddDesigner(TextView fileName);
     // Trims blanks and makes a full path against the current folder; the empty
     // text stays empty.
     Text strGetFullPathName(TextView fileName) const;
@@ -34,12 +38,20 @@ public:
     com::Ref<CVBForm> Forms(const com::Variant &index);
     com::Ref<CVBModule> Modules(const com::Variant &index);
     com::Ref<CVBClass> Classes(const com::Variant &index);
+    com::Ref<CVBUserControl> UserControls(const com::Variant &index);
+    com::Ref<CVBPropertyPage> PropertyPages(const com::Variant &index);
+    com::Ref<CVBUserDocument> UserDocuments(const com::Variant &index);
+    com::Ref<CVBDesigner> Designers(const com::Variant &index);
     // No object for position 0 and for a slot whose add failed.
     com::Ref<engine::ModuleAnalyzer> Codes(const com::Variant &index);
 
     int32_t FormsCount() const noexcept { return forms_.Count(); }
     int32_t ModulesCount() const noexcept { return modules_.Count(); }
     int32_t ClassesCount() const noexcept { return classes_.Count(); }
+    int32_t UserControlsCount() const noexcept { return userControls_.Count(); }
+    int32_t PropertyPagesCount() const noexcept { return propertyPages_.Count(); }
+    int32_t UserDocumentsCount() const noexcept { return userDocuments_.Count(); }
+    int32_t DesignersCount() const noexcept { return designers_.Count(); }
     int32_t CodesCount() const noexcept { return codes_.Count(); }
 
 private:
@@ -50,6 +62,10 @@ private:
     engine::SlotList<CVBForm> forms_;
     engine::SlotList<CVBModule> modules_;
     engine::SlotList<CVBClass> classes_;
+    engine::SlotList<CVBUserControl> userControls_;
+    engine::SlotList<CVBPropertyPage> propertyPages_;
+    engine::SlotList<CVBUserDocument> userDocuments_;
+    engine::SlotList<CVBDesigner> designers_;
     engine::SlotList<engine::ModuleAnalyzer> codes_;
     bool analysed_ = false;
 };

@@ -70,8 +70,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         }
     }
     // Every add grows its kind's list and the codes list together.
-    Check(project->CodesCount() ==
-          project->FormsCount() + project->ModulesCount() + project->ClassesCount());
+    Check(project->CodesCount() == project->FormsCount() + project->ModulesCount() +
+                                       project->ClassesCount() + project->UserControlsCount() +
+                                       project->PropertyPagesCount() +
+                                       project->UserDocumentsCount() + project->DesignersCount());
     for (int32_t i = 1; i <= project->CodesCount(); ++i) {
         auto code = project->Codes(com::Variant(i));
         if (code) Check(!code->FileName().empty());

@@ -118,7 +118,8 @@ TEST(Project, ListsAndLookups) {
     const CurrentFolder cwd(tmp.path());
     Ref<Object> p = Read(f);
     EXPECT_FALSE(At(p, "Codes", 0));
-    for (const char *list : {"Forms", "Modules", "Classes"}) {
+    for (const char *list : {"Forms", "Modules", "Classes", "UserControls", "PropertyPages",
+                             "UserDocuments", "Designers"}) {
         Ref<Object> empty = At(p, list, 0);
         ASSERT_TRUE(empty) << list;
         EXPECT_EQ(FileOf(empty), "");
@@ -135,6 +136,92 @@ TEST(Project, ListsAndLookups) {
         ExpectRaises([&] { Get(p, "Codes", {bad}); }, {err::kSubscript, u"CVBPrj!Codes", {}});
     ExpectRaises([&] { Get(p, "Classes", {Variant(int32_t{2})}); },
                  {err::kSubscript, u"CVBPrj!Classes", {}});
+}
+
+// A VB6 project with every module kind, in project-file order.
+TEST(Project, Vb6ModuleKinds) {
+    const fs::path dir = fs::weakly_canonical(DataDir() / "vb6/App");
+    const CurrentFolder cwd(dir);
+    Ref<Object> p = Read(dir / "App.vbp");
+    struct Row {
+        const char *file, *list;
+        int32_t position;
+        std::vector<std::string> names;
+    };
+    const std::vector<Row> rows = {
+        {"frmMain.frm",
+         "Forms",
+         1,
+         {"Form_Load", "cmdSearch_Click", "一覧更新", "選択中", "再表示", "(General)"}},
+        {"modUtil.bas", "Modules", 1, {"件数", "件数", "経過時間", "空文字", "Main", "(General)"}},
+        {"clsCustomer.cls",
+         "Classes",
+         1,
+         {"氏名", "氏名", "番号", "採番", "住所", "保存", "(General)"}},
+        {"ctlGauge.ctl",
+         "UserControls",
+         1,
+         {"値", "値", "UserControl_Resize", "UserControl_ReadProperties", "(General)"}},
+        {"ppgGauge.pag",
+         "PropertyPages",
+         1,
+         {"PropertyPage_ApplyChanges", "PropertyPage_SelectionChanged", "(General)"}},
+        {"docHelp.dob", "UserDocuments", 1, {"UserDocument_Initialize", "(General)"}},
+        {"dsrReport.Dsr", "Designers", 1, {"DataReport_Initialize", "(General)"}},
+    };
+    ASSERT_EQ(Count(p, "CodesCount"), 8);
+    for (const char *c : {"FormsCount", "ModulesCount", "ClassesCount", "UserControlsCount",
+                          "PropertyPagesCount", "UserDocumentsCount"})
+        EXPECT_EQ(Count(p, c), 1) << c;
+    EXPECT_EQ(Count(p, "DesignersCount"), 2);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        Ref<Object> code = At(p, "Codes", static_cast<int32_t>(i + 1));
+        EXPECT_EQ(FileOf(code), (dir / rows[i].file).string());
+        EXPECT_TRUE(code == At(p, rows[i].list, rows[i].position)) << rows[i].list;
+        Call(code, "Analyze");
+        std::vector<std::string> names;
+        for (const Record &r : Records(code))
+            names.push_back(Utf8(r.name));
+        EXPECT_EQ(names, rows[i].names) << rows[i].file;
+    }
+    // A designer saved in binary form says so; its neighbours were read.
+    Ref<Object> binary = At(p, "Designers", 2);
+    ExpectRaises([&] { Call(binary, "Analyze"); },
+                 {0x141, u"CVBDsr!Analyze",
+                  u"バイナリ形式のファイルです。テキスト形式で保存されたコードだけを読めます。"});
+    EXPECT_EQ(Call(binary, "ProceduresCount").lng(), 0);
+}
+
+TEST(Project, Vb6KeysInAnyCaseAndTheirMissingFileTexts) {
+    TempFolder tmp;
+    const fs::path f = tmp.Write("p.vbp", "usercontrol=a.ctl\r\nPROPERTYPAGE=b.pag\r\n"
+                                          "UserDocument=Doc; c.dob\r\ndesigner=d.dsr\r\n");
+    const CurrentFolder cwd(tmp.path());
+    Ref<Object> p = Read(f);
+    struct Row {
+        const char *list, *source, *text;
+    };
+    const Row rows[] = {
+        {"UserControls", "CVBCtl!Analyze", "ユーザーコントロールファイルが指定されていません。"},
+        {"PropertyPages", "CVBPag!Analyze", "プロパティページファイルが指定されていません。"},
+        {"UserDocuments", "CVBDoc!Analyze", "ユーザードキュメントファイルが指定されていません。"},
+        {"Designers", "CVBDsr!Analyze", "デザイナファイルが指定されていません。"},
+    };
+    ASSERT_EQ(Count(p, "CodesCount"), 4);
+    for (int32_t i = 0; i < 4; ++i) {
+        const Row &r = rows[i];
+        Ref<Object> code = At(p, "Codes", i + 1);
+        EXPECT_TRUE(code == At(p, r.list, 1)) << r.list;
+        ExpectRaises([&] { Call(code, "Analyze"); },
+                     {qm::engine::kErrNoFile, U(r.source), U(r.text)});
+    }
+    // A designer in text form is read; a NUL byte refuses only designers.
+    tmp.Write("d.dsr", std::string("VERSION 5.00\r\nSub A()\r\nEnd Sub\r\n"));
+    Call(At(p, "Designers", 1), "Analyze");
+    EXPECT_EQ(Call(At(p, "Designers", 1), "ProceduresCount").lng(), 2);
+    tmp.Write("a.ctl", std::string("Sub A()\r\n  x = \"") + '\0' + "\"\r\nEnd Sub\r\n");
+    Call(At(p, "UserControls", 1), "Analyze");
+    EXPECT_EQ(Call(At(p, "UserControls", 1), "ProceduresCount").lng(), 2);
 }
 
 TEST(Project, ReadOnceAndTheMissingFileError) {
