@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/com/error.h"
+#include "platform/system/byte_lines.h"
 #include "platform/system/codepage.h"
 #include "platform/system/lines.h"
 
@@ -142,184 +143,6 @@ const HeadKeyword *FindHead(const Ch *p, size_t n, uint16_t recognisers) noexcep
         if ((recognisers & h.recogniser) && BeginsWith(p, n, h.lower)) return &h;
     return nullptr;
 }
-
-void AppendWidened(Text &out, std::string_view ascii) {
-    const size_t at = out.size();
-    out.resize(at + ascii.size());
-    char16_t *d = out.data() + at;
-    for (size_t i = 0; i < ascii.size(); ++i)
-        d[i] = static_cast<unsigned char>(ascii[i]);
-}
-
-// Lines as bytes of the file; decoding happens only for the text that goes
-// into records. Relies on ASCII bytes standing for themselves in the code page
-// and never occurring inside a multi-byte character at a line's start, and CR
-// and LF never occurring inside one. The line rules are those of
-// sys::SplitLines, kept here in a compact index (8 bytes a line, sized
-// exactly) that also knows which lines are plain ASCII.
-class ByteLines {
-public:
-    ByteLines(std::string_view bytes, int codePage) : bytes_(bytes), codePage_(codePage) {
-        Split();
-    }
-
-    size_t size() const noexcept { return lines_.size(); }
-    const char *data(size_t i) const noexcept { return bytes_.data() + lines_[i].begin; }
-    size_t length(size_t i) const noexcept { return lines_[i].length & kLengthMask; }
-
-    Text Line(size_t i) const {
-        const std::string_view l = View(i);
-        if (IsAsciiLine(i)) {
-            Text t;
-            AppendWidened(t, l);
-            return t;
-        }
-        return sys::Decode(l, codePage_);
-    }
-
-    // Lines s..e, each followed by CR LF. The text is sized once for the
-    // bytes (no code page gives more UTF-16 units than bytes) and written in place.
-    Text Join(size_t s, size_t e) const {
-        size_t bound = 0;
-        for (size_t i = s; i <= e; ++i)
-            bound += length(i) + 2;
-        Text out(bound, u'\0');
-        size_t used = 0;
-        auto room = [&](size_t more) {
-            if (used + more > out.size()) out.resize(used + more);
-            return out.data() + used;
-        };
-        size_t i = s;
-        while (i <= e) {
-            if (IsAsciiLine(i)) {
-                const std::string_view l = View(i);
-                char16_t *o = room(l.size() + 2);
-                for (size_t k = 0; k < l.size(); ++k)
-                    o[k] = static_cast<unsigned char>(l[k]);
-                o[l.size()] = u'\r';
-                o[l.size() + 1] = u'\n';
-                used += l.size() + 2;
-                ++i;
-                continue;
-            }
-            // A run of lines with other characters is decoded in one call;
-            // the line ends between them are decoded along.
-            size_t j = i;
-            bool crlfOnly = true;
-            while (j < e && !IsAsciiLine(j + 1)) {
-                crlfOnly = crlfOnly && Gap(j) == "\r\n";
-                ++j;
-            }
-            const size_t b = lines_[i].begin, f = lines_[j].begin + length(j);
-            const Text decoded = sys::Decode(bytes_.substr(b, f - b), codePage_);
-            if (crlfOnly) {
-                char16_t *o = room(decoded.size() + 2);
-                std::copy(decoded.begin(), decoded.end(), o);
-                used += decoded.size();
-            } else {
-                // Each end mark inside the run becomes CR LF.
-                char16_t *o = room(2 * decoded.size() + 2);
-                size_t k = 0;
-                for (size_t d = 0; d < decoded.size(); ++d) {
-                    const char16_t c = decoded[d];
-                    if (c == u'\r' || c == u'\n') {
-                        if (c == u'\r' && d + 1 < decoded.size() && decoded[d + 1] == u'\n') ++d;
-                        o[k++] = u'\r';
-                        o[k++] = u'\n';
-                    } else {
-                        o[k++] = c;
-                    }
-                }
-                used += k;
-            }
-            char16_t *o = room(2);
-            o[0] = u'\r';
-            o[1] = u'\n';
-            used += 2;
-            i = j + 1;
-        }
-        out.resize(used);
-        return out;
-    }
-
-    // Offsets are 32-bit; larger files take the decoded-lines path.
-    static bool Fits(std::string_view bytes) noexcept { return bytes.size() < kLengthMask; }
-
-private:
-    static constexpr uint32_t kNonAscii = 0x80000000u;
-    static constexpr uint32_t kLengthMask = 0x7FFFFFFFu;
-    struct Span {
-        uint32_t begin;
-        uint32_t length; // with kNonAscii when a byte is 0x80 or above
-    };
-
-    std::string_view View(size_t i) const noexcept {
-        return bytes_.substr(lines_[i].begin, length(i));
-    }
-    bool IsAsciiLine(size_t i) const noexcept { return !(lines_[i].length & kNonAscii); }
-
-    // The end mark between line j and line j+1.
-    std::string_view Gap(size_t j) const noexcept {
-        const size_t a = lines_[j].begin + length(j);
-        return bytes_.substr(a, lines_[j + 1].begin - a);
-    }
-
-    // CR LF, a lone CR and a lone LF end a line; a last line without an end
-    // mark is a line; an empty text is one empty line. Eight bytes at a time
-    // where a word holds no end mark; one pass counts, one pass fills.
-    template <class OnLine> void ForEachLine(OnLine onLine) const {
-        constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
-        auto hasByte = [](uint64_t w, uint64_t pattern) {
-            const uint64_t x = w ^ pattern;
-            return ((x - kOnes) & ~x & kHigh) != 0;
-        };
-        const char *const p = bytes_.data();
-        const size_t n = bytes_.size();
-        size_t k = 0, start = 0;
-        uint64_t acc = 0;
-        bool any = false;
-        while (k < n) {
-            while (k + 8 <= n) {
-                uint64_t w;
-                std::memcpy(&w, p + k, 8);
-                if (hasByte(w, 0x0A * kOnes) || hasByte(w, 0x0D * kOnes)) break;
-                acc |= w;
-                k += 8;
-            }
-            const size_t stop = std::min(n, k + 8);
-            for (; k < stop; ++k) {
-                const unsigned char c = static_cast<unsigned char>(p[k]);
-                if (c != '\r' && c != '\n') {
-                    acc |= c;
-                    continue;
-                }
-                onLine(start, k, (acc & kHigh) != 0);
-                any = true;
-                if (c == '\r' && k + 1 < n && p[k + 1] == '\n') ++k;
-                start = k + 1;
-                acc = 0;
-                ++k;
-                break;
-            }
-        }
-        if (start < n || !any) onLine(start, n, (acc & kHigh) != 0);
-    }
-
-    void Split() {
-        size_t count = 0;
-        ForEachLine([&](size_t, size_t, bool) { ++count; });
-        lines_.reserve(count);
-        ForEachLine([&](size_t b, size_t e, bool nonAscii) { Push(b, e, nonAscii); });
-    }
-    void Push(size_t begin, size_t end, bool nonAscii) {
-        lines_.push_back({static_cast<uint32_t>(begin),
-                          static_cast<uint32_t>(end - begin) | (nonAscii ? kNonAscii : 0u)});
-    }
-
-    std::string_view bytes_;
-    int codePage_;
-    std::vector<Span> lines_;
-};
 
 class TextLines {
 public:
@@ -518,14 +341,14 @@ void CutModuleLines(std::span<const Text> lines, const AnalyzerKind &kind, TextV
 void CutModuleBytes(std::string_view bytes, const AnalyzerKind &kind, TextView errorSource,
                     const PlacedRecordSink &sink) {
     const int cp = sys::AnsiCodePage();
-    if (!AsciiTransparent(cp) || !ByteLines::Fits(bytes)) {
+    if (!AsciiTransparent(cp) || !sys::ByteLines::Fits(bytes)) {
         std::vector<Text> lines;
         for (std::string_view l : sys::SplitLines(bytes))
             lines.push_back(sys::Decode(l, cp));
         CutModuleLines(lines, kind, errorSource, sink);
         return;
     }
-    Cut(ByteLines(bytes, cp), kind, errorSource, sink);
+    Cut(sys::ByteLines(bytes, cp), kind, errorSource, sink);
 }
 
 } // namespace qm::engine

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/com/error.h"
+#include "platform/system/byte_lines.h"
 #include "platform/system/codepage.h"
 #include "platform/system/files.h"
 #include "platform/system/folders.h"
@@ -294,6 +295,36 @@ TEST(Lines, Split) {
         EXPECT_EQ(std::vector<std::string>(got.begin(), got.end()), c.lines) << c.bytes;
         for (std::string_view v : got) // views into the input, not copies
             EXPECT_TRUE(v.data() >= c.bytes.data() && v.data() <= c.bytes.data() + c.bytes.size());
+    }
+}
+
+// The byte index keeps the line rules of SplitLines, also across its
+// eight-bytes-at-a-time scan, and decodes only what is asked for.
+TEST(Lines, ByteLinesAgreeWithSplitLines) {
+    const std::string cases[] = {
+        "",
+        "\r\n",
+        "abcdefgh",
+        "abcdefgh\r\nijklmnopq\rrstuvwxyz0123\n",
+        "0123456\r\n89abcdef\r",
+        "\x83\x65\x83\x58\x83\x67\r\nplain\n\x8a\xbf\x8e\x9a\x82\xcc\x8d\x73\r\x82\xa0",
+        "ascii line\n\x82\xa0\x82\xa2\x82\xa4\x82\xa6\x82\xa8 long kana\r\n\n",
+    };
+    for (const std::string &bytes : cases) {
+        const ByteLines lines(bytes, 932);
+        const std::vector<std::string_view> want = SplitLines(bytes);
+        ASSERT_EQ(lines.size(), want.size()) << bytes;
+        Text joined;
+        for (size_t i = 0; i < want.size(); ++i) {
+            EXPECT_EQ(std::string_view(lines.data(i), lines.length(i)), want[i]) << bytes;
+            EXPECT_EQ(lines.Line(i), Decode(want[i], 932)) << bytes;
+            joined += Decode(want[i], 932) + u"\r\n";
+        }
+        // Every end mark becomes CR LF, also inside a run of non-ASCII lines.
+        EXPECT_EQ(lines.Join(0, want.size() - 1), joined) << bytes;
+        if (want.size() > 1) {
+            EXPECT_EQ(lines.Join(1, 1), Decode(want[1], 932) + u"\r\n") << bytes;
+        }
     }
 }
 
