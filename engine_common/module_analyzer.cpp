@@ -92,7 +92,7 @@ int32_t ModuleAnalyzer::GetPathAndTitle(TextView fileName, Text &path, Text &tit
 }
 
 void ModuleAnalyzer::Analyze() {
-    if (!bolFileExists(fileName_))
+    if (!sys::FileExists(fileName_))
         com::Raise(kErrNoFile, ErrorSource(kind_.tag, "Analyze"), Text(kind_.missingFile));
     if (analysed_) return;
     ReadModule();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <mutex>
 #include <type_traits>
 #include <vector>
 
@@ -288,26 +287,6 @@ void Cut(const Lines &lines, const AnalyzerKind &kind, TextView errorSource,
     sink(Text(u"(General)"), 0 /* kProcGeneral */, false, std::move(general), place);
 }
 
-// True when the code page decodes every ASCII byte as itself, as every Windows
-// ANSI code page does; the byte path depends on it.
-bool AsciiTransparent(int codePage) {
-    static std::mutex mu;
-    static int known = -1;
-    static bool answer = false;
-    std::lock_guard lock(mu);
-    if (known != codePage) {
-        std::string ascii;
-        for (int c = 0; c < 0x80; ++c)
-            if (c != '\r' && c != '\n') ascii += static_cast<char>(c);
-        const Text t = sys::Decode(ascii, codePage);
-        answer = t.size() == ascii.size();
-        for (size_t k = 0; answer && k < t.size(); ++k)
-            answer = t[k] == static_cast<char16_t>(static_cast<unsigned char>(ascii[k]));
-        known = codePage;
-    }
-    return answer;
-}
-
 } // namespace
 
 bool MatchHead(TextView line, uint16_t recognisers, HeadMatch &match) noexcept {
@@ -341,7 +320,7 @@ void CutModuleLines(std::span<const Text> lines, const AnalyzerKind &kind, TextV
 void CutModuleBytes(std::string_view bytes, const AnalyzerKind &kind, TextView errorSource,
                     const PlacedRecordSink &sink) {
     const int cp = sys::AnsiCodePage();
-    if (!AsciiTransparent(cp) || !sys::ByteLines::Fits(bytes)) {
+    if (!sys::AsciiTransparent(cp) || !sys::ByteLines::Fits(bytes)) {
         std::vector<Text> lines;
         for (std::string_view l : sys::SplitLines(bytes))
             lines.push_back(sys::Decode(l, cp));

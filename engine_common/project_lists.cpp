@@ -1,6 +1,7 @@
 #include "engine_common/project_lists.h"
 
 #include "platform/com/error.h"
+#include "platform/system/files.h"
 
 namespace qm::engine {
 
@@ -14,7 +15,7 @@ void ProjectFile::Set(TextView value) {
 }
 
 void ProjectFile::RequireFile() const {
-    if (!bolFileExists(name_))
+    if (!sys::FileExists(name_))
         com::Raise(kErrNoFile, ErrorSource(tag_, "Analyze"), Text(kNoProjectFileText));
 }
 

@@ -4,6 +4,7 @@
 #include "platform/com/error.h"
 #include "platform/system/files.h"
 #include "platform/system/lines.h"
+#include "platform/system/path_title.h"
 
 namespace qm::vb {
 
@@ -121,7 +122,7 @@ std::span<const com::Member<CVBProject>> CVBProject::Members() {
 }
 
 Text CVBProject::strGetFullPathName(TextView fileName) const {
-    const TextView trimmed = engine::TrimBlanks(fileName);
+    const TextView trimmed = sys::TrimBlanks(fileName);
     // GetFullPathNameA fails on the empty text and the trimmed text is answered;
     // the join with the current folder must not turn it into that folder.
     if (trimmed.empty()) return Text();

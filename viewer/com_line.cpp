@@ -1,7 +1,7 @@
 #include "viewer/com_line.h"
 
 #include "platform/com/error.h"
-#include "viewer/file_helpers.h"
+#include "platform/system/path_title.h"
 
 namespace qm::viewer {
 namespace {
@@ -53,7 +53,7 @@ void CComLine::AddSwitch(com::TextView piece) {
     com::Text folded(piece);
     for (char16_t &c : folded)
         c = com::FoldAscii(c);
-    com::TextView trimmed = TrimBlanks(folded);
+    com::TextView trimmed = sys::TrimBlanks(folded);
     size_t colon = trimmed.find(u':');
     if (colon == com::TextView::npos) return;
     items_.push_back(

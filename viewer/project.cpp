@@ -7,8 +7,9 @@
 #include "platform/com/error.h"
 #include "platform/com/message.h"
 #include "platform/com/registry.h"
+#include "platform/system/files.h"
+#include "platform/system/path_title.h"
 #include "viewer/app_state.h"
-#include "viewer/file_helpers.h"
 
 namespace qm::viewer {
 namespace {
@@ -19,47 +20,17 @@ using com::Text;
 using com::TextView;
 using com::Variant;
 
-constexpr char16_t kSeparator = u'/'; // "\" of the Windows design
 constexpr TextView kNoProjectFile = u"プロジェクトファイルが指定されていません。";
 constexpr TextView kCaption = u"Quill Map";
 
 // The reversal error depends on the run mode: the plain message normally,
 // the detailed one in debug mode.
-[[noreturn]] void RaiseReversalError() {
-    if (lngRunMode == 1)
-        com::Raise(com::kUserErrorBase + 514, u"CPrj!strRevString",
-                   u"逆転させたい文字列が指定されていません。");
-    com::Raise(com::kUserErrorBase + 513, u"CPrj!strRevString",
-               u"プライベート関数でエラーが発生しました。");
-}
-
-Text strRevString(TextView s) {
-    if (s.empty()) RaiseReversalError();
-    return Text(s.rbegin(), s.rend());
-}
-
-// Title after the last separator (else after the last ":"), path before it.
-// Answers 0 on a split, 1 for a bare name, -1 for the empty text.
-int32_t lngGetPathAndTitle(TextView strFName, Text &strFPath, Text &strFTitle) {
-    if (strFName.empty()) return -1;
-    Text r = strRevString(strFName);
-    TextView rv = r;
-    const size_t L = rv.size();
-    if (size_t p = rv.find(kSeparator); p != TextView::npos) {
-        ++p; // 1-based, as the split is defined
-        strFTitle = strRevString(rv.substr(0, p - 1));
-        strFPath = strRevString(rv.substr(p, L - p));
-        return 0;
-    }
-    if (size_t c = rv.find(u':'); c != TextView::npos) {
-        ++c;
-        strFTitle = c == 1 ? Text() : strRevString(rv.substr(0, c - 1));
-        strFPath = c == L ? Text() : strRevString(rv.substr(c, L - c));
-        return 0;
-    }
-    strFTitle = Text(strFName);
-    strFPath.clear();
-    return 1;
+sys::ReversalError ReversalErrorFor(int32_t runMode) {
+    if (runMode == 1)
+        return {com::kUserErrorBase + 514, u"CPrj!strRevString",
+                u"逆転させたい文字列が指定されていません。"};
+    return {com::kUserErrorBase + 513, u"CPrj!strRevString",
+            u"プライベート関数でエラーが発生しました。"};
 }
 
 Text LastThreeLower(TextView name) {
@@ -104,7 +75,7 @@ std::span<const com::Member<CProject>> CProject::Members() {
 
 void CProject::SetFileName(TextView value) {
     Text path, title;
-    if (lngGetPathAndTitle(value, path, title) != 0)
+    if (sys::lngGetPathAndTitle(value, path, title, ReversalErrorFor(lngRunMode)) != 0)
         com::RaiseStd(com::err::kInvalidProperty, u"CPrj");
     strFileTitle_ = std::move(title);
     strFilePath_ = std::move(path);
@@ -112,7 +83,7 @@ void CProject::SetFileName(TextView value) {
 }
 
 void CProject::Analyze() {
-    if (!bolFileExists(strFileName_)) {
+    if (!sys::FileExists(strFileName_)) {
         com::ShowMessage(kNoProjectFile, kCaption, com::msg::kOkOnly);
         return;
     }

@@ -95,7 +95,7 @@ com::Text RunStartup(IMainWindow &window, com::TextView commandLine, com::TextVi
         // Module entries of a project are relative to the current folder, and the
         // open dialog leaves it at the chosen file's folder: do the same here.
         com::Text full = strGetFullPathName(s.strFile);
-        if (bolFileExists(full)) {
+        if (sys::FileExists(full)) {
             com::Text folder = sys::FolderOf(full);
             if (!folder.empty()) sys::SetCurrentFolder(folder);
         }

@@ -3,9 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <mutex>
 #include <string_view>
-#include <unordered_map>
 
 #include "platform/system/codepage.h"
 
@@ -147,25 +145,6 @@ template <class Ch> struct Lines {
     }
 };
 
-// Whether a code page maps the bytes 0x00-0x7F to the same ASCII characters,
-// so that ASCII text passes between two such code pages unchanged.
-bool AsciiTransparent(int codePage) {
-    static std::mutex mutex;
-    static std::unordered_map<int, bool> known;
-    std::lock_guard<std::mutex> lock(mutex);
-    if (auto it = known.find(codePage); it != known.end()) return it->second;
-    std::string ascii(128, '\0');
-    Text expected(128, u'\0');
-    for (int i = 0; i < 128; ++i) {
-        ascii[i] = static_cast<char>(i);
-        expected[i] = static_cast<char16_t>(i);
-    }
-    const bool same =
-        sys::Decode(ascii, codePage) == expected && sys::Encode(expected, codePage) == ascii;
-    known.emplace(codePage, same);
-    return same;
-}
-
 bool IsAscii(std::string_view bytes) {
     uint64_t any = 0;
     size_t i = 0;
@@ -209,8 +188,8 @@ std::string SaveAsTextBytes(const ModuleSheet &module) {
         shown.append("\r\n");
     });
     // ASCII source (the usual case) needs no transcoding between ASCII-transparent code pages.
-    if (IsAscii(module.source) && AsciiTransparent(module.codePage) &&
-        AsciiTransparent(sys::AnsiCodePage()))
+    if (IsAscii(module.source) && sys::AsciiTransparent(module.codePage) &&
+        sys::AsciiTransparent(sys::AnsiCodePage()))
         return shown;
     return sys::EncodeAnsi(sys::Decode(shown, module.codePage));
 }

@@ -53,6 +53,15 @@ public:
         return encode_;
     }
 
+    // Bytes 0x00-0x7F decode to U+0000-U+007F and those encode back to them.
+    bool asciiTransparent() const {
+        if (!asciiSame_) return false;
+        const std::vector<uint32_t> &e = encode();
+        for (unsigned b = 0; b < 0x80; ++b)
+            if (e[b] != cp::EncodedEntry(1, b)) return false;
+        return true;
+    }
+
 private:
     void Init() {
         asciiSame_ = true;
@@ -211,6 +220,13 @@ int AnsiCodePage() {
 
 bool CodePageKnown(int codePage) {
     return codePage == kUtf8 || (codePage > 0 && TableFor(codePage) != nullptr);
+}
+
+bool AsciiTransparent(int codePage) {
+    if (codePage == kAnsi) codePage = AnsiCodePage();
+    if (codePage == kUtf8) return true;
+    const Table *t = codePage > 0 ? TableFor(codePage) : nullptr;
+    return t ? t->asciiTransparent() : true; // without a table: Latin-1, which keeps ASCII
 }
 
 com::Text Decode(std::string_view bytes, int codePage) {

@@ -26,6 +26,11 @@ inline std::string EncodeAnsi(com::TextView text) {
     return Encode(text, AnsiCodePage());
 }
 
+// True when the bytes 0x00-0x7F decode to U+0000-U+007F and those characters encode
+// back to the same bytes, as in every Windows ANSI code page: ASCII text then passes
+// between two such code pages unchanged. Code page 0 is the ANSI code page.
+bool AsciiTransparent(int codePage);
+
 // False when iconv knows no such code page.
 bool CodePageKnown(int codePage);
 

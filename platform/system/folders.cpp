@@ -36,18 +36,12 @@ std::string FolderPart(const std::string &path) {
     return pos == 0 ? "/" : path.substr(0, pos);
 }
 
-// $XDG_CACHE_HOME/quillmap/tmp; a relative XDG_CACHE_HOME is ignored, as the XDG rules say.
+// $XDG_CACHE_HOME/quillmap/tmp, else the cache folder of the user's home.
 std::string FallbackFolder() {
-    std::string cache;
-    if (const char *xdg = std::getenv("XDG_CACHE_HOME"); xdg && xdg[0] == '/') {
-        cache = xdg;
-    } else {
-        const char *home = std::getenv("HOME");
-        if (!home || home[0] != '/') {
-            const passwd *pw = ::getpwuid(::getuid());
-            home = pw && pw->pw_dir ? pw->pw_dir : "/tmp";
-        }
-        cache = std::string(home) + "/.cache";
+    std::string cache = XdgBaseFolder("XDG_CACHE_HOME", ".cache");
+    if (cache.empty()) {
+        const passwd *pw = ::getpwuid(::getuid());
+        cache = std::string(pw && pw->pw_dir ? pw->pw_dir : "/tmp") + "/.cache";
     }
     return cache + "/quillmap/tmp";
 }
@@ -72,13 +66,6 @@ bool UsableInBase(const std::string &base, const std::string &tmp) {
     return errno == ENOENT && IsFolder(base) && Writable(base);
 }
 
-bool MakeFolders(const std::string &path) {
-    if (IsFolder(path)) return true;
-    std::string parent = FolderPart(path);
-    if (parent != path && parent != "." && parent != "/" && !MakeFolders(parent)) return false;
-    return ::mkdir(path.c_str(), 0777) == 0 || (errno == EEXIST && IsFolder(path));
-}
-
 void DeleteFilesIn(const std::string &folder) {
     std::unique_ptr<DIR, int (*)(DIR *)> dir(::opendir(folder.c_str()), ::closedir);
     if (!dir) return;
@@ -99,6 +86,22 @@ std::string TrimmedBase(com::TextView baseFolder) {
 }
 
 } // namespace
+
+std::string XdgBaseFolder(const char *variable, std::string_view underHome) {
+    if (const char *xdg = std::getenv(variable); xdg && xdg[0] == '/') return xdg;
+    if (const char *home = std::getenv("HOME"); home && home[0] == '/')
+        return std::string(home) + "/" + std::string(underHome);
+    return {};
+}
+
+bool MakeNativeFolders(const std::string &path, unsigned mode) {
+    if (IsFolder(path)) return true;
+    std::string parent = FolderPart(path);
+    if (parent != path && parent != "." && parent != "/" && !MakeNativeFolders(parent, mode))
+        return false;
+    return ::mkdir(path.c_str(), static_cast<mode_t>(mode)) == 0 ||
+           (errno == EEXIST && IsFolder(path));
+}
 
 com::Text ProgramFolder() {
     return FromNativePath(com::ProgramFolder());
@@ -132,10 +135,10 @@ com::Text PrepareWorkFolder(com::TextView baseFolder) {
     const std::string base = TrimmedBase(baseFolder);
     const std::string tmp = (base == "/" ? "" : base) + "/tmp";
     std::string used = FallbackFolder();
-    if (UsableInBase(base, tmp) && MakeFolders(tmp) && Writable(tmp))
+    if (UsableInBase(base, tmp) && MakeNativeFolders(tmp, 0777) && Writable(tmp))
         used = tmp;
     else
-        MakeFolders(used);
+        MakeNativeFolders(used, 0777);
     DeleteFilesIn(used);
     return FromNativePath(used);
 }

@@ -1,6 +1,9 @@
 #pragma once
 // The program's folder, a library's own folder and the work folder "tmp".
 
+#include <string>
+#include <string_view>
+
 #include "platform/com/text.h"
 
 namespace qm::sys {
@@ -28,5 +31,14 @@ com::Text WorkFolderFor(com::TextView baseFolder);
 // Makes the work folder exist and empty (the viewer's start). Answers the folder
 // actually used; a plain file named "tmp" in the way makes it use the fallback.
 com::Text PrepareWorkFolder(com::TextView baseFolder);
+
+// The per-user base folder the XDG variable `variable` names when it is absolute (a
+// relative one is ignored, as the XDG rules say), else $HOME + "/" + `underHome` when
+// HOME is absolute; empty when neither. Native (UTF-8) paths.
+std::string XdgBaseFolder(const char *variable, std::string_view underHome);
+
+// Makes the native folder `path` and its missing parents with `mode`; true when it is a
+// folder afterwards.
+bool MakeNativeFolders(const std::string &path, unsigned mode);
 
 } // namespace qm::sys

@@ -17,6 +17,7 @@
 #include "platform/system/files.h"
 #include "platform/system/folders.h"
 #include "platform/system/lines.h"
+#include "platform/system/path_title.h"
 #include "platform/system/process.h"
 
 namespace qm::sys {
@@ -24,6 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using com::FromUtf8;
+using com::ToUtf8;
 
 class TempDir {
 public:
@@ -167,6 +169,7 @@ TEST(Files, ExistenceTests) {
         {FromUtf8(dir / "missing"), false, false},
         {FromUtf8(dir / "f.txt/below"), false, false},
         {u"", false, false},
+        {u"C:\\Work\\App.vbp", false, false}, // a drive that does not exist here
     };
     for (const Case &c : cases) {
         EXPECT_EQ(FileExists(c.path), c.file) << com::ToUtf8(c.path);
@@ -182,6 +185,52 @@ TEST(Files, ReadWriteRoundTrip) {
     EXPECT_EQ(ReadFileBytes(path), bytes);
     WriteFileBytes(path, "");
     EXPECT_EQ(ReadFileBytes(path), "");
+}
+
+TEST(PathTitle, SplitsAtTheLastSeparatorElseTheLastColon) {
+    struct Case {
+        Text name;
+        int32_t answer;
+        Text path, title;
+    } cases[] = {
+        {u"/a/b/App.vbp", 0, u"/a/b", u"App.vbp"}, {u"b/c:d", 0, u"b", u"c:d"},
+        {u"C:App.vbp", 0, u"C", u"App.vbp"},       {u"C:", 0, u"C", u""},
+        {u":App.vbp", 0, u"", u"App.vbp"},         {u"App.vbp", 1, u"", u"App.vbp"},
+        {u"", -1, u"(kept)", u"(kept)"},
+    };
+    const ReversalError onEmpty{42, u"Src!strRevString", u"empty"};
+    for (const Case &c : cases) {
+        Text path = u"(kept)", title = u"(kept)";
+        EXPECT_EQ(lngGetPathAndTitle(c.name, path, title, onEmpty), c.answer) << ToUtf8(c.name);
+        EXPECT_EQ(path, c.path) << ToUtf8(c.name);
+        EXPECT_EQ(title, c.title) << ToUtf8(c.name);
+    }
+}
+
+TEST(PathTitle, EmptyPieceRaisesTheCallersErrorAfterTheTitle) {
+    // "/App.vbp": the path before the separator is empty and cannot be reversed.
+    const ReversalError onEmpty{42, u"Src!strRevString", u"empty"};
+    Text path = u"(kept)", title;
+    try {
+        lngGetPathAndTitle(u"/App.vbp", path, title, onEmpty);
+        FAIL() << "no error";
+    } catch (const com::Error &e) {
+        EXPECT_EQ(e.number(), 42);
+        EXPECT_EQ(e.source(), u"Src!strRevString");
+        EXPECT_EQ(e.description(), u"empty");
+    }
+    EXPECT_EQ(title, u"App.vbp");
+    EXPECT_EQ(path, u"(kept)");
+    EXPECT_EQ(strRevString(u"ab漢", onEmpty), u"漢ba");
+}
+
+TEST(PathTitle, TrimBlanksTakesOnlySpaces) {
+    const std::pair<Text, Text> cases[] = {
+        {u"  a b  ", u"a b"},     {u"   ", u""}, {u"", u""}, {u"\ta\t", u"\ta\t"},
+        {u"\u3000a", u"\u3000a"},
+    };
+    for (const auto &[in, out] : cases)
+        EXPECT_EQ(TrimBlanks(in), out) << ToUtf8(in);
 }
 
 TEST(Files, ErrorsCarryVbNumbersAndTheFile) {
@@ -273,6 +322,18 @@ TEST(CodePage, OtherCodePages) {
     EXPECT_EQ(Encode(u"é", 65001), "\xc3\xa9");
     EXPECT_TRUE(CodePageKnown(936));
     EXPECT_FALSE(CodePageKnown(12345));
+}
+
+TEST(CodePage, AsciiTransparency) {
+    // EBCDIC code pages move the ASCII letters; every ANSI code page keeps them.
+    const std::pair<int, bool> cases[] = {
+        {932, true}, {1252, true}, {936, true},   {65001, true},
+        {0, true},   {500, false}, {1026, false},
+    };
+    for (const auto &[codePage, transparent] : cases) {
+        if (!CodePageKnown(codePage)) continue;
+        EXPECT_EQ(AsciiTransparent(codePage), transparent) << codePage;
+    }
 }
 
 TEST(Lines, Split) {

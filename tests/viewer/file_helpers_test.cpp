@@ -11,26 +11,6 @@ using testing::CwdGuard;
 using testing::TempDir;
 using testing::U16;
 
-TEST(FileHelpers, TellFilesFromFolders) {
-    TempDir dir;
-    const auto file = dir.Write("a.vbp", "x");
-    struct Case {
-        com::Text path;
-        bool file, folder;
-    };
-    const Case cases[] = {
-        {U16(file), true, false},
-        {U16(dir.path()), false, true},
-        {U16(dir / "missing.vbp"), false, false},
-        {u"", false, false},
-        {u"C:\\Work\\App.vbp", false, false}, // a drive that does not exist here
-    };
-    for (const Case &c : cases) {
-        EXPECT_EQ(bolFileExists(c.path), c.file) << com::ToUtf8(c.path);
-        EXPECT_EQ(bolFolderExists(c.path), c.folder) << com::ToUtf8(c.path);
-    }
-}
-
 TEST(FileHelpers, FullPathTrimsAndResolvesAgainstTheCurrentFolder) {
     TempDir dir;
     dir.Write("Sub/App.VBP", "x");

@@ -143,7 +143,7 @@ int Dump(const Text &argument, bool json) {
     const Text full = qm::viewer::strGetFullPathName(argument);
     // Module entries are relative to the current folder, which the viewer's open
     // dialog leaves at the project's folder.
-    if (qm::viewer::bolFileExists(full)) {
+    if (qm::sys::FileExists(full)) {
         Text folder = qm::sys::FolderOf(full);
         if (!folder.empty()) qm::sys::SetCurrentFolder(folder);
     }

@@ -1,45 +1,21 @@
 #include "viewer/services/key_store.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <vector>
 
 #include "platform/com/text.h"
+#include "platform/system/folders.h"
 
 namespace qm::viewer {
 namespace {
 
 constexpr std::string_view kRoot = "SOFTWARE\\";
 
-std::string ConfigHome() {
-    // Only an absolute XDG_CONFIG_HOME counts; a relative one is to be ignored.
-    const char *xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg && xdg[0] == '/') return xdg;
-    const char *home = std::getenv("HOME");
-    if (home && home[0] == '/') return std::string(home) + "/.config";
-    return {};
-}
-
 std::string FolderOfFile(const std::string &file) {
     return file.substr(0, file.rfind('/'));
-}
-
-bool IsFolder(const std::string &path) {
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool MakeFolders(const std::string &path) {
-    if (path.empty() || IsFolder(path)) return !path.empty();
-    size_t slash = path.rfind('/');
-    if (slash != std::string::npos && slash > 0 && !MakeFolders(path.substr(0, slash)))
-        return false;
-    return mkdir(path.c_str(), 0700) == 0 || (errno == EEXIST && IsFolder(path));
 }
 
 bool HasLineBreak(std::string_view s) {
@@ -75,14 +51,14 @@ const std::string *FindValue(const std::vector<std::string> &lines, std::string_
 } // namespace
 
 std::string KeyStore::FilePath() {
-    std::string home = ConfigHome();
+    std::string home = sys::XdgBaseFolder("XDG_CONFIG_HOME", ".config");
     if (home.empty()) return {};
     return home + "/quillmap/registry.ini";
 }
 
 std::optional<KeyStore> KeyStore::OpenOrCreate() {
     std::string file = FilePath();
-    if (file.empty() || !MakeFolders(FolderOfFile(file))) return std::nullopt;
+    if (file.empty() || !sys::MakeNativeFolders(FolderOfFile(file), 0700)) return std::nullopt;
     return KeyStore(file);
 }
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "viewer/file_helpers.h"
+#include "platform/system/path_title.h"
 #include "viewer/services/key_store.h"
 
 namespace qm::viewer {
@@ -148,12 +148,12 @@ void CWinPos::RestoreForm(IWinPosForm &CurForm, TextView AppName, TextView Entry
     std::optional<Text> stored = store->QueryValue(PositionKey(AppName), kBufferChars);
     if (!stored) return; // without a position the state is not restored either
 
-    TextView text = TrimBlanks(*stored);
+    TextView text = sys::TrimBlanks(*stored);
     for (int index = 0; index < 4 && !text.empty(); ++index) {
         TextView piece;
         if (size_t space = text.find(u' '); space != TextView::npos) {
             piece = text.substr(0, space);
-            text = TrimBlanks(text.substr(space + 1));
+            text = sys::TrimBlanks(text.substr(space + 1));
         } else {
             piece = text;
             text = {};
@@ -165,7 +165,7 @@ void CWinPos::RestoreForm(IWinPosForm &CurForm, TextView AppName, TextView Entry
     if (!store) return;
     std::optional<Text> stateText = store->QueryValue(StateKey(AppName), kBufferChars);
     if (!stateText) return;
-    if (std::optional<int32_t> state = StateFromText(TrimBlanks(*stateText)))
+    if (std::optional<int32_t> state = StateFromText(sys::TrimBlanks(*stateText)))
         CurForm.SetWindowState(*state);
 }
 
