@@ -47,6 +47,16 @@ bool IsLowSurrogate(char16_t c) {
     return c >= 0xDC00 && c <= 0xDFFF;
 }
 
+// An Excel too old to know the member has a project wherever it has modules.
+bool HasVBProjectOf(const Ref<com::Object> &book) {
+    try {
+        return com::Get(book, "HasVBProject").ToBool();
+    } catch (const com::Error &e) {
+        if (e.number() != com::err::kNoSuchMember) throw;
+        return true;
+    }
+}
+
 } // namespace
 
 Text ExportFileStem(TextView name) {
@@ -115,6 +125,7 @@ void CExcelProject::ExportModules() {
         com::Call(com::Get(app, "Workbooks").ToObject(), "Open", std::move(open));
     }
     const Ref<com::Object> book = com::Get(app, "ActiveWorkbook").ToObject();
+    hasVbProject_ = HasVBProjectOf(book);
     const Text folder = WorkFolder();
     for (const Variant &item : com::Enumerate(com::Get(book, "Modules").ToObject())) {
         const Ref<com::Object> sheet = item.ToObject();
@@ -185,6 +196,8 @@ std::span<const com::Member<CExcelProject>> CExcelProject::Members() {
          }},
         {"ModulesCount", CallKind::PropertyGet,
          [](CExcelProject &self, Args &) { return Variant(self.ModulesCount()); }},
+        {"HasVBProject", CallKind::PropertyGet,
+         [](CExcelProject &self, Args &) { return Variant(self.HasVBProject()); }},
     };
     return kMembers;
 }

@@ -38,6 +38,9 @@ public:
     // Empty for an index of a kind other than text or integer (after the message box).
     com::Ref<CExcelModule> Modules(const com::Variant &index);
     int32_t ModulesCount() const noexcept { return modules_.Count(); }
+    // Whether the workbook last opened holds a VBA project at all, as Excel's
+    // Workbook.HasVBProject says; true until a workbook has been opened.
+    bool HasVBProject() const noexcept { return hasVbProject_; }
 
 private:
     void ExportModules();
@@ -47,6 +50,7 @@ private:
     engine::SlotList<CExcelModule> modules_;
     engine::SlotList<CExcelModule> codes_; // the same analyzers; never creates one
     bool analysed_ = false;
+    bool hasVbProject_ = true;
 };
 
 // The file name part of a module sheet's export file: the sheet name with "%",

@@ -10,6 +10,7 @@
 #include "platform/system/files.h"
 #include "platform/system/path_title.h"
 #include "viewer/app_state.h"
+#include "viewer/file_kinds.h"
 
 namespace qm::viewer {
 namespace {
@@ -22,6 +23,7 @@ using com::Variant;
 
 constexpr TextView kNoProjectFile = u"プロジェクトファイルが指定されていません。";
 constexpr TextView kCaption = u"Quill Map";
+constexpr int32_t kUnsupportedFile = com::kUserErrorBase + 515;
 
 // The reversal error depends on the run mode: the plain message normally,
 // the detailed one in debug mode.
@@ -31,13 +33,6 @@ sys::ReversalError ReversalErrorFor(int32_t runMode) {
                 u"逆転させたい文字列が指定されていません。"};
     return {com::kUserErrorBase + 513, u"CPrj!strRevString",
             u"プライベート関数でエラーが発生しました。"};
-}
-
-Text LastThreeLower(TextView name) {
-    Text tail(name.substr(name.size() > 3 ? name.size() - 3 : 0));
-    for (char16_t &c : tail)
-        c = com::FoldAscii(c);
-    return tail;
 }
 
 } // namespace
@@ -93,18 +88,34 @@ void CProject::Analyze() {
 }
 
 void CProject::RunEngine() {
-    const Text ending = LastThreeLower(strFileName_);
-    if (ending == u"mak" || ending == u"vbp") {
-        lngPrjType_ = 1;
+    switch (ProjectTypeOf(strFileName_)) {
+    case kVbProject:
+        lngPrjType_ = kVbProject;
         objEngine_ = com::CreateObject(com::clsid::kVBProject);
-    } else if (ending == u"xls") {
-        lngPrjType_ = 2;
+        break;
+    case kWorkbook:
+        lngPrjType_ = kWorkbook;
         objEngine_ = com::CreateObject(com::clsid::kExcelProject);
+        break;
+    default:
+        // Not a file of either engine: say so, rather than meet 91 on an engine never made.
+        if (!objEngine_)
+            com::Raise(kUnsupportedFile, u"CPrj!Analyze", UnsupportedFileText(strFileName_));
     }
-    // Any other ending leaves the engine as it was; with none, the next call raises 91.
     com::Let(objEngine_, "FileName", Variant(strFileName_));
     com::Call(objEngine_, "Analyze");
     bolInit_ = true;
+    if (lngPrjType_ == kWorkbook && IsPackageName(strFileName_) && !HasVbaProject())
+        com::ShowMessage(u"'" + strFileName_ + u"' にはマクロ (VBA プロジェクト) がありません。",
+                         kCaption, com::msg::kOkOnly | com::msg::kInformation);
+}
+
+bool CProject::HasVbaProject() {
+    try {
+        return com::Get(objEngine_, "HasVBProject").ToBool();
+    } catch (const com::Error &) {
+        return true; // an engine that does not say is taken at its codes
+    }
 }
 
 com::Ref<com::Object> CProject::Codes(const Variant &varIdx) {

@@ -29,6 +29,7 @@ public:
 
 private:
     void RunEngine();
+    bool HasVbaProject();
 
     com::Text strFileName_, strFilePath_, strFileTitle_;
     com::Ref<com::Object> objEngine_;

@@ -16,11 +16,6 @@ namespace {
 
 namespace L = layout;
 
-[[noreturn]] void NeedsPassword() {
-    Fail(ReadFault::NeedsPassword,
-         "このブックはパスワードで暗号化されています。開くにはパスワードが必要です");
-}
-
 // ---- XOR obfuscation method 1 ----
 
 constexpr std::array<uint16_t, 15> kInitialCode = {0xE1F0, 0x1D0F, 0xCC9C, 0x84C0, 0x110C,
@@ -261,7 +256,7 @@ std::unique_ptr<BiffDecryptor> MakeXor(ByteReader &r) {
     const uint16_t key = r.U16();
     const uint16_t verifier = r.U16();
     if (key != XorKey(L::kDefaultPassword) || verifier != XorPasswordVerifier(L::kDefaultPassword))
-        NeedsPassword();
+        FailNeedsPassword();
     return std::make_unique<XorDecryptor>(L::kDefaultPassword);
 }
 
@@ -273,7 +268,8 @@ std::unique_ptr<BiffDecryptor> MakeRc4(ByteReader &r) {
         const auto verifier = r.Take(L::kRc4VerifierSize);
         const auto hash = r.Take(L::kMd5Size);
         auto keys = std::make_unique<Md5Keys>(L::kDefaultPassword, salt);
-        if (!VerifierMatches(*keys, verifier, hash, G_CHECKSUM_MD5, L::kMd5Size)) NeedsPassword();
+        if (!VerifierMatches(*keys, verifier, hash, G_CHECKSUM_MD5, L::kMd5Size))
+            FailNeedsPassword();
         return std::make_unique<Rc4Decryptor>(std::move(keys));
     }
     if ((major == 2 || major == 3 || major == 4) && minor == 2) {
@@ -298,7 +294,8 @@ std::unique_ptr<BiffDecryptor> MakeRc4(ByteReader &r) {
         if (hashSize != L::kSha1Size) Corrupt("FILEPASS レコードが正しくありません");
         const auto hash = r.Take(L::kSha1Size);
         auto keys = std::make_unique<Sha1Keys>(L::kDefaultPassword, salt, keyBits / 8);
-        if (!VerifierMatches(*keys, verifier, hash, G_CHECKSUM_SHA1, L::kSha1Size)) NeedsPassword();
+        if (!VerifierMatches(*keys, verifier, hash, G_CHECKSUM_SHA1, L::kSha1Size))
+            FailNeedsPassword();
         return std::make_unique<Rc4Decryptor>(std::move(keys));
     }
     Fail(ReadFault::UnsupportedEncryption, "このブックの暗号化方式には対応していません");

@@ -26,13 +26,13 @@ bool SameEntryName(std::string_view a, std::string_view b) {
 
 void Quiet(const gchar *, GLogLevelFlags, const gchar *, gpointer) {}
 
-void InitOnce() {
+} // namespace
+
+void InitGsf() {
     static std::once_flag once;
     std::call_once(once, [] {
         gsf_init();
-        // libgsf warns on standard error about every damaged file it meets; the
-        // reader reports the damage itself, as an error naming the file.
-        for (const char *domain : {"libgsf", "libgsf:msole"})
+        for (const char *domain : {"libgsf", "libgsf:msole", "libgsf:zip"})
             g_log_set_handler(domain,
                               static_cast<GLogLevelFlags>(G_LOG_LEVEL_WARNING |
                                                           G_LOG_LEVEL_CRITICAL |
@@ -40,8 +40,6 @@ void InitOnce() {
                               Quiet, nullptr);
     });
 }
-
-} // namespace
 
 Storage::~Storage() {
     if (infile_) g_object_unref(infile_);
@@ -69,9 +67,7 @@ std::optional<Storage> Storage::ChildStorage(std::string_view name) const {
         g_object_unref(child);
         return std::nullopt;
     }
-    Storage storage(GSF_INFILE(child));
-    storage.limit_ = limit_;
-    return storage;
+    return Storage(GSF_INFILE(child), limit_, inflated_);
 }
 
 std::optional<std::string> Storage::ReadStream(std::string_view name) const {
@@ -86,7 +82,9 @@ std::optional<std::string> Storage::ReadStream(std::string_view name) const {
 
     const gsf_off_t size = gsf_input_size(child);
     if (size < 0 || static_cast<uint64_t>(size) > limit_)
-        Corrupt("ストリーム \"" + std::string(name) + "\" の長さがファイルより大きくなっています");
+        Corrupt((inflated_ ? "パーツ \"" : "ストリーム \"") + std::string(name) +
+                (inflated_ ? "\" は展開すると " + std::to_string(limit_ >> 20) + " MiB を超えます"
+                           : "\" の長さがファイルより大きくなっています"));
     std::string bytes(static_cast<size_t>(size), '\0');
     constexpr size_t kPiece = 64 * 1024;
     for (size_t done = 0; done < bytes.size();) {
@@ -98,8 +96,14 @@ std::optional<std::string> Storage::ReadStream(std::string_view name) const {
     return bytes;
 }
 
+bool Storage::Has(std::string_view name) const {
+    auto *child = static_cast<GsfInput *>(Child(name));
+    if (child) g_object_unref(child);
+    return child != nullptr;
+}
+
 Storage OpenCompoundFile(std::string_view bytes) {
-    InitOnce();
+    InitGsf();
     if (!bytes.starts_with(layout::kCompoundFileSignature))
         Fail(ReadFault::NotCompoundFile, "OLE2 複合ドキュメントではありません");
     GsfInput *input = gsf_input_memory_new(reinterpret_cast<const guint8 *>(bytes.data()),
@@ -110,9 +114,8 @@ Storage OpenCompoundFile(std::string_view bytes) {
     g_object_unref(input);
     if (error) g_error_free(error);
     if (!infile) Corrupt("複合ドキュメントが壊れているか、途中で切れています");
-    Storage root(infile);
-    root.limit_ = bytes.size();
-    return root;
+    // No stream can be longer than the file that holds it.
+    return Storage(infile, bytes.size(), false);
 }
 
 } // namespace qm::xls

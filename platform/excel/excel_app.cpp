@@ -128,7 +128,8 @@ private:
 class WorkbookObject final : public com::Dispatchable<WorkbookObject> {
 public:
     explicit WorkbookObject(Workbook book)
-        : protectStructure_(book.protectStructure), protectWindows_(book.protectWindows) {
+        : protectStructure_(book.protectStructure), protectWindows_(book.protectWindows),
+          hasVbProject_(book.hasVbaProject) {
         std::vector<Ref<ModuleObject>> items;
         for (ModuleSheet &sheet : book.modules)
             items.push_back(com::MakeRef<ModuleObject>(std::move(sheet)));
@@ -143,6 +144,8 @@ public:
              [](WorkbookObject &w, Args &) { return Variant(w.protectStructure_); }},
             {"ProtectWindows", CallKind::PropertyGet,
              [](WorkbookObject &w, Args &) { return Variant(w.protectWindows_); }},
+            {"HasVBProject", CallKind::PropertyGet,
+             [](WorkbookObject &w, Args &) { return Variant(w.hasVbProject_); }},
         };
         return table;
     }
@@ -154,7 +157,7 @@ private:
         return Variant(modules_);
     }
 
-    bool protectStructure_, protectWindows_;
+    bool protectStructure_, protectWindows_, hasVbProject_;
     Ref<ModulesObject> modules_;
 };
 

@@ -8,7 +8,7 @@
 namespace qm::xls {
 
 enum class ReadFault {
-    NotCompoundFile,       // not an OLE2 compound file at all
+    NotCompoundFile,       // neither an OLE2 compound file nor a ZIP package
     NoWorkbookStream,      // neither "Workbook" nor "Book"
     Corrupt,               // a stream is cut short or holds impossible values
     UnsupportedFormat,     // a BIFF version or code page we cannot read
@@ -30,6 +30,10 @@ private:
 
 [[noreturn]] inline void Fail(ReadFault fault, std::string detail) {
     throw ReadError(fault, std::move(detail));
+}
+[[noreturn]] inline void FailNeedsPassword() {
+    Fail(ReadFault::NeedsPassword,
+         "このブックはパスワードで暗号化されています。開くにはパスワードが必要です");
 }
 [[noreturn]] inline void Corrupt(std::string detail) {
     throw ReadError(ReadFault::Corrupt, std::move(detail));

@@ -3,6 +3,7 @@
 #include "platform/excel/biff_globals.h"
 #include "platform/excel/compound_file.h"
 #include "platform/excel/ovba_decompress.h"
+#include "platform/excel/package.h"
 #include "platform/excel/read_error.h"
 #include "platform/excel/vba_dir.h"
 #include "platform/excel/xls_layout.h"
@@ -48,11 +49,9 @@ std::vector<ModuleSheet> Excel5ModuleSheets(const BiffGlobals &g) {
     return modules;
 }
 
-// The standard modules of _VBA_PROJECT_CUR/VBA, in the dir stream's order.
-std::vector<ModuleSheet> VbaStandardModules(const Storage &root) {
-    std::optional<Storage> project = root.ChildStorage(L::kVbaProjectStorage);
-    if (!project) return {}; // a workbook without macros
-    std::optional<Storage> vba = project->ChildStorage(L::kVbaStorage);
+// The standard modules of the VBA storage under `project`, in the dir stream's order.
+std::vector<ModuleSheet> VbaStandardModules(const Storage &project) {
+    std::optional<Storage> vba = project.ChildStorage(L::kVbaStorage);
     if (!vba) Corrupt("VBA プロジェクトに VBA ストレージがありません");
     std::optional<std::string> dirStream = vba->ReadStream(L::kDirStream);
     if (!dirStream) Corrupt("VBA プロジェクトに dir ストリームがありません");
@@ -85,16 +84,38 @@ std::vector<ModuleSheet> VbaStandardModules(const Storage &root) {
     return modules;
 }
 
+Workbook ReadPackage(std::string_view fileBytes) {
+    Workbook book;
+    book.package = true;
+    const std::optional<std::string> part = ReadVbaProjectPart(fileBytes);
+    if (!part) return book;
+    // The part is a compound file of its own, with the VBA storage at its root.
+    if (!part->starts_with(L::kCompoundFileSignature))
+        Corrupt("VBA プロジェクトのパーツが OLE2 複合ドキュメントではありません");
+    const Storage project = OpenCompoundFile(*part);
+    book.hasVbaProject = true;
+    book.modules = VbaStandardModules(project);
+    return book;
+}
+
 } // namespace
 
 Workbook ReadWorkbook(std::string_view fileBytes) {
+    if (IsZipPackage(fileBytes)) return ReadPackage(fileBytes);
+    if (!fileBytes.starts_with(L::kCompoundFileSignature))
+        Fail(ReadFault::NotCompoundFile, "OLE2 複合ドキュメントではありません (ZIP "
+                                         "パッケージでもないため、Excel のブックとして読めません)");
     const Storage root = OpenCompoundFile(fileBytes);
     // Excel 97 can also write a "Book" beside "Workbook" for Excel 5 readers; the
     // BIFF8 stream is the one that holds the workbook as Excel 97 sees it.
     std::optional<std::string> stream = root.ReadStream(L::kBiff8Stream);
     if (!stream) stream = root.ReadStream(L::kBiff5Stream);
-    if (!stream)
+    if (!stream) {
+        // Office 2007 and later keep a package encrypted by password in a compound file.
+        if (root.Has(L::kEncryptionInfoStream) && root.Has(L::kEncryptedPackageStream))
+            FailNeedsPassword();
         Fail(ReadFault::NoWorkbookStream, "ブックのストリーム (Workbook または Book) がありません");
+    }
 
     const BiffGlobals globals = ReadBiffGlobals(*stream);
     Workbook book;
@@ -102,7 +123,13 @@ Workbook ReadWorkbook(std::string_view fileBytes) {
     book.protectStructure = globals.protectStructure;
     book.protectWindows = globals.protectWindows;
     book.encrypted = globals.encrypted;
-    book.modules = book.biff8 ? VbaStandardModules(root) : Excel5ModuleSheets(globals);
+    if (!book.biff8) {
+        book.modules = Excel5ModuleSheets(globals);
+        book.hasVbaProject = !book.modules.empty();
+    } else if (std::optional<Storage> project = root.ChildStorage(L::kVbaProjectStorage)) {
+        book.hasVbaProject = true;
+        book.modules = VbaStandardModules(*project);
+    }
     return book;
 }
 

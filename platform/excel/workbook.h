@@ -17,8 +17,13 @@ enum class CodeForm {
     Excel5Tokenized, // an Excel 5.0/95 module sheet: compiled tokens, no text
 };
 
+// What the VBA editor calls the component: a standard module, a class module,
+// a UserForm's code or the code behind the workbook or one of its sheets.
+enum class ComponentKind { Standard, Class, Form, Document };
+
 struct ModuleSheet {
     com::Text name;
+    ComponentKind kind = ComponentKind::Standard;
     SheetVisibility visibility = SheetVisibility::Visible;
     CodeForm form = CodeForm::Source;
     std::string source; // the decompressed source with its Attribute lines
@@ -29,12 +34,15 @@ struct Workbook {
     bool biff8 = true;
     bool protectStructure = false;
     bool protectWindows = false;
-    bool encrypted = false;           // encrypted with the default password and read through it
+    bool encrypted = false; // encrypted with the default password and read through it
+    bool package = false;   // an Office Open XML package, not a compound file
+    bool hasVbaProject = false;
     std::vector<ModuleSheet> modules; // in the order Workbook.Modules enumerates them
 };
 
-// Reads a whole .xls file held in memory: the compound file, the globals of
-// the workbook stream and, for BIFF8, every standard module of the VBA project.
+// Reads a whole workbook held in memory, deciding the container by its first
+// bytes: an .xls compound file (the globals of its workbook stream and, for
+// BIFF8, its VBA project) or an Office Open XML package (its VBA project part).
 // Failures raise ReadError.
 Workbook ReadWorkbook(std::string_view fileBytes);
 

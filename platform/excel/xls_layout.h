@@ -16,6 +16,24 @@ inline constexpr const char *kBiff5Stream = "Book";
 inline constexpr const char *kVbaProjectStorage = "_VBA_PROJECT_CUR";
 inline constexpr const char *kVbaStorage = "VBA";
 inline constexpr const char *kDirStream = "dir";
+inline constexpr const char *kProjectStream = "PROJECT";
+// An encrypted Office 2007+ package is a compound file holding these two ([MS-OFFCRYPTO] 2.3.4).
+inline constexpr const char *kEncryptionInfoStream = "EncryptionInfo";
+inline constexpr const char *kEncryptedPackageStream = "EncryptedPackage";
+
+// Office Open XML package (ECMA-376 Open Packaging Conventions): a ZIP file ("PK\3\4", or "PK\5\6"
+// when empty).
+inline constexpr std::string_view kZipLocalHeader{"PK\x03\x04", 4};
+inline constexpr std::string_view kZipEmptyArchive{"PK\x05\x06", 4};
+inline constexpr const char *kPackageRelationships = "_rels/.rels";
+inline constexpr std::string_view kRelOfficeDocument =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument";
+inline constexpr std::string_view kRelOfficeDocumentStrict =
+    "http://purl.oclc.org/ooxml/officeDocument/relationships/officeDocument";
+inline constexpr std::string_view kRelVbaProject =
+    "http://schemas.microsoft.com/office/2006/relationships/vbaProject";
+// No part is inflated past this, and no package may claim more for the parts read.
+inline constexpr size_t kMaxPartSize = size_t{256} << 20;
 
 // BIFF record header: 2-byte id, 2-byte size.
 inline constexpr size_t kBiffHeaderSize = 4;

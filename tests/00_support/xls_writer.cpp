@@ -2,11 +2,13 @@
 
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-outfile-msole.h>
+#include <gsf/gsf-outfile-zip.h>
 #include <gsf/gsf-outfile.h>
 #include <gsf/gsf-output-memory.h>
 #include <gsf/gsf-utils.h>
 
 #include <fstream>
+#include <map>
 #include <stdexcept>
 
 #include "platform/com/text.h"
@@ -119,6 +121,9 @@ std::string ProjectStream(const Workbook &wb) {
         case ModuleKind::Class:
             text += u"Class=" + m.name + u"\r\n";
             break;
+        case ModuleKind::Form:
+            text += u"BaseClass=" + m.name + u"\r\n";
+            break;
         }
     }
     text += u"Name=\"" + wb.projectName +
@@ -140,17 +145,23 @@ std::string ProjectWmStream(const Workbook &wb) {
     return out;
 }
 
-// Compound file output through libgsf.
+// Compound file or ZIP output through libgsf.
 struct GsfWriter {
     GsfOutput *sink = nullptr;
     GsfOutfile *root = nullptr;
 
-    GsfWriter() {
+    explicit GsfWriter(bool zip = false) {
         static bool once = (gsf_init(), true);
         (void)once;
         sink = gsf_output_memory_new();
-        root = gsf_outfile_msole_new(sink);
-        if (!root) throw std::runtime_error("gsf_outfile_msole_new failed");
+        if (zip) {
+            GError *error = nullptr;
+            root = gsf_outfile_zip_new(sink, &error);
+            if (error) g_error_free(error);
+        } else {
+            root = gsf_outfile_msole_new(sink);
+        }
+        if (!root) throw std::runtime_error("cannot start the compound file or ZIP");
     }
     ~GsfWriter() {
         if (root) g_object_unref(root);
@@ -189,8 +200,8 @@ struct GsfWriter {
     }
 };
 
-void WriteVbaCur(GsfOutfile *root, const Workbook &wb) {
-    GsfOutfile *cur = GsfWriter::Storage(root, "_VBA_PROJECT_CUR");
+// PROJECT, PROJECTwm, the VBA storage and the forms' designer storages, under `cur`.
+void WriteVbaProject(GsfOutfile *cur, const Workbook &wb) {
     GsfWriter::Stream(cur, u"PROJECT", ProjectStream(wb));
     GsfWriter::Stream(cur, u"PROJECTwm", ProjectWmStream(wb));
     GsfOutfile *vba = GsfWriter::Storage(cur, "VBA");
@@ -200,7 +211,58 @@ void WriteVbaCur(GsfOutfile *root, const Workbook &wb) {
     for (const VbaModule &m : wb.modules)
         GsfWriter::Stream(vba, StreamName(m), m.cache + CompressOvba(m.code, wb.chunks));
     GsfWriter::Close(vba);
+    for (const VbaModule &m : wb.modules) {
+        if (m.kind != ModuleKind::Form) continue;
+        // A designer storage as the editor writes one, with empty control data.
+        GsfOutfile *designer = GsfWriter::Storage(cur, com::ToUtf8(StreamName(m)).c_str());
+        GsfWriter::Stream(designer, u"f", std::string(4, '\0'));
+        GsfWriter::Stream(designer, u"o", "");
+        GsfWriter::Close(designer);
+    }
+}
+
+void WriteVbaCur(GsfOutfile *root, const Workbook &wb) {
+    GsfOutfile *cur = GsfWriter::Storage(root, "_VBA_PROJECT_CUR");
+    WriteVbaProject(cur, wb);
     GsfWriter::Close(cur);
+}
+
+struct PackageNames {
+    const char *workbookPart, *workbookType;
+};
+
+PackageNames NamesOf(PackageKind kind) {
+    switch (kind) {
+    case PackageKind::Xlsm:
+        return {"xl/workbook.xml", "application/vnd.ms-excel.sheet.macroEnabled.main+xml"};
+    case PackageKind::Xlam:
+        return {"xl/workbook.xml", "application/vnd.ms-excel.addin.macroEnabled.main+xml"};
+    case PackageKind::Xltm:
+        return {"xl/workbook.xml", "application/vnd.ms-excel.template.macroEnabled.main+xml"};
+    case PackageKind::Xlsb:
+        return {"xl/workbook.bin", "application/vnd.ms-excel.sheet.binary.macroEnabled.main"};
+    }
+    return {};
+}
+
+std::string XmlHead() {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";
+}
+
+std::string Relationships(std::initializer_list<std::pair<const char *, std::string>> rels) {
+    std::string out =
+        XmlHead() +
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    int id = 1;
+    for (const auto &[type, target] : rels)
+        out += "<Relationship Id=\"rId" + std::to_string(id++) + "\" Type=\"" + type +
+               "\" Target=\"" + target + "\"/>";
+    return out + "</Relationships>";
+}
+
+// BrtBeginBook and BrtEndBook: the smallest workbook.bin record stream.
+std::string XlsbWorkbookPart() {
+    return std::string("\x83\x01\x00\x84\x01\x00", 6);
 }
 
 // Excel 5/95 keeps its project in the root storage _VBA_PROJECT with an
@@ -375,10 +437,96 @@ std::string BuildXls(const Workbook &wb) {
 }
 
 void WriteXls(const std::string &path, const Workbook &wb) {
-    std::string bytes = BuildXls(wb);
+    WriteBytes(path, BuildXls(wb));
+}
+
+void WriteBytes(const std::string &path, std::string_view bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+std::string BuildVbaProjectPart(const Workbook &wb) {
+    GsfWriter w;
+    WriteVbaProject(w.root, wb);
+    return w.Finish();
+}
+
+std::vector<PackagePart> PackageParts(const Workbook &wb, PackageKind kind) {
+    const PackageNames names = NamesOf(kind);
+    const std::string workbookPart = names.workbookPart;
+    const std::string workbookFile = workbookPart.substr(3); // after "xl/"
+    std::string types =
+        XmlHead() + "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+                    "<Default Extension=\"rels\" "
+                    "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+                    "<Default Extension=\"xml\" ContentType=\"application/xml\"/>";
+    if (wb.vba)
+        types +=
+            "<Default Extension=\"bin\" ContentType=\"application/vnd.ms-office.vbaProject\"/>";
+    types += "<Override PartName=\"/" + workbookPart + "\" ContentType=\"" + names.workbookType +
+             "\"/></Types>";
+
+    std::vector<PackagePart> parts;
+    parts.push_back({"[Content_Types].xml", types});
+    parts.push_back(
+        {"_rels/.rels",
+         Relationships({{"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+                         "officeDocument",
+                         workbookPart}})});
+    if (kind == PackageKind::Xlsb) {
+        parts.push_back({workbookPart, XlsbWorkbookPart()});
+    } else {
+        parts.push_back(
+            {workbookPart,
+             XmlHead() +
+                 "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                 "<sheets/></workbook>"});
+    }
+    if (wb.vba) {
+        parts.push_back(
+            {"xl/_rels/" + workbookFile + ".rels",
+             Relationships({{"http://schemas.microsoft.com/office/2006/relationships/vbaProject",
+                             "vbaProject.bin"}})});
+        parts.push_back({"xl/vbaProject.bin", BuildVbaProjectPart(wb)});
+    }
+    return parts;
+}
+
+std::string ZipParts(const std::vector<PackagePart> &parts) {
+    GsfWriter w(true);
+    // Folders stay open until the end: a ZIP names a file by its whole path.
+    std::map<std::string, GsfOutfile *> folders;
+    std::vector<GsfOutfile *> openOrder;
+    auto folderOf = [&](const std::string &path) {
+        GsfOutfile *at = w.root;
+        std::string sofar;
+        for (size_t start = 0, slash; (slash = path.find('/', start)) != std::string::npos;
+             start = slash + 1) {
+            sofar = path.substr(0, slash);
+            auto it = folders.find(sofar);
+            if (it == folders.end()) {
+                GsfOutfile *made =
+                    GsfWriter::Storage(at, path.substr(start, slash - start).c_str());
+                it = folders.emplace(sofar, made).first;
+                openOrder.push_back(made);
+            }
+            at = it->second;
+        }
+        return at;
+    };
+    for (const PackagePart &p : parts) {
+        const size_t slash = p.name.rfind('/');
+        const std::string leaf = slash == std::string::npos ? p.name : p.name.substr(slash + 1);
+        GsfWriter::Stream(folderOf(p.name), com::FromUtf8(leaf), p.bytes);
+    }
+    for (auto it = openOrder.rbegin(); it != openOrder.rend(); ++it)
+        GsfWriter::Close(*it);
+    return w.Finish();
+}
+
+std::string BuildPackage(const Workbook &wb, PackageKind kind) {
+    return ZipParts(PackageParts(wb, kind));
 }
 
 } // namespace qm::test

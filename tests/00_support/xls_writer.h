@@ -1,8 +1,9 @@
 #pragma once
-// Builds small .xls files for tests: an OLE2 compound file (libgsf's writer)
-// with a BIFF8 "Workbook" or BIFF5 "Book" globals stream and, for BIFF8, a VBA
-// storage _VBA_PROJECT_CUR laid out as MS-OVBA describes it. Each test states
-// exactly the workbook it needs.
+// Builds small workbooks for tests: an .xls OLE2 compound file (libgsf's
+// writer) with a BIFF8 "Workbook" or BIFF5 "Book" globals stream and, for
+// BIFF8, a VBA storage _VBA_PROJECT_CUR laid out as MS-OVBA describes it; or
+// an Office Open XML package (libgsf's ZIP writer) whose vbaProject.bin holds
+// the same VBA project. Each test states exactly the workbook it needs.
 
 #include <cstdint>
 #include <optional>
@@ -28,8 +29,9 @@ struct Sheet {
 };
 
 // MODULETYPE 0x0021 (procedural) or 0x0022 (document, class, designer); the
-// PROJECT stream tells the three kinds of 0x0022 apart.
-enum class ModuleKind { Standard, Document, Class };
+// PROJECT stream tells the three kinds of 0x0022 apart. A form also gets its
+// designer storage.
+enum class ModuleKind { Standard, Document, Class, Form };
 
 struct VbaModule {
     com::Text name;
@@ -73,5 +75,25 @@ std::string GlobalsStream(const Workbook &wb);
 std::string BuildXls(const Workbook &wb);
 // Writes BuildXls(wb) to `path` (UTF-8 path); throws std::runtime_error on failure.
 void WriteXls(const std::string &path, const Workbook &wb);
+
+// Office Open XML packages: .xlsm, .xlam, .xltm and .xlsb differ in the
+// workbook part's name and content type.
+enum class PackageKind { Xlsm, Xlam, Xltm, Xlsb };
+
+struct PackagePart {
+    std::string name; // from the package root, as stored in the ZIP
+    std::string bytes;
+};
+
+// The VBA project part (vbaProject.bin): a compound file with PROJECT,
+// PROJECTwm and the VBA storage at its root.
+std::string BuildVbaProjectPart(const Workbook &wb);
+// The parts of a package holding wb's VBA project (none when wb.vba is false),
+// in the order they are stored; tests change or drop some before ZipParts.
+std::vector<PackagePart> PackageParts(const Workbook &wb, PackageKind kind);
+std::string ZipParts(const std::vector<PackagePart> &parts);
+std::string BuildPackage(const Workbook &wb, PackageKind kind);
+// Writes `bytes` to `path`; throws std::runtime_error on failure.
+void WriteBytes(const std::string &path, std::string_view bytes);
 
 } // namespace qm::test

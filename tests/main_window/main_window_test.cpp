@@ -536,12 +536,18 @@ void MainWindowTest::openDialogSettingsCancelAndFolder() {
     w_->mnuFileOpen_Click(); // cancelled
     QCOMPARE(openSettings_.size(), size_t{1});
     const FileDialogSettings &s = openSettings_.front();
-    QCOMPARE(s.filters,
-             QStringList({"Visual Basic 4.0 ﾌﾟﾛｼﾞｪｸﾄ (*.vbp)", "Visual Basic 2.0 ﾌﾟﾛｼﾞｪｸﾄ (*.mak)",
-                          "Microsoft Excel ﾌﾞｯｸ (*.xls)"}));
+    QCOMPARE(
+        s.filters,
+        QStringList({"すべての対応ファイル (*.vbp *.mak *.xls *.xla *.xlt *.xlsm *.xlam *.xltm "
+                     "*.xlsb)",
+                     "Visual Basic 4.0 ﾌﾟﾛｼﾞｪｸﾄ (*.vbp)", "Visual Basic 2.0 ﾌﾟﾛｼﾞｪｸﾄ (*.mak)",
+                     "Microsoft Excel ﾌﾞｯｸ (*.xls *.xla *.xlt)",
+                     "Microsoft Excel ﾏｸﾛ有効ﾌﾞｯｸ (*.xlsm *.xlam *.xltm *.xlsb)",
+                     "すべてのファイル (*)"}));
     QCOMPARE(s.filterIndex, 0);
     QCOMPARE(s.title, QStringLiteral("ファイルを開く"));
-    QCOMPARE(s.initialName, QStringLiteral("*.vbp"));
+    // An initial name would hide what the first filter shows.
+    QVERIFY(s.initialName.isEmpty());
     QVERIFY(!w_->objProject());
     QCOMPARE(QDir::currentPath(), before);
 

@@ -55,7 +55,7 @@ protected:
     RecordingMessages messages_;
 };
 
-TEST_F(ProjectTest, ChoosesTheEngineByTheLastThreeCharacters) {
+TEST_F(ProjectTest, ChoosesTheEngineByTheEnding) {
     struct Case {
         const char *file;
         int32_t prjType;
@@ -66,6 +66,12 @@ TEST_F(ProjectTest, ChoosesTheEngineByTheLastThreeCharacters) {
         {"Old.mak", 1, com::clsid::kVBProject},
         {"Book.xls", 2, com::clsid::kExcelProject},
         {"bookxls", 2, com::clsid::kExcelProject}, // no dot needed
+        {"AddIn.xla", 2, com::clsid::kExcelProject},
+        {"Form.XLT", 2, com::clsid::kExcelProject},
+        {"Macros.xlsm", 2, com::clsid::kExcelProject},
+        {"Tools.XlAm", 2, com::clsid::kExcelProject},
+        {"Report.xltm", 2, com::clsid::kExcelProject},
+        {"v1.2.Data.xlsb", 2, com::clsid::kExcelProject},
     };
     for (const Case &c : cases) {
         auto p = com::MakeRef<CProject>();
@@ -79,25 +85,35 @@ TEST_F(ProjectTest, ChoosesTheEngineByTheLastThreeCharacters) {
     EXPECT_TRUE(messages_.shown.empty());
 }
 
-TEST_F(ProjectTest, OtherEndingFailsWithObjectNotSet) {
-    auto p = com::MakeRef<CProject>();
-    p->SetFileName(U16(dir_.Write("notes.txt", "x")));
-    try {
-        p->Analyze();
-        FAIL() << "no error";
-    } catch (const com::Error &e) {
-        EXPECT_EQ(e.number(), com::err::kObjectNotSet);
-    }
-    EXPECT_EQ(p->PrjType(), 0);
-    EXPECT_FALSE(p->IsInit());
-    EXPECT_TRUE(messages_.shown.empty());
-    for (auto call : {+[](CProject &q) { q.CodesCount(); },
-                      +[](CProject &q) { q.Codes(Variant(int32_t{1})); }}) {
+TEST_F(ProjectTest, OtherEndingSaysWhatKindOfFileItIsNot) {
+    for (const char *file : {"notes.txt", "Plain.xlsx", "vbp.bak", "README"}) {
+        SCOPED_TRACE(file);
+        auto p = com::MakeRef<CProject>();
+        const std::string path = dir_.Write(file, "x");
+        p->SetFileName(U16(path));
         try {
-            call(*p);
-            ADD_FAILURE() << "no error without an engine";
+            p->Analyze();
+            FAIL() << "no error";
         } catch (const com::Error &e) {
-            EXPECT_EQ(e.number(), com::err::kObjectNotSet);
+            EXPECT_EQ(e.number(), com::kUserErrorBase + 515);
+            EXPECT_EQ(e.source(), u"CPrj!Analyze");
+            EXPECT_NE(e.description().find(U16(path)), com::Text::npos);
+            EXPECT_NE(
+                e.description().find(u"VB のプロジェクトでもマクロを含むブックでもありません"),
+                com::Text::npos);
+        }
+        EXPECT_EQ(p->PrjType(), 0);
+        EXPECT_FALSE(p->IsInit());
+        EXPECT_TRUE(messages_.shown.empty());
+        // Still no engine behind it.
+        for (auto call : {+[](CProject &q) { q.CodesCount(); },
+                          +[](CProject &q) { q.Codes(Variant(int32_t{1})); }}) {
+            try {
+                call(*p);
+                ADD_FAILURE() << "no error without an engine";
+            } catch (const com::Error &e) {
+                EXPECT_EQ(e.number(), com::err::kObjectNotSet);
+            }
         }
     }
 }

@@ -8,9 +8,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <filesystem>
+#include <optional>
 
 #include "tools/qmdump/json_text.h"
 
@@ -222,8 +224,19 @@ TEST_F(QmdumpTest, ProjectLevelFailuresAndMissingFiles) {
     EXPECT_EQ(txt.exitCode, 1);
     QJsonObject o = Json(txt);
     EXPECT_EQ(o["file"].toString(), QFileInfo(dir.filePath("notes.txt")).canonicalFilePath());
-    EXPECT_EQ(o["error"].toObject()["number"].toInt(), 91);
+    // Not error 91 of an engine never made: the file's kind is named as the reason.
+    EXPECT_EQ(o["error"].toObject()["number"].toInt(), -2147220989);
+    EXPECT_TRUE(o["error"].toObject()["description"].toString().contains(
+        QStringLiteral("VB のプロジェクトでもマクロを含むブックでもありません")));
     EXPECT_FALSE(o.contains("codes"));
+    QFile(dir.filePath("Plain.xlsx")).open(QIODevice::WriteOnly);
+    Outcome xlsx = Qmdump({dir.filePath("Plain.xlsx")});
+    EXPECT_EQ(xlsx.exitCode, 1);
+    EXPECT_TRUE(xlsx.out.isEmpty());
+    EXPECT_TRUE(QString::fromUtf8(xlsx.err).contains(QStringLiteral("Plain.xlsx")));
+    EXPECT_TRUE(QString::fromUtf8(xlsx.err).contains(
+        QStringLiteral("VB のプロジェクトでもマクロを含むブックでもありません")))
+        << xlsx.err.toStdString();
 
     for (const QStringList &args :
          {QStringList{"--json", "proj/gone.vbp"}, QStringList{"proj/gone.vbp"}}) {
@@ -248,32 +261,130 @@ TEST_F(QmdumpTest, WorkbookListsModuleSheetsByName) {
     qm::test::Workbook wb;
     wb.modules = {qm::test::StandardModule(
         u"Calc", u"Option Explicit\r\nFunction Twice(x)\r\n    Twice = 2 * x\r\nEnd Function\r\n")};
-    const QString book = dir.filePath("Book.xls");
-    qm::test::WriteXls(book.toStdString(), wb);
+    // Every kind of workbook, each file holding the same project: the BIFF ones
+    // as compound files, the others as packages.
+    using qm::test::PackageKind;
+    const std::pair<const char *, std::optional<PackageKind>> kinds[] = {
+        {"Book.xls", std::nullopt},         {"AddIn.xla", std::nullopt},
+        {"Template.XLT", std::nullopt},     {"Book.xlsm", PackageKind::Xlsm},
+        {"AddIn.xlam", PackageKind::Xlam},  {"Template.xltm", PackageKind::Xltm},
+        {"Binary.xlsb", PackageKind::Xlsb},
+    };
+    for (const auto &[name, kind] : kinds) {
+        SCOPED_TRACE(name);
+        const QString book = dir.filePath(name);
+        qm::test::WriteBytes(book.toStdString(),
+                             kind ? qm::test::BuildPackage(wb, *kind) : qm::test::BuildXls(wb));
 
+        Outcome r = Qmdump({"--json", book});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString() << r.out.toStdString();
+        EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+        QJsonObject o = Json(r);
+        EXPECT_EQ(o["prjType"].toInt(), 2);
+        QJsonArray codes = o["codes"].toArray();
+        ASSERT_EQ(codes.size(), 1);
+        QJsonObject calc = codes[0].toObject();
+        EXPECT_EQ(calc["name"].toString(), "Calc");
+        EXPECT_FALSE(calc["fileName"].toString().isEmpty());
+        EXPECT_TRUE(calc["error"].isNull());
+        ExpectProcedures(
+            calc["procedures"],
+            {{"Twice", 5, "Function Twice(x)\r\n    Twice = 2 * x\r\nEnd Function\r\n"},
+             {"(General)", 0, "Option Explicit\r\n"}},
+            name);
+        // Lines count as the editor shows the module, without its hidden lines.
+        QJsonObject twice = calc["procedures"].toArray()[0].toObject();
+        EXPECT_EQ(twice["line"].toInt(), 2);
+        EXPECT_EQ(twice["lines"].toInt(), 3);
+
+        Outcome text = Qmdump({book});
+        EXPECT_EQ(text.exitCode, 0);
+        EXPECT_EQ(text.out.toStdString(), "Calc\n    Twice\n    (General)\n");
+    }
+}
+
+TEST_F(QmdumpTest, PackageWithoutMacrosSaysSoAndListsNothing) {
+    for (const char *lib : {"/libZel_Excel.so", "/libQmExcelApp.so"})
+        if (!QFileInfo::exists(BinFolder() + lib)) GTEST_SKIP() << lib << " not built";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    qm::test::Workbook wb;
+    wb.vba = false;
+    const QString book = dir.filePath("NoMacros.xlsm");
+    qm::test::WriteBytes(book.toStdString(),
+                         qm::test::BuildPackage(wb, qm::test::PackageKind::Xlsm));
     Outcome r = Qmdump({"--json", book});
-    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString() << r.out.toStdString();
-    QJsonObject o = Json(r);
-    EXPECT_EQ(o["prjType"].toInt(), 2);
-    QJsonArray codes = o["codes"].toArray();
-    ASSERT_EQ(codes.size(), 1);
-    QJsonObject calc = codes[0].toObject();
-    EXPECT_EQ(calc["name"].toString(), "Calc");
-    EXPECT_FALSE(calc["fileName"].toString().isEmpty());
-    EXPECT_TRUE(calc["error"].isNull());
-    ExpectProcedures(calc["procedures"],
-                     {{"Twice", 5, "Function Twice(x)\r\n    Twice = 2 * x\r\nEnd Function\r\n"},
-                      {"(General)", 0, "Option Explicit\r\n"}},
-                     "Book.xls");
-    // Lines count as the editor shows the module, without its hidden lines.
-    QJsonObject twice = calc["procedures"].toArray()[0].toObject();
-    EXPECT_EQ(twice["line"].toInt(), 2);
-    EXPECT_EQ(twice["lines"].toInt(), 3);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(Json(r)["codes"].toArray().isEmpty());
+    EXPECT_TRUE(
+        QString::fromUtf8(r.err).contains(QStringLiteral("マクロ (VBA プロジェクト) がありません")))
+        << r.err.toStdString();
 
-    Outcome text = Qmdump({book});
-    EXPECT_EQ(text.exitCode, 0);
-    EXPECT_EQ(text.out.toStdString(), "Calc\n    Twice\n    (General)\n");
+    // A damaged package is the stand-in's 1004, naming the file.
+    auto parts = qm::test::PackageParts(wb, qm::test::PackageKind::Xlsm);
+    parts.erase(parts.begin() + 1); // _rels/.rels
+    const QString broken = dir.filePath("Broken.xlsm");
+    qm::test::WriteBytes(broken.toStdString(), qm::test::ZipParts(parts));
+    Outcome b = Qmdump({"--json", broken});
+    EXPECT_EQ(b.exitCode, 1);
+    const QJsonObject error = Json(b)["error"].toObject();
+    EXPECT_EQ(error["number"].toInt(), 1004);
+    EXPECT_TRUE(error["description"].toString().contains(QStringLiteral("Broken.xlsm")));
+    EXPECT_TRUE(error["description"].toString().contains(QStringLiteral("_rels/.rels")));
 }
 #endif
+
+// The real packages of the shared corpus: the standard modules in the project's
+// order, each cut into the procedures the module texts hold (counted by hand:
+// every Sub and Function head of the module, plus "(General)").
+TEST_F(QmdumpTest, RealPackagesListTheirStandardModules) {
+    const QString corpus = QStringLiteral(QM_SHARED_DIR "/corpus/xlsm");
+    if (!QFileInfo::exists(corpus)) GTEST_SKIP() << "no shared corpus";
+    struct Module {
+        const char *name;
+        int records;
+        const char *first, *last; // the first and last procedure before "(General)"
+    };
+    struct Case {
+        const char *file;
+        std::vector<Module> modules;
+    };
+    const Case cases[] = {
+        {"vba-json-specs.xlsm",
+         {{"DisplayRunner", 9, "RunSuite", "SheetExists"},
+          {"InlineRunner", 9, "RunSuite", "SuiteMessage"},
+          {"Specs", 4, "Specs", "ToMatchParseError"},
+          {"JsonConverter", 25, "ParseJson", "utc_SystemTimeToDate"}}},
+        {"vba-web-installer.xlsm",
+         {{"Installer", 10, "InstallModule", "GetExtension"},
+          {"VBAWebInstaller", 6, "InstallSelections", "AddModule"},
+          {"Dev", 15, "Release", "GetFullPath"}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        Outcome r = Qmdump({"--json", corpus + "/" + c.file});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const QJsonArray codes = Json(r)["codes"].toArray();
+        ASSERT_EQ(codes.size(), static_cast<qsizetype>(c.modules.size()));
+        for (size_t i = 0; i < c.modules.size(); ++i) {
+            const Module &m = c.modules[i];
+            const QJsonObject code = codes[static_cast<qsizetype>(i)].toObject();
+            EXPECT_EQ(code["name"].toString(), m.name);
+            EXPECT_TRUE(code["error"].isNull());
+            const QJsonArray procs = code["procedures"].toArray();
+            ASSERT_EQ(procs.size(), m.records) << m.name;
+            EXPECT_EQ(procs.first().toObject()["name"].toString(), m.first);
+            EXPECT_EQ(procs[procs.size() - 2].toObject()["name"].toString(), m.last);
+            EXPECT_EQ(procs.last().toObject()["name"].toString(), "(General)");
+            // Each procedure's text ends with its End line; no hidden attribute is shown.
+            for (qsizetype p = 0; p + 1 < procs.size(); ++p) {
+                const QString text = procs[p].toObject()["text"].toString();
+                EXPECT_TRUE(text.contains(QRegularExpression("\\bEnd (Sub|Function)\\s*\\r\\n")))
+                    << m.name << " " << procs[p].toObject()["name"].toString().toStdString();
+                EXPECT_FALSE(text.contains("Attribute ")) << m.name;
+            }
+        }
+    }
+}
 
 } // namespace

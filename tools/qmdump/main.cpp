@@ -28,12 +28,12 @@ constexpr int kExitOk = 0, kExitProjectError = 1, kExitUsage = 2, kExitNoFile = 
 
 constexpr const char *kUsage =
     "usage: qmdump [--json] FILE\n"
-    "  FILE is a .vbp, .mak or .xls. Prints each code and, indented, its procedures;\n"
+    "  FILE is a VB project (.vbp, .mak) or a workbook (.xls, .xla, .xlt, .xlsm, .xlam,\n"
+    "  .xltm, .xlsb). Prints each code and, indented, its procedures;\n"
     "  --json prints one JSON object with every procedure's kind and text instead.\n"
     "  Exit status: 0 done, 1 the project could not be read, 2 no such file or bad usage.\n";
 
-// Messages of the project wrapper go to standard error; counting them tells
-// the missing-file case apart.
+// Messages of the project wrapper go to standard error.
 class StderrMessages : public qm::com::MessageService {
 public:
     int Show(qm::com::TextView text, qm::com::TextView caption, int style) override {
@@ -41,10 +41,8 @@ public:
         std::string line =
             "qmdump: " + qm::com::ToUtf8(caption) + ": " + qm::com::ToUtf8(text) + "\n";
         std::fwrite(line.data(), 1, line.size(), stderr);
-        ++shown;
         return qm::com::msg::kOk;
     }
-    int shown = 0;
 };
 
 struct Procedure {
@@ -155,7 +153,8 @@ int Dump(const Text &argument, bool json) {
     try {
         project->SetFileName(full);
         project->Analyze();
-        if (messages.shown) return kExitNoFile;
+        // The wrapper answers a missing file with its message and starts no engine.
+        if (!project->IsInit()) return kExitNoFile;
         prjType = project->PrjType();
         count = project->CodesCount();
     } catch (const Error &e) {

@@ -8,6 +8,7 @@
 #include "platform/com/dispatch.h"
 #include "platform/system/files.h"
 #include "viewer/file_helpers.h"
+#include "viewer/file_kinds.h"
 #include "viewer/main_window/frm_view_function.h"
 #include "viewer/main_window/window_guards.h"
 #include "viewer/project.h"
@@ -142,12 +143,11 @@ void FrmViewFunction::lstFunctionList_Click() {
 
 void FrmViewFunction::OpenProjectFile() {
     FileDialogSettings s;
-    s.filters = {QStringLiteral("Visual Basic 4.0 ﾌﾟﾛｼﾞｪｸﾄ (*.vbp)"),
-                 QStringLiteral("Visual Basic 2.0 ﾌﾟﾛｼﾞｪｸﾄ (*.mak)"),
-                 QStringLiteral("Microsoft Excel ﾌﾞｯｸ (*.xls)")};
+    for (const com::Text &filter : OpenDialogFilters())
+        s.filters.push_back(ToQString(filter));
     s.filterIndex = 0;
     s.title = QStringLiteral("ファイルを開く");
-    s.initialName = QStringLiteral("*.vbp");
+    // No initial "*.vbp" in the name field: it would hide the workbooks the first filter shows.
     std::optional<QString> chosen;
     {
         NormalPointer normal; // the dialog is the user's to work in

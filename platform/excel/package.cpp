@@ -1,0 +1,239 @@
+#include "platform/excel/package.h"
+
+#include <gsf/gsf-infile-zip.h>
+#include <gsf/gsf-infile.h>
+#include <gsf/gsf-input-memory.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <mutex>
+#include <set>
+#include <vector>
+
+#include "platform/excel/compound_file.h"
+#include "platform/excel/read_error.h"
+#include "platform/excel/xls_layout.h"
+
+namespace qm::xls {
+namespace {
+
+namespace L = layout;
+
+struct Relationship {
+    std::string type, target;
+    bool external = false;
+};
+
+char FoldAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+}
+
+// Part names compare without regard to ASCII case (OPC).
+std::string Folded(std::string_view name) {
+    std::string out(name);
+    for (char &c : out)
+        c = FoldAscii(c);
+    return out;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    c = FoldAscii(c);
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+Storage OpenZip(std::string_view bytes) {
+    InitGsf();
+    GsfInput *input = gsf_input_memory_new(reinterpret_cast<const guint8 *>(bytes.data()),
+                                           static_cast<gsf_off_t>(bytes.size()), FALSE);
+    if (!input) Corrupt("ZIP パッケージを読めません");
+    GError *error = nullptr;
+    GsfInfile *zip = gsf_infile_zip_new(input, &error);
+    g_object_unref(input);
+    if (error) g_error_free(error);
+    if (!zip) Corrupt("ZIP パッケージが壊れているか、途中で切れています");
+    return Storage(zip, L::kMaxPartSize, true);
+}
+
+// Calls `use(folder, leaf)` with the folder that holds the part of that name
+// (from the package root) and the part's last name step; nothing when a folder is absent.
+template <class Use>
+auto AtPart(const Storage &root, std::string_view name, Use use) -> decltype(use(root, name)) {
+    std::optional<Storage> folder;
+    const Storage *at = &root;
+    for (size_t slash; (slash = name.find('/')) != std::string_view::npos;) {
+        std::optional<Storage> next = at->ChildStorage(name.substr(0, slash));
+        if (!next) return {};
+        folder.emplace(std::move(*next));
+        at = &*folder;
+        name.remove_prefix(slash + 1);
+    }
+    return use(*at, name);
+}
+
+std::optional<std::string> ReadPart(const Storage &root, std::string_view name) {
+    return AtPart(root, name, [](const Storage &folder, std::string_view leaf) {
+        return folder.ReadStream(leaf);
+    });
+}
+
+bool HasPart(const Storage &root, std::string_view name) {
+    return AtPart(root, name,
+                  [](const Storage &folder, std::string_view leaf) { return folder.Has(leaf); });
+}
+
+// The relationships part of a part: "xl/workbook.xml" has "xl/_rels/workbook.xml.rels".
+std::string RelationshipsPartOf(std::string_view part) {
+    const size_t slash = part.rfind('/');
+    const std::string_view folder =
+        slash == std::string_view::npos ? std::string_view() : part.substr(0, slash + 1);
+    const std::string_view file = slash == std::string_view::npos ? part : part.substr(slash + 1);
+    return std::string(folder) + "_rels/" + std::string(file) + ".rels";
+}
+
+std::string Attribute(xmlNode *node, const char *name) {
+    xmlChar *value = xmlGetProp(node, reinterpret_cast<const xmlChar *>(name));
+    if (!value) return {};
+    std::string out(reinterpret_cast<const char *>(value));
+    xmlFree(value);
+    return out;
+}
+
+bool NameIs(const xmlNode *node, const char *name) {
+    return node->type == XML_ELEMENT_NODE &&
+           xmlStrcmp(node->name, reinterpret_cast<const xmlChar *>(name)) == 0;
+}
+
+std::vector<Relationship> ParseRelationships(std::string_view xml, const std::string &part) {
+    static std::once_flag once;
+    std::call_once(once, [] { xmlInitParser(); });
+    if (xml.size() > static_cast<size_t>(INT32_MAX))
+        Corrupt("パーツ \"" + part + "\" が大きすぎます");
+    // No network and no external entities; the errors are ours to report.
+    xmlDoc *doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, nullptr,
+                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    if (!doc) Corrupt("パーツ \"" + part + "\" の XML が壊れています");
+    struct Free {
+        xmlDoc *doc;
+        ~Free() { xmlFreeDoc(doc); }
+    } hold{doc};
+    // Package parts may not carry a document type declaration.
+    if (doc->intSubset) Corrupt("パーツ \"" + part + "\" に DTD があります");
+    xmlNode *top = xmlDocGetRootElement(doc);
+    if (!top || !NameIs(top, "Relationships"))
+        Corrupt("パーツ \"" + part + "\" はリレーションシップの一覧ではありません");
+    std::vector<Relationship> out;
+    for (xmlNode *n = top->children; n; n = n->next) {
+        if (!NameIs(n, "Relationship")) continue;
+        Relationship r;
+        r.type = Attribute(n, "Type");
+        r.target = Attribute(n, "Target");
+        r.external = Attribute(n, "TargetMode") == "External";
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
+const Relationship *FindRelationship(const std::vector<Relationship> &rels,
+                                     std::initializer_list<std::string_view> types) {
+    for (const Relationship &r : rels) {
+        if (r.external) continue;
+        for (std::string_view type : types)
+            if (r.type == type) return &r;
+    }
+    return nullptr;
+}
+
+// Follows one relationship to its part's name, refusing a step back to a part
+// already followed (a damaged or hostile package could otherwise lead in a circle).
+std::string Follow(const Relationship &r, std::string_view from, std::set<std::string> &followed) {
+    std::optional<std::string> part = ResolvePartName(from, r.target);
+    if (!part || part->empty())
+        Corrupt("リレーションシップの参照先 \"" + r.target + "\" がパッケージの外を指しています");
+    if (!followed.insert(Folded(*part)).second)
+        Corrupt("リレーションシップが循環しています (\"" + *part + "\")");
+    return *part;
+}
+
+} // namespace
+
+bool IsZipPackage(std::string_view bytes) {
+    return bytes.starts_with(L::kZipLocalHeader) || bytes.starts_with(L::kZipEmptyArchive);
+}
+
+std::optional<std::string> ResolvePartName(std::string_view sourcePart, std::string_view target) {
+    std::string decoded;
+    for (size_t i = 0; i < target.size(); ++i) {
+        if (target[i] == '%' && i + 2 < target.size() && HexDigit(target[i + 1]) >= 0 &&
+            HexDigit(target[i + 2]) >= 0) {
+            decoded.push_back(
+                static_cast<char>(HexDigit(target[i + 1]) * 16 + HexDigit(target[i + 2])));
+            i += 2;
+        } else if (target[i] == '#') {
+            break; // a fragment names a place inside the part
+        } else {
+            decoded.push_back(target[i] == '\\' ? '/' : target[i]);
+        }
+    }
+    std::vector<std::string> steps;
+    auto push = [&](std::string_view path) -> bool {
+        while (!path.empty()) {
+            const size_t slash = path.find('/');
+            const std::string_view step = path.substr(0, slash);
+            path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+            if (step.empty() || step == ".") continue;
+            if (step == "..") {
+                if (steps.empty()) return false;
+                steps.pop_back();
+            } else {
+                steps.emplace_back(step);
+            }
+        }
+        return true;
+    };
+    if (!decoded.starts_with('/')) {
+        const size_t slash = sourcePart.rfind('/');
+        if (slash != std::string_view::npos && !push(sourcePart.substr(0, slash)))
+            return std::nullopt;
+    }
+    if (!push(decoded)) return std::nullopt;
+    std::string out;
+    for (const std::string &s : steps) {
+        if (!out.empty()) out += '/';
+        out += s;
+    }
+    return out;
+}
+
+std::optional<std::string> ReadVbaProjectPart(std::string_view packageBytes) {
+    const Storage root = OpenZip(packageBytes);
+    std::set<std::string> followed{Folded(L::kPackageRelationships)};
+
+    const std::optional<std::string> packageRels = ReadPart(root, L::kPackageRelationships);
+    if (!packageRels)
+        Corrupt(std::string("パッケージに ") + L::kPackageRelationships + " がありません");
+    const std::vector<Relationship> fromPackage =
+        ParseRelationships(*packageRels, L::kPackageRelationships);
+    const Relationship *toWorkbook =
+        FindRelationship(fromPackage, {L::kRelOfficeDocument, L::kRelOfficeDocumentStrict});
+    if (!toWorkbook) Corrupt("パッケージにブックのパーツへのリレーションシップがありません");
+    const std::string workbook = Follow(*toWorkbook, "", followed);
+    if (!HasPart(root, workbook)) Corrupt("ブックのパーツ \"" + workbook + "\" がありません");
+
+    const std::string workbookRelsName = RelationshipsPartOf(workbook);
+    if (!followed.insert(Folded(workbookRelsName)).second)
+        Corrupt("リレーションシップが循環しています (\"" + workbookRelsName + "\")");
+    const std::optional<std::string> workbookRels = ReadPart(root, workbookRelsName);
+    if (!workbookRels) return std::nullopt; // a workbook that refers to nothing has no macros
+    const std::vector<Relationship> fromWorkbook =
+        ParseRelationships(*workbookRels, workbookRelsName);
+    const Relationship *toVba = FindRelationship(fromWorkbook, {L::kRelVbaProject});
+    if (!toVba) return std::nullopt;
+    const std::string vba = Follow(*toVba, workbook, followed);
+    std::optional<std::string> bytes = ReadPart(root, vba);
+    if (!bytes) Corrupt("VBA プロジェクトのパーツ \"" + vba + "\" がありません");
+    return bytes;
+}
+
+} // namespace qm::xls

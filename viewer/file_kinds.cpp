@@ -1,0 +1,102 @@
+#include "viewer/file_kinds.h"
+
+#include <span>
+
+namespace qm::viewer {
+namespace {
+
+using com::Text;
+using com::TextView;
+
+struct FileFamily {
+    TextView label;                    // the open dialog's description
+    std::span<const TextView> endings; // without the dot, in lower case
+    int32_t prjType;
+};
+
+constexpr TextView kVbp[] = {u"vbp"};
+constexpr TextView kMak[] = {u"mak"};
+constexpr TextView kBiff[] = {u"xls", u"xla", u"xlt"};
+constexpr TextView kPackage[] = {u"xlsm", u"xlam", u"xltm", u"xlsb"};
+
+// VB4 projects, VB2 projects, Excel 97-2003 workbooks, Office 2007+ macro workbooks.
+constexpr FileFamily kFamilies[] = {
+    {u"Visual Basic 4.0 ﾌﾟﾛｼﾞｪｸﾄ", kVbp, kVbProject},
+    {u"Visual Basic 2.0 ﾌﾟﾛｼﾞｪｸﾄ", kMak, kVbProject},
+    {u"Microsoft Excel ﾌﾞｯｸ", kBiff, kWorkbook},
+    {u"Microsoft Excel ﾏｸﾛ有効ﾌﾞｯｸ", kPackage, kWorkbook},
+};
+
+Text Lower(TextView s) {
+    Text out(s);
+    for (char16_t &c : out)
+        c = com::FoldAscii(c);
+    return out;
+}
+
+int32_t TypeOfEnding(TextView ending) {
+    for (const FileFamily &f : kFamilies)
+        for (TextView e : f.endings)
+            if (ending == e) return f.prjType;
+    return 0;
+}
+
+Text Patterns(std::span<const TextView> endings, TextView before = u"*.") {
+    Text out;
+    for (TextView e : endings) {
+        if (!out.empty()) out += u' ';
+        out += Text(before) + Text(e);
+    }
+    return out;
+}
+
+// What follows the last "." of the file's title, in lower case; empty without one.
+Text DotEnding(TextView fileName) {
+    const size_t slash = fileName.rfind(u'/');
+    const TextView title = slash == TextView::npos ? fileName : fileName.substr(slash + 1);
+    const size_t dot = title.rfind(u'.');
+    return dot == TextView::npos ? Text() : Lower(title.substr(dot + 1));
+}
+
+} // namespace
+
+int32_t ProjectTypeOf(TextView fileName) {
+    if (const int32_t type = TypeOfEnding(DotEnding(fileName))) return type;
+    const Text name = Lower(fileName);
+    // The last three characters, whatever stands before them ("project.vbp", "oldxls").
+    const TextView tail = TextView(name).substr(name.size() > 3 ? name.size() - 3 : 0);
+    if (tail == u"mak" || tail == u"vbp") return kVbProject;
+    if (tail == u"xls") return kWorkbook;
+    return 0;
+}
+
+bool IsPackageName(TextView fileName) {
+    const Text ending = DotEnding(fileName);
+    for (TextView e : kPackage)
+        if (ending == e) return true;
+    return false;
+}
+
+std::vector<Text> OpenDialogFilters() {
+    Text all;
+    for (const FileFamily &f : kFamilies)
+        all += (all.empty() ? u"" : u" ") + Patterns(f.endings);
+    std::vector<Text> filters{u"すべての対応ファイル (" + all + u")"};
+    for (const FileFamily &f : kFamilies)
+        filters.push_back(Text(f.label) + u" (" + Patterns(f.endings) + u")");
+    filters.push_back(u"すべてのファイル (*)");
+    return filters;
+}
+
+Text UnsupportedFileText(TextView fileName) {
+    Text endings;
+    for (const FileFamily &f : kFamilies)
+        endings += (endings.empty() ? u"" : u" ") + Patterns(f.endings, u".");
+    return u"'" + Text(fileName) +
+           u"' は開けません。この種類のファイルは VB "
+           u"のプロジェクトでもマクロを含むブックでもありません"
+           u" (開けるのは " +
+           endings + u" です)。";
+}
+
+} // namespace qm::viewer
