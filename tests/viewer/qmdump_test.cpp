@@ -336,7 +336,7 @@ TEST_F(QmdumpTest, PackageWithoutMacrosSaysSoAndListsNothing) {
 
 // The real packages of the shared corpus: the standard modules in the project's
 // order, each cut into the procedures the module texts hold (counted by hand:
-// every Sub and Function head of the module, plus "(General)").
+// every Sub, Function and Property head of the module, plus "(General)").
 TEST_F(QmdumpTest, RealPackagesListTheirStandardModules) {
     const QString corpus = QStringLiteral(QM_SHARED_DIR "/corpus/xlsm");
     if (!QFileInfo::exists(corpus)) GTEST_SKIP() << "no shared corpus";
@@ -351,14 +351,14 @@ TEST_F(QmdumpTest, RealPackagesListTheirStandardModules) {
     };
     const Case cases[] = {
         {"vba-json-specs.xlsm",
-         {{"DisplayRunner", 9, "RunSuite", "SheetExists"},
+         {{"DisplayRunner", 23, "OutputStartRow", "SheetExists"},
           {"InlineRunner", 9, "RunSuite", "SuiteMessage"},
           {"Specs", 4, "Specs", "ToMatchParseError"},
           {"JsonConverter", 25, "ParseJson", "utc_SystemTimeToDate"}}},
         {"vba-web-installer.xlsm",
          {{"Installer", 10, "InstallModule", "GetExtension"},
           {"VBAWebInstaller", 6, "InstallSelections", "AddModule"},
-          {"Dev", 15, "Release", "GetFullPath"}}},
+          {"Dev", 19, "BlankWBPath", "GetFullPath"}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
@@ -379,7 +379,8 @@ TEST_F(QmdumpTest, RealPackagesListTheirStandardModules) {
             // Each procedure's text ends with its End line; no hidden attribute is shown.
             for (qsizetype p = 0; p + 1 < procs.size(); ++p) {
                 const QString text = procs[p].toObject()["text"].toString();
-                EXPECT_TRUE(text.contains(QRegularExpression("\\bEnd (Sub|Function)\\s*\\r\\n")))
+                EXPECT_TRUE(
+                    text.contains(QRegularExpression("\\bEnd (Sub|Function|Property)\\s*\\r\\n")))
                     << m.name << " " << procs[p].toObject()["name"].toString().toStdString();
                 EXPECT_FALSE(text.contains("Attribute ")) << m.name;
             }
