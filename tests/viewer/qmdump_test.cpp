@@ -215,6 +215,58 @@ TEST_F(QmdumpTest, ACodeThatCannotBeReadCarriesItsError) {
     EXPECT_TRUE(text.err.contains("Gone.bas")) << text.err.toStdString();
 }
 
+// Output larger than any one write: every record arrives whole, in order, in
+// both forms, the separators between codes and records included.
+TEST_F(QmdumpTest, LargeOutputStaysWholeAndInOrder) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    constexpr int kModules = 3, kProcs = 300;
+    const std::string body(4000, 'x');
+    QByteArray vbp;
+    std::string expectedText;
+    for (int m = 0; m < kModules; ++m) {
+        const std::string title = "m" + std::to_string(m) + ".bas";
+        vbp += QByteArray::fromStdString("Module=M; " + title + "\r\n");
+        expectedText += title + "\n";
+        std::string module = "Option Explicit\r\n";
+        for (int k = 0; k < kProcs; ++k) {
+            const std::string name = "P" + std::to_string(m) + "_" + std::to_string(k);
+            module += "Sub " + name + "()\r\n    s = \"\\\t" + body + "\"\r\nEnd Sub\r\n";
+            expectedText += "    " + name + "\n";
+        }
+        expectedText += "    (General)\n";
+        QFile f(dir.filePath(QString::fromStdString(title)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(module.data(), static_cast<qint64>(module.size()));
+    }
+    QFile project(dir.filePath("Big.vbp"));
+    ASSERT_TRUE(project.open(QIODevice::WriteOnly));
+    project.write(vbp);
+    project.close();
+
+    Outcome text = Qmdump({dir.filePath("Big.vbp")});
+    ASSERT_EQ(text.exitCode, 0) << text.err.toStdString();
+    EXPECT_EQ(text.out.toStdString(), expectedText);
+
+    Outcome r = Qmdump({"--json", dir.filePath("Big.vbp")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    ASSERT_GT(r.out.size(), 2 * (1 << 20));
+    const QJsonArray codes = Json(r)["codes"].toArray();
+    ASSERT_EQ(codes.size(), kModules);
+    for (int m = 0; m < kModules; ++m) {
+        const QJsonArray procs = codes[m].toObject()["procedures"].toArray();
+        ASSERT_EQ(procs.size(), kProcs + 1);
+        for (int k = 0; k < kProcs; ++k) {
+            const QJsonObject p = procs[k].toObject();
+            const std::string name = "P" + std::to_string(m) + "_" + std::to_string(k);
+            ASSERT_EQ(p["name"].toString().toStdString(), name);
+            ASSERT_EQ(p["text"].toString().toStdString(),
+                      "Sub " + name + "()\r\n    s = \"\\\t" + body + "\"\r\nEnd Sub\r\n");
+        }
+        EXPECT_EQ(procs[kProcs].toObject()["text"].toString(), "Option Explicit\r\n");
+    }
+}
+
 TEST_F(QmdumpTest, ProjectLevelFailuresAndMissingFiles) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

@@ -31,9 +31,23 @@ void AppendEscape(std::string &out, char16_t unit) {
 
 } // namespace
 
-std::string JsonString(com::TextView text) {
-    std::string out = "\"";
+void AppendJsonString(std::string &out, com::TextView text) {
+    auto plain = [](char16_t c) { return c >= 0x20 && c < 0x80 && c != u'"' && c != u'\\'; };
+    out += '"';
     for (size_t i = 0; i < text.size(); ++i) {
+        // Most module text is plain ASCII that needs no escape: a run of it in one step.
+        if (plain(text[i])) {
+            size_t j = i + 1;
+            while (j < text.size() && plain(text[j]))
+                ++j;
+            const size_t at = out.size();
+            out.resize(at + (j - i));
+            char *d = out.data() + at;
+            for (size_t k = i; k < j; ++k)
+                *d++ = static_cast<char>(text[k]);
+            i = j - 1;
+            continue;
+        }
         char16_t c = text[i];
         switch (c) {
         case u'"':
@@ -69,6 +83,11 @@ std::string JsonString(com::TextView text) {
         }
     }
     out += '"';
+}
+
+std::string JsonString(com::TextView text) {
+    std::string out;
+    AppendJsonString(out, text);
     return out;
 }
 

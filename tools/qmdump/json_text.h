@@ -10,5 +10,7 @@ namespace qm::qmdump {
 // The text as a quoted JSON string in UTF-8. A lone surrogate (possible in
 // VB text) is written as its \u escape rather than dropped.
 std::string JsonString(com::TextView text);
+// The same, appended to `out`.
+void AppendJsonString(std::string &out, com::TextView text);
 
 } // namespace qm::qmdump

@@ -45,23 +45,35 @@ public:
     }
 };
 
-struct Procedure {
-    Text name;
-    int32_t type = 0;
-    Text text;
-    int32_t line = 0, lines = 0; // place in the module file
-};
+// Standard output through one reused buffer, written out in large pieces.
+// Anything for standard error is written after what came before it here.
+class Output {
+public:
+    ~Output() { Flush(); }
+    std::string &buf() { return buf_; }
+    void Put(std::string_view s) {
+        buf_ += s;
+        Spill();
+    }
+    // Writes the buffer when it has grown large: memory stays bounded however
+    // large the module texts.
+    void Spill() {
+        if (buf_.size() >= kPiece) Flush();
+    }
+    void Flush() {
+        std::fwrite(buf_.data(), 1, buf_.size(), stdout);
+        std::fflush(stdout);
+        buf_.clear();
+    }
+    void Error(const std::string &which, const std::string &message) {
+        Flush();
+        std::fprintf(stderr, "qmdump: %s: %s\n", which.c_str(), message.c_str());
+    }
 
-struct Code {
-    int32_t position = 0;
-    std::optional<Text> name, fileName, fileTitle;
-    std::vector<Procedure> procedures;
-    std::optional<Error> error;
+private:
+    static constexpr size_t kPiece = 1 << 20;
+    std::string buf_;
 };
-
-void Out(std::string_view s) {
-    std::fwrite(s.data(), 1, s.size(), stdout);
-}
 
 std::string ErrorJson(const Error &e) {
     return "{\"number\": " + std::to_string(e.number()) +
@@ -74,57 +86,96 @@ std::string ErrorLine(const Error &e) {
            "): " + qm::com::ToUtf8(e.description());
 }
 
-std::string OptionalJson(const std::optional<Text> &t) {
-    return t ? JsonString(*t) : "null";
+void AppendOptionalJson(std::string &out, const std::optional<Text> &t) {
+    if (t)
+        qm::qmdump::AppendJsonString(out, *t);
+    else
+        out += "null";
 }
 
-// Reads one code as the file list and the procedure list do. A failure keeps
-// what was read before it.
-Code ReadCode(qm::viewer::CProject &project, int32_t position) {
-    Code code;
-    code.position = position;
+// A text member by name, without a copy when the member answers text.
+template <class Use> void WithText(const qm::com::Variant &v, Use use) {
+    if (v.is(qm::com::VarKind::String))
+        use(v.text());
+    else
+        use(v.ToText());
+}
+
+// Reads and writes one code as the file list and the procedure list read it,
+// record by record. A failure keeps what was read before it. The text form
+// reads only what it prints: the list line and the procedures' names.
+void DumpCode(qm::viewer::CProject &project, int32_t position, int32_t prjType, bool json,
+              Output &out) {
+    using qm::com::Get;
+    std::optional<Text> name, fileName, fileTitle;
+    std::optional<Error> error;
+    Ref<qm::com::Object> obj;
     try {
-        Ref<qm::com::Object> obj = project.Codes(Variant(position));
-        code.name = qm::com::Get(obj, "Name").ToText();
-        code.fileName = qm::com::Get(obj, "FileName").ToText();
-        code.fileTitle = qm::com::Get(obj, "FileTitle").ToText();
-        qm::com::Call(obj, "Analyze");
-        const int32_t n = qm::com::Get(obj, "ProceduresCount").ToLong();
-        for (int32_t i = 1; i <= n; ++i) {
-            Ref<qm::com::Object> proc = qm::com::Get(obj, "Procedures", {Variant(i)}).ToObject();
-            Procedure p;
-            p.name = qm::com::Get(proc, "Name").ToText();
-            p.type = qm::com::Get(proc, "ProcType").ToLong();
-            p.text = qm::com::Get(proc, "ProcText").ToText();
-            p.line = qm::com::Get(proc, "LineNumber").ToLong();
-            p.lines = qm::com::Get(proc, "LineCount").ToLong();
-            code.procedures.push_back(std::move(p));
-        }
+        obj = project.Codes(Variant(position));
+        if (json || prjType == 2) name = Get(obj, "Name").ToText();
+        if (json) fileName = Get(obj, "FileName").ToText();
+        if (json || prjType != 2) fileTitle = Get(obj, "FileTitle").ToText();
     } catch (const Error &e) {
-        code.error = e;
+        error = e;
     }
-    return code;
-}
-
-std::string CodeJson(const Code &c) {
-    std::string s = "{\"position\": " + std::to_string(c.position) +
-                    ", \"name\": " + OptionalJson(c.name) +
-                    ", \"fileName\": " + OptionalJson(c.fileName) +
-                    ", \"fileTitle\": " + OptionalJson(c.fileTitle) + ", \"procedures\": [";
-    for (size_t i = 0; i < c.procedures.size(); ++i) {
-        const Procedure &p = c.procedures[i];
-        if (i) s += ", ";
-        s += "{\"name\": " + JsonString(p.name) + ", \"type\": " + std::to_string(p.type) +
-             ", \"line\": " + std::to_string(p.line) + ", \"lines\": " + std::to_string(p.lines) +
-             ", \"text\": " + JsonString(p.text) + "}";
+    // The file list's line in file-name-only mode.
+    const std::optional<Text> &line = prjType == 2 ? name : fileTitle;
+    std::string &s = out.buf();
+    if (json) {
+        s += "{\"position\": " + std::to_string(position) + ", \"name\": ";
+        AppendOptionalJson(s, name);
+        s += ", \"fileName\": ";
+        AppendOptionalJson(s, fileName);
+        s += ", \"fileTitle\": ";
+        AppendOptionalJson(s, fileTitle);
+        s += ", \"procedures\": [";
+    } else if (line) {
+        s += qm::com::ToUtf8(*line);
+        s += '\n';
     }
-    s += "], \"error\": " + (c.error ? ErrorJson(*c.error) : std::string("null")) + "}";
-    return s;
-}
-
-// The file list's line in file-name-only mode.
-const std::optional<Text> &ListLine(const Code &c, int32_t prjType) {
-    return prjType == 2 ? c.name : c.fileTitle;
+    if (!error) {
+        try {
+            qm::com::Call(obj, "Analyze");
+            const int32_t n = Get(obj, "ProceduresCount").ToLong();
+            for (int32_t i = 1; i <= n; ++i) {
+                Ref<qm::com::Object> proc = Get(obj, "Procedures", {Variant(i)}).ToObject();
+                if (!json) {
+                    WithText(Get(proc, "Name"), [&](const Text &t) {
+                        s += "    ";
+                        s += qm::com::ToUtf8(t);
+                        s += '\n';
+                    });
+                    out.Spill();
+                    continue;
+                }
+                // Every member is read before the record is written, so a
+                // failing one leaves no half-written record.
+                const Variant procName = Get(proc, "Name");
+                const int32_t type = Get(proc, "ProcType").ToLong();
+                const Variant text = Get(proc, "ProcText");
+                const int32_t lineNumber = Get(proc, "LineNumber").ToLong();
+                const int32_t lineCount = Get(proc, "LineCount").ToLong();
+                if (i > 1) s += ", ";
+                s += "{\"name\": ";
+                WithText(procName, [&](const Text &t) { qm::qmdump::AppendJsonString(s, t); });
+                s += ", \"type\": " + std::to_string(type) +
+                     ", \"line\": " + std::to_string(lineNumber) +
+                     ", \"lines\": " + std::to_string(lineCount) + ", \"text\": ";
+                WithText(text, [&](const Text &t) { qm::qmdump::AppendJsonString(s, t); });
+                s += '}';
+                out.Spill();
+            }
+        } catch (const Error &e) {
+            error = e;
+        }
+    }
+    if (json) {
+        s += "], \"error\": " + (error ? ErrorJson(*error) : std::string("null")) + "}";
+        out.Spill();
+    } else if (error) {
+        std::string which = line ? qm::com::ToUtf8(*line) : "code " + std::to_string(position);
+        out.Error(which, ErrorLine(*error));
+    }
 }
 
 // The Excel engine exports module sheets into the work folder, which the viewer's
@@ -158,36 +209,26 @@ int Dump(const Text &argument, bool json) {
         prjType = project->PrjType();
         count = project->CodesCount();
     } catch (const Error &e) {
-        if (json)
-            Out("{\"file\": " + JsonString(full) + ", \"error\": " + ErrorJson(e) + "}\n");
-        else
+        if (json) {
+            const std::string s =
+                "{\"file\": " + JsonString(full) + ", \"error\": " + ErrorJson(e) + "}\n";
+            std::fwrite(s.data(), 1, s.size(), stdout);
+        } else
             std::fprintf(stderr, "qmdump: %s: %s\n", qm::com::ToUtf8(full).c_str(),
                          ErrorLine(e).c_str());
         return kExitProjectError;
     }
 
-    std::string s;
+    Output out;
     if (json)
-        s = "{\"file\": " + JsonString(full) + ", \"prjType\": " + std::to_string(prjType) +
-            ", \"codes\": [";
+        out.Put("{\"file\": " + JsonString(full) + ", \"prjType\": " + std::to_string(prjType) +
+                ", \"codes\": [");
     for (int32_t i = 1; i <= count; ++i) {
-        Code code = ReadCode(*project, i);
-        if (json) {
-            if (i > 1) s += ", ";
-            s += CodeJson(code);
-            continue;
-        }
-        const std::optional<Text> &line = ListLine(code, prjType);
-        if (line) Out(qm::com::ToUtf8(*line) + "\n");
-        for (const Procedure &p : code.procedures)
-            Out("    " + qm::com::ToUtf8(p.name) + "\n");
-        if (code.error) {
-            std::string which = line ? qm::com::ToUtf8(*line) : "code " + std::to_string(i);
-            std::fprintf(stderr, "qmdump: %s: %s\n", which.c_str(), ErrorLine(*code.error).c_str());
-        }
+        if (json && i > 1) out.Put(", ");
+        DumpCode(*project, i, prjType, json, out);
     }
-    if (json) Out(s + "]}\n");
-    std::fflush(stdout);
+    if (json) out.Put("]}\n");
+    out.Flush();
     qm::com::SetMessageService(nullptr);
     return kExitOk;
 }
