@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <filesystem>
@@ -183,6 +184,78 @@ TEST_F(QmdumpTest, JsonPlacesEveryProcedureInItsFile) {
         EXPECT_EQ(p["line"].toInt(-1), e.line) << e.name;
         EXPECT_EQ(p["lines"].toInt(-1), e.lines) << e.name;
     }
+}
+
+// The tags file read back by Universal Ctags' own reader: the heads ctags'
+// Basic parser misses, each with its kind, line, access and module, and a
+// pattern that finds the head line in the file.
+TEST_F(QmdumpTest, CtagsFileReadsBackWithReadtags) {
+    const QString readtags = QStandardPaths::findExecutable("readtags");
+    if (readtags.isEmpty()) GTEST_SKIP() << "readtags (universal-ctags) not installed";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto write = [&](const QString &name, const QByteArray &bytes) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    write("Calc.bas", "Attribute VB_Name = \"Calc\"\r\n"
+                      "Option Explicit\r\n"
+                      "' the ratio\r\n"
+                      "Function Ratio(a, b) ' a / b \\ c\r\n"
+                      "End Function\r\n"
+                      "Private Static Sub Tally()\r\n"
+                      "End Sub\r\n"
+                      "Friend Function \x8D\x87\x8C\x76() As Long\r\n" // 合計 in Shift-JIS
+                      "End Function\r\n");
+    write("Acct.cls", "Private m As Long\r\n"
+                      "Public Property Let Balance(v As Long)\r\n"
+                      "    m = v\r\n"
+                      "End Property\r\n");
+    write("App.vbp", "Module=Calc; Calc.bas\r\nClass=Acct; Acct.cls\r\n");
+    const QString tags = dir.filePath("out/tags");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("out"));
+
+    Outcome r = Qmdump({"--ctags", dir.filePath("App.vbp"), "-o", tags});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.isEmpty());
+
+    QProcess p;
+    p.start(readtags, {"-t", tags, "-e", "-n", "-l"});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QStringList got =
+        QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    const QStringList want = {
+        "Balance\t../Acct.cls\t/^Public Property Let Balance(v As Long)$/;\"\tkind:p\tline:2\t"
+        "access:public\tmodule:Acct",
+        "Ratio\t../Calc.bas\t/^Function Ratio(a, b) ' a \\/ b \\\\ c$/;\"\tkind:f\tline:4\t"
+        "access:public\tmodule:Calc",
+        "Tally\t../Calc.bas\t/^Private Static Sub Tally()$/;\"\tkind:s\tline:6\t"
+        "access:private\tmodule:Calc",
+        QString::fromUtf8("\xE5\x90\x88\xE8\xA8\x88\t../Calc.bas\t/^Friend Function "
+                          "\xE5\x90\x88\xE8\xA8\x88() As Long$/;\"\tkind:f\tline:8\t"
+                          "access:friend\tmodule:Calc"),
+    };
+    EXPECT_EQ(got, want);
+
+    // Looked up by name, as an editor does: the file is sorted.
+    QProcess one;
+    one.start(readtags, {"-t", tags, "Tally"});
+    ASSERT_TRUE(one.waitForFinished(30000));
+    EXPECT_TRUE(one.readAllStandardOutput().startsWith("Tally\t../Calc.bas\t"));
+
+    // Without -o the tags go to standard output, named from the current folder.
+    Outcome out = Qmdump({"--ctags", "App.vbp"}, dir.path());
+    ASSERT_EQ(out.exitCode, 0);
+    EXPECT_TRUE(out.out.startsWith("!_TAG_"));
+    EXPECT_TRUE(out.out.contains("\nRatio\tCalc.bas\t/^Function Ratio"));
+
+    EXPECT_EQ(Qmdump({"--ctags", "--json", "App.vbp"}, dir.path()).exitCode, 2);
+    EXPECT_EQ(Qmdump({"-o", "t", "App.vbp"}, dir.path()).exitCode, 2);
+    Outcome unwritable =
+        Qmdump({"--ctags", "App.vbp", "-o", dir.filePath("no/such/tags")}, dir.path());
+    EXPECT_EQ(unwritable.exitCode, 1);
+    EXPECT_FALSE(unwritable.err.isEmpty());
 }
 
 TEST_F(QmdumpTest, TextShowsFileListLinesAndIndentedNames) {

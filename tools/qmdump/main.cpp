@@ -12,6 +12,7 @@
 #include "platform/com/message.h"
 #include "platform/system/files.h"
 #include "platform/system/folders.h"
+#include "tools/qmdump/ctags.h"
 #include "tools/qmdump/json_text.h"
 #include "viewer/file_helpers.h"
 #include "viewer/project.h"
@@ -27,10 +28,12 @@ using qm::qmdump::JsonString;
 constexpr int kExitOk = 0, kExitProjectError = 1, kExitUsage = 2, kExitNoFile = 2;
 
 constexpr const char *kUsage =
-    "usage: qmdump [--json] FILE\n"
+    "usage: qmdump [--json | --ctags [-o TAGS]] FILE\n"
     "  FILE is a VB project (.vbp, .mak) or a workbook (.xls, .xla, .xlt, .xlsm, .xlam,\n"
     "  .xltm, .xlsb). Prints each code and, indented, its procedures;\n"
-    "  --json prints one JSON object with every procedure's kind and text instead.\n"
+    "  --json prints one JSON object with every procedure's kind and text instead;\n"
+    "  --ctags writes a tags file for editors (Universal Ctags format) to TAGS or\n"
+    "  standard output, its file names relative to the tags file's folder.\n"
     "  Exit status: 0 done, 1 the project could not be read, 2 no such file or bad usage.\n";
 
 // Messages of the project wrapper go to standard error.
@@ -187,7 +190,63 @@ void EnsureWorkFolder() {
         qm::sys::NativePath(qm::sys::WorkFolderFor(qm::sys::ProgramFolder())), ec);
 }
 
-int Dump(const Text &argument, bool json) {
+enum class Form { Text, Json, Ctags };
+
+// One code's procedures for the tags file. The module is named by its sheet in
+// a workbook and by its file's title without the ending in a VB project; its
+// file relative to the tags file's folder.
+qm::qmdump::TagModule ReadTags(qm::viewer::CProject &project, int32_t position, int32_t prjType,
+                               const std::filesystem::path &tagsFolder, Output &out) {
+    using qm::com::Get;
+    qm::qmdump::TagModule m;
+    std::string which = "code " + std::to_string(position);
+    try {
+        Ref<qm::com::Object> obj = project.Codes(Variant(position));
+        const Text fileName = Get(obj, "FileName").ToText();
+        if (prjType == 2) {
+            m.module = Get(obj, "Name").ToText();
+        } else {
+            m.module = Get(obj, "FileTitle").ToText();
+            const size_t dot = m.module.rfind(u'.');
+            if (dot != Text::npos && dot > 0) m.module.resize(dot);
+        }
+        which = qm::com::ToUtf8(prjType == 2 ? m.module : Get(obj, "FileTitle").ToText());
+        const std::filesystem::path file = qm::sys::NativePath(fileName);
+        const std::filesystem::path rel = file.lexically_relative(tagsFolder);
+        m.file = qm::com::ToUtf8(qm::sys::FromNativePath((rel.empty() ? file : rel).string()));
+        qm::com::Call(obj, "Analyze");
+        const int32_t n = Get(obj, "ProceduresCount").ToLong();
+        for (int32_t i = 1; i <= n; ++i) {
+            Ref<qm::com::Object> proc = Get(obj, "Procedures", {Variant(i)}).ToObject();
+            m.procedures.push_back({Get(proc, "Name").ToText(), Get(proc, "ProcType").ToLong(),
+                                    Get(proc, "ProcText").ToText(),
+                                    Get(proc, "LineNumber").ToLong()});
+        }
+    } catch (const Error &e) {
+        out.Error(which, ErrorLine(e));
+    }
+    return m;
+}
+
+bool WriteTags(const std::string &bytes, const std::filesystem::path &tagsFile) {
+    try {
+        qm::sys::WriteFileBytes(qm::sys::FromNativePath(tagsFile.string()), bytes, u"qmdump");
+        return true;
+    } catch (const Error &e) {
+        std::fprintf(stderr, "qmdump: %s: %s\n", tagsFile.c_str(), ErrorLine(e).c_str());
+        return false;
+    }
+}
+
+int Dump(const Text &argument, Form form, const char *outFile) {
+    const bool json = form == Form::Json;
+    // Made before the move to the project's folder: a relative -o is the caller's.
+    std::error_code ec;
+    const std::filesystem::path tagsFile =
+        outFile ? std::filesystem::absolute(outFile, ec).lexically_normal()
+                : std::filesystem::path();
+    const std::filesystem::path tagsFolder =
+        outFile ? tagsFile.parent_path() : std::filesystem::current_path(ec);
     EnsureWorkFolder();
     const Text full = qm::viewer::strGetFullPathName(argument);
     // Module entries are relative to the current folder, which the viewer's open
@@ -220,6 +279,16 @@ int Dump(const Text &argument, bool json) {
     }
 
     Output out;
+    if (form == Form::Ctags) {
+        std::vector<qm::qmdump::TagModule> tags;
+        for (int32_t i = 1; i <= count; ++i)
+            tags.push_back(ReadTags(*project, i, prjType, tagsFolder, out));
+        const std::string file = qm::qmdump::CtagsFile(tags);
+        qm::com::SetMessageService(nullptr);
+        if (outFile) return WriteTags(file, tagsFile) ? kExitOk : kExitProjectError;
+        out.Put(file);
+        return kExitOk;
+    }
     if (json)
         out.Put("{\"file\": " + JsonString(full) + ", \"prjType\": " + std::to_string(prjType) +
                 ", \"codes\": [");
@@ -236,12 +305,16 @@ int Dump(const Text &argument, bool json) {
 } // namespace
 
 int main(int argc, char **argv) {
-    bool json = false;
-    const char *file = nullptr;
+    bool json = false, ctags = false;
+    const char *file = nullptr, *outFile = nullptr;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         if (arg == "--json" && !json) {
             json = true;
+        } else if (arg == "--ctags" && !ctags) {
+            ctags = true;
+        } else if (arg == "-o" && !outFile && i + 1 < argc) {
+            outFile = argv[++i];
         } else if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
             return kExitOk;
@@ -252,9 +325,10 @@ int main(int argc, char **argv) {
             file = argv[i];
         }
     }
-    if (!file) {
+    if (!file || (json && ctags) || (outFile && !ctags)) {
         std::fputs(kUsage, stderr);
         return kExitUsage;
     }
-    return Dump(qm::sys::FromNativePath(file), json);
+    return Dump(qm::sys::FromNativePath(file),
+                json ? Form::Json : (ctags ? Form::Ctags : Form::Text), outFile);
 }

@@ -1,0 +1,107 @@
+#include "tools/qmdump/ctags.h"
+
+#include <algorithm>
+
+namespace qm::qmdump {
+namespace {
+
+char KindLetter(int32_t procType) {
+    if (procType >= 1 && procType <= 4) return 's';
+    if (procType >= 5 && procType <= 8) return 'f';
+    return 'p';
+}
+
+bool IsBlank(char16_t c) {
+    return c == u' ' || c == u'\t';
+}
+
+bool StartsWithWord(com::TextView line, std::string_view lower) {
+    if (line.size() <= lower.size() || !IsBlank(line[lower.size()])) return false;
+    for (size_t i = 0; i < lower.size(); ++i)
+        if (com::FoldAscii(line[i]) != static_cast<unsigned char>(lower[i])) return false;
+    return true;
+}
+
+// The head's own keyword decides: the kind code knows no Friend.
+const char *Access(com::TextView head) {
+    size_t b = 0;
+    while (b < head.size() && IsBlank(head[b]))
+        ++b;
+    head = head.substr(b);
+    if (StartsWithWord(head, "private")) return "private";
+    if (StartsWithWord(head, "friend")) return "friend";
+    return "public";
+}
+
+// The head line of a record: the first line after its leading comment and
+// directive lines; its index among the record's lines.
+com::TextView HeadLine(com::TextView text, int32_t &index) {
+    index = 0;
+    size_t b = 0;
+    while (b < text.size()) {
+        size_t e = text.find(u'\n', b);
+        if (e == com::TextView::npos) e = text.size();
+        com::TextView line = text.substr(b, e - b);
+        if (!line.empty() && line.back() == u'\r') line.remove_suffix(1);
+        size_t f = 0;
+        while (f < line.size() && IsBlank(line[f]))
+            ++f;
+        if (f < line.size() && line[f] != u'\'' && line[f] != u'#') return line;
+        ++index;
+        b = e + 1;
+    }
+    index = 0;
+    return {};
+}
+
+// The search pattern: "\" and "/" are escaped, the rest stands for itself.
+std::string Pattern(com::TextView head) {
+    std::string s = "/^";
+    for (char c : com::ToUtf8(head)) {
+        if (c == '\\' || c == '/') s += '\\';
+        s += c;
+    }
+    return s + "$/;\"";
+}
+
+bool IsTagName(const std::string &name) {
+    return !name.empty() && name.find_first_of("\t\r\n") == std::string::npos;
+}
+
+} // namespace
+
+std::string CtagsFile(const std::vector<TagModule> &modules) {
+    std::vector<std::string> lines;
+    for (const TagModule &m : modules) {
+        const std::string module = com::ToUtf8(m.module);
+        for (const TagProcedure &p : m.procedures) {
+            if (p.procType == 0) continue;
+            std::string name = com::ToUtf8(p.name);
+            while (!name.empty() && (name.back() == ' ' || name.back() == '\t'))
+                name.pop_back();
+            if (!IsTagName(name)) continue;
+            int32_t index = 0;
+            const com::TextView head = HeadLine(p.text, index);
+            std::string line = name + "\t" + m.file + "\t" + Pattern(head) + "\t" +
+                               KindLetter(p.procType) + "\tline:" + std::to_string(p.line + index) +
+                               "\taccess:" + Access(head);
+            if (IsTagName(module)) line += "\tmodule:" + module;
+            lines.push_back(std::move(line) + "\n");
+        }
+    }
+    std::sort(lines.begin(), lines.end());
+    std::string out = "!_TAG_FILE_ENCODING\tutf-8\t//\n"
+                      "!_TAG_FILE_FORMAT\t2\t/extended format; --format=1 will not append ;\" to "
+                      "lines/\n"
+                      "!_TAG_FILE_SORTED\t1\t/0=unsorted, 1=sorted, 2=foldcase/\n"
+                      "!_TAG_KIND_DESCRIPTION!Basic\tf,function\t/functions/\n"
+                      "!_TAG_KIND_DESCRIPTION!Basic\tp,property\t/properties/\n"
+                      "!_TAG_KIND_DESCRIPTION!Basic\ts,subroutine\t/subroutines/\n"
+                      "!_TAG_OUTPUT_MODE\tu-ctags\t/u-ctags or e-ctags/\n"
+                      "!_TAG_PROGRAM_NAME\tqmdump\t//\n";
+    for (const std::string &l : lines)
+        out += l;
+    return out;
+}
+
+} // namespace qm::qmdump

@@ -1,0 +1,30 @@
+#pragma once
+// A tags file as Universal Ctags writes it, for editors to jump to procedures.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/com/text.h"
+
+namespace qm::qmdump {
+
+struct TagProcedure {
+    com::Text name;
+    int32_t procType = 0; // 0 "(General)" is not a tag
+    com::Text text;       // the record's text, CR LF lines
+    int32_t line = 0;     // the file line of the text's first line
+};
+
+struct TagModule {
+    std::string file; // as the tags file names it (UTF-8)
+    com::Text module; // the module's name
+    std::vector<TagProcedure> procedures;
+};
+
+// The whole tags file: the "!_TAG_" header lines, then one line per procedure,
+// sorted by byte value: name, file, /^head line$/;" address, kind letter
+// (s Sub, f Function, p Property), line:, access:, module:.
+std::string CtagsFile(const std::vector<TagModule> &modules);
+
+} // namespace qm::qmdump
