@@ -92,6 +92,7 @@ int32_t ModuleAnalyzer::GetPathAndTitle(TextView fileName, Text &path, Text &tit
 }
 
 void ModuleAnalyzer::Analyze() {
+    if (fault_) throw *fault_;
     if (!sys::FileExists(fileName_))
         com::Raise(kErrNoFile, ErrorSource(kind_.tag, "Analyze"), Text(kind_.missingFile));
     if (analysed_) return;
@@ -101,7 +102,8 @@ void ModuleAnalyzer::Analyze() {
 
 void ModuleAnalyzer::ReadModule() {
     // The file is read whole and closed before the cut; a read error adds nothing.
-    const std::string bytes = sys::ReadFileBytes(fileName_, ErrorSource(kind_.tag, "ReadModule"));
+    const std::string bytes =
+        sys::ReadFileBytes(fileName_, ErrorSource(kind_.tag, "ReadModule"), kMaxModuleFileBytes);
     if (kind_.refusesBinary && bytes.find('\0') != std::string::npos)
         com::Raise(kErrBinaryFile, ErrorSource(kind_.tag, "Analyze"), Text(kBinaryFileText));
     CutModuleBytes(bytes, kind_, ErrorSource(kind_.tag, "Analyze"),

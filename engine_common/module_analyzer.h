@@ -17,14 +17,21 @@
 // com::Error with the numbers, sources and descriptions the callers see.
 
 #include <cstdint>
+#include <optional>
 
 #include "engine_common/analyzer_kinds.h"
 #include "engine_common/procedure.h"
 #include "engine_common/slot_list.h"
+#include "platform/com/error.h"
 #include "platform/com/object.h"
 #include "platform/com/variant.h"
 
 namespace qm::engine {
+
+// Module files are read whole, so a bound keeps a huge or hostile file from
+// taking all memory: past it the module's Analyze raises error 7 naming the file.
+// VB's own limit (65,534 lines of at most 1,023 characters) stays below 64 MiB.
+inline constexpr size_t kMaxModuleFileBytes = size_t{128} << 20;
 
 class ModuleAnalyzer : public com::Object {
 public:
@@ -44,6 +51,9 @@ public:
     // Raises kErrNoFile when the file name names no file; reads and cuts the
     // file the first time it succeeds, never again.
     void Analyze();
+    // A fault that kept the module's file from being made (its export failed):
+    // from now on Analyze raises it, and the other modules stay readable.
+    void SetFault(com::Error fault) { fault_ = std::move(fault); }
     bool Analysed() const noexcept { return analysed_; }
 
     int32_t ProceduresCount() const noexcept { return procedures_.Count(); }
@@ -67,6 +77,7 @@ private:
     Text fileTitle_;
     SlotList<CProcedure> procedures_;
     bool analysed_ = false;
+    std::optional<com::Error> fault_;
 };
 
 } // namespace qm::engine

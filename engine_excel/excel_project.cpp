@@ -1,6 +1,8 @@
 #include "engine_excel/excel_project.h"
 
 #include <cstdio>
+#include <new>
+#include <optional>
 
 #include "engine_common/path_helpers.h"
 #include "engine_common/project_lists.h"
@@ -62,17 +64,23 @@ bool HasVBProjectOf(const Ref<com::Object> &book) {
 Text ExportFileStem(TextView name) {
     Text out;
     out.reserve(name.size());
+    size_t bytes = 0; // of `out` in UTF-8
     for (size_t i = 0; i < name.size(); ++i) {
         const char16_t c = name[i];
+        Text piece;
         if (IsHighSurrogate(c) && i + 1 < name.size() && IsLowSurrogate(name[i + 1])) {
-            out += c;
-            out += name[++i];
+            piece += c;
+            piece += name[++i];
         } else if (c == u'%' || c == u'/' || c == u'\0' || IsHighSurrogate(c) ||
                    IsLowSurrogate(c)) {
-            AppendEscaped(out, c);
+            AppendEscaped(piece, c);
         } else {
-            out += c;
+            piece += c;
         }
+        const size_t pieceBytes = com::ToUtf8(piece).size();
+        if (bytes + pieceBytes > kMaxExportStemBytes) break;
+        bytes += pieceBytes;
+        out += piece;
     }
     return out;
 }
@@ -98,13 +106,19 @@ Text NoticeText() {
 }
 
 void CExcelProject::AddModule(TextView moduleName) {
-    AddModuleIn(WorkFolder(), moduleName);
+    AddModuleFor(moduleName, NewExportFile(moduleName));
 }
 
-void CExcelProject::AddModuleIn(const Text &folder, TextView moduleName) {
-    engine::AddToLists(modules_, codes_, [&](CExcelModule &m) {
+Text CExcelProject::NewExportFile(TextView moduleName) {
+    if (!runFolder_) runFolder_ = sys::RunFolder::Create(WorkFolder(), Source("ExportModules"));
+    return runFolder_->UniqueFile(ExportFileStem(moduleName), u".txt");
+}
+
+Ref<CExcelModule> CExcelProject::AddModuleFor(TextView moduleName, const Text &exportFile) {
+    return engine::AddToLists(modules_, codes_, [&](CExcelModule &m) {
         m.SetName(Text(moduleName));
-        m.SetFileName(folder + u"/" + ExportFileStem(moduleName) + u".txt");
+        m.SetFileName(exportFile);
+        m.KeepFolder(runFolder_);
     });
 }
 
@@ -126,23 +140,32 @@ void CExcelProject::ExportModules() {
     }
     const Ref<com::Object> book = com::Get(app, "ActiveWorkbook").ToObject();
     hasVbProject_ = HasVBProjectOf(book);
-    const Text folder = WorkFolder();
     for (const Variant &item : com::Enumerate(com::Get(book, "Modules").ToObject())) {
         const Ref<com::Object> sheet = item.ToObject();
         const bool hidden = IsHidden(com::Get(sheet, "Visible"));
         const bool locked = hidden && (com::Get(book, "ProtectStructure").ToBool() ||
                                        com::Get(book, "ProtectWindows").ToBool());
         const Text name = com::Get(sheet, "Name").ToText();
-        const Text path = folder + u"/" + ExportFileStem(name) + u".txt";
-        if (locked) {
-            sys::WriteFileBytes(path, sys::EncodeAnsi(NoticeText()), Source("ExportModules"));
-        } else {
-            Args save;
-            save.Add("FileName", Variant(path));
-            save.Add("fileformat", Variant(kXlText));
-            com::Call(sheet, "SaveAs", std::move(save));
+        const Text path = NewExportFile(name);
+        // A sheet that cannot be written out is that module's error; the others go on.
+        std::optional<com::Error> fault;
+        try {
+            if (locked) {
+                sys::WriteFileBytes(path, sys::EncodeAnsi(NoticeText()), Source("ExportModules"));
+            } else {
+                Args save;
+                save.Add("FileName", Variant(path));
+                save.Add("fileformat", Variant(kXlText));
+                com::Call(sheet, "SaveAs", std::move(save));
+            }
+        } catch (const com::Error &e) {
+            fault = e;
+        } catch (const std::bad_alloc &) {
+            fault = com::StdError(com::err::kOutOfMemory, Source("ExportModules"));
         }
-        AddModuleIn(folder, name);
+        if (fault) std::remove(sys::NativePath(path).c_str()); // what a failed save left
+        const Ref<CExcelModule> added = AddModuleFor(name, path);
+        if (fault) added->SetFault(std::move(*fault));
     }
     com::Call(app, "Quit");
 }

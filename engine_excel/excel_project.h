@@ -2,12 +2,14 @@
 // CExcelProject: has Excel (by the name "Excel.Application") write each module
 // sheet of a workbook into the work folder and keeps one CExcelModule per sheet.
 
+#include <memory>
 #include <span>
 
 #include "engine_common/project_lists.h"
 #include "engine_common/slot_list.h"
 #include "engine_excel/excel_module.h"
 #include "platform/com/dispatch.h"
+#include "platform/system/run_folder.h"
 
 namespace qm::excel {
 
@@ -44,9 +46,12 @@ public:
 
 private:
     void ExportModules();
-    void AddModuleIn(const Text &workFolder, TextView moduleName);
+    // A new export file for the sheet in this project's run folder, made on first use.
+    Text NewExportFile(TextView moduleName);
+    com::Ref<CExcelModule> AddModuleFor(TextView moduleName, const Text &exportFile);
 
     engine::ProjectFile file_{kProjectTag};
+    std::shared_ptr<sys::RunFolder> runFolder_;
     engine::SlotList<CExcelModule> modules_;
     engine::SlotList<CExcelModule> codes_; // the same analyzers; never creates one
     bool analysed_ = false;
@@ -55,10 +60,14 @@ private:
 
 // The file name part of a module sheet's export file: the sheet name with "%",
 // "/", NUL and unpaired surrogates escaped as %XX (%uXXXX), so that a name read
-// from a workbook stays inside the work folder and two names never share a file.
+// from a workbook stays inside the work folder; cut to kMaxExportStemBytes
+// (UTF-8) so that a long name still makes a file. Two sheets never share a
+// file: the run folder makes each name unique.
 Text ExportFileStem(TextView moduleName);
+inline constexpr size_t kMaxExportStemBytes = 200; // of the 255 a file name may have
 
-// The engine's own folder and the work folder under it.
+// The engine's own folder and the work folder under it; each project exports
+// into a run folder of its own inside the work folder.
 Text EngineFolder();
 Text WorkFolder();
 

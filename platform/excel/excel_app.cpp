@@ -64,6 +64,8 @@ private:
             const int32_t value = format->ToLong();
             if (value != kXlText) RaiseBadFileFormat(value);
         }
+        if (!sheet_.fault.empty())
+            RaiseCannotSave(path, ReadError(ReadFault::Corrupt, sheet_.fault));
         const std::string bytes = SaveAsTextBytes(sheet_);
         try {
             sys::WriteFileBytes(path, bytes, kExcelErrorSource);

@@ -16,6 +16,7 @@ inline constexpr char16_t kExcelErrorSource[] = u"Microsoft Excel";
 [[noreturn]] void RaiseCannotOpen(com::TextView path, const ReadError &reason);
 [[noreturn]] void RaiseCannotOpen(com::TextView path, const com::Error &reason);
 [[noreturn]] void RaiseCannotSave(com::TextView path, const com::Error &reason);
+[[noreturn]] void RaiseCannotSave(com::TextView path, const ReadError &reason);
 [[noreturn]] void RaiseBadFileFormat(int32_t fileFormat);
 
 } // namespace qm::xls

@@ -12,10 +12,6 @@ namespace {
 
 namespace L = layout;
 
-// Far more than any module Excel lets one write; keeps a hostile container from
-// growing without end (a 6-byte chunk may expand to 4096 bytes).
-constexpr size_t kMaxDecompressedSize = size_t{64} << 20;
-
 // 2.4.1.3.19.1: the copy token's split between offset and length depends on how
 // far into the decompressed chunk we are.
 unsigned BitCountFor(size_t difference) {
@@ -63,7 +59,7 @@ size_t DecompressChunk(const unsigned char *in, size_t size, char *out) {
 
 } // namespace
 
-std::string DecompressContainer(std::string_view compressed) {
+std::string DecompressContainer(std::string_view compressed, size_t limit) {
     const auto *in = reinterpret_cast<const unsigned char *>(compressed.data());
     const size_t size = compressed.size();
     if (size == 0 || in[0] != L::kContainerSignature)
@@ -84,8 +80,9 @@ std::string DecompressContainer(std::string_view compressed) {
         const size_t dataSize = total - L::kChunkHeaderSize;
 
         const size_t start = out.size();
-        if (start > kMaxDecompressedSize - L::kMaxDecompressedChunk)
-            Corrupt("VBA の圧縮データを展開すると大きすぎます");
+        if (start > limit)
+            Fail(ReadFault::TooLarge,
+                 "VBA の圧縮データを展開すると " + std::to_string(limit >> 20) + " MiB を超えます");
         out.resize(start + L::kMaxDecompressedChunk);
         if (header & L::kChunkFlagCompressed) {
             out.resize(start + DecompressChunk(data, dataSize, out.data() + start));
@@ -98,6 +95,9 @@ std::string DecompressContainer(std::string_view compressed) {
         }
         pos += total;
     }
+    if (out.size() > limit)
+        Fail(ReadFault::TooLarge,
+             "VBA の圧縮データを展開すると " + std::to_string(limit >> 20) + " MiB を超えます");
     return out;
 }
 

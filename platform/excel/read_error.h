@@ -14,6 +14,7 @@ enum class ReadFault {
     UnsupportedFormat,     // a BIFF version or code page we cannot read
     NeedsPassword,         // encrypted with a password other than Excel's default one
     UnsupportedEncryption, // an encryption scheme we do not decrypt
+    TooLarge,              // decompresses to more than the reader's bounds
 };
 
 class ReadError : public std::runtime_error {

@@ -1,5 +1,7 @@
 #include "platform/excel/workbook.h"
 
+#include <algorithm>
+
 #include "platform/excel/biff_globals.h"
 #include "platform/excel/compound_file.h"
 #include "platform/excel/ovba_decompress.h"
@@ -49,6 +51,22 @@ std::vector<ModuleSheet> Excel5ModuleSheets(const BiffGlobals &g) {
     return modules;
 }
 
+// One module's source: the container at TextOffset in its stream.
+std::string ModuleSource(const Storage &vba, const DirModule &d, int codePage,
+                         const com::Text &name, size_t limit) {
+    // The directory entry is found by the Unicode stream name: OLE names are UTF-16,
+    // and a non-ASCII name in the code page's bytes would not be found.
+    const std::u16string streamName =
+        d.unicodeStreamName ? *d.unicodeStreamName : sys::Decode(d.streamName, codePage);
+    std::optional<std::string> stream = vba.ReadStream(com::ToUtf8(streamName));
+    if (!stream) Corrupt("モジュール \"" + com::ToUtf8(name) + "\" のストリームがありません");
+    // The bytes before TextOffset are a compiled cache; the source follows them.
+    if (d.textOffset > stream->size())
+        Corrupt("モジュール \"" + com::ToUtf8(name) +
+                "\" のソースの位置がストリームの外にあります");
+    return DecompressContainer(std::string_view(*stream).substr(d.textOffset), limit);
+}
+
 // The standard modules of the VBA storage under `project`, in the dir stream's order.
 std::vector<ModuleSheet> VbaStandardModules(const Storage &project) {
     std::optional<Storage> vba = project.ChildStorage(L::kVbaStorage);
@@ -58,7 +76,10 @@ std::vector<ModuleSheet> VbaStandardModules(const Storage &project) {
 
     // The whole dir stream is one compressed container; Excel 2000 and later also
     // write every name in UTF-16 (MODULENAMEUNICODE), Excel 97 only in the code page.
-    const VbaDir dir = ParseVbaDir(DecompressContainer(*dirStream));
+    std::string dirBytes = DecompressContainer(*dirStream);
+    size_t budget = kMaxWorkbookSource - std::min(dirBytes.size(), kMaxWorkbookSource);
+    const VbaDir dir = ParseVbaDir(dirBytes);
+    dirBytes = std::string();
     const int codePage = dir.codePage;
     NeedKnownCodePage(codePage);
 
@@ -68,17 +89,21 @@ std::vector<ModuleSheet> VbaStandardModules(const Storage &project) {
         ModuleSheet m;
         m.name = d.unicodeName ? *d.unicodeName : sys::Decode(d.name, codePage);
         m.codePage = codePage;
-        // The directory entry is found by the Unicode stream name: OLE names are UTF-16,
-        // and a non-ASCII name in the code page's bytes would not be found.
-        const std::u16string streamName =
-            d.unicodeStreamName ? *d.unicodeStreamName : sys::Decode(d.streamName, codePage);
-        std::optional<std::string> stream = vba->ReadStream(com::ToUtf8(streamName));
-        if (!stream) Corrupt("モジュール \"" + com::ToUtf8(m.name) + "\" のストリームがありません");
-        // The bytes before TextOffset are a compiled cache; the source follows them.
-        if (d.textOffset > stream->size())
-            Corrupt("モジュール \"" + com::ToUtf8(m.name) +
-                    "\" のソースの位置がストリームの外にあります");
-        m.source = DecompressContainer(std::string_view(*stream).substr(d.textOffset));
+        const size_t limit = std::min(kMaxModuleSource, budget);
+        try {
+            m.source = ModuleSource(*vba, d, codePage, m.name, limit);
+        } catch (const ReadError &e) {
+            // Past the workbook's bound nothing of it is read: several modules
+            // pointing into one stream must not add up to gigabytes.
+            if (e.fault() == ReadFault::TooLarge && limit < kMaxModuleSource)
+                Fail(ReadFault::TooLarge, "VBA のソースを展開すると合計で " +
+                                              std::to_string(kMaxWorkbookSource >> 20) +
+                                              " MiB を超えます");
+            // Any other damage of the module's own stream is that module's fault alone.
+            m.fault = "モジュール \"" + com::ToUtf8(m.name) + "\" のソースを読めません (" +
+                      e.detail() + ")";
+        }
+        budget -= m.source.size();
         modules.push_back(std::move(m));
     }
     return modules;

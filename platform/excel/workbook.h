@@ -28,6 +28,7 @@ struct ModuleSheet {
     CodeForm form = CodeForm::Source;
     std::string source; // the decompressed source with its Attribute lines
     int codePage = 0;   // of `source`
+    std::string fault;  // why the source could not be read (UTF-8); empty when it could
 };
 
 struct Workbook {
@@ -43,7 +44,9 @@ struct Workbook {
 // Reads a whole workbook held in memory, deciding the container by its first
 // bytes: an .xls compound file (the globals of its workbook stream and, for
 // BIFF8, its VBA project) or an Office Open XML package (its VBA project part).
-// Failures raise ReadError.
+// Failures raise ReadError. A module whose own stream is damaged is kept with
+// its `fault`; the workbook is refused when its sources together would
+// decompress to more than kMaxWorkbookSource (ovba_decompress.h).
 Workbook ReadWorkbook(std::string_view fileBytes);
 
 } // namespace qm::xls

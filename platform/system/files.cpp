@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <clocale>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <cwctype>
@@ -282,11 +284,28 @@ int VbFileError(int errnum) {
     com::Raise(number, Text(source), std::move(description));
 }
 
-[[noreturn]] void RaiseFileError(int errnum, TextView path, TextView source) {
-    RaiseVbFileError(VbFileError(errnum), path, source);
+[[noreturn]] void RaiseTooLarge(TextView path, TextView source, size_t maxBytes) {
+    Text description = u"ファイルが大きすぎて読み込めません (上限 ";
+    description += com::FromUtf8(std::to_string(maxBytes >> 20));
+    description += u" MiB): ";
+    description += path;
+    com::Raise(com::err::kOutOfMemory, Text(source), std::move(description));
+}
+
+// A write that failed leaves no partial file behind. Only the regular file this
+// write opened is removed: never a device, nor a file that took its name meanwhile.
+void RemovePartial(const struct stat &opened, const std::string &native) {
+    struct stat named;
+    if (S_ISREG(opened.st_mode) && ::lstat(native.c_str(), &named) == 0 &&
+        named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+        ::unlink(native.c_str());
 }
 
 } // namespace
+
+void RaiseFileError(int errnum, TextView path, TextView source) {
+    RaiseVbFileError(VbFileError(errnum), path, source);
+}
 
 std::string NativePath(TextView path) {
     std::string utf8 = com::ToUtf8(path);
@@ -371,7 +390,7 @@ Text FullPathName(TextView path) {
     return full;
 }
 
-std::string ReadFileBytes(TextView path, TextView source) {
+std::string ReadFileBytes(TextView path, TextView source, size_t maxBytes) {
     // Only regular files: a FIFO would block (in open already, without a
     // writer) and a device such as /dev/zero never ends. Devices are refused
     // before they are opened (opening some has effects of its own); the
@@ -384,6 +403,8 @@ std::string ReadFileBytes(TextView path, TextView source) {
     if (fd.get() < 0) RaiseFileError(errno, path, source);
     if (::fstat(fd.get(), &st) != 0) RaiseFileError(errno, path, source);
     if (!S_ISREG(st.st_mode)) RaiseVbFileError(com::err::kPathFileAccess, path, source);
+    if (st.st_size > 0 && static_cast<uint64_t>(st.st_size) > maxBytes)
+        RaiseTooLarge(path, source, maxBytes);
     const int flags = ::fcntl(fd.get(), F_GETFL);
     if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
         RaiseFileError(errno, path, source);
@@ -393,7 +414,10 @@ std::string ReadFileBytes(TextView path, TextView source) {
     size_t total = 0;
     // One read of the known size; a file that grows, or reports no size, reads on in chunks.
     for (;;) {
+        if (total > maxBytes) RaiseTooLarge(path, source, maxBytes);
         if (total == size) size = size == 0 ? 65536 : size + size / 2 + 65536;
+        // One byte past the bound is enough to know the file is too large.
+        if (maxBytes < SIZE_MAX && size > maxBytes + 1) size = std::max(total + 1, maxBytes + 1);
         data.resize(size);
         ssize_t r = ::read(fd.get(), data.data() + total, size - total);
         if (r < 0) {
@@ -417,24 +441,32 @@ std::string ReadFileBytes(TextView path, TextView source) {
             size = total;
         }
     }
+    if (total > maxBytes) RaiseTooLarge(path, source, maxBytes);
     data.resize(total);
     return data;
 }
 
 void WriteFileBytes(TextView path, std::string_view bytes, TextView source) {
-    Fd fd(::open(NativePath(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    const std::string native = NativePath(path);
+    Fd fd(::open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
     if (fd.get() < 0) RaiseFileError(errno, path, source);
+    struct stat opened;
+    if (::fstat(fd.get(), &opened) != 0) RaiseFileError(errno, path, source);
+    auto fail = [&](int errnum) {
+        RemovePartial(opened, native);
+        RaiseFileError(errnum, path, source);
+    };
     size_t done = 0;
     while (done < bytes.size()) {
         ssize_t w = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
         if (w < 0) {
             if (errno == EINTR) continue;
-            RaiseFileError(errno, path, source);
+            fail(errno);
         }
         done += static_cast<size_t>(w);
     }
     // Some file systems report a full disk only when the file is closed.
-    if (::close(fd.release()) != 0 && errno != EINTR) RaiseFileError(errno, path, source);
+    if (::close(fd.release()) != 0 && errno != EINTR) fail(errno);
 }
 
 Text CurrentFolder() {

@@ -2,6 +2,7 @@
 // File system calls in place of the Win32 ones. Paths are UTF-16 text as the
 // engines hold them; they are encoded as UTF-8 for the file system.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,10 +30,15 @@ Text FullPathName(TextView path);
 
 // Whole file contents. Failures raise com::Error with the VB file error
 // numbers (53 not found, 70 permission denied, 75 path/file access, 57 I/O),
-// the file named in the description and `source` as the source.
-std::string ReadFileBytes(TextView path, TextView source = {});
-// Writes (replacing) a whole file; the same errors.
+// the file named in the description and `source` as the source. A file of more
+// than `maxBytes` raises 7 naming the file and the bound, without being read whole.
+std::string ReadFileBytes(TextView path, TextView source = {}, size_t maxBytes = SIZE_MAX);
+// Writes (replacing) a whole file; the same errors. A write that fails (a full
+// disk) removes the file it was writing.
 void WriteFileBytes(TextView path, std::string_view bytes, TextView source = {});
+
+// Raises the file error for `errnum` (an errno value) as the calls above do.
+[[noreturn]] void RaiseFileError(int errnum, TextView path, TextView source = {});
 
 // Current folder, and changing it (as the Windows open dialog did).
 Text CurrentFolder();

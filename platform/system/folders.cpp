@@ -14,6 +14,7 @@
 
 #include "platform/com/registry.h"
 #include "platform/system/files.h"
+#include "platform/system/run_folder.h"
 
 namespace qm::sys {
 namespace {
@@ -140,7 +141,9 @@ com::Text PrepareWorkFolder(com::TextView baseFolder) {
     else
         MakeNativeFolders(used, 0777);
     DeleteFilesIn(used);
-    return FromNativePath(used);
+    const com::Text folder = FromNativePath(used);
+    RemoveStaleRunFolders(folder); // those of live runs stay
+    return folder;
 }
 
 } // namespace qm::sys

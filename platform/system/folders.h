@@ -28,7 +28,8 @@ com::Text DataFile(com::TextView programFolder, com::TextView name);
 // this with their own folder, which is the same one, so they agree.
 com::Text WorkFolderFor(com::TextView baseFolder);
 
-// Makes the work folder exist and empty (the viewer's start). Answers the folder
+// Makes the work folder exist and empty (the viewer's start): its files go, and
+// the run folders of runs that have ended (run_folder.h). Answers the folder
 // actually used; a plain file named "tmp" in the way makes it use the fallback.
 com::Text PrepareWorkFolder(com::TextView baseFolder);
 

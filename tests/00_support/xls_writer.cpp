@@ -9,6 +9,7 @@
 
 #include <fstream>
 #include <map>
+#include <set>
 #include <stdexcept>
 
 #include "platform/com/text.h"
@@ -208,8 +209,12 @@ void WriteVbaProject(GsfOutfile *cur, const Workbook &wb) {
     // Version 0xFFFF: no performance cache, the source is all there is (MS-OVBA 2.3.4.1).
     GsfWriter::Stream(vba, u"_VBA_PROJECT", std::string("\xCC\x61\xFF\xFF\x00\x00\x00", 7));
     GsfWriter::Stream(vba, u"dir", CompressOvba(DirStream(wb), wb.chunks));
-    for (const VbaModule &m : wb.modules)
-        GsfWriter::Stream(vba, StreamName(m), m.cache + CompressOvba(m.code, wb.chunks));
+    std::set<com::Text> written;
+    for (const VbaModule &m : wb.modules) {
+        if (!written.insert(StreamName(m)).second) continue;
+        GsfWriter::Stream(vba, StreamName(m),
+                          m.rawStream ? *m.rawStream : m.cache + CompressOvba(m.code, wb.chunks));
+    }
     GsfWriter::Close(vba);
     for (const VbaModule &m : wb.modules) {
         if (m.kind != ModuleKind::Form) continue;

@@ -40,6 +40,9 @@ struct VbaModule {
     std::optional<com::Text> streamName; // the module's stream; the name when absent
     bool unicodeName = true;             // write MODULENAMEUNICODE (0x0047)
     std::string cache;                   // bytes before the source (MODULEOFFSET skips them)
+    // The stream's whole content as given instead of `cache` and the compressed
+    // `code`, for damaged modules. Modules naming a stream already written share it.
+    std::optional<std::string> rawStream;
 };
 
 struct Workbook {

@@ -122,6 +122,18 @@ public:
         return out;
     }
 
+    // The project's own folder inside the work folder, where its sheets went.
+    static fs::path RunOf(const Ref<com::Object> &p) {
+        return fs::path(sys::NativePath(Str(Code(p, L(1)), "FilePath")));
+    }
+    // The run folders now in the work folder.
+    static std::vector<fs::path> RunFolders() {
+        std::vector<fs::path> found;
+        for (const fs::directory_entry &e : fs::directory_iterator(Work()))
+            if (e.path().filename().string().starts_with("run-")) found.push_back(e.path());
+        return found;
+    }
+
     void SetUp() override { fs::create_directories(Work()); }
 
 private:

@@ -1,6 +1,9 @@
 // CExcelProject and CExcelModule through by-name calls, with a fake Excel
 // (fake_excel.cpp) that logs what the engine asks of it.
+#include <fcntl.h>
 #include <gmock/gmock.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include "engine_fixture.h"
 
@@ -41,11 +44,11 @@ protected:
             lines.push_back(l);
         return lines;
     }
-    static std::string SaveAs(const std::string &stem) {
-        return "SaveAs " + (Work() / (stem + ".txt")).string() + " -4158";
+    static std::string SaveAs(const fs::path &run, const std::string &stem) {
+        return "SaveAs " + (run / (stem + ".txt")).string() + " -4158";
     }
-    static Text WorkText(const std::string &stem) {
-        return sys::FromNativePath((Work() / (stem + ".txt")).string());
+    static Text RunText(const fs::path &run, const std::string &stem) {
+        return sys::FromNativePath((run / (stem + ".txt")).string());
     }
 };
 
@@ -53,20 +56,21 @@ TEST_F(ExcelProject, ExportsEachModuleSheetAndListsItInOrder) {
     fs::path book =
         Book("ab.fake", "sheet True A\nSub One()\nEnd Sub\nend\n"
                         "sheet True B\n' about two\nFunction Two(x)\nEnd Function\nDim z\nend\n");
-    fs::remove(Work() / "A.txt");
     Ref<com::Object> p = Analyzed(book);
+    const fs::path run = RunOf(p);
+    EXPECT_EQ(run.parent_path(), Work());
+    EXPECT_EQ(run.filename().string().substr(0, 4), "run-");
 
-    EXPECT_THAT(Log(book),
-                ElementsAre("Open " + book.string(), SaveAs("A"), SaveAs("B"), "Quit", "Release"));
+    EXPECT_THAT(Log(book), ElementsAre("Open " + book.string(), SaveAs(run, "A"), SaveAs(run, "B"),
+                                       "Quit", "Release"));
     EXPECT_EQ(com::Get(p, "CodesCount").ToLong(), 2);
     EXPECT_EQ(com::Get(p, "ModulesCount").ToLong(), 2);
     Ref<com::Object> a = Code(p, L(1)), b = Code(p, L(2));
     EXPECT_EQ(Str(a, "Name"), u"A");
     EXPECT_EQ(Str(b, "Name"), u"B");
-    EXPECT_EQ(Str(a, "FileName"), WorkText("A"));
+    EXPECT_EQ(Str(a, "FileName"), RunText(run, "A"));
     EXPECT_EQ(Str(a, "FileTitle"), u"A.txt");
-    EXPECT_EQ(Str(a, "FilePath"), sys::FromNativePath(Work().string()));
-    EXPECT_EQ(ReadAll(Work() / "A.txt"), "Sub One()\r\nEnd Sub\r\n");
+    EXPECT_EQ(ReadAll(run / "A.txt"), "Sub One()\r\nEnd Sub\r\n");
 
     // Modules looks up by sheet name and gives the very object Codes holds.
     EXPECT_EQ(com::Get(p, "Modules", {Variant(u"B")}).ToObject(), b);
@@ -122,22 +126,21 @@ TEST_F(ExcelProject, NoticeOnlyForHiddenSheetsOfProtectedWorkbooks) {
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.visible) + " / " + c.protection);
         const std::string sheet = "S" + std::to_string(n++);
-        // A longer file of an earlier workbook is replaced, not appended to.
-        WriteAll(Work() / (sheet + ".txt"), std::string(600, 'x') + "\r\n");
         fs::path book = Book(sheet + ".fake", std::string(c.protection) + "\nsheet " + c.visible +
                                                   " " + sheet + "\n' code of " + sheet + "\nend\n");
         Ref<com::Object> p = Analyzed(book);
         Ref<com::Object> m = Code(p, L(1));
         ASSERT_TRUE(m);
         EXPECT_EQ(Str(m, "Name"), com::FromUtf8(sheet));
+        const fs::path run = RunOf(p);
         if (c.notice) {
             EXPECT_THAT(Log(book), ElementsAre("Open " + book.string(), "Quit", "Release"));
-            EXPECT_EQ(ReadAll(Work() / (sheet + ".txt")), sys::EncodeAnsi(kNoticeText));
+            EXPECT_EQ(ReadAll(run / (sheet + ".txt")), sys::EncodeAnsi(kNoticeText));
             EXPECT_THAT(Records(m), ElementsAre(std::pair<Text, Text>(u"(General)", kNoticeText)));
         } else {
-            EXPECT_THAT(Log(book),
-                        ElementsAre("Open " + book.string(), SaveAs(sheet), "Quit", "Release"));
-            EXPECT_EQ(ReadAll(Work() / (sheet + ".txt")), "' code of " + sheet + "\r\n");
+            EXPECT_THAT(Log(book), ElementsAre("Open " + book.string(), SaveAs(run, sheet), "Quit",
+                                               "Release"));
+            EXPECT_EQ(ReadAll(run / (sheet + ".txt")), "' code of " + sheet + "\r\n");
         }
     }
 }
@@ -181,28 +184,31 @@ TEST_F(ExcelProject, AnalyzeWithoutAWorkbookFile) {
     }
 }
 
-// Excel's errors reach the caller unchanged; Quit is not sent, the application
-// is only released; what was handled stays and a later Analyze appends.
-TEST_F(ExcelProject, FailedExportKeepsWhatWasDoneAndSendsNoQuit) {
-    fs::path book =
-        Book("fails.fake", "fail-save Second\nsheet True First\nend\nsheet True Second\nend\n"
-                           "sheet True Third\nend\n");
-    Ref<com::Object> p = NewProject();
-    com::Let(p, "FileName", Variant(sys::FromNativePath(book.string())));
-    auto e = ErrorOf([&] { com::Call(p, "Analyze"); });
-    EXPECT_EQ(e->number(), 1004);
-    EXPECT_EQ(e->source(), u"FakeExcel");
-    EXPECT_EQ(e->description(), u"SaveAs failed for Second");
+// A sheet that Excel cannot save is that module's own error, raised by its
+// Analyze with Excel's number, source and description; the other sheets are
+// listed and read, the export runs to its end and nothing of the failed one stays.
+TEST_F(ExcelProject, SheetThatCannotBeSavedGetsItsOwnError) {
+    fs::path book = Book("fails.fake", "fail-save Second\nsheet True First\nSub A()\nEnd Sub\nend\n"
+                                       "sheet True Second\nSub B()\nEnd Sub\nend\n"
+                                       "sheet True Third\nSub C()\nEnd Sub\nend\n");
+    Ref<com::Object> p = Analyzed(book);
+    const fs::path run = RunOf(p);
     EXPECT_THAT(Log(book),
-                ElementsAre("Open " + book.string(), SaveAs("First"), SaveAs("Second"), "Release"));
-    EXPECT_EQ(com::Get(p, "CodesCount").ToLong(), 1);
-    EXPECT_EQ(Str(Code(p, L(1)), "Name"), u"First");
-
-    WriteAll(book, "sheet True First\nend\nsheet True Second\nend\n");
-    com::Call(p, "Analyze");
-    EXPECT_EQ(com::Get(p, "CodesCount").ToLong(), 3);
-    EXPECT_EQ(Str(Code(p, L(3)), "Name"), u"Second");
-    com::Call(p, "Analyze"); // now complete: nothing more
+                ElementsAre("Open " + book.string(), SaveAs(run, "First"), SaveAs(run, "Second"),
+                            SaveAs(run, "Third"), "Quit", "Release"));
+    ASSERT_EQ(com::Get(p, "CodesCount").ToLong(), 3);
+    Ref<com::Object> second = Code(p, L(2));
+    EXPECT_EQ(Str(second, "Name"), u"Second");
+    EXPECT_FALSE(fs::exists(run / "Second.txt"));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        auto e = ErrorOf([&] { com::Call(second, "Analyze"); });
+        EXPECT_EQ(e->number(), 1004);
+        EXPECT_EQ(e->source(), u"FakeExcel");
+        EXPECT_EQ(e->description(), u"SaveAs failed for Second");
+    }
+    EXPECT_EQ(Records(Code(p, L(1))).front().first, u"A");
+    EXPECT_EQ(Records(Code(p, L(3))).front().first, u"C");
+    com::Call(p, "Analyze"); // complete: nothing more
     EXPECT_EQ(com::Get(p, "ModulesCount").ToLong(), 3);
 }
 
@@ -217,15 +223,17 @@ TEST_F(ExcelProject, WorkbookThatCannotBeOpened) {
     EXPECT_EQ(com::Get(p, "CodesCount").ToLong(), 0);
 }
 
-TEST_F(ExcelProject, NoticeThatCannotBeWrittenStopsTheExport) {
+// Without the work folder no sheet can be written: the export stops, naming it.
+TEST_F(ExcelProject, MissingWorkFolderStopsTheExport) {
     fs::path book = Book("nofolder.fake", "windows\nsheet False Hidden\nend\n");
     fs::remove_all(Work());
     Ref<com::Object> p = NewProject();
     com::Let(p, "FileName", Variant(sys::FromNativePath(book.string())));
     auto e = ErrorOf([&] { com::Call(p, "Analyze"); });
     fs::create_directories(Work());
-    EXPECT_NE(e->number(), 0);
-    EXPECT_THAT(com::ToUtf8(e->description()), HasSubstr("Hidden.txt"));
+    EXPECT_EQ(e->number(), com::err::kFileNotFound);
+    EXPECT_EQ(e->source(), u"CExcelPrj!ExportModules");
+    EXPECT_THAT(com::ToUtf8(e->description()), HasSubstr(Work().string()));
     EXPECT_THAT(Log(book), ElementsAre("Open " + book.string(), "Release"));
     EXPECT_EQ(com::Get(p, "CodesCount").ToLong(), 0);
 }
@@ -245,7 +253,7 @@ TEST_F(ExcelProject, DeletedExportFileKeepsRecordsButAnalyzeReportsIt) {
     fs::path book = Book("deleted.fake", "sheet True Gone\nSub A()\nEnd Sub\nend\n");
     Ref<com::Object> m = Code(Analyzed(book), L(1));
     ASSERT_EQ(Records(m).size(), 2u);
-    fs::remove(Work() / "Gone.txt");
+    fs::remove(sys::NativePath(Str(m, "FileName")));
     auto e = ErrorOf([&] { com::Call(m, "Analyze"); });
     EXPECT_EQ(e->number(), kNoFile);
     EXPECT_EQ(e->source(), u"CExcelMdl!Analyze");
@@ -255,16 +263,72 @@ TEST_F(ExcelProject, DeletedExportFileKeepsRecordsButAnalyzeReportsIt) {
               u"Sub A()\r\nEnd Sub\r\n");
 }
 
-TEST_F(ExcelProject, SecondWorkbookWithTheSameModuleNameWritesTheSameFile) {
+// Two workbooks open at once (two windows, or a window and qmdump) with a module
+// of the same name: each reads its own code, also when it is cut after the other
+// was exported. Two sheets of one name in one workbook keep theirs apart too.
+TEST_F(ExcelProject, ModulesOfTheSameNameKeepTheirOwnCode) {
     Ref<com::Object> first =
         Analyzed(Book("same1.fake", "sheet True Same\nSub First()\nEnd Sub\nend\n"));
     Ref<com::Object> second =
-        Analyzed(Book("same2.fake", "sheet True Same\nSub Second()\nEnd Sub\nend\n"));
-    Ref<com::Object> m1 = Code(first, L(1)), m2 = Code(second, L(1));
-    EXPECT_NE(m1, m2);
-    EXPECT_EQ(Str(m1, "FileName"), Str(m2, "FileName"));
-    // The first workbook's analyzer was not yet cut: it reads what is there now.
-    EXPECT_EQ(Records(m1).front().first, u"Second");
+        Analyzed(Book("same2.fake", "sheet True Same\nSub Second()\nEnd Sub\nend\n"
+                                    "sheet True Same\nSub Third()\nEnd Sub\nend\n"));
+    Ref<com::Object> m1 = Code(first, L(1)), m2 = Code(second, L(1)), m3 = Code(second, L(2));
+    EXPECT_NE(RunOf(first), RunOf(second));
+    EXPECT_EQ(Str(m3, "Name"), u"Same");
+    EXPECT_EQ(Str(m3, "FileTitle"), u"Same (2).txt");
+    EXPECT_EQ(Records(m1).front().first, u"First");
+    EXPECT_EQ(Records(m2).front().first, u"Second");
+    EXPECT_EQ(Records(m3).front().first, u"Third");
+    // A name is looked up at its first place, as before.
+    EXPECT_EQ(com::Get(second, "Modules", {Variant(u"Same")}).ToObject(), m2);
+}
+
+// The run folder goes with the project and the analyzers that read from it;
+// one that a killed run left (its lock free) is removed by the next export,
+// one whose lock is held by a live run stays.
+TEST_F(ExcelProject, RunFolderLivesAsLongAsItsProject) {
+    const fs::path stale = Work() / "run-stale1";
+    fs::create_directories(stale);
+    WriteAll(stale / ".lock", "");
+    WriteAll(stale / "Module1.txt", "Sub Old()\r\nEnd Sub\r\n");
+    const fs::path live = Work() / "run-alive1";
+    fs::create_directories(live);
+    WriteAll(live / ".lock", "");
+    const int held = ::open((live / ".lock").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    Ref<com::Object> p =
+        Analyzed(Book("life.fake", "sheet True Module1\nSub New()\nEnd Sub\nend\n"));
+    const fs::path run = RunOf(p);
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(live));
+    ::close(held);
+    fs::remove_all(live);
+
+    Ref<com::Object> m = Code(p, L(1));
+    p.reset();
+    EXPECT_TRUE(fs::exists(run / "Module1.txt")); // the analyzer still reads from it
+    EXPECT_EQ(Records(m).front().first, u"New");
+    m.reset();
+    EXPECT_FALSE(fs::exists(run));
+}
+
+// A sheet name too long for a file name gets a shortened export name; the sheet
+// keeps its own name and its code.
+TEST_F(ExcelProject, SheetNameTooLongForAFileGetsAShortenedExportName) {
+    const std::string longName = std::string(150, 'a') + "\xE6\x97\xA5" + std::string(150, 'b');
+    Ref<com::Object> p =
+        Analyzed(Book("long.fake", "sheet True " + longName + "\nSub L()\nEnd Sub\nend\n" +
+                                       "sheet True " + longName + "\nSub M()\nEnd Sub\nend\n"));
+    ASSERT_EQ(com::Get(p, "CodesCount").ToLong(), 2);
+    for (int32_t i : {1, 2}) {
+        Ref<com::Object> m = Code(p, L(i));
+        EXPECT_EQ(Str(m, "Name"), com::FromUtf8(longName));
+        const std::string title = com::ToUtf8(Str(m, "FileTitle"));
+        EXPECT_LE(title.size(), 255u) << title;
+        EXPECT_EQ(title.substr(0, 150), std::string(150, 'a'));
+        EXPECT_EQ(Records(m).front().first, i == 1 ? u"L" : u"M");
+    }
 }
 
 TEST_F(ExcelProject, WorkbookPathReachesExcelAsAssigned) {
@@ -307,8 +371,8 @@ TEST_F(ExcelProject, SheetNamesThatAreNoFileNamesStayInTheWorkFolder) {
         SCOPED_TRACE(c.stem);
         Ref<com::Object> m = Code(p, L(static_cast<int32_t>(i + 1)));
         EXPECT_EQ(Str(m, "Name"), c.name);
-        EXPECT_EQ(Str(m, "FileName"), WorkText(c.stem));
-        EXPECT_EQ(ReadAll(Work() / (c.stem + ".txt")),
+        EXPECT_EQ(Str(m, "FileName"), RunText(RunOf(p), c.stem));
+        EXPECT_EQ(ReadAll(RunOf(p) / (c.stem + ".txt")),
                   sys::EncodeAnsi(com::FromUtf8("' " + c.stem + "\r\n")));
         EXPECT_EQ(com::Get(p, "Modules", {Variant(c.name)}).ToObject(), m);
     }
@@ -321,9 +385,8 @@ TEST_F(ExcelProject, AddModuleMakesAnAnalyzerForTheExportFile) {
     Ref<com::Object> m = com::Get(p, "Modules", {L(1)}).ToObject();
     EXPECT_EQ(Code(p, L(1)), m);
     EXPECT_EQ(Str(m, "Name"), u"Later");
-    EXPECT_EQ(Str(m, "FileName"), WorkText("Later"));
+    EXPECT_EQ(Str(m, "FileName"), RunText(RunOf(p), "Later"));
     EXPECT_EQ(com::Call(m, "ProceduresCount").ToLong(), 0);
-    fs::remove(Work() / "Later.txt");
     EXPECT_EQ(ErrorOf([&] { com::Call(m, "Analyze"); })->number(), kNoFile);
 }
 

@@ -58,7 +58,7 @@ TEST_F(StandIn, StandardModulesInDirOrderWithoutAttributeLines) {
         cls, StandardModule(u"Alpha", u"Function Alpha()\r\nEnd Function\r\n")};
     Ref<com::Object> p = Analyzed(Write("order.xls", wb));
     EXPECT_THAT(Names(p), ElementsAre(u"Zeta", u"Alpha"));
-    EXPECT_EQ(ReadAll(Work() / "Zeta.txt"),
+    EXPECT_EQ(ReadAll(RunOf(p) / "Zeta.txt"),
               CrLf({"Option Explicit", "' runs it", "Sub Z()", "    Alpha", "End Sub"}));
     EXPECT_THAT(Records(Code(p, L(1))),
                 ElementsAre(Rec(u"Z", u"' runs it\r\nSub Z()\r\n    Alpha\r\nEnd Sub\r\n"),
@@ -130,8 +130,6 @@ TEST_F(StandIn, Biff5ModuleSheets) {
                      {u"Hidden", SheetType::Module, SheetState::Hidden},
                      {u"Chart1", SheetType::Chart},
                      {u"Secret", SheetType::Module, SheetState::VeryHidden}};
-        for (const char *f : {"モジュール1.txt", "Hidden.txt", "Secret.txt"})
-            fs::remove(Work() / f);
         Ref<com::Object> p = Analyzed(Write(locked ? "b5-locked.xls" : "b5-open.xls", wb));
         ASSERT_THAT(Names(p), ElementsAre(u"モジュール1", u"Hidden", u"Secret"));
         for (int32_t i = 1; i <= 3; ++i) {
@@ -156,17 +154,18 @@ TEST_F(StandIn, WorkbooksThatCannotBeReadRaiseAndListNothing) {
     WriteAll(notXls, "just some text, not a compound file\r\n");
     for (const fs::path &file : {Write("user-password.xls", secret), notXls}) {
         SCOPED_TRACE(file.string());
-        fs::remove(Work() / "Hidden.txt");
         Ref<com::Object> p = NewProject();
         com::Let(p, "FileName", Variant(sys::FromNativePath(file.string())));
         auto e = ErrorOf([&] { com::Call(p, "Analyze"); });
         EXPECT_THAT(com::ToUtf8(e->description()), HasSubstr(file.filename().string()));
         EXPECT_EQ(com::Get(p, "CodesCount").ToLong(), 0);
-        EXPECT_FALSE(fs::exists(Work() / "Hidden.txt"));
+        EXPECT_TRUE(RunFolders().empty()); // nothing written
     }
 }
 
-// A damaged workbook is refused as a whole: an error, no analyzer, no export file.
+// A damaged workbook is refused as a whole: an error, no analyzer, no export
+// file. When only the module's own stream is damaged, the module is listed and
+// its Analyze raises the stand-in's error.
 TEST_F(StandIn, DamagedWorkbooksFailBeforeAnyExport) {
     Workbook wb;
     Text code;
@@ -183,10 +182,9 @@ TEST_F(StandIn, DamagedWorkbooksFailBeforeAnyExport) {
         damaged.push_back(flipped);
     }
     const fs::path file = In() / "damaged.xls";
-    int refused = 0;
+    int refused = 0, moduleFaults = 0;
     for (size_t k = 0; k < damaged.size(); ++k) {
         SCOPED_TRACE(k);
-        fs::remove(Work() / "Damaged.txt");
         WriteAll(file, damaged[k]);
         Ref<com::Object> p = NewProject();
         com::Let(p, "FileName", Variant(sys::FromNativePath(file.string())));
@@ -196,15 +194,74 @@ TEST_F(StandIn, DamagedWorkbooksFailBeforeAnyExport) {
             ++refused;
             EXPECT_FALSE(e.description().empty());
             EXPECT_EQ(com::Get(p, "CodesCount").ToLong(), 0);
-            EXPECT_FALSE(fs::exists(Work() / "Damaged.txt"));
+            EXPECT_TRUE(RunFolders().empty());
             continue;
         }
         // A change the reader cannot tell (unused bytes, a changed letter of the
         // code) still gives the one module, readable.
         ASSERT_EQ(com::Get(p, "CodesCount").ToLong(), 1);
-        EXPECT_FALSE(Records(Code(p, L(1))).empty());
+        Ref<com::Object> m = Code(p, L(1));
+        try {
+            EXPECT_FALSE(Records(m).empty());
+        } catch (const com::Error &e) {
+            ++moduleFaults;
+            EXPECT_EQ(e.number(), 1004);
+            EXPECT_THAT(com::ToUtf8(e.description()), HasSubstr("Damaged"));
+            EXPECT_FALSE(fs::exists(sys::NativePath(Str(m, "FileName"))));
+        }
     }
     EXPECT_GT(refused, 0);
+    EXPECT_GT(moduleFaults, 0);
+}
+
+// A module whose own stream is damaged or missing gets its own error, naming
+// it; the workbook's other modules are listed and read.
+TEST_F(StandIn, DamagedModuleGetsItsOwnErrorAndTheRestAreListed) {
+    VbaModule empty = StandardModule(u"Empty", u"Sub E()\r\nEnd Sub\r\n");
+    empty.rawStream = ""; // a zero-length stream
+    VbaModule outside = StandardModule(u"Outside", u"Sub O()\r\nEnd Sub\r\n");
+    outside.rawStream = "\x01";
+    outside.cache = std::string(10, 'c'); // the source would start past the stream's end
+    Workbook wb;
+    wb.modules = {StandardModule(u"First", u"Sub A()\r\nEnd Sub\r\n"), empty, outside,
+                  StandardModule(u"Last", u"Sub B()\r\nEnd Sub\r\n")};
+    Ref<com::Object> p = Analyzed(Write("bad-module.xls", wb));
+    ASSERT_THAT(Names(p), ElementsAre(u"First", u"Empty", u"Outside", u"Last"));
+    EXPECT_EQ(Records(Code(p, L(1))).front().first, u"A");
+    EXPECT_EQ(Records(Code(p, L(4))).front().first, u"B");
+    for (int32_t i : {2, 3}) {
+        Ref<com::Object> bad = Code(p, L(i));
+        SCOPED_TRACE(com::ToUtf8(Str(bad, "Name")));
+        auto e = ErrorOf([&] { com::Call(bad, "Analyze"); });
+        EXPECT_EQ(e->number(), 1004);
+        EXPECT_THAT(com::ToUtf8(e->description()), HasSubstr(com::ToUtf8(Str(bad, "Name"))));
+        EXPECT_FALSE(fs::exists(sys::NativePath(Str(bad, "FileName"))));
+    }
+}
+
+// Modules that decompress to more than the workbook's bound in all (here five
+// modules pointing into one small stream) are refused before anything is
+// written: error 1004 naming the file, no analyzer, no run folder.
+TEST_F(StandIn, DecompressionBombIsRefusedBeforeAnyExport) {
+    std::string code = "' " + std::string(60u << 20, 'x');
+    Workbook wb;
+    for (int i = 1; i <= 5; ++i) {
+        VbaModule m;
+        m.name = u"Bomb" + com::FromUtf8(std::to_string(i));
+        m.streamName = u"Bomb1";
+        if (i == 1) m.code = std::move(code);
+        wb.modules.push_back(std::move(m));
+    }
+    const fs::path file = Write("bomb.xls", wb);
+    EXPECT_LT(fs::file_size(file), 1u << 20);
+    Ref<com::Object> p = NewProject();
+    com::Let(p, "FileName", Variant(sys::FromNativePath(file.string())));
+    auto e = ErrorOf([&] { com::Call(p, "Analyze"); });
+    EXPECT_EQ(e->number(), 1004);
+    EXPECT_THAT(com::ToUtf8(e->description()), HasSubstr(file.string()));
+    EXPECT_THAT(com::ToUtf8(e->description()), HasSubstr("256 MiB"));
+    EXPECT_EQ(com::Get(p, "CodesCount").ToLong(), 0);
+    EXPECT_TRUE(RunFolders().empty());
 }
 
 // The real workbooks of the shared corpus (read only, never copied here).
@@ -251,7 +308,7 @@ TEST_F(Corpus, LargeModuleReadWholeWithoutItsAttributeLine) {
     Ref<com::Object> p = Analyzed(File("large-userforms.xls"));
     ASSERT_THAT(Names(p), ElementsAre(u"UW_Code"));
     std::vector<std::string> lines;
-    std::string text = ReadAll(Work() / "UW_Code.txt");
+    std::string text = ReadAll(RunOf(p) / "UW_Code.txt");
     for (size_t at = 0, next; at < text.size(); at = next + 2) {
         next = text.find("\r\n", at);
         ASSERT_NE(next, std::string::npos);

@@ -243,6 +243,31 @@ TEST(Analyzers, OneLineOfFiftyMegabytes) {
     EXPECT_EQ(text.substr(text.size() - 3), u"x\r\n");
 }
 
+// A module file past the size bound is refused for that module alone, by its
+// size and without reading it; the project's other modules read as usual.
+TEST(Analyzers, ModuleFileAboveTheSizeBoundGetsItsOwnError) {
+    TempFolder tmp;
+    const fs::path huge = tmp.Write("Huge.bas", "Sub A()\r\nEnd Sub\r\n");
+    fs::resize_file(huge, std::uintmax_t{4} << 30); // sparse: 4 GiB that take no disk
+    const fs::path small = tmp.Write("Small.bas", "Sub B()\r\nEnd Sub\r\n");
+    Ref<Object> project = NewProject();
+    qm::com::Call(project, "AddModule", {Variant(P(huge))});
+    qm::com::Call(project, "AddModule", {Variant(P(small))});
+    Ref<Object> a = qm::com::Get(project, "Codes", {Variant(int32_t{1})}).object();
+    try {
+        Call(a, "Analyze");
+        ADD_FAILURE() << "no error";
+    } catch (const qm::com::Error &e) {
+        EXPECT_EQ(e.number(), qm::com::err::kOutOfMemory);
+        EXPECT_EQ(Utf8(e.source()), "CVBMdl!ReadModule");
+        EXPECT_NE(e.description().find(P(huge)), Text::npos);
+    }
+    EXPECT_EQ(Call(a, "ProceduresCount").lng(), 0);
+    Ref<Object> b = qm::com::Get(project, "Codes", {Variant(int32_t{2})}).object();
+    Call(b, "Analyze");
+    EXPECT_EQ(Records(b).front().name, U("B"));
+}
+
 struct SplitRow {
     const char *value;
     int32_t error; // 0: accepted

@@ -1,10 +1,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +22,7 @@
 #include "platform/system/lines.h"
 #include "platform/system/path_title.h"
 #include "platform/system/process.h"
+#include "platform/system/run_folder.h"
 
 namespace qm::sys {
 namespace {
@@ -270,10 +274,168 @@ TEST(Files, ErrorsCarryVbNumbersAndTheFile) {
     }
 }
 
+// A write that runs out of room (here the file size limit, as a full disk
+// would) leaves no truncated file behind; a device written to is never removed.
+TEST(Files, FailedWriteRemovesWhatItWrote) {
+    TempDir dir;
+    struct Case {
+        std::string path;
+        std::string before; // content already there; empty for none
+        size_t size;
+        bool fails;
+    } cases[] = {
+        {dir / "new.txt", "", 4096, true},
+        {dir / "old.txt", "old content", 4096, true},
+        {dir / "small.txt", "", 100, false},
+        {"/dev/full", "", 100, true},
+    };
+    constexpr rlim_t kLimit = 1000;
+    struct rlimit saved;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        if (!c.before.empty()) Touch(c.path, c.before);
+        struct rlimit limited = saved;
+        limited.rlim_cur = kLimit;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+        bool failed = false;
+        try {
+            WriteFileBytes(FromUtf8(c.path), std::string(c.size, 'x'));
+        } catch (const com::Error &e) {
+            failed = true;
+            EXPECT_NE(e.description().find(FromUtf8(c.path)), Text::npos);
+        }
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);
+        EXPECT_EQ(failed, c.fails);
+        if (c.path == "/dev/full")
+            EXPECT_TRUE(fs::is_character_file(c.path));
+        else if (c.fails)
+            EXPECT_FALSE(fs::exists(c.path));
+        else
+            EXPECT_EQ(ReadFileBytes(FromUtf8(c.path)), std::string(c.size, 'x'));
+    }
+    std::signal(SIGXFSZ, oldHandler);
+}
+
+// A bound on what is read: a file above it is refused by its size, before it is
+// read, with error 7 naming the file; a file at the bound is read whole.
+TEST(Files, ReadRefusesFilesAboveTheBound) {
+    TempDir dir;
+    constexpr size_t kBound = 5000;
+    struct Case {
+        std::string name;
+        off_t size;
+        bool refused;
+    } cases[] = {
+        {"at.bas", kBound, false},
+        {"above.bas", kBound + 1, true},
+        {"huge.bas", off_t{1} << 40, true}, // sparse: reading it would take a terabyte
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir / c.name;
+        Touch(path, "");
+        ASSERT_EQ(::truncate(path.c_str(), c.size), 0);
+        try {
+            const std::string bytes = ReadFileBytes(FromUtf8(path), u"Src!Read", kBound);
+            EXPECT_FALSE(c.refused);
+            EXPECT_EQ(bytes.size(), static_cast<size_t>(c.size));
+        } catch (const com::Error &e) {
+            EXPECT_TRUE(c.refused);
+            EXPECT_EQ(e.number(), com::err::kOutOfMemory);
+            EXPECT_EQ(e.source(), u"Src!Read");
+            EXPECT_NE(e.description().find(FromUtf8(path)), Text::npos);
+        }
+    }
+}
+
 TEST(Files, FolderOf) {
     EXPECT_EQ(FolderOf(u"/a/b/c.txt"), u"/a/b");
     EXPECT_EQ(FolderOf(u"/c.txt"), u"/");
     EXPECT_EQ(FolderOf(u"c.txt"), u"");
+}
+
+// A child process makes a run folder, reports its path and waits; `kill` ends it
+// with SIGKILL (no clean-up runs), else it stays alive until Stop.
+class RunInChild {
+public:
+    explicit RunInChild(const std::string &work) {
+        int fds[2];
+        if (::pipe(fds) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(fds[0]);
+            auto f = RunFolder::Create(FromUtf8(work));
+            const std::string path = com::ToUtf8(f->Path()) + "\n";
+            Touch(com::ToUtf8(f->UniqueFile(u"Module1", u".txt")));
+            (void)!::write(fds[1], path.data(), path.size());
+            ::pause();
+            ::_exit(0);
+        }
+        ::close(fds[1]);
+        char buf[4096];
+        ssize_t n = ::read(fds[0], buf, sizeof buf);
+        ::close(fds[0]);
+        if (n > 1) path_.assign(buf, static_cast<size_t>(n) - 1);
+    }
+    ~RunInChild() { Kill(); }
+    void Kill() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+    const std::string &path() const { return path_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string path_;
+};
+
+// Run folders: each its own, names unique within it, removed with their
+// holder; a killed run's folder is cleaned by the next run or the viewer's
+// start, a live run's never.
+TEST(RunFolders, PrivateUniqueAndCleanedOnlyWhenTheirRunHasEnded) {
+    TempDir base;
+    const std::string work = base / "tmp";
+    fs::create_directories(work);
+    RunInChild killed(work), alive(work);
+    ASSERT_FALSE(killed.path().empty());
+    ASSERT_FALSE(alive.path().empty());
+    killed.Kill();
+    EXPECT_TRUE(fs::exists(killed.path())); // nothing ran at its end
+
+    auto mine = RunFolder::Create(FromUtf8(work), u"Src!Run");
+    EXPECT_FALSE(fs::exists(killed.path()));
+    EXPECT_TRUE(fs::exists(alive.path() + "/Module1.txt"));
+    const std::string path = com::ToUtf8(mine->Path());
+    EXPECT_EQ(fs::path(path).parent_path(), fs::path(work));
+    EXPECT_NE(path, alive.path());
+
+    EXPECT_EQ(mine->UniqueFile(u"Module1", u".txt"), FromUtf8(path + "/Module1.txt"));
+    EXPECT_EQ(mine->UniqueFile(u"Module1", u".txt"), FromUtf8(path + "/Module1 (2).txt"));
+    EXPECT_EQ(mine->UniqueFile(u"MODULE1", u".txt"), FromUtf8(path + "/MODULE1 (3).txt"));
+    EXPECT_EQ(mine->UniqueFile(u"Module1 (2)", u".txt"), FromUtf8(path + "/Module1 (2) (2).txt"));
+    Touch(path + "/Module1.txt");
+
+    // The viewer's start empties the work folder but keeps the folders of live runs.
+    PrepareWorkFolder(base.text());
+    EXPECT_TRUE(fs::exists(path + "/Module1.txt"));
+    EXPECT_TRUE(fs::exists(alive.path() + "/Module1.txt"));
+    alive.Kill();
+    PrepareWorkFolder(base.text());
+    EXPECT_FALSE(fs::exists(alive.path()));
+
+    mine.reset();
+    EXPECT_FALSE(fs::exists(path));
+    try {
+        RunFolder::Create(FromUtf8(base / "missing"), u"Src!Run");
+        ADD_FAILURE() << "made a folder in a missing work folder";
+    } catch (const com::Error &e) {
+        EXPECT_EQ(e.number(), com::err::kFileNotFound);
+        EXPECT_NE(e.description().find(FromUtf8(base / "missing")), Text::npos);
+    }
 }
 
 TEST(CodePage, ShiftJisBothWays) {
