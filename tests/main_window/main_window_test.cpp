@@ -129,6 +129,7 @@ private slots:
     void textPanePopupComesBeforeTheFocus();
     void listPopupsLeaveTheSelection();
     void closingAsksWhileVisibleAndSavesThePosition();
+    void storedBoundsBeyondTheIntegerRange();
     void messageBoxesBelongOverTheWindow();
     void windowNeverShrinksBelowItsMinimum();
     void listScrollsAsFarAsItsWidestLine();
@@ -1117,6 +1118,30 @@ void MainWindowTest::closingAsksWhileVisibleAndSavesThePosition() {
     FrmViewFunction edge;
     edge.Load();
     QCOMPARE(edge.pos(), partly);
+}
+
+void MainWindowTest::storedBoundsBeyondTheIntegerRange() {
+    // A stored size past 2^31 twips opens as large as one just below it, never
+    // at the minimum (as a wrapped-around conversion would give).
+    auto opened = [&](const char *position) {
+        QDir(home_.path()).mkpath(QStringLiteral("quillmap"));
+        WriteFile(home_.path() + QStringLiteral("/quillmap/registry.ini"),
+                  std::string("SOFTWARE\\ZRN\\Quill Map\\Form Position=") + position + "\n");
+        FrmViewFunction w;
+        w.Load();
+        return QRect(w.pos(), w.size());
+    };
+    const QRect below = opened("1416 1428 2000000000 2000000000");
+    const QRect beyond = opened("1416 1428 3000000000 3e30");
+    QCOMPARE(beyond.size(), below.size());
+    QVERIFY(below.width() > 1000);
+    const QRect negative = opened("1416 1428 -3000000000 -3e30");
+    QCOMPARE(negative.size(), opened("1416 1428 -2000000000 -2000000000").size());
+    // A place past the range is off every screen: the design place.
+    const QRect far = opened("3e9 -3e9 9348 6624");
+    QCOMPARE(far.topLeft(), QPoint(TwipsToPixels(1416, w_->TwipsPerPixelX()),
+                                   TwipsToPixels(1428, w_->TwipsPerPixelY())));
+    QFile::remove(home_.path() + QStringLiteral("/quillmap/registry.ini"));
 }
 
 void MainWindowTest::messageBoxesBelongOverTheWindow() {

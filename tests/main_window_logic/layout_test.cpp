@@ -1,6 +1,8 @@
 // Pane geometry in twips, splitter drops and keys, and what moves the current pane.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "viewer/main_window/layout.h"
 
 namespace qm::viewer {
@@ -158,6 +160,27 @@ TEST(Layout, TwipsAndPixels) {
     EXPECT_EQ(TwipsToPixels(7, 2), 4);       // 3.5 -> 4
     EXPECT_EQ(TwipsToPixels(5, 2), 2);       // 2.5 -> 2
     EXPECT_EQ(PixelsToTwips(5, 15), 75);
+}
+
+TEST(Layout, StoredBoundsInWholeTwips) {
+    struct Case {
+        float stored;
+        int32_t twips;
+    };
+    const Case cases[] = {
+        {1416.75f, 1416},
+        {-15.5f, -15},
+        {2147483520.0f, 2147483520}, // the largest single below 2^31
+        {2147483648.0f, INT32_MAX},
+        {3e9f, INT32_MAX},
+        {-2147483648.0f, INT32_MIN},
+        {-3e9f, INT32_MIN},
+        {std::numeric_limits<float>::infinity(), INT32_MAX},
+        {-std::numeric_limits<float>::infinity(), INT32_MIN},
+        {std::numeric_limits<float>::quiet_NaN(), 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(TwipsFromSingle(c.stored), c.twips) << c.stored;
 }
 
 } // namespace

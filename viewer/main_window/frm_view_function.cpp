@@ -70,9 +70,7 @@ private:
         const QPoint frameOffset = w_.geometry().topLeft() - w_.frameGeometry().topLeft();
         return QRect(normal.topLeft() - frameOffset, normal.size());
     }
-    static int Px(float twips, double tpp) {
-        return TwipsToPixels(static_cast<int32_t>(twips), tpp);
-    }
+    static int Px(float twips, double tpp) { return TwipsToPixels(TwipsFromSingle(twips), tpp); }
 
     QWidget &w_;
     double tppX_, tppY_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace qm::viewer {
 
@@ -101,6 +102,12 @@ int32_t TwipsToPixels(int32_t twips, double twipsPerPixel) {
 
 int32_t PixelsToTwips(int32_t pixels, double twipsPerPixel) {
     return static_cast<int32_t>(RoundHalfEven(pixels * twipsPerPixel));
+}
+
+int32_t TwipsFromSingle(float twips) {
+    if (std::isnan(twips)) return 0;
+    // Towards zero, as before; the ends of the range are exact in a double.
+    return static_cast<int32_t>(std::clamp<double>(twips, INT32_MIN, INT32_MAX));
 }
 
 } // namespace qm::viewer

@@ -91,5 +91,8 @@ Pane CurrentPaneAfter(PaneEvent event);
 double TwipsPerPixel(double logicalDpi);
 int32_t TwipsToPixels(int32_t twips, double twipsPerPixel); // nearest, halves to even
 int32_t PixelsToTwips(int32_t pixels, double twipsPerPixel);
+// A single-precision bound (as the window position store gives it) in whole twips,
+// held to the 32-bit range: a stored value may be any number.
+int32_t TwipsFromSingle(float twips);
 
 } // namespace qm::viewer
