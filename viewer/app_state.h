@@ -7,8 +7,12 @@
 
 namespace qm::viewer {
 
-// 0 normally, 1 with the switch "/debugmode:" (selects the detailed reversal error).
-inline int32_t lngRunMode = 0;
+// What the start-up decides from the command line, handed to the main window (which
+// gives it to every project it opens) instead of being read from a global.
+struct AppState {
+    // 0 normally, 1 with the switch "/debugmode:" (selects the detailed reversal error).
+    int32_t runMode = 0;
+};
 
 // The program's help file: program folder + "/Quillmap.hlp".
 inline com::Text strHelpFile;

@@ -39,9 +39,10 @@ int main(int argc, char **argv) {
                     QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(&qtText);
 
-    std::unique_ptr<qm::viewer::IMainWindow> window = qm::viewer::CreateMainWindow();
+    qm::viewer::AppState state;
+    std::unique_ptr<qm::viewer::IMainWindow> window = qm::viewer::CreateMainWindow(state, messages);
     try {
-        qm::viewer::RunStartup(*window, qm::viewer::CommandLineText(Arguments(argc, argv)),
+        qm::viewer::RunStartup(*window, state, qm::viewer::CommandLineText(Arguments(argc, argv)),
                                qm::sys::ProgramFolder());
     } catch (const qm::com::Error &e) {
         // An error nobody caught ends the program with its message, as VB's runtime did.

@@ -9,7 +9,6 @@
 #include "platform/com/registry.h"
 #include "platform/system/files.h"
 #include "platform/system/path_title.h"
-#include "viewer/app_state.h"
 #include "viewer/file_kinds.h"
 
 namespace qm::viewer {
@@ -70,7 +69,7 @@ std::span<const com::Member<CProject>> CProject::Members() {
 
 void CProject::SetFileName(TextView value) {
     Text path, title;
-    if (sys::lngGetPathAndTitle(value, path, title, ReversalErrorFor(lngRunMode)) != 0)
+    if (sys::lngGetPathAndTitle(value, path, title, ReversalErrorFor(runMode_)) != 0)
         com::RaiseStd(com::err::kInvalidProperty, u"CPrj");
     strFileTitle_ = std::move(title);
     strFilePath_ = std::move(path);
@@ -79,7 +78,7 @@ void CProject::SetFileName(TextView value) {
 
 void CProject::Analyze() {
     if (!sys::FileExists(strFileName_)) {
-        com::ShowMessage(kNoProjectFile, kCaption, com::msg::kOkOnly);
+        messages_.Show(kNoProjectFile, kCaption, com::msg::kOkOnly);
         return;
     }
     if (bolInit_) return;

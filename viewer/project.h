@@ -6,12 +6,18 @@
 #include <span>
 
 #include "platform/com/dispatch.h"
+#include "platform/com/message.h"
 #include "platform/com/variant.h"
 
 namespace qm::viewer {
 
 class CProject : public com::Dispatchable<CProject> {
 public:
+    // `runMode` chooses the reversal error (1: the detailed one); `messages` shows the
+    // one message the wrapper gives itself.
+    CProject(int32_t runMode, com::MessageService &messages)
+        : runMode_(runMode), messages_(messages) {}
+
     static std::span<const com::Member<CProject>> Members();
 
     // Shows "no project file" when the file is missing; starts the engine once.
@@ -35,6 +41,8 @@ private:
     com::Ref<com::Object> objEngine_;
     int32_t lngPrjType_ = 0;
     bool bolInit_ = false;
+    int32_t runMode_;
+    com::MessageService &messages_;
 };
 
 } // namespace qm::viewer

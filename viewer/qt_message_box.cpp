@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QString>
 
+#include "viewer/main_window/window_guards.h"
 #include "viewer/qt_text.h"
 
 namespace qm::viewer {
@@ -18,6 +19,9 @@ QWidget *MessageOwner() {
 
 int QtMessageService::Show(com::TextView text, com::TextView caption, int style) {
     using B = QMessageBox::StandardButton;
+    // A box shown while a command keeps the hourglass gets the normal pointer, as
+    // system message boxes had it.
+    NormalPointer normal;
     QMessageBox box(MessageOwner());
     box.setWindowTitle(ToQString(caption));
     box.setText(ToQString(text));

@@ -73,7 +73,8 @@ com::Text CommandLineText(std::span<const com::Text> arguments) {
     return line;
 }
 
-com::Text RunStartup(IMainWindow &window, com::TextView commandLine, com::TextView programFolder) {
+com::Text RunStartup(IMainWindow &window, AppState &app, com::TextView commandLine,
+                     com::TextView programFolder) {
     // Empties "tmp" below the program's folder, or creates it. Where that cannot
     // be done (a file named "tmp" in the way, a read-only install) the system
     // layer falls back to the per-user cache folder the Excel engine also uses.
@@ -84,7 +85,7 @@ com::Text RunStartup(IMainWindow &window, com::TextView commandLine, com::TextVi
     window.Load();
 
     const Switches s = ReadCommandLine(commandLine);
-    lngRunMode = s.bolDebug ? 1 : 0;
+    app.runMode = s.bolDebug ? 1 : 0;
 
     if (s.bolTray)
         window.PutInTray();

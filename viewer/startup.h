@@ -5,6 +5,7 @@
 #include <span>
 
 #include "platform/com/text.h"
+#include "viewer/app_state.h"
 #include "viewer/main_window_iface.h"
 
 namespace qm::viewer {
@@ -16,8 +17,9 @@ namespace qm::viewer {
 com::Text CommandLineText(std::span<const com::Text> arguments);
 
 // `commandLine` is the text after the program's name (its arguments joined by
-// single blanks); `programFolder` the folder of the executable. Answers the work
-// folder actually prepared.
-com::Text RunStartup(IMainWindow &window, com::TextView commandLine, com::TextView programFolder);
+// single blanks); `programFolder` the folder of the executable. Sets the run mode in
+// `app`, the state the window was given. Answers the work folder actually prepared.
+com::Text RunStartup(IMainWindow &window, AppState &app, com::TextView commandLine,
+                     com::TextView programFolder);
 
 } // namespace qm::viewer

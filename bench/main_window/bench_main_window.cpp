@@ -104,11 +104,13 @@ int main(int argc, char **argv) {
                  }
              });
     // Into a new window each time, as at the program's start.
+    const viewer::AppState state;
+    com::MessageService &messages = *com::GetMessageService();
     std::unique_ptr<viewer::FrmViewFunction> fresh;
     const double windowFiles = Time(
         [&] {
             fresh.reset();
-            fresh = std::make_unique<viewer::FrmViewFunction>();
+            fresh = std::make_unique<viewer::FrmViewFunction>(state, messages);
             fresh->Load();
             fresh->resize(900, 600);
             fresh->show();
@@ -121,7 +123,7 @@ int main(int argc, char **argv) {
         return 2;
     }
     fresh.reset();
-    viewer::FrmViewFunction window;
+    viewer::FrmViewFunction window(state, messages);
     window.Load();
     window.resize(900, 600);
     window.show();

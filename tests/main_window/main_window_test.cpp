@@ -131,6 +131,7 @@ private slots:
     void closingAsksWhileVisibleAndSavesThePosition();
     void storedBoundsBeyondTheIntegerRange();
     void messageBoxesBelongOverTheWindow();
+    void projectsTakeTheWindowsRunModeAndMessages();
     void windowNeverShrinksBelowItsMinimum();
     void listScrollsAsFarAsItsWidestLine();
     void narrowWindowsAndPanesKeepTheirScrollBars_data();
@@ -149,6 +150,7 @@ private:
     void PressOn(QWidget *w, Qt::MouseButton button, QPoint local);
 
     RecordingMessages messages_;
+    AppState app_;
     QTemporaryDir home_;
     FrmViewFunction *w_ = nullptr;
     QString saveTo_;
@@ -179,7 +181,7 @@ void MainWindowTest::init() {
     fontAnswer_.reset();
     ended_ = 0;
 
-    w_ = new FrmViewFunction;
+    w_ = new FrmViewFunction(app_, messages_);
     WindowDialogs d;
     d.openFile = [this](QWidget *, const FileDialogSettings &s) {
         openSettings_.push_back(s);
@@ -1087,7 +1089,7 @@ void MainWindowTest::closingAsksWhileVisibleAndSavesThePosition() {
     QCOMPARE(ended_, 1);
 
     // The next window comes up where this one was.
-    FrmViewFunction next;
+    FrmViewFunction next(app_, messages_);
     next.Load();
     QCOMPARE(next.size(), QSize(700, 500));
     QCOMPARE(next.pos(), w_->pos());
@@ -1107,7 +1109,7 @@ void MainWindowTest::closingAsksWhileVisibleAndSavesThePosition() {
     for (const QPoint saved : {screen.bottomRight() + QPoint(4000, 4000), QPoint(-5000, 10)}) {
         next.move(saved);
         QVERIFY(next.close());
-        FrmViewFunction lost;
+        FrmViewFunction lost(app_, messages_);
         lost.Load();
         QCOMPARE(lost.pos(), design);
         QCOMPARE(lost.size(), QSize(700, 500));
@@ -1115,7 +1117,7 @@ void MainWindowTest::closingAsksWhileVisibleAndSavesThePosition() {
     const QPoint partly = screen.bottomRight() - QPoint(200, 100);
     next.move(partly);
     QVERIFY(next.close());
-    FrmViewFunction edge;
+    FrmViewFunction edge(app_, messages_);
     edge.Load();
     QCOMPARE(edge.pos(), partly);
 }
@@ -1152,6 +1154,30 @@ void MainWindowTest::messageBoxesBelongOverTheWindow() {
     QCOMPARE(MessageOwner(), w_);
     w_->hide();
     QCOMPARE(MessageOwner(), nullptr);
+}
+
+void MainWindowTest::projectsTakeTheWindowsRunModeAndMessages() {
+    // "/" has an empty title: the reversal error, plain or detailed by the run mode
+    // the start-up left in the window's state.
+    const std::pair<int32_t, int32_t> modes[] = {{0, com::kUserErrorBase + 513},
+                                                 {1, com::kUserErrorBase + 514}};
+    for (const auto &[mode, number] : modes) {
+        app_.runMode = mode;
+        try {
+            w_->AutoFile(u"/");
+            QFAIL("no error");
+        } catch (const com::Error &e) {
+            QCOMPARE(e.number(), number);
+        }
+    }
+    app_.runMode = 0;
+
+    // The project's own message goes to the window's service, whatever the process has.
+    com::SetMessageService(nullptr);
+    messages_.shown.clear();
+    w_->AutoFile(FromQString(kData + QStringLiteral("/browse/missing.vbp")));
+    com::SetMessageService(&messages_);
+    QCOMPARE(LastMessage(), QStringLiteral("プロジェクトファイルが指定されていません。"));
 }
 
 void MainWindowTest::windowNeverShrinksBelowItsMinimum() {

@@ -53,7 +53,7 @@ private slots:
     }
 
     void exitFromTrayAsksNothingAndSavesPosition() {
-        FrmViewFunction window;
+        FrmViewFunction window(app_, messages_);
         int ended = 0;
         window.SetEndProgram([&] { ++ended; });
         window.Load();
@@ -76,7 +76,7 @@ private slots:
     }
 
     void closingTheVisibleWindowStillAsks() {
-        FrmViewFunction window;
+        FrmViewFunction window(app_, messages_);
         int ended = 0;
         window.SetEndProgram([&] { ++ended; });
         window.Load();
@@ -88,7 +88,7 @@ private slots:
     }
 
     void topMostEntryToggledTwice() {
-        FrmViewFunction window;
+        FrmViewFunction window(app_, messages_);
         window.Load();
         window.show();
         QAction *mnuTopMost = MenuItem(window, "mnuTopMost");
@@ -105,7 +105,7 @@ private slots:
 
     // The help names menu entries and buttons in [ ]; each must be one the user can find.
     void helpNamesOnlyRealCaptions() {
-        FrmViewFunction window;
+        FrmViewFunction window(app_, messages_);
         window.Load();
         QSet<QString> captions;
         auto add = [&](QString text) { captions.insert(text.remove(QLatin1Char('&'))); };
@@ -141,6 +141,7 @@ private slots:
 private:
     QTemporaryDir config_;
     CountingMessages messages_;
+    qm::viewer::AppState app_;
 };
 
 QTEST_MAIN(MainWindowServicesTest)

@@ -26,14 +26,12 @@ protected:
         const std::string fake = com::ProgramFolder() + "/libqm_test_fake_engine.so";
         com::RegisterClass({std::string(com::clsid::kVBProject), "", fake});
         com::RegisterClass({std::string(com::clsid::kExcelProject), "", fake});
-        lngRunMode = 0;
     }
     void TearDown() override {
         com::RegisterClass({std::string(com::clsid::kVBProject), "Zel_VB.CVBProject",
                             std::string(com::clsid::kVBServerFile)});
         com::RegisterClass({std::string(com::clsid::kExcelProject), "Zel_Excel.CExcelProject",
                             std::string(com::clsid::kExcelServerFile)});
-        lngRunMode = 0;
     }
 
     // Engines created and Analyze calls made so far by the stand-in server.
@@ -74,7 +72,7 @@ TEST_F(ProjectTest, ChoosesTheEngineByTheEnding) {
         {"v1.2.Data.xlsb", 2, com::clsid::kExcelProject},
     };
     for (const Case &c : cases) {
-        auto p = com::MakeRef<CProject>();
+        auto p = com::MakeRef<CProject>(0, messages_);
         p->SetFileName(U16(dir_.Write(c.file, "x")));
         ASSERT_NO_THROW(p->Analyze()) << c.file;
         EXPECT_EQ(p->PrjType(), c.prjType) << c.file;
@@ -88,7 +86,7 @@ TEST_F(ProjectTest, ChoosesTheEngineByTheEnding) {
 TEST_F(ProjectTest, OtherEndingSaysWhatKindOfFileItIsNot) {
     for (const char *file : {"notes.txt", "Plain.xlsx", "vbp.bak", "README"}) {
         SCOPED_TRACE(file);
-        auto p = com::MakeRef<CProject>();
+        auto p = com::MakeRef<CProject>(0, messages_);
         const std::string path = dir_.Write(file, "x");
         p->SetFileName(U16(path));
         try {
@@ -121,7 +119,7 @@ TEST_F(ProjectTest, OtherEndingSaysWhatKindOfFileItIsNot) {
 TEST_F(ProjectTest, ReadsOnceAndKeepsTheEngineWhenTheFileGoes) {
     const auto file = dir_.Write("App.vbp", "x");
     const Stats before = ReadStats();
-    auto p = com::MakeRef<CProject>();
+    auto p = com::MakeRef<CProject>(0, messages_);
     p->SetFileName(U16(file));
     p->Analyze();
     p->Analyze();
@@ -141,7 +139,7 @@ TEST_F(ProjectTest, MissingFileShowsTheMessageAndStartsNothing) {
     const Stats before = ReadStats();
     for (const auto &name : {dir_ / "gone.vbp", dir_.path()}) { // a missing file, a folder
         messages_.shown.clear();
-        auto p = com::MakeRef<CProject>();
+        auto p = com::MakeRef<CProject>(0, messages_);
         p->SetFileName(U16(name));
         ASSERT_NO_THROW(p->Analyze());
         ASSERT_EQ(messages_.shown.size(), 1u);
@@ -155,7 +153,7 @@ TEST_F(ProjectTest, MissingFileShowsTheMessageAndStartsNothing) {
 }
 
 TEST_F(ProjectTest, FailedReadStartsAgainWithANewEngine) {
-    auto p = com::MakeRef<CProject>();
+    auto p = com::MakeRef<CProject>(0, messages_);
     p->SetFileName(U16(dir_.Write("fail.vbp", "x")));
     const Stats before = ReadStats();
     for (int round = 0; round < 2; ++round) {
@@ -175,7 +173,7 @@ TEST_F(ProjectTest, FailedReadStartsAgainWithANewEngine) {
 TEST_F(ProjectTest, EngineThatCannotBeCreatedRaisesFromAnalyze) {
     com::RegisterClass(
         {std::string(com::clsid::kExcelProject), "", "/nonexistent/libZel_Excel.so"});
-    auto p = com::MakeRef<CProject>();
+    auto p = com::MakeRef<CProject>(0, messages_);
     p->SetFileName(U16(dir_.Write("Book.xls", "x")));
     try {
         p->Analyze();
@@ -197,7 +195,7 @@ TEST_F(ProjectTest, FileNameSplitsIntoPathAndTitle) {
         {u"C:", u"C", u""},
     };
     for (const Case &c : cases) {
-        CProject p;
+        CProject p(0, messages_);
         p.SetFileName(c.value);
         EXPECT_EQ(p.FileName(), c.value);
         EXPECT_EQ(p.FilePath(), c.path);
@@ -220,8 +218,7 @@ TEST_F(ProjectTest, BadFileNamesRaiseAndChangeNothing) {
         {u"/App.vbp", 1, com::kUserErrorBase + 514, u"逆転させたい文字列が指定されていません。"},
     };
     for (const Case &c : cases) {
-        lngRunMode = c.runMode;
-        CProject p;
+        CProject p(c.runMode, messages_);
         p.SetFileName(u"/keep/Keep.vbp");
         try {
             p.SetFileName(c.value);
@@ -240,7 +237,7 @@ TEST_F(ProjectTest, BadFileNamesRaiseAndChangeNothing) {
 }
 
 TEST_F(ProjectTest, MembersAnswerByName) {
-    com::Ref<com::Object> p = com::MakeRef<CProject>();
+    com::Ref<com::Object> p = com::MakeRef<CProject>(0, messages_);
     com::Let(p, "filename", Variant(U16(dir_.Write("App.vbp", "x"))));
     com::Call(p, "ANALYZE");
     EXPECT_EQ(com::Get(p, "PrjType").lng(), 1);

@@ -35,13 +35,11 @@ public:
 
 class StartupTest : public ::testing::Test {
 protected:
-    void SetUp() override { lngRunMode = -1; }
-    void TearDown() override { lngRunMode = 0; }
-
     // Runs the start-up on the program's arguments, as main() hands them over.
     std::vector<std::string> Run(std::vector<com::Text> arguments) {
         window_ = {};
-        RunStartup(window_, CommandLineText(arguments), U16(program_.path()));
+        app_.runMode = -1;
+        RunStartup(window_, app_, CommandLineText(arguments), U16(program_.path()));
         return window_.calls;
     }
 
@@ -50,11 +48,12 @@ protected:
     EnvGuard cacheHome_{"XDG_CACHE_HOME", cache_.path().string()};
     CwdGuard cwd_;
     StandInWindow window_;
+    AppState app_;
 };
 
 TEST_F(StartupTest, NoCommandLineShowsTheEmptyWindow) {
     EXPECT_EQ(Run({}), (std::vector<std::string>{"Load", "Show"}));
-    EXPECT_EQ(lngRunMode, 0);
+    EXPECT_EQ(app_.runMode, 0);
     EXPECT_EQ(strHelpFile, U16(program_ / "Quillmap.hlp"));
 }
 
@@ -92,7 +91,7 @@ TEST_F(StartupTest, SwitchesDecideTrayRunModeAndFile) {
         std::filesystem::current_path(projects.path());
         std::string what = com::ToUtf8(CommandLineText(c.arguments));
         EXPECT_EQ(Run(c.arguments), c.calls) << what;
-        EXPECT_EQ(lngRunMode, c.runMode) << what;
+        EXPECT_EQ(app_.runMode, c.runMode) << what;
     }
 }
 
@@ -138,19 +137,19 @@ TEST(CommandLineText, JoinsArgumentsAndKeepsFileSwitchPathsWhole) {
 
 TEST_F(StartupTest, WorkFolderIsEmptiedOrCreated) {
     const auto tmp = program_ / "tmp";
-    EXPECT_EQ(RunStartup(window_, u"", U16(program_.path())), U16(tmp));
+    EXPECT_EQ(RunStartup(window_, app_, u"", U16(program_.path())), U16(tmp));
     EXPECT_TRUE(std::filesystem::is_directory(tmp));
 
     program_.Write("tmp/Module1.bas", "old export");
     program_.Write("tmp/Sheet.txt", "old export");
-    EXPECT_EQ(RunStartup(window_, u"", U16(program_.path())), U16(tmp));
+    EXPECT_EQ(RunStartup(window_, app_, u"", U16(program_.path())), U16(tmp));
     EXPECT_TRUE(std::filesystem::is_empty(tmp));
 }
 
 TEST_F(StartupTest, FileNamedTmpInTheWayUsesTheCacheFolder) {
     program_.Write("tmp", "not a folder");
     com::Text used;
-    ASSERT_NO_THROW(used = RunStartup(window_, u"/i:", U16(program_.path())));
+    ASSERT_NO_THROW(used = RunStartup(window_, app_, u"/i:", U16(program_.path())));
     EXPECT_EQ(used, U16(cache_ / "quillmap" / "tmp"));
     EXPECT_TRUE(std::filesystem::is_directory(cache_ / "quillmap" / "tmp"));
     EXPECT_EQ(testing::ReadAll(program_ / "tmp"), "not a folder");

@@ -258,7 +258,7 @@ int Dump(const Text &argument, Form form, const char *outFile) {
 
     static StderrMessages messages;
     qm::com::SetMessageService(&messages);
-    auto project = qm::com::MakeRef<qm::viewer::CProject>();
+    auto project = qm::com::MakeRef<qm::viewer::CProject>(0, messages);
     int32_t prjType = 0, count = 0;
     try {
         project->SetFileName(full);

@@ -53,7 +53,8 @@ void FrmViewFunction::ClearPanesAndSelections() {
 
 void FrmViewFunction::AutoFile(com::TextView strFileName) {
     ClearPanesAndSelections();
-    objProject_ = com::MakeRef<CProject>(); // the previous project is released here
+    objProject_ =
+        com::MakeRef<CProject>(app_.runMode, messages_); // the previous project is released here
     com::Let(objProject_, "FileName", com::Variant(strGetFullPathName(strFileName)));
     RefreshFileList();
     QCoreApplication::processEvents();

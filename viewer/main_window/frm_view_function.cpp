@@ -77,24 +77,6 @@ private:
     std::optional<QRect> remembered_;
 };
 
-// Message boxes shown while a command keeps the hourglass get the normal pointer,
-// as system message boxes had it.
-class NormalPointerMessages : public com::MessageService {
-public:
-    explicit NormalPointerMessages(com::MessageService *host) : host_(host) {}
-    int Show(com::TextView text, com::TextView caption, int style) override {
-        NormalPointer normal;
-        if (host_) return host_->Show(text, caption, style);
-        com::SetMessageService(nullptr); // the platform's own fallback
-        const int answer = com::ShowMessage(text, caption, style);
-        com::SetMessageService(this);
-        return answer;
-    }
-
-private:
-    com::MessageService *host_;
-};
-
 // The least whole number of pixels that is not below the 2000-twip minimum.
 int MinimumPixels(double tpp) {
     return static_cast<int>(std::ceil(kMinWindowTwips / tpp - 1e-9));
@@ -102,7 +84,9 @@ int MinimumPixels(double tpp) {
 
 } // namespace
 
-FrmViewFunction::FrmViewFunction(QWidget *parent) : QMainWindow(parent) {
+FrmViewFunction::FrmViewFunction(const AppState &app, com::MessageService &messages,
+                                 QWidget *parent)
+    : QMainWindow(parent), app_(app), messages_(messages) {
     BusyGuard busy(busy_.initialize);
     setObjectName(QStringLiteral("frmViewFunction"));
     setWindowTitle(QStringLiteral("Quill Map Ver 0.40"));
@@ -133,15 +117,10 @@ FrmViewFunction::FrmViewFunction(QWidget *parent) : QMainWindow(parent) {
 
     // The window sees key presses before the focused pane (Alt+arrows move the splitters).
     InstallKeyPreview();
-
-    hostMessages_ = com::GetMessageService();
-    messages_ = std::make_unique<NormalPointerMessages>(hostMessages_);
-    com::SetMessageService(messages_.get());
 }
 
 FrmViewFunction::~FrmViewFunction() {
     qApp->removeEventFilter(keyPreview_);
-    if (com::GetMessageService() == messages_.get()) com::SetMessageService(hostMessages_);
 }
 
 void FrmViewFunction::Load() {
@@ -235,8 +214,8 @@ void FrmViewFunction::closeEvent(QCloseEvent *event) {
         return;
     }
     if (isVisible()) {
-        const int answer = com::ShowMessage(u"終了します。よろしいですか?", kAppTitle,
-                                            com::msg::kYesNo | com::msg::kQuestion);
+        const int answer = messages_.Show(u"終了します。よろしいですか?", kAppTitle,
+                                          com::msg::kYesNo | com::msg::kQuestion);
         if (answer != com::msg::kYes) {
             event->ignore();
             return;
@@ -256,7 +235,7 @@ void FrmViewFunction::ShowError(const com::Error &e) {
     com::Text text =
         u"実行時エラー '" + com::FromUtf8(std::to_string(e.number())) + u"':\n\n" + e.description();
     if (!e.source().empty()) text += u"\n\n(" + e.source() + u")";
-    com::ShowMessage(text, kAppTitle, com::msg::kCritical);
+    messages_.Show(text, kAppTitle, com::msg::kCritical);
 }
 
 void FrmViewFunction::RunGuarded(const std::function<void()> &command) {

@@ -13,6 +13,7 @@
 #include "platform/com/error.h"
 #include "platform/com/message.h"
 #include "platform/com/object.h"
+#include "viewer/app_state.h"
 #include "viewer/main_window/font_tools.h"
 #include "viewer/main_window/layout.h"
 #include "viewer/main_window/list_box.h"
@@ -32,7 +33,9 @@ namespace qm::viewer {
 class FrmViewFunction : public QMainWindow {
     Q_OBJECT
 public:
-    explicit FrmViewFunction(QWidget *parent = nullptr); // Initialize
+    // Initialize. `app` is the start-up's state, read when a project is opened; the
+    // window's own message boxes and its projects' go to `messages`.
+    FrmViewFunction(const AppState &app, com::MessageService &messages, QWidget *parent = nullptr);
     ~FrmViewFunction() override;
 
     // Toolbar, font boxes, saved position, list helpers. The window stays hidden.
@@ -244,8 +247,8 @@ private:
     CListBox clsProcList_{static_cast<float>(tppX_)};
 
     PaneFontMemory fontMemory_;
-    std::unique_ptr<com::MessageService> messages_; // the host's boxes, with the normal pointer
-    com::MessageService *hostMessages_ = nullptr;
+    const AppState &app_;
+    com::MessageService &messages_;
     WindowDialogs dialogs_;
     std::function<void()> endProgram_;
 

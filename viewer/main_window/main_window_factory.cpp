@@ -8,7 +8,8 @@ namespace {
 
 class MainWindow : public IMainWindow {
 public:
-    MainWindow() : window_(std::make_unique<FrmViewFunction>()) {}
+    MainWindow(const AppState &app, com::MessageService &messages)
+        : window_(std::make_unique<FrmViewFunction>(app, messages)) {}
 
     void Load() override { window_->Load(); }
     void Show() override { window_->show(); }
@@ -31,12 +32,13 @@ private:
 
 } // namespace
 
-std::unique_ptr<IMainWindow> CreateMainWindow() {
-    return CreateMainWindow(nullptr);
+std::unique_ptr<IMainWindow> CreateMainWindow(const AppState &app, com::MessageService &messages) {
+    return CreateMainWindow(app, messages, nullptr);
 }
 
-std::unique_ptr<IMainWindow> CreateMainWindow(FrmViewFunction **window) {
-    auto w = std::make_unique<MainWindow>();
+std::unique_ptr<IMainWindow> CreateMainWindow(const AppState &app, com::MessageService &messages,
+                                              FrmViewFunction **window) {
+    auto w = std::make_unique<MainWindow>(app, messages);
     if (window) *window = w->Window();
     return w;
 }

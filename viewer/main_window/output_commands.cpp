@@ -131,9 +131,8 @@ void FrmViewFunction::SaveTextToFile(const com::Text &text) {
         WriteTextFile(FromQString(*chosen), text);
     } catch (const com::Error &e) {
         // The pane keeps its contents; the user learns which file and why.
-        NormalPointer normal;
-        com::ShowMessage(u"ファイルに書き込めませんでした。\n\n" + e.description(), kProgramTitle,
-                         com::msg::kCritical);
+        messages_.Show(u"ファイルに書き込めませんでした。\n\n" + e.description(), kProgramTitle,
+                       com::msg::kCritical);
     }
 }
 
@@ -142,20 +141,20 @@ void FrmViewFunction::PrintText(const com::Text &text) {
     NormalPointer normal;
     switch (r.outcome) {
     case PrintOutcome::NoTempFile:
-        com::ShowMessage(kPrintFailMessage, kProgramTitle, com::msg::kCritical | com::msg::kOkOnly);
+        messages_.Show(kPrintFailMessage, kProgramTitle, com::msg::kCritical | com::msg::kOkOnly);
         break;
     case PrintOutcome::PrinterMissing:
-        com::ShowMessage(kPrinterMissingMessage, kProgramTitle,
-                         com::msg::kCritical | com::msg::kOkOnly);
+        messages_.Show(kPrinterMissingMessage, kProgramTitle,
+                       com::msg::kCritical | com::msg::kOkOnly);
         break;
     case PrintOutcome::Printed:
         // lp reports a refused job (no printer set up, for instance) only on its
         // own error output, which a desktop user never sees.
         if (r.exitCode != 0)
-            com::ShowMessage(u"印刷できませんでした。lp が終了コード " +
-                                 com::FromUtf8(std::to_string(r.exitCode)) +
-                                 u" を返しました (プリンタの設定を確認してください)。",
-                             kProgramTitle, com::msg::kExclamation | com::msg::kOkOnly);
+            messages_.Show(u"印刷できませんでした。lp が終了コード " +
+                               com::FromUtf8(std::to_string(r.exitCode)) +
+                               u" を返しました (プリンタの設定を確認してください)。",
+                           kProgramTitle, com::msg::kExclamation | com::msg::kOkOnly);
         break;
     }
 }
