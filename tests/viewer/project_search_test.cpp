@@ -31,7 +31,7 @@ protected:
     std::vector<SearchModule> Open(const std::string &vbp) {
         testing::CwdGuard cwd;
         std::filesystem::current_path(dir_.path());
-        project_ = com::MakeRef<CProject>();
+        project_ = com::MakeRef<CProject>(0, messages_);
         project_->SetFileName(U16(dir_ / vbp));
         project_->Analyze();
         std::vector<SearchModule> modules;
@@ -43,6 +43,7 @@ protected:
     }
 
     TempDir dir_;
+    testing::RecordingMessages messages_;
     com::Ref<CProject> project_;
     std::shared_mutex analysing_;
 };
