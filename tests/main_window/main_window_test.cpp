@@ -1129,7 +1129,7 @@ void MainWindowTest::storedBoundsBeyondTheIntegerRange() {
         QDir(home_.path()).mkpath(QStringLiteral("quillmap"));
         WriteFile(home_.path() + QStringLiteral("/quillmap/registry.ini"),
                   std::string("SOFTWARE\\ZRN\\Quill Map\\Form Position=") + position + "\n");
-        FrmViewFunction w;
+        FrmViewFunction w(app_, messages_);
         w.Load();
         return QRect(w.pos(), w.size());
     };
