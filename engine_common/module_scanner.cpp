@@ -9,6 +9,7 @@
 #include "platform/system/byte_lines.h"
 #include "platform/system/codepage.h"
 #include "platform/system/lines.h"
+#include "platform/system/source_text.h"
 
 namespace qm::engine {
 namespace {
@@ -317,9 +318,11 @@ void CutModuleLines(std::span<const Text> lines, const AnalyzerKind &kind, TextV
     Cut(TextLines(lines), kind, errorSource, sink);
 }
 
-void CutModuleBytes(std::string_view bytes, const AnalyzerKind &kind, TextView errorSource,
+void CutModuleBytes(std::string_view file, const AnalyzerKind &kind, TextView errorSource,
                     const PlacedRecordSink &sink) {
-    const int cp = sys::AnsiCodePage();
+    const sys::SourceText detected = sys::DetectSource(file, sys::AnsiCodePage());
+    const std::string_view bytes = detected.Bytes(file);
+    const int cp = detected.codePage;
     if (!sys::AsciiTransparent(cp) || !sys::ByteLines::Fits(bytes)) {
         std::vector<Text> lines;
         for (std::string_view l : sys::SplitLines(bytes))

@@ -30,7 +30,8 @@ struct RecordPlace {
 using PlacedRecordSink =
     std::function<void(Text name, int32_t procType, bool isStatic, Text text, RecordPlace place)>;
 
-// Cuts the bytes of a module file (ANSI code page text). A head without "("
+// Cuts the bytes of a module file (Unicode or ANSI code page text, as
+// sys::DetectSource decides). A head without "("
 // raises error 5 with `errorSource` after the records before it were handed on.
 void CutModuleBytes(std::string_view bytes, const AnalyzerKind &kind, TextView errorSource,
                     const RecordSink &sink);

@@ -191,7 +191,11 @@ std::string SaveAsTextBytes(const ModuleSheet &module) {
     if (IsAscii(module.source) && sys::AsciiTransparent(module.codePage) &&
         sys::AsciiTransparent(sys::AnsiCodePage()))
         return shown;
-    return sys::EncodeAnsi(sys::Decode(shown, module.codePage));
+    // Text the ANSI code page cannot hold (a 1252 workbook read under 932) goes out as
+    // UTF-8 with a byte-order mark rather than with "?" in it; the reader knows the mark.
+    const Text text = sys::Decode(shown, module.codePage);
+    if (!sys::Encodable(text, sys::AnsiCodePage())) return "\xEF\xBB\xBF" + com::ToUtf8(text);
+    return sys::EncodeAnsi(text);
 }
 
 } // namespace qm::xls

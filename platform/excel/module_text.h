@@ -21,7 +21,8 @@ std::vector<com::Text> EditorLines(com::TextView source);
 std::vector<com::Text> Excel5NoticeLines();
 
 // The bytes SaveAs writes with the text format: each line followed by CR LF,
-// in the system's ANSI code page.
+// in the system's ANSI code page (UTF-8 with a byte-order mark when that page lacks some of its
+// characters).
 std::string SaveAsTextBytes(const ModuleSheet &module);
 
 } // namespace qm::xls

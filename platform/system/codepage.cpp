@@ -1,5 +1,6 @@
 #include "platform/system/codepage.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -213,9 +214,32 @@ int ReadAnsiCodePage() {
 
 } // namespace
 
-int AnsiCodePage() {
-    static const int cp = ReadAnsiCodePage();
+namespace {
+std::atomic<int> &ChosenCodePage() {
+    static std::atomic<int> cp{ReadAnsiCodePage()};
     return cp;
+}
+} // namespace
+
+int AnsiCodePage() {
+    return ChosenCodePage().load(std::memory_order_relaxed);
+}
+
+bool SetAnsiCodePage(int codePage) {
+    if (!CodePageKnown(codePage)) return false;
+    ChosenCodePage().store(codePage, std::memory_order_relaxed);
+    return true;
+}
+
+bool AnsiCodePageFromEnvironment() {
+    const char *env = std::getenv("QUILLMAP_ACP");
+    return env && *env && std::to_string(ReadAnsiCodePage()) == env;
+}
+
+bool Encodable(com::TextView text, int codePage) {
+    if (codePage == kAnsi) codePage = AnsiCodePage();
+    if (codePage == kUtf8) return true;
+    return Decode(Encode(text, codePage), codePage) == text;
 }
 
 bool CodePageKnown(int codePage) {

@@ -9,8 +9,13 @@
 
 namespace qm::sys {
 
-// 932 unless QUILLMAP_ACP names another (read once).
+// The ANSI code page: 932 unless QUILLMAP_ACP names another, or until the
+// program chooses one (the viewer's menu, qmdump's --codepage).
 int AnsiCodePage();
+// False, and nothing changed, for a code page iconv does not know.
+bool SetAnsiCodePage(int codePage);
+// True when QUILLMAP_ACP names a known code page: it then holds over a remembered choice.
+bool AnsiCodePageFromEnvironment();
 
 // Any Windows code page that glibc's iconv knows (932, 936, 949, 950, 125x,
 // 10000 Mac Roman, 65001 UTF-8, ...). A byte that does not start a valid
@@ -30,6 +35,9 @@ inline std::string EncodeAnsi(com::TextView text) {
 // back to the same bytes, as in every Windows ANSI code page: ASCII text then passes
 // between two such code pages unchanged. Code page 0 is the ANSI code page.
 bool AsciiTransparent(int codePage);
+
+// True when the code page writes every character of the text (no "?" put in).
+bool Encodable(com::TextView text, int codePage);
 
 // False when iconv knows no such code page.
 bool CodePageKnown(int codePage);

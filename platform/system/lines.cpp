@@ -2,6 +2,7 @@
 
 #include "platform/system/codepage.h"
 #include "platform/system/files.h"
+#include "platform/system/source_text.h"
 
 namespace qm::sys {
 
@@ -23,9 +24,10 @@ std::vector<std::string_view> SplitLines(std::string_view bytes) {
 }
 
 std::vector<com::Text> ReadTextLines(com::TextView path, com::TextView source) {
-    const std::string bytes = ReadFileBytes(path, source);
-    const int codePage = AnsiCodePage();
-    const std::vector<std::string_view> views = SplitLines(bytes);
+    const std::string file = ReadFileBytes(path, source);
+    const SourceText detected = DetectSource(file, AnsiCodePage());
+    const int codePage = detected.codePage;
+    const std::vector<std::string_view> views = SplitLines(detected.Bytes(file));
     std::vector<com::Text> lines;
     lines.reserve(views.size());
     for (std::string_view line : views)

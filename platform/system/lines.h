@@ -12,7 +12,8 @@ namespace qm::sys {
 
 std::vector<std::string_view> SplitLines(std::string_view bytes);
 
-// Reads a file and decodes each line from the ANSI code page. File errors as ReadFileBytes.
+// Reads a file and decodes each line: as Unicode or from the ANSI code page, as
+// DetectSource decides for the file. File errors as ReadFileBytes.
 std::vector<com::Text> ReadTextLines(com::TextView path, com::TextView source = {});
 
 } // namespace qm::sys

@@ -67,15 +67,16 @@ TEST_F(StandIn, StandardModulesInDirOrderWithoutAttributeLines) {
 }
 
 TEST_F(StandIn, NonAsciiNamesAndSourceInTheProjectCodePage) {
-    // The export is in the system's code page (932 here): what it lacks becomes "?".
+    // The export is in the system's code page (932 here); a module with characters
+    // that page lacks is exported as UTF-8 with a mark and read whole, never with "?".
     struct Case {
         int codePage;
-        Text name, code, exported;
+        Text name, code;
+        bool utf8Export;
     } cases[] = {
-        {932, u"集計", u"' 合計を出す\r\nSub 合計()\r\nEnd Sub\r\n", {}},
-        {1251, u"Модуль", u"' Привет\r\nSub Тест()\r\nEnd Sub\r\n", {}},
-        {1252, u"Módulo1", u"Sub Cambia()\r\n    ' señal\r\nEnd Sub\r\n",
-         u"Sub Cambia()\r\n    ' se?al\r\nEnd Sub\r\n"},
+        {932, u"集計", u"' 合計を出す\r\nSub 合計()\r\nEnd Sub\r\n", false},
+        {1251, u"Модуль", u"' Привет\r\nSub Тест()\r\nEnd Sub\r\n", false},
+        {1252, u"Módulo1", u"Sub Cambia()\r\n    ' señal é\r\nEnd Sub\r\n", true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.codePage);
@@ -88,7 +89,9 @@ TEST_F(StandIn, NonAsciiNamesAndSourceInTheProjectCodePage) {
         EXPECT_EQ(Str(m, "FileTitle"), c.name + u".txt");
         std::vector<Rec> records = Records(m);
         ASSERT_EQ(records.size(), 2u);
-        EXPECT_EQ(records[0].second, c.exported.empty() ? c.code : c.exported);
+        EXPECT_EQ(records[0].second, c.code);
+        EXPECT_EQ(ReadAll(RunOf(p) / (com::ToUtf8(c.name) + ".txt")).starts_with("\xEF\xBB\xBF"),
+                  c.utf8Export);
     }
 }
 

@@ -23,6 +23,7 @@
 #include "platform/system/path_title.h"
 #include "platform/system/process.h"
 #include "platform/system/run_folder.h"
+#include "platform/system/source_text.h"
 
 namespace qm::sys {
 namespace {
@@ -496,6 +497,71 @@ TEST(CodePage, AsciiTransparency) {
         if (!CodePageKnown(codePage)) continue;
         EXPECT_EQ(AsciiTransparent(codePage), transparent) << codePage;
     }
+}
+
+TEST(SourceText, EachFileReadInItsEncoding) {
+    struct Case {
+        const char *what;
+        std::string file;
+        int codePage;
+        std::string bytes; // what is decoded with codePage
+    } cases[] = {
+        {"ASCII", "Sub A()\r\n", 932, "Sub A()\r\n"},
+        {"UTF-8", "' caf\xC3\xA9 \xE6\x97\xA5", 65001, "' caf\xC3\xA9 \xE6\x97\xA5"},
+        {"UTF-8 mark", "\xEF\xBB\xBFSub A()", 65001, "Sub A()"},
+        {"UTF-8 mark, nothing after", "\xEF\xBB\xBF", 65001, ""},
+        {"UTF-16 LE",
+         std::string("\xFF\xFE"
+                     "A\0\xE9\0\xE5\x65",
+                     8),
+         65001, "A\xC3\xA9\xE6\x97\xA5"},
+        {"UTF-16 BE", std::string("\xFE\xFF\0A\0\xE9", 6), 65001, "A\xC3\xA9"},
+        {"UTF-16 odd byte left",
+         std::string("\xFF\xFE"
+                     "A\0B",
+                     5),
+         65001, "A"},
+        {"Shift-JIS", "' \x8D\x87\x8C\x76", 932, "' \x8D\x87\x8C\x76"},
+        {"Windows-1252",
+         "' se\xF1"
+         "al",
+         932,
+         "' se\xF1"
+         "al"},
+        {"cut sequence at the end", "' caf\xC3", 932, "' caf\xC3"},
+        {"overlong slash", "\xC0\xAF", 932, "\xC0\xAF"},
+        {"surrogate", "\xED\xA0\x80", 932, "\xED\xA0\x80"},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", 932, "\xF4\x90\x80\x80"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const SourceText s = DetectSource(c.file, 932);
+        EXPECT_EQ(s.codePage, c.codePage);
+        EXPECT_EQ(s.Bytes(c.file), c.bytes);
+    }
+    // The ANSI code page given is the one used for the rest.
+    EXPECT_EQ(DetectSource("' se\xF1"
+                           "al",
+                           1252)
+                  .codePage,
+              1252);
+}
+
+TEST(CodePage, ChosenAnsiCodePageAndWhatItCanWrite) {
+    const int before = AnsiCodePage();
+    EXPECT_TRUE(SetAnsiCodePage(1252));
+    EXPECT_EQ(AnsiCodePage(), 1252);
+    EXPECT_EQ(DecodeAnsi("se\xF1"
+                         "al"),
+              u"señal");
+    EXPECT_FALSE(SetAnsiCodePage(12345)); // unknown: the choice stays
+    EXPECT_EQ(AnsiCodePage(), 1252);
+    EXPECT_TRUE(Encodable(u"señal ?", 1252));
+    EXPECT_FALSE(Encodable(u"señal 日本", 1252));
+    EXPECT_TRUE(Encodable(u"日本 ｱ", 932));
+    EXPECT_FALSE(Encodable(u"señal", 932));
+    EXPECT_TRUE(Encodable(u"señal 日本 😀", 65001));
+    SetAnsiCodePage(before);
 }
 
 TEST(Lines, Split) {

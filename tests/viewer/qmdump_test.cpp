@@ -36,9 +36,14 @@ struct Outcome {
 };
 
 // Runs qmdump in `workingFolder`, which is never the project's own folder.
-Outcome Qmdump(const QStringList &args, const QString &workingFolder = kData) {
+Outcome Qmdump(const QStringList &args, const QString &workingFolder = kData,
+               const QString &ansiCodePage = {}) {
     QProcess p;
     p.setWorkingDirectory(workingFolder);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QUILLMAP_ACP"));
+    if (!ansiCodePage.isEmpty()) env.insert(QStringLiteral("QUILLMAP_ACP"), ansiCodePage);
+    p.setProcessEnvironment(env);
     p.start(BinFolder() + "/qmdump", args);
     Outcome r;
     if (!p.waitForFinished(60000)) return r;
@@ -510,6 +515,66 @@ TEST_F(QmdumpTest, RealPackagesListTheirStandardModules) {
                 EXPECT_FALSE(text.contains("Attribute ")) << m.name;
             }
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Sources in UTF-8 (with and without a mark), UTF-16, Shift-JIS and Windows-1252 in one
+// project: each file is read in its own encoding; the ANSI code page (option or
+// environment) only decides for the files that are neither marked nor UTF-8.
+TEST_F(QmdumpTest, EverySourceReadInItsOwnEncoding) {
+    const QString project =
+        QFileInfo(QStringLiteral(QM_SOURCE_DIR "/tests/data/engine_vb/encodings/Enc.vbp"))
+            .canonicalFilePath();
+    struct Case {
+        QStringList options;
+        QString environment;
+        const char *fileTitle, *procedure, *fragment;
+    } cases[] = {
+        {{}, {}, "Utf8.bas", "A\u00F1adir", "est\u00E1 disponible / \u65E5\u672C\u8A9E"},
+        {{}, {}, "Bom.cls", "\u540D\u524D", "' \u5728\u5EAB\u306E\u54C1\u76EE / caf\u00E9"},
+        {{}, {}, "Utf16.bas", "Z\u00E4hlen", "fa\u00E7ade"},
+        {{}, {}, "Sjis.bas", "\u5408\u8A08", "\u5B8C\u4E86\u3057\u307E\u3057\u305F"},
+        {{"--codepage", "1252"},
+         {},
+         "Cp1252.bas",
+         "Mostrar",
+         "Aten\u00E7\u00E3o: n\u00E3o est\u00E1 dispon\u00EDvel (\u20AC 10)"},
+        {{}, "1252", "Cp1252.bas", "Mostrar", "Configura\u00E7\u00E3o conclu\u00EDda"},
+        {{"--codepage", "1252"}, {}, "Utf8.bas", "A\u00F1adir", "\u00ABm\u00E1s\u00BB"},
+        {{"--codepage", "1252"}, "932", "Bom.cls", "\u540D\u524D", "\"\u54C1\u76EE\""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.fileTitle) + " " + c.options.join(' ').toStdString() + " " +
+                     c.environment.toStdString());
+        const Outcome r = Qmdump(c.options + QStringList{"--json", project}, kData, c.environment);
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const QJsonArray codes = Json(r)["codes"].toArray();
+        bool found = false;
+        for (const QJsonValue &code : codes) {
+            if (code["fileTitle"].toString() != QString::fromUtf8(c.fileTitle)) continue;
+            found = true;
+            EXPECT_TRUE(code["error"].isNull());
+            const QJsonObject first = code["procedures"].toArray().first().toObject();
+            EXPECT_EQ(first["name"].toString(), QString::fromUtf8(c.procedure));
+            QString all;
+            for (const QJsonValue &p : code["procedures"].toArray())
+                all += p["text"].toString();
+            EXPECT_TRUE(all.contains(QString::fromUtf8(c.fragment))) << all.toStdString();
+            EXPECT_FALSE(all.contains(QChar(0xFFFD))) << all.toStdString();
+        }
+        EXPECT_TRUE(found);
+    }
+}
+
+TEST_F(QmdumpTest, UnknownCodePageIsAUsageError) {
+    for (const char *value : {"0", "abc", "99999", "12345"}) {
+        const Outcome r = Qmdump({"--codepage", value, Proj("App.vbp")});
+        EXPECT_EQ(r.exitCode, 2) << value;
+        EXPECT_TRUE(r.out.isEmpty()) << value;
     }
 }
 

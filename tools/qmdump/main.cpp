@@ -1,6 +1,7 @@
 // qmdump: lists the codes and procedures of a project without a display, opening
 // the file exactly as the viewer does (full path, CProject, Analyze, then each code).
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 #include "platform/com/client.h"
 #include "platform/com/error.h"
 #include "platform/com/message.h"
+#include "platform/system/codepage.h"
 #include "platform/system/files.h"
 #include "platform/system/folders.h"
 #include "tools/qmdump/ctags.h"
@@ -28,12 +30,14 @@ using qm::qmdump::JsonString;
 constexpr int kExitOk = 0, kExitProjectError = 1, kExitUsage = 2, kExitNoFile = 2;
 
 constexpr const char *kUsage =
-    "usage: qmdump [--json | --ctags [-o TAGS]] FILE\n"
+    "usage: qmdump [--json | --ctags [-o TAGS]] [--codepage N] FILE\n"
     "  FILE is a VB project (.vbp, .mak) or a workbook (.xls, .xla, .xlt, .xlsm, .xlam,\n"
     "  .xltm, .xlsb). Prints each code and, indented, its procedures;\n"
     "  --json prints one JSON object with every procedure's kind and text instead;\n"
     "  --ctags writes a tags file for editors (Universal Ctags format) to TAGS or\n"
     "  standard output, its file names relative to the tags file's folder.\n"
+    "  --codepage N reads sources that are neither marked nor UTF-8 in code page N\n"
+    "  (default 932, or QUILLMAP_ACP).\n"
     "  Exit status: 0 done, 1 the project could not be read, 2 no such file or bad usage.\n";
 
 // Messages of the project wrapper go to standard error.
@@ -315,6 +319,16 @@ int main(int argc, char **argv) {
             ctags = true;
         } else if (arg == "-o" && !outFile && i + 1 < argc) {
             outFile = argv[++i];
+        } else if (arg == "--codepage" && i + 1 < argc) {
+            // The ANSI code page of sources with no byte-order mark that are not UTF-8.
+            const std::string value = argv[++i];
+            char *end = nullptr;
+            const long cp = std::strtol(value.c_str(), &end, 10);
+            if (value.empty() || *end != '\0' || cp <= 0 || cp > 65535 ||
+                !qm::sys::SetAnsiCodePage(static_cast<int>(cp))) {
+                std::fprintf(stderr, "qmdump: unknown code page %s\n", value.c_str());
+                return kExitUsage;
+            }
         } else if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
             return kExitOk;
