@@ -12,13 +12,26 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+
 #include <filesystem>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "tools/qmdump/json_text.h"
 
 #ifdef QM_HAVE_XLS_WRITER
 #include "tests/00_support/xls_writer.h"
+#endif
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QM_HAS_ASAN 1
+#endif
+#endif
+#ifndef QM_HAS_ASAN
+#define QM_HAS_ASAN 0
 #endif
 
 namespace {
@@ -462,6 +475,41 @@ TEST_F(QmdumpTest, PackageWithoutMacrosSaysSoAndListsNothing) {
     EXPECT_TRUE(error["description"].toString().contains(QStringLiteral("Broken.xlsm")));
     EXPECT_TRUE(error["description"].toString().contains(QStringLiteral("_rels/.rels")));
 }
+
+// Runs at the same time that open workbooks with modules of the same name each
+// list their own code: every run exports into a folder of its own.
+TEST_F(QmdumpTest, RunsAtTheSameTimeReadTheirOwnModules) {
+    for (const char *lib : {"/libZel_Excel.so", "/libQmExcelApp.so"})
+        if (!QFileInfo::exists(BinFolder() + lib)) GTEST_SKIP() << lib << " not built";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QStringList books;
+    for (int b = 0; b < 2; ++b) {
+        // A module long enough that the runs' exports and reads overlap.
+        std::u16string code = u"Sub From" + std::u16string(1, u'A' + b) + u"()\r\n";
+        for (int k = 0; k < 20000; ++k)
+            code += u"    n = n + 1\r\n";
+        code += u"End Sub\r\n";
+        qm::test::Workbook wb;
+        wb.modules = {qm::test::StandardModule(u"Module1", code)};
+        books << dir.filePath(QString("Book%1.xls").arg(b));
+        qm::test::WriteXls(books.back().toStdString(), wb);
+    }
+    constexpr int kPairs = 6;
+    std::vector<std::unique_ptr<QProcess>> runs;
+    for (int i = 0; i < 2 * kPairs; ++i) {
+        runs.push_back(std::make_unique<QProcess>());
+        runs.back()->start(BinFolder() + "/qmdump", {books[i % 2]});
+    }
+    for (int i = 0; i < 2 * kPairs; ++i) {
+        SCOPED_TRACE(i);
+        QProcess &p = *runs[i];
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        EXPECT_EQ(p.readAllStandardOutput().toStdString(),
+                  std::string("Module1\n    From") + char('A' + i % 2) + "\n    (General)\n");
+    }
+}
 #endif
 
 // The real packages of the shared corpus: the standard modules in the project's
@@ -517,6 +565,71 @@ TEST_F(QmdumpTest, RealPackagesListTheirStandardModules) {
         }
     }
 }
+
+// Memory that runs out while a large module is read or written out is error 7
+// for that module; the rest is listed and the output stays whole. Run under a
+// range of address-space limits, so that the failure falls at different places.
+// (The sanitizers reserve far more address space than any of these limits.)
+#if !defined(__SANITIZE_ADDRESS__) && !QM_HAS_ASAN
+TEST_F(QmdumpTest, RunningOutOfMemoryIsErrorSevenForThatModule) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    {
+        const std::string line = "    x = x + 1 ' " + std::string(80, 'y') + "\r\n";
+        std::string big = "Sub Big()\r\n";
+        big.reserve(101u << 20);
+        while (big.size() < (100u << 20))
+            big += line;
+        big += "End Sub\r\n";
+        QFile f(dir.filePath("Big.bas"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(big.data(), static_cast<qint64>(big.size()));
+    }
+    QFile small(dir.filePath("Small.bas"));
+    ASSERT_TRUE(small.open(QIODevice::WriteOnly));
+    small.write("Sub Small()\r\nEnd Sub\r\n");
+    small.close();
+    QFile vbp(dir.filePath("P.vbp"));
+    ASSERT_TRUE(vbp.open(QIODevice::WriteOnly));
+    vbp.write("Module=Big; Big.bas\r\nModule=Small; Small.bas\r\n");
+    vbp.close();
+
+    int outOfMemory = 0;
+    for (int megabytes : {300, 450, 500, 550, 2000}) {
+        SCOPED_TRACE(megabytes);
+        QProcess p;
+        p.setWorkingDirectory(dir.path());
+        const rlim_t limit = static_cast<rlim_t>(megabytes) << 20;
+        p.setChildProcessModifier([limit] {
+            const struct rlimit r = {limit, limit};
+            ::setrlimit(RLIMIT_AS, &r);
+        });
+        p.start(BinFolder() + "/qmdump", {"--json", "P.vbp"});
+        ASSERT_TRUE(p.waitForFinished(120000));
+        const QByteArray err = p.readAllStandardError();
+        ASSERT_EQ(p.exitStatus(), QProcess::NormalExit) << err.toStdString();
+        ASSERT_EQ(p.exitCode(), 0) << err.toStdString();
+        Outcome r;
+        r.out = p.readAllStandardOutput();
+        const QJsonArray codes = Json(r)["codes"].toArray();
+        ASSERT_EQ(codes.size(), 2);
+        const QJsonObject bigCode = codes[0].toObject();
+        if (bigCode["error"].isNull()) {
+            EXPECT_EQ(bigCode["procedures"].toArray().size(), 2);
+        } else {
+            ++outOfMemory;
+            EXPECT_EQ(bigCode["error"].toObject()["number"].toInt(), 7);
+            EXPECT_EQ(bigCode["error"].toObject()["description"].toString(),
+                      QString::fromUtf8("\xE3\x83\xA1\xE3\x83\xA2\xE3\x83\xAA\xE3\x81\x8C"
+                                        "\xE4\xB8\x8D\xE8\xB6\xB3\xE3\x81\x97\xE3\x81\xA6"
+                                        "\xE3\x81\x84\xE3\x81\xBE\xE3\x81\x99\xE3\x80\x82"));
+        }
+        EXPECT_TRUE(codes[1].toObject()["error"].isNull());
+        EXPECT_EQ(codes[1].toObject()["procedures"].toArray().size(), 2);
+    }
+    EXPECT_GT(outOfMemory, 0); // the limits did reach the fault
+}
+#endif
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -82,6 +83,12 @@ private:
     std::string buf_;
 };
 
+// What an allocation that failed in qmdump's own reading becomes: error 7 of
+// the piece being read, as inside the engines' members.
+Error OutOfMemory() {
+    return qm::com::StdError(qm::com::err::kOutOfMemory, u"qmdump");
+}
+
 std::string ErrorJson(const Error &e) {
     return "{\"number\": " + std::to_string(e.number()) +
            ", \"source\": " + JsonString(e.source()) +
@@ -124,6 +131,8 @@ void DumpCode(qm::viewer::CProject &project, int32_t position, int32_t prjType, 
         if (json || prjType != 2) fileTitle = Get(obj, "FileTitle").ToText();
     } catch (const Error &e) {
         error = e;
+    } catch (const std::bad_alloc &) {
+        error = OutOfMemory();
     }
     // The file list's line in file-name-only mode.
     const std::optional<Text> &line = prjType == 2 ? name : fileTitle;
@@ -141,10 +150,12 @@ void DumpCode(qm::viewer::CProject &project, int32_t position, int32_t prjType, 
         s += '\n';
     }
     if (!error) {
+        size_t recordStart = s.size(); // a record that fails half-written is taken back
         try {
             qm::com::Call(obj, "Analyze");
             const int32_t n = Get(obj, "ProceduresCount").ToLong();
             for (int32_t i = 1; i <= n; ++i) {
+                recordStart = s.size();
                 Ref<qm::com::Object> proc = Get(obj, "Procedures", {Variant(i)}).ToObject();
                 if (!json) {
                     WithText(Get(proc, "Name"), [&](const Text &t) {
@@ -174,6 +185,9 @@ void DumpCode(qm::viewer::CProject &project, int32_t position, int32_t prjType, 
             }
         } catch (const Error &e) {
             error = e;
+        } catch (const std::bad_alloc &) {
+            s.resize(recordStart);
+            error = OutOfMemory();
         }
     }
     if (json) {
@@ -228,6 +242,9 @@ qm::qmdump::TagModule ReadTags(qm::viewer::CProject &project, int32_t position, 
         }
     } catch (const Error &e) {
         out.Error(which, ErrorLine(e));
+    } catch (const std::bad_alloc &) {
+        m.procedures.clear();
+        out.Error(which, ErrorLine(OutOfMemory()));
     }
     return m;
 }
@@ -343,6 +360,13 @@ int main(int argc, char **argv) {
         std::fputs(kUsage, stderr);
         return kExitUsage;
     }
-    return Dump(qm::sys::FromNativePath(file),
-                json ? Form::Json : (ctags ? Form::Ctags : Form::Text), outFile);
+    try {
+        return Dump(qm::sys::FromNativePath(file),
+                    json ? Form::Json : (ctags ? Form::Ctags : Form::Text), outFile);
+    } catch (const std::bad_alloc &) {
+        // Memory ran out outside any one code's reading: a message, never an abort.
+        std::fflush(stdout);
+        std::fprintf(stderr, "qmdump: %s\n", ErrorLine(OutOfMemory()).c_str());
+        return kExitProjectError;
+    }
 }
