@@ -1,7 +1,15 @@
 #include "viewer/services/win_pos.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -202,6 +210,122 @@ TEST_F(WinPosTest, StoreThatCannotBeOpenedSavesNothingQuietly) {
     ASSERT_NO_THROW(CWinPos().RestoreForm(opening, kApp, kEntry));
     EXPECT_EQ(opening.normal, kDesign);
     EXPECT_TRUE(opening.log.empty());
+}
+
+// Runs `work` in a child process, which ends at once when the work is done or
+// when the work itself calls _exit (a program killed at that point).
+void InChild(const std::function<void()> &work) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        work();
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+std::vector<std::string> FolderEntries(const std::filesystem::path &folder) {
+    std::vector<std::string> names;
+    for (const auto &e : std::filesystem::directory_iterator(folder))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(WinPosTest, StoreThatIsNoRegularFileIsNeitherReadNorReplaced) {
+    std::filesystem::create_directories(config_.path() / "quillmap");
+    const std::string fifo = StoreFile().string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // Restoring and saving come back at once, the window left at its design place.
+    auto restore = std::async(std::launch::async, [] {
+        StandInForm opening;
+        CWinPos().RestoreForm(opening, kApp, kEntry);
+        return opening.normal;
+    });
+    if (restore.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+        ADD_FAILURE() << "restoring waits on the FIFO";
+        ::close(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK)); // lets it go
+    }
+    EXPECT_EQ(restore.get(), kDesign);
+    auto save = std::async(std::launch::async, [this] { CWinPos().SaveForm(form_, kApp, kEntry); });
+    if (save.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+        ADD_FAILURE() << "saving waits on the FIFO";
+        ::close(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK));
+    }
+    save.get();
+    struct stat st {};
+    ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)); // not replaced by a file
+
+    // A folder in the store's place: nothing read, nothing saved.
+    std::filesystem::remove(StoreFile());
+    std::filesystem::create_directories(StoreFile() / "inside");
+    StandInForm opening;
+    CWinPos().RestoreForm(opening, kApp, kEntry);
+    EXPECT_EQ(opening.normal, kDesign);
+    CWinPos().SaveForm(form_, kApp, kEntry);
+    EXPECT_TRUE(std::filesystem::is_directory(StoreFile() / "inside"));
+}
+
+TEST_F(WinPosTest, TwoProgramsSavingAtOnceKeepEachOthersValues) {
+    config_.Write("quillmap/registry.ini", "; kept\nSOFTWARE\\ZRN\\Third\\WindowState=1\n");
+    constexpr int kSaves = 80;
+    auto writer = [](const char *app) {
+        return [app] {
+            const com::Text base = u"ZRN\\" + com::FromUtf8(app) + u"\\";
+            for (int i = 0; i < kSaves; ++i) {
+                auto store = KeyStore::OpenOrCreate();
+                const com::Text n = com::FromUtf8(std::to_string(i));
+                if (!store || !store->SetValues({{base + u"A", n}, {base + u"B", n}})) _exit(1);
+            }
+        };
+    };
+    const pid_t first = fork();
+    ASSERT_GE(first, 0);
+    if (first == 0) {
+        writer("First")();
+        _exit(0);
+    }
+    InChild(writer("Second"));
+    int status = 0;
+    ASSERT_EQ(waitpid(first, &status, 0), first);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    const std::string last = std::to_string(kSaves - 1);
+    for (std::u16string_view key :
+         {u"ZRN\\First\\A", u"ZRN\\First\\B", u"ZRN\\Second\\A", u"ZRN\\Second\\B"})
+        EXPECT_EQ(Stored(key), com::FromUtf8(last)) << com::ToUtf8(key);
+    EXPECT_EQ(Stored(u"ZRN\\Third\\WindowState"), u"1");
+    const std::string text = testing::ReadAll(StoreFile());
+    EXPECT_EQ(text.find("; kept\n"), 0u);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 6); // no line twice, none lost
+    EXPECT_EQ(FolderEntries(config_.path() / "quillmap"),
+              (std::vector<std::string>{"registry.ini", "registry.ini.lock"}));
+}
+
+TEST_F(WinPosTest, SaveCutShortKeepsTheStoreAsItWas) {
+    Store("100 200 300 400", "0");
+    const std::string before = testing::ReadAll(StoreFile());
+    // Killed after the state is read, while the normal bounds are being taken.
+    class KilledForm : public StandInForm {
+    public:
+        float Height() const override { _exit(0); }
+    };
+    InChild([] {
+        KilledForm closing;
+        closing.state = 2;
+        CWinPos().SaveForm(closing, kApp, kEntry);
+    });
+    EXPECT_EQ(testing::ReadAll(StoreFile()), before);
+
+    // A temporary file left by a save killed before its rename goes at the next save.
+    config_.Write("quillmap/registry.ini.new-a1B2c3", "SOFTWARE\\ZRN\\Quill");
+    CWinPos().SaveForm(form_, kApp, kEntry);
+    EXPECT_EQ(FolderEntries(config_.path() / "quillmap"),
+              (std::vector<std::string>{"registry.ini", "registry.ini.lock"}));
+    EXPECT_EQ(Stored(kPositionKey), u"1416 1428 9348 6624");
 }
 
 TEST_F(WinPosTest, NoHomeAtAllSavesNothing) {

@@ -9,10 +9,14 @@
 // without regard to ASCII case, as registry keys are. The value is everything after
 // the first "=", kept exactly. Blank lines and lines starting with ";" or "#" are
 // ignored and kept when the file is rewritten. A key cannot hold "=" and neither
-// part can hold a line break.
+// part can hold a line break. Only a regular file is read. Saves lock the file
+// "registry.ini.lock" beside it and replace the store by renaming a flushed
+// temporary file "registry.ini.new-XXXXXX" over it.
 
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/com/text.h"
 
@@ -34,6 +38,10 @@ public:
     std::optional<com::Text> QueryValue(com::TextView subKey, size_t bufferChars) const;
     // Writes (creating) the value; false when the file cannot be written.
     bool SetValue(com::TextView subKey, com::TextView value);
+    // Writes all the values in one replacement of the file, or none of them. Saves
+    // of other programs at the same time wait for each other, and each keeps the
+    // values the other wrote.
+    bool SetValues(std::initializer_list<std::pair<com::TextView, com::TextView>> values);
 
 private:
     explicit KeyStore(std::string file) : file_(std::move(file)) {}

@@ -123,22 +123,20 @@ Text LongText(int32_t value) {
 
 void CWinPos::SaveForm(IWinPosForm &CurForm, TextView AppName, TextView Entry) {
     (void)Entry;
-    const Text stateKey = StateKey(AppName);
     const int32_t state = CurForm.WindowState();
     const Text stateText = LongText(state);
 
     std::optional<KeyStore> store = KeyStore::OpenOrCreate();
     if (!store) return;
-    store->SetValue(stateKey, stateText); // as the registry write, its outcome is not examined
 
     // The bounds of the normal window are the ones to keep.
     if (state != 0) CurForm.SetWindowState(0);
 
     const Text position = SingleText(CurForm.Left()) + u" " + SingleText(CurForm.Top()) + u" " +
                           SingleText(CurForm.Width()) + u" " + SingleText(CurForm.Height());
-    store = KeyStore::OpenOrCreate();
-    if (!store) return;
-    store->SetValue(PositionKey(AppName), position);
+    // One write for both: a save cut short never keeps a state without its bounds.
+    // As the registry writes, its outcome is not examined.
+    store->SetValues({{StateKey(AppName), stateText}, {PositionKey(AppName), position}});
 }
 
 void CWinPos::RestoreForm(IWinPosForm &CurForm, TextView AppName, TextView Entry) {
