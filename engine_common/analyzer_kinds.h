@@ -47,7 +47,7 @@ struct AnalyzerKind {
     bool pathAndTitlePublic;         // lngGetPathAndTitle callable by name
     std::array<AnalyzerMember, 10> members;
     uint8_t memberCount;
-    // A file with a NUL byte is refused with kErrBinaryFile instead of being cut.
+    // A file with a NUL byte is refused with kErrFileFormat instead of being cut.
     bool refusesBinary = false;
 };
 

@@ -105,7 +105,7 @@ void ModuleAnalyzer::ReadModule() {
     const std::string bytes =
         sys::ReadFileBytes(fileName_, ErrorSource(kind_.tag, "ReadModule"), kMaxModuleFileBytes);
     if (kind_.refusesBinary && bytes.find('\0') != std::string::npos)
-        com::Raise(kErrBinaryFile, ErrorSource(kind_.tag, "Analyze"), Text(kBinaryFileText));
+        com::Raise(kErrFileFormat, ErrorSource(kind_.tag, "Analyze"), Text(kBinaryFileText));
     CutModuleBytes(bytes, kind_, ErrorSource(kind_.tag, "Analyze"),
                    [this](Text name, int32_t type, bool isStatic, Text text, RecordPlace place) {
                        auto record = com::MakeRef<CProcedure>();

@@ -16,8 +16,8 @@ using com::TextView;
 inline constexpr int32_t kErrNoFile = com::kUserErrorBase + 513;
 inline constexpr int32_t kErrEmptyReverse = com::kUserErrorBase + 514;
 inline constexpr TextView kEmptyReverseText = u"逆転させたい文字列が指定されていません。";
-// A module file that is not text (the standard "invalid file format" number).
-inline constexpr int32_t kErrBinaryFile = 321;
+// A file not in the form expected (the standard "invalid file format" number).
+inline constexpr int32_t kErrFileFormat = 321;
 inline constexpr TextView kBinaryFileText =
     u"バイナリ形式のファイルです。テキスト形式で保存されたコードだけを読めます。";
 

@@ -16,13 +16,16 @@ struct FileFamily {
 
 constexpr TextView kVbp[] = {u"vbp"};
 constexpr TextView kMak[] = {u"mak"};
+constexpr TextView kVbg[] = {u"vbg"};
 constexpr TextView kBiff[] = {u"xls", u"xla", u"xlt"};
 constexpr TextView kPackage[] = {u"xlsm", u"xlam", u"xltm", u"xlsb"};
 
-// VB4 projects, VB2 projects, Excel 97-2003 workbooks, Office 2007+ macro workbooks.
+// VB4 projects, VB2 projects, VB5/VB6 project groups, Excel 97-2003 workbooks, Office 2007+ macro
+// workbooks.
 constexpr FileFamily kFamilies[] = {
     {u"Visual Basic 4.0 ﾌﾟﾛｼﾞｪｸﾄ", kVbp, kVbProject},
     {u"Visual Basic 2.0 ﾌﾟﾛｼﾞｪｸﾄ", kMak, kVbProject},
+    {u"Visual Basic ﾌﾟﾛｼﾞｪｸﾄ ｸﾞﾙｰﾌﾟ", kVbg, kVbGroup},
     {u"Microsoft Excel ﾌﾞｯｸ", kBiff, kWorkbook},
     {u"Microsoft Excel ﾏｸﾛ有効ﾌﾞｯｸ", kPackage, kWorkbook},
 };
@@ -66,6 +69,7 @@ int32_t ProjectTypeOf(TextView fileName) {
     // The last three characters, whatever stands before them ("project.vbp", "oldxls").
     const TextView tail = TextView(name).substr(name.size() > 3 ? name.size() - 3 : 0);
     if (tail == u"mak" || tail == u"vbp") return kVbProject;
+    if (tail == u"vbg") return kVbGroup;
     if (tail == u"xls") return kWorkbook;
     return 0;
 }

@@ -9,9 +9,9 @@
 
 namespace qm::viewer {
 
-inline constexpr int32_t kVbProject = 1, kWorkbook = 2;
+inline constexpr int32_t kVbProject = 1, kWorkbook = 2, kVbGroup = 3;
 
-// The project type (kVbProject, kWorkbook) for a file name's ending, in any
+// The project type (kVbProject, kWorkbook, kVbGroup) for a file name's ending, in any
 // letter case; 0 when no engine reads it. The ending is what follows the last
 // ".", or else, as the viewer always did, the last three characters.
 int32_t ProjectTypeOf(com::TextView fileName);

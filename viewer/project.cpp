@@ -38,7 +38,7 @@ sys::ReversalError ReversalErrorFor(int32_t runMode) {
 
 std::span<const com::Member<CProject>> CProject::Members() {
     using M = com::Member<CProject>;
-    static const std::array<M, 9> kMembers{{
+    static const std::array<M, 12> kMembers{{
         {"Analyze", CallKind::Method,
          [](CProject &p, Args &) -> Variant {
              p.Analyze();
@@ -63,6 +63,16 @@ std::span<const com::Member<CProject>> CProject::Members() {
          [](CProject &p, Args &) -> Variant { return Variant(p.IsInit()); }},
         {"PrjType", CallKind::PropertyGet,
          [](CProject &p, Args &) -> Variant { return Variant(p.PrjType()); }},
+        {"ProjectsCount", CallKind::PropertyGet,
+         [](CProject &p, Args &) -> Variant { return Variant(p.ProjectsCount()); }},
+        {"Projects", CallKind::PropertyGet,
+         [](CProject &p, Args &a) -> Variant {
+             return Variant(p.Projects(a.Need(0, "varIdx").ToLong()));
+         }},
+        {"CodeProject", CallKind::PropertyGet,
+         [](CProject &p, Args &a) -> Variant {
+             return Variant(p.CodeProject(a.Need(0, "varIdx").ToLong()));
+         }},
     }};
     return kMembers;
 }
@@ -91,6 +101,10 @@ void CProject::RunEngine() {
     case kVbProject:
         lngPrjType_ = kVbProject;
         objEngine_ = com::CreateObject(com::clsid::kVBProject);
+        break;
+    case kVbGroup:
+        lngPrjType_ = kVbGroup;
+        objEngine_ = com::CreateObject(com::clsid::kVBGroup);
         break;
     case kWorkbook:
         lngPrjType_ = kWorkbook;
@@ -124,6 +138,28 @@ com::Ref<com::Object> CProject::Codes(const Variant &varIdx) {
 
 int32_t CProject::CodesCount() {
     return com::Get(objEngine_, "CodesCount").ToLong();
+}
+
+int32_t CProject::ProjectsCount() {
+    if (lngPrjType_ != kVbGroup) return 0;
+    return com::Get(objEngine_, "ProjectsCount").ToLong();
+}
+
+com::Ref<com::Object> CProject::Projects(int32_t position) {
+    return com::Get(objEngine_, "Projects", Args{Variant(position)}).object();
+}
+
+std::optional<com::Error> CProject::ProjectError(int32_t position) {
+    const Args at{Variant(position)};
+    const int32_t number = com::Get(objEngine_, "ProjectErrorNumber", at).ToLong();
+    if (number == 0) return std::nullopt;
+    return com::Error(number, com::Get(objEngine_, "ProjectErrorSource", at).ToText(),
+                      com::Get(objEngine_, "ProjectErrorDescription", at).ToText());
+}
+
+int32_t CProject::CodeProject(int32_t codePosition) {
+    if (lngPrjType_ != kVbGroup) return 0;
+    return com::Get(objEngine_, "CodeProject", Args{Variant(codePosition)}).ToLong();
 }
 
 } // namespace qm::viewer

@@ -3,9 +3,11 @@
 // the file name's ending, creates it by class id and reaches it only by member name.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "platform/com/dispatch.h"
+#include "platform/com/error.h"
 #include "platform/com/message.h"
 #include "platform/com/variant.h"
 
@@ -31,7 +33,15 @@ public:
     const com::Text &FilePath() const { return strFilePath_; }
     const com::Text &FileTitle() const { return strFileTitle_; }
     bool IsInit() const { return bolInit_; }
+    // 1 VB project, 2 workbook, 3 project group.
     int32_t PrjType() const { return lngPrjType_; }
+
+    // The member projects of a group (none for the other kinds), 1-based, and
+    // the member that code `varIdx` belongs to.
+    int32_t ProjectsCount();
+    com::Ref<com::Object> Projects(int32_t position);
+    std::optional<com::Error> ProjectError(int32_t position);
+    int32_t CodeProject(int32_t codePosition);
 
 private:
     void RunEngine();

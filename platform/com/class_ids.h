@@ -6,6 +6,7 @@
 namespace qm::com::clsid {
 
 inline constexpr std::string_view kVBProject = "{5A454C01-5642-4F50-524A-000000000001}";
+inline constexpr std::string_view kVBGroup = "{5A454C01-5642-4F50-524A-000000000002}";
 inline constexpr std::string_view kExcelProject = "{5A454C02-4558-4345-4C50-000000000001}";
 inline constexpr std::string_view kExcelApplication = "{00024500-0000-0000-C000-000000000046}";
 

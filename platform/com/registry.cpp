@@ -19,6 +19,7 @@ struct Registry {
     std::mutex lock;
     std::vector<ClassEntry> classes{
         {std::string(clsid::kVBProject), "Zel_VB.CVBProject", std::string(clsid::kVBServerFile)},
+        {std::string(clsid::kVBGroup), "Zel_VB.CVBGroup", std::string(clsid::kVBServerFile)},
         {std::string(clsid::kExcelProject), "Zel_Excel.CExcelProject",
          std::string(clsid::kExcelServerFile)},
         {std::string(clsid::kExcelApplication), std::string(clsid::kExcelProgId),

@@ -539,14 +539,14 @@ void MainWindowTest::openDialogSettingsCancelAndFolder() {
     w_->mnuFileOpen_Click(); // cancelled
     QCOMPARE(openSettings_.size(), size_t{1});
     const FileDialogSettings &s = openSettings_.front();
-    QCOMPARE(
-        s.filters,
-        QStringList({"すべての対応ファイル (*.vbp *.mak *.xls *.xla *.xlt *.xlsm *.xlam *.xltm "
-                     "*.xlsb)",
-                     "Visual Basic 4.0 ﾌﾟﾛｼﾞｪｸﾄ (*.vbp)", "Visual Basic 2.0 ﾌﾟﾛｼﾞｪｸﾄ (*.mak)",
-                     "Microsoft Excel ﾌﾞｯｸ (*.xls *.xla *.xlt)",
-                     "Microsoft Excel ﾏｸﾛ有効ﾌﾞｯｸ (*.xlsm *.xlam *.xltm *.xlsb)",
-                     "すべてのファイル (*)"}));
+    QCOMPARE(s.filters,
+             QStringList({"すべての対応ファイル (*.vbp *.mak *.vbg *.xls *.xla *.xlt *.xlsm *.xlam "
+                          "*.xltm *.xlsb)",
+                          "Visual Basic 4.0 ﾌﾟﾛｼﾞｪｸﾄ (*.vbp)", "Visual Basic 2.0 ﾌﾟﾛｼﾞｪｸﾄ (*.mak)",
+                          "Visual Basic ﾌﾟﾛｼﾞｪｸﾄ ｸﾞﾙｰﾌﾟ (*.vbg)",
+                          "Microsoft Excel ﾌﾞｯｸ (*.xls *.xla *.xlt)",
+                          "Microsoft Excel ﾏｸﾛ有効ﾌﾞｯｸ (*.xlsm *.xlam *.xltm *.xlsb)",
+                          "すべてのファイル (*)"}));
     QCOMPARE(s.filterIndex, 0);
     QCOMPARE(s.title, QStringLiteral("ファイルを開く"));
     // An initial name would hide what the first filter shows.

@@ -395,6 +395,52 @@ TEST_F(QmdumpTest, ProjectLevelFailuresAndMissingFiles) {
     EXPECT_EQ(Qmdump({"--bogus", "x.vbp"}).exitCode, 2);
 }
 
+// A group lists each member as qmdump lists that project alone; the missing
+// member carries its error in its place.
+TEST_F(QmdumpTest, GroupListsEveryMemberProject) {
+    const QString vb6 = QStringLiteral(QM_SOURCE_DIR "/tests/data/engine_vb/vb6");
+    Outcome r = Qmdump({"--json", vb6 + "/Group.vbg"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QJsonObject group = Json(r);
+    EXPECT_EQ(group["file"].toString(), QFileInfo(vb6 + "/Group.vbg").canonicalFilePath());
+    EXPECT_EQ(group["prjType"].toInt(), 3);
+    EXPECT_FALSE(group.contains("codes"));
+    QJsonArray projects = group["projects"].toArray();
+    ASSERT_EQ(projects.size(), 3);
+    int i = 0;
+    for (const char *alone : {"/App/App.vbp", "/Meter/Meter.vbp"}) {
+        SCOPED_TRACE(alone);
+        QJsonObject single = Json(Qmdump({"--json", vb6 + alone}));
+        EXPECT_EQ(single["codes"].toArray().isEmpty(), false);
+        EXPECT_EQ(projects[i++].toObject(), single);
+    }
+    QJsonObject gone = projects[2].toObject();
+    EXPECT_TRUE(gone["file"].toString().endsWith("/Gone/Gone.vbp"))
+        << gone["file"].toString().toStdString();
+    EXPECT_EQ(gone["error"].toObject()["number"].toInteger(), -2147220991);
+    EXPECT_FALSE(gone.contains("codes"));
+
+    Outcome text = Qmdump({vb6 + "/Group.vbg"});
+    ASSERT_EQ(text.exitCode, 0);
+    const QList<QByteArray> lines = text.out.split('\n');
+    EXPECT_EQ(lines.first(), "[App.vbp]");
+    EXPECT_TRUE(lines.contains("[Meter.vbp]"));
+    EXPECT_EQ(lines[lines.size() - 2], "[Gone.vbp]");
+    EXPECT_EQ(lines[lines.indexOf("[Meter.vbp]") + 1], "ctlMeter.ctl");
+    EXPECT_TRUE(text.err.contains("Gone.vbp")) << text.err.toStdString();
+
+    // A file that is not a group is refused as a whole.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile bad(dir.filePath("bad.vbg"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("Project=App.vbp\r\n");
+    bad.close();
+    Outcome refused = Qmdump({"--json", dir.filePath("bad.vbg")});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(Json(refused)["error"].toObject()["number"].toInt(), 321);
+}
+
 #ifdef QM_HAVE_XLS_WRITER
 TEST_F(QmdumpTest, WorkbookListsModuleSheetsByName) {
     for (const char *lib : {"/libZel_Excel.so", "/libQmExcelApp.so"})

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <new>
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@
 #include "tools/qmdump/ctags.h"
 #include "tools/qmdump/json_text.h"
 #include "viewer/file_helpers.h"
+#include "viewer/file_kinds.h"
 #include "viewer/project.h"
 
 namespace {
@@ -32,8 +34,9 @@ constexpr int kExitOk = 0, kExitProjectError = 1, kExitUsage = 2, kExitNoFile = 
 
 constexpr const char *kUsage =
     "usage: qmdump [--json | --ctags [-o TAGS]] [--codepage N] FILE\n"
-    "  FILE is a VB project (.vbp, .mak) or a workbook (.xls, .xla, .xlt, .xlsm, .xlam,\n"
-    "  .xltm, .xlsb). Prints each code and, indented, its procedures;\n"
+    "  FILE is a VB project (.vbp, .mak), a project group (.vbg) or a workbook (.xls,\n"
+    "  .xla, .xlt, .xlsm, .xlam, .xltm, .xlsb). Prints each code and, indented, its\n"
+    "  procedures (a group: each project under a line \"[project file]\");\n"
     "  --json prints one JSON object with every procedure's kind and text instead;\n"
     "  --ctags writes a tags file for editors (Universal Ctags format) to TAGS or\n"
     "  standard output, its file names relative to the tags file's folder.\n"
@@ -115,17 +118,19 @@ template <class Use> void WithText(const qm::com::Variant &v, Use use) {
         use(v.ToText());
 }
 
+// The code at a 1-based position: of the opened project, or of one member of a group.
+using CodeAt = std::function<Ref<qm::com::Object>(int32_t)>;
+
 // Reads and writes one code as the file list and the procedure list read it,
 // record by record. A failure keeps what was read before it. The text form
 // reads only what it prints: the list line and the procedures' names.
-void DumpCode(qm::viewer::CProject &project, int32_t position, int32_t prjType, bool json,
-              Output &out) {
+void DumpCode(const CodeAt &codeAt, int32_t position, int32_t prjType, bool json, Output &out) {
     using qm::com::Get;
     std::optional<Text> name, fileName, fileTitle;
     std::optional<Error> error;
     Ref<qm::com::Object> obj;
     try {
-        obj = project.Codes(Variant(position));
+        obj = codeAt(position);
         if (json || prjType == 2) name = Get(obj, "Name").ToText();
         if (json) fileName = Get(obj, "FileName").ToText();
         if (json || prjType != 2) fileTitle = Get(obj, "FileTitle").ToText();
@@ -199,6 +204,38 @@ void DumpCode(qm::viewer::CProject &project, int32_t position, int32_t prjType, 
     }
 }
 
+// A group: each member as qmdump gives it alone, under a line naming it in the
+// text form, or as the JSON object of that project alone.
+void DumpGroup(qm::viewer::CProject &group, const Text &file, bool json, Output &out) {
+    using qm::com::Get;
+    if (json) out.Put("{\"file\": " + JsonString(file) + ", \"prjType\": 3, \"projects\": [");
+    const int32_t n = group.ProjectsCount();
+    for (int32_t p = 1; p <= n; ++p) {
+        Ref<qm::com::Object> member = group.Projects(p);
+        const Text name = Get(member, "FileName").ToText();
+        if (json && p > 1) out.Put(", ");
+        if (!json) out.Put("[" + qm::com::ToUtf8(Get(member, "FileTitle").ToText()) + "]\n");
+        if (const std::optional<Error> e = group.ProjectError(p)) {
+            if (json)
+                out.Put("{\"file\": " + JsonString(name) + ", \"error\": " + ErrorJson(*e) + "}");
+            else
+                out.Error(qm::com::ToUtf8(name), ErrorLine(*e));
+            continue;
+        }
+        const CodeAt codeAt = [&](int32_t i) {
+            return Get(member, "Codes", {Variant(i)}).object();
+        };
+        const int32_t count = Get(member, "CodesCount").ToLong();
+        if (json) out.Put("{\"file\": " + JsonString(name) + ", \"prjType\": 1, \"codes\": [");
+        for (int32_t i = 1; i <= count; ++i) {
+            if (json && i > 1) out.Put(", ");
+            DumpCode(codeAt, i, 1, json, out);
+        }
+        if (json) out.Put("]}");
+    }
+    if (json) out.Put("]}\n");
+}
+
 // The Excel engine exports module sheets into the work folder, which the viewer's
 // start makes. qmdump makes it too but never empties it: a running viewer may
 // still read its exports there later.
@@ -213,13 +250,13 @@ enum class Form { Text, Json, Ctags };
 // One code's procedures for the tags file. The module is named by its sheet in
 // a workbook and by its file's title without the ending in a VB project; its
 // file relative to the tags file's folder.
-qm::qmdump::TagModule ReadTags(qm::viewer::CProject &project, int32_t position, int32_t prjType,
+qm::qmdump::TagModule ReadTags(const CodeAt &codeAt, int32_t position, int32_t prjType,
                                const std::filesystem::path &tagsFolder, Output &out) {
     using qm::com::Get;
     qm::qmdump::TagModule m;
     std::string which = "code " + std::to_string(position);
     try {
-        Ref<qm::com::Object> obj = project.Codes(Variant(position));
+        Ref<qm::com::Object> obj = codeAt(position);
         const Text fileName = Get(obj, "FileName").ToText();
         if (prjType == 2) {
             m.module = Get(obj, "Name").ToText();
@@ -300,14 +337,21 @@ int Dump(const Text &argument, Form form, const char *outFile) {
     }
 
     Output out;
+    const CodeAt codeAt = [&](int32_t i) { return project->Codes(Variant(i)); };
     if (form == Form::Ctags) {
         std::vector<qm::qmdump::TagModule> tags;
         for (int32_t i = 1; i <= count; ++i)
-            tags.push_back(ReadTags(*project, i, prjType, tagsFolder, out));
+            tags.push_back(ReadTags(codeAt, i, prjType, tagsFolder, out));
         const std::string file = qm::qmdump::CtagsFile(tags);
         qm::com::SetMessageService(nullptr);
         if (outFile) return WriteTags(file, tagsFile) ? kExitOk : kExitProjectError;
         out.Put(file);
+        return kExitOk;
+    }
+    if (prjType == qm::viewer::kVbGroup) {
+        DumpGroup(*project, full, json, out);
+        out.Flush();
+        qm::com::SetMessageService(nullptr);
         return kExitOk;
     }
     if (json)
@@ -315,7 +359,7 @@ int Dump(const Text &argument, Form form, const char *outFile) {
                 ", \"codes\": [");
     for (int32_t i = 1; i <= count; ++i) {
         if (json && i > 1) out.Put(", ");
-        DumpCode(*project, i, prjType, json, out);
+        DumpCode(codeAt, i, prjType, json, out);
     }
     if (json) out.Put("]}\n");
     out.Flush();
