@@ -11,6 +11,7 @@
 #include "platform/com/message.h"
 #include "platform/system/files.h"
 #include "platform/system/folders.h"
+#include "viewer/qm_application.h"
 #include "viewer/qt_message_box.h"
 #include "viewer/startup.h"
 
@@ -29,7 +30,7 @@ std::vector<qm::com::Text> Arguments(int argc, char **argv) {
 } // namespace
 
 int main(int argc, char **argv) {
-    QApplication app(argc, argv);
+    qm::viewer::QmApplication app(argc, argv);
     qm::viewer::QtMessageService messages;
     qm::com::SetMessageService(&messages);
 

@@ -1,0 +1,21 @@
+#include "viewer/qm_application.h"
+
+#include <new>
+
+#include "platform/com/error.h"
+#include "platform/com/message.h"
+
+namespace qm::viewer {
+
+bool QmApplication::notify(QObject *receiver, QEvent *event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::bad_alloc &) {
+        // What the failed work held is freed by now, so the message can be shown.
+        com::ShowMessage(com::StdDescription(com::err::kOutOfMemory), u"Quill Map",
+                         com::msg::kOkOnly | com::msg::kCritical);
+        return false;
+    }
+}
+
+} // namespace qm::viewer
