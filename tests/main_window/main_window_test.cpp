@@ -131,6 +131,8 @@ private slots:
     void closingAsksWhileVisibleAndSavesThePosition();
     void storedBoundsBeyondTheIntegerRange();
     void messageBoxesBelongOverTheWindow();
+    void everyCommandHasItsGuardAndHourglass();
+    void emptyPanesDisableTheCommandsThatNeedThem();
     void projectsTakeTheWindowsRunModeAndMessages();
     void windowNeverShrinksBelowItsMinimum();
     void listScrollsAsFarAsItsWidestLine();
@@ -536,7 +538,7 @@ void MainWindowTest::errorsWhileFillingTheLists() {
 
 void MainWindowTest::openDialogSettingsCancelAndFolder() {
     const QString before = QDir::currentPath();
-    w_->mnuFileOpen_Click(); // cancelled
+    w_->RunCommand(Cmd::FileOpen); // cancelled
     QCOMPARE(openSettings_.size(), size_t{1});
     const FileDialogSettings &s = openSettings_.front();
     QCOMPARE(s.filters,
@@ -569,7 +571,7 @@ void MainWindowTest::exportWritesAnsiTextWithOneMoreLineEnd() {
     QTemporaryDir dir;
     saveTo_ = dir.filePath("out.txt");
 
-    w_->mnuFileListUpToFile_Click();
+    w_->RunCommand(Cmd::FileListToFile);
     QCOMPARE(ReadAll(saveTo_), std::string("a.bas\r\nb.bas\r\nc.bas\r\n\r\n"));
     const FileDialogSettings &s = saveSettings_.back();
     QCOMPARE(s.filters, QStringList({"テキストファイル (*.txt)", "すべてのファイル (*.*)"}));
@@ -578,7 +580,7 @@ void MainWindowTest::exportWritesAnsiTextWithOneMoreLineEnd() {
     QCOMPARE(s.initialName, QStringLiteral("*.txt"));
 
     Select(w_->lstFileList(), QStringLiteral("b.bas"));
-    w_->mnuFunctionListUpToFile_Click();
+    w_->RunCommand(Cmd::ProcListToFile);
     std::string expected = "b.bas\r\n";
     for (const QString &line : w_->lstFunctionList()->Lines())
         expected += "    " + line.toStdString() + "\r\n";
@@ -586,7 +588,7 @@ void MainWindowTest::exportWritesAnsiTextWithOneMoreLineEnd() {
 
     // The text pane in the ANSI code page; a selection alone when there is one.
     Select(w_->lstFunctionList(), QStringLiteral("Zeta"));
-    w_->mnuFunctionContentsUpToFile_Click();
+    w_->RunCommand(Cmd::TextToFile);
     const std::string whole = ReadAll(saveTo_);
     QCOMPARE(whole, sys::EncodeAnsi(w_->TextPaneText()) + "\r\n");
     QVERIFY(whole.find("' \x93\xfa\x96\x7b\x8c\xea\r\n") !=
@@ -595,20 +597,20 @@ void MainWindowTest::exportWritesAnsiTextWithOneMoreLineEnd() {
     c.movePosition(QTextCursor::Start);
     c.movePosition(QTextCursor::Down, QTextCursor::KeepAnchor, 2);
     w_->txtFunction()->setTextCursor(c);
-    w_->mnuFunctionContentsUpToFile_Click();
+    w_->RunCommand(Cmd::TextToFile);
     const std::string firstTwo = whole.substr(0, whole.find("\r\n", whole.find("\r\n") + 2) + 2);
     QCOMPARE(ReadAll(saveTo_), firstTwo + "\r\n");
-    w_->mnuFunctionContentsUpToClipBoard_Click();
+    w_->RunCommand(Cmd::TextToClip);
     QCOMPARE(QApplication::clipboard()->text(), ToQString(sys::DecodeAnsi(firstTwo)));
 
     // Cancelled: nothing written. A file that cannot be written: a message, nothing else lost.
     QFile::remove(saveTo_);
     saveTo_.clear();
-    w_->mnuFileListUpToFile_Click();
+    w_->RunCommand(Cmd::FileListToFile);
     QVERIFY(!QFile::exists(dir.filePath("out.txt")));
     QVERIFY(messages_.shown.empty() || !LastMessage().contains(QStringLiteral("書き込めません")));
     saveTo_ = dir.filePath("no/such/folder/out.txt");
-    w_->mnuFileListUpToFile_Click();
+    w_->RunCommand(Cmd::FileListToFile);
     QVERIFY(LastMessage().startsWith(QStringLiteral("ファイルに書き込めませんでした。")));
     QVERIFY(LastMessage().contains(QStringLiteral("out.txt")));
     QCOMPARE(w_->lstFileList()->count(), 3);
@@ -623,20 +625,20 @@ void MainWindowTest::currentPaneCommandsFollowTheCurrentPane() {
     // No pane current: export and copy do nothing.
     w_->picFrame_Click();
     QCOMPARE(w_->ctlActive(), Pane::None);
-    w_->mnuExport_Click();
-    w_->mnuCopyToClipboard_Click();
+    w_->RunCommand(Cmd::Export);
+    w_->RunCommand(Cmd::CopyToClipboard);
     QVERIFY(saveSettings_.empty());
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("kept"));
 
     // The procedure list current and empty: export does nothing although the menu allows it.
     w_->lstFunctionList()->setFocus();
     QCOMPARE(w_->ctlActive(), Pane::ProcList);
-    w_->mnuExport_Click();
+    w_->RunCommand(Cmd::Export);
     QVERIFY(saveSettings_.empty());
 
     w_->lstFileList()->setFocus();
     QCOMPARE(w_->ctlActive(), Pane::FileList);
-    w_->mnuCopyToClipboard_Click();
+    w_->RunCommand(Cmd::CopyToClipboard);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("a.bas\r\nb.bas\r\nc.bas\r\n"));
     w_->tbrFile_ButtonClick(u"save"); // the toolbar's save is the File menu's export
     QCOMPARE(ReadAll(saveTo_), std::string("a.bas\r\nb.bas\r\nc.bas\r\n\r\n"));
@@ -645,9 +647,9 @@ void MainWindowTest::currentPaneCommandsFollowTheCurrentPane() {
     w_->picSplit1_Click();
     QCOMPARE(w_->ctlActive(), Pane::None);
     QApplication::clipboard()->setText(QStringLiteral("kept"));
-    w_->mnuCopyToClipboard_Click();
+    w_->RunCommand(Cmd::CopyToClipboard);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("kept"));
-    w_->mnuFileListUpToClipBoard_Click();
+    w_->RunCommand(Cmd::FileListToClip);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("a.bas\r\nb.bas\r\nc.bas\r\n"));
 }
 
@@ -727,7 +729,7 @@ void MainWindowTest::printing() {
     w_->txtFunction()->setTextCursor(c);
     w_->txtFunction()->setFocus();
     messages_.shown.clear();
-    w_->mnuPrint_Click();
+    w_->RunCommand(Cmd::Print);
     QDir::setCurrent(before);
 
     if (printedName.isEmpty()) {
@@ -836,7 +838,7 @@ void MainWindowTest::fontDialogPresetCancelAndChoice() {
     f.setItalic(true);
     w_->lstFunctionList()->setFont(f);
     const QFont before = w_->lstFunctionList()->font();
-    w_->mnuFunctionListFontPopup_Click();
+    w_->RunCommand(Cmd::ProcListFont);
     QCOMPARE(fontPresets_.size(), size_t{1});
     QVERIFY(fontPresets_.back().italic);
     QCOMPARE(fontPresets_.back().size, static_cast<float>(before.pointSizeF()));
@@ -851,7 +853,7 @@ void MainWindowTest::fontDialogPresetCancelAndChoice() {
     choice.color = QColor(0x80, 0, 0);
     fontAnswer_ = choice;
     const QFont textBefore = w_->txtFunction()->font();
-    w_->mnuFunctionListFontPopup_Click();
+    w_->RunCommand(Cmd::ProcListFont);
     const QFont after = w_->lstFunctionList()->font();
     QCOMPARE(after.family(), QStringLiteral("DejaVu Sans"));
     QCOMPARE(after.pointSizeF(), 16.0);
@@ -863,7 +865,7 @@ void MainWindowTest::fontDialogPresetCancelAndChoice() {
     QCOMPARE(w_->FontMemory().For(Pane::ProcList)->size, 2);
 
     // View, Font acts on the current pane.
-    w_->mnuFont_Click();
+    w_->RunCommand(Cmd::Font);
     QCOMPARE(fontPresets_.size(), size_t{3});
     QCOMPARE(w_->txtFunction()->font().family(), QStringLiteral("DejaVu Sans"));
 }
@@ -1045,7 +1047,7 @@ void MainWindowTest::textPanePopupComesBeforeTheFocus() {
     bool menuUp = false, focusedWhileUp = true;
     QTimer::singleShot(50, this, [&] {
         QWidget *popup = QApplication::activePopupWidget();
-        menuUp = popup == w_->mnuFunctionContentsPopup();
+        menuUp = popup == w_->Menu(MenuId::TextPopup);
         focusedWhileUp = w_->ctlActive() == Pane::Text;
         if (popup) popup->close();
     });
@@ -1067,7 +1069,7 @@ void MainWindowTest::listPopupsLeaveTheSelection() {
     QTest::mousePress(
         w_->lstFileList()->viewport(), Qt::RightButton, {},
         w_->lstFileList()->RowRect(Row(w_->lstFileList(), QStringLiteral("c.bas"))).center());
-    QCOMPARE(menu, static_cast<QWidget *>(w_->mnuFilePopup()));
+    QCOMPARE(menu, static_cast<QWidget *>(w_->Menu(MenuId::FilePopup)));
     QCOMPARE(w_->lstFileList()->ListIndex(), Row(w_->lstFileList(), QStringLiteral("b.bas")));
 }
 
@@ -1156,6 +1158,55 @@ void MainWindowTest::messageBoxesBelongOverTheWindow() {
     QCOMPARE(MessageOwner(), nullptr);
 }
 
+// Walks the command table: each row's item sits in its menu and starts that row; a
+// second click while it runs starts it again only where the row has no guard; the
+// hourglass shows exactly for the rows that ask for it and is gone afterwards.
+void MainWindowTest::everyCommandHasItsGuardAndHourglass() {
+    size_t index = 0;
+    for (const CommandRow &row : FrmViewFunction::CommandTable()) {
+        const QString name = QString::fromLatin1(row.name.data(), qsizetype(row.name.size()));
+        QCOMPARE(static_cast<size_t>(row.id), index++); // the table is indexed by id
+        QAction *item = w_->CommandAction(row.id);
+        QVERIFY2(item && item->objectName() == name, qPrintable(name));
+        QVERIFY2(w_->Menu(row.menu)->actions().contains(item), qPrintable(name));
+        QCOMPARE(Item(qPrintable(name)), item);
+        item->setEnabled(true);
+        int entered = 0;
+        bool hourglass = false;
+        w_->SetCommandProbe([&](Cmd id) {
+            if (id == row.id && ++entered == 1) {
+                hourglass = QApplication::overrideCursor() != nullptr;
+                item->trigger(); // clicked again while it runs
+            }
+            return false; // the handler itself is left out
+        });
+        item->trigger();
+        w_->SetCommandProbe(nullptr);
+        QVERIFY2(entered == (row.guarded ? 1 : 2), qPrintable(name));
+        QVERIFY2(hourglass == row.hourglass, qPrintable(name));
+        QVERIFY2(!QApplication::overrideCursor(), qPrintable(name));
+    }
+}
+
+// With nothing open, every command with an enabled-when rule is disabled as its menu
+// opens; with a project, a selected file and its procedure text, every one is enabled.
+void MainWindowTest::emptyPanesDisableTheCommandsThatNeedThem() {
+    auto openEveryMenu = [&] {
+        for (const MenuRow &m : FrmViewFunction::MenuTable())
+            Q_EMIT w_->Menu(m.id)->aboutToShow();
+    };
+    openEveryMenu();
+    for (const CommandRow &row : FrmViewFunction::CommandTable())
+        QVERIFY2(w_->CommandAction(row.id)->isEnabled() == !row.enabledWhen, row.name.data());
+    OpenSample();
+    Select(w_->lstFileList(), QStringLiteral("a.bas"));
+    Select(w_->lstFunctionList(), QStringLiteral("Alpha"));
+    QVERIFY(!w_->TextPaneText().empty());
+    openEveryMenu();
+    for (const CommandRow &row : FrmViewFunction::CommandTable())
+        QVERIFY2(w_->CommandAction(row.id)->isEnabled(), row.name.data());
+}
+
 void MainWindowTest::projectsTakeTheWindowsRunModeAndMessages() {
     // "/" has an empty title: the reversal error, plain or detailed by the run mode
     // the start-up left in the window's state.
@@ -1197,7 +1248,7 @@ void MainWindowTest::hourglassOnlyOverTheDefaultPointer() {
     // A pointer set by an outer command is left as it was.
     QApplication::setOverrideCursor(Qt::CrossCursor);
     Select(w_->lstFileList(), QStringLiteral("a.bas"));
-    w_->mnuCopyToClipboard_Click();
+    w_->RunCommand(Cmd::CopyToClipboard);
     QVERIFY(QApplication::overrideCursor());
     QCOMPARE(QApplication::overrideCursor()->shape(), Qt::CrossCursor);
     QApplication::restoreOverrideCursor();
@@ -1218,7 +1269,7 @@ void MainWindowTest::listScrollsAsFarAsItsWidestLine() {
     QVERIFY(extent > list->viewport()->width());
     QCOMPARE(list->horizontalScrollBar()->maximum(), extent - list->viewport()->width());
     // Emptied: no horizontal scrolling at all.
-    w_->mnuFileListClear_Click();
+    w_->RunCommand(Cmd::FileListClear);
     QCOMPARE(list->HorizontalExtent(), 0);
     QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
 }

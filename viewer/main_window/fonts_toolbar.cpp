@@ -249,10 +249,10 @@ void FrmViewFunction::tbrFile_ButtonClick(std::u16string_view key) {
         RunGuarded([this] { OpenProjectFile(); });
         return;
     case ToolCommand::Save:
-        mnuExport_Click();
+        RunCommand(Cmd::Export);
         return;
     case ToolCommand::Print:
-        mnuPrint_Click();
+        RunCommand(Cmd::Print);
         return;
     case ToolCommand::Bold:
     case ToolCommand::Italic:
@@ -316,24 +316,10 @@ void FrmViewFunction::SetFont(QWidget *ctrl) {
     }
 }
 
-void FrmViewFunction::FontMenuCommand(bool &flag, QWidget *pane) {
-    BusyGuard busy(flag);
-    if (!busy) return;
-    WaitPointer wait;
-    if (pane) RunGuarded([&] { SetFont(pane); });
-}
-
-void FrmViewFunction::mnuFont_Click() {
-    FontMenuCommand(busy_.fontMenu, PaneWidget(ctlActive_));
-}
-void FrmViewFunction::mnuFileListFontPopup_Click() {
-    FontMenuCommand(busy_.fileFontPopup, lstFileList_);
-}
-void FrmViewFunction::mnuFunctionListFontPopup_Click() {
-    FontMenuCommand(busy_.procFontPopup, lstFunctionList_);
-}
-void FrmViewFunction::mnuFunctionContentsFontPopup_Click() {
-    FontMenuCommand(busy_.textFontPopup, txtFunction_);
+void FrmViewFunction::ChooseFont(const CommandRow &row) {
+    // The View menu's entry works on the current pane, a pop-up's on its own pane.
+    if (QWidget *pane = PaneWidget(row.pane == Pane::None ? ctlActive_ : row.pane))
+        RunGuarded([&] { SetFont(pane); });
 }
 
 } // namespace qm::viewer

@@ -87,7 +87,6 @@ int MinimumPixels(double tpp) {
 FrmViewFunction::FrmViewFunction(const AppState &app, com::MessageService &messages,
                                  QWidget *parent)
     : QMainWindow(parent), app_(app), messages_(messages) {
-    BusyGuard busy(busy_.initialize);
     setObjectName(QStringLiteral("frmViewFunction"));
     setWindowTitle(QStringLiteral("Quill Map Ver 0.40"));
     dialogs_ = WindowDialogs::Standard();

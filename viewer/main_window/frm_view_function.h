@@ -6,6 +6,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -14,9 +15,11 @@
 #include "platform/com/message.h"
 #include "platform/com/object.h"
 #include "viewer/app_state.h"
+#include "viewer/main_window/commands.h"
 #include "viewer/main_window/font_tools.h"
 #include "viewer/main_window/layout.h"
 #include "viewer/main_window/list_box.h"
+#include "viewer/main_window/output_text.h"
 #include "viewer/main_window/qt_list_box.h"
 #include "viewer/main_window/window_dialogs.h"
 #include "viewer/main_window/window_look.h"
@@ -66,9 +69,18 @@ public:
     QComboBox *cboFontName() const { return cboFontName_; }
     QComboBox *cboFontSize() const { return cboFontSize_; }
     QAction *ToolButton(std::u16string_view key) const;
-    QMenu *mnuFilePopup() const { return mnuFilePopup_; }
-    QMenu *mnuFunctionListPopup() const { return mnuFunctionListPopup_; }
-    QMenu *mnuFunctionContentsPopup() const { return mnuFunctionContentsPopup_; }
+    QMenu *Menu(MenuId id) const { return menus_[static_cast<size_t>(id)]; }
+
+    // The commands: the table every menu, pop-up and the toolbar are built from, the
+    // item of a command, and running one as its item's click does (its guard, its
+    // hourglass, its handler), also when the item is disabled.
+    static std::span<const CommandRow> CommandTable();
+    static std::span<const MenuRow> MenuTable();
+    QAction *CommandAction(Cmd id) const { return actions_[static_cast<size_t>(id)]; }
+    void RunCommand(Cmd id);
+    // Seam for tests: called inside a command's guard and hourglass, before its
+    // handler; answering false leaves the handler out.
+    void SetCommandProbe(std::function<bool(Cmd)> probe) { commandProbe_ = std::move(probe); }
 
     // State, for tests and the services.
     const com::Ref<com::Object> &objProject() const { return objProject_; }
@@ -101,27 +113,6 @@ public:
     PaneLayout CurrentLayout() const;
     void PlaceInTwips(QWidget *w, const TwipRect &r) const;
 
-    // Menu commands (the Click of each item).
-    void mnuFileOpen_Click();
-    void mnuExport_Click();
-    void mnuPrint_Click();
-    void mnuExitSystem_Click();
-    void mnuCopyToClipboard_Click();
-    void mnuViewFileName_FileNameOnly_Click();
-    void mnuViewFileName_FullPath_Click();
-    void mnuFont_Click();
-    void mnuFileListClear_Click();
-    void mnuFunctionListClear_Click();
-    void mnuFunctionContentsClear_Click();
-    void mnuFileListUpToFile_Click();
-    void mnuFileListUpToClipBoard_Click();
-    void mnuFunctionListUpToFile_Click();
-    void mnuFunctionListUpToClipBoard_Click();
-    void mnuFunctionContentsUpToFile_Click();
-    void mnuFunctionContentsUpToClipBoard_Click();
-    void mnuFileListFontPopup_Click();
-    void mnuFunctionListFontPopup_Click();
-    void mnuFunctionContentsFontPopup_Click();
     void cboFontName_Click();
     void cboFontSize_Click();
     void lstFileList_Click();
@@ -141,13 +132,29 @@ private:
     void PrepareListHelpers();
     void KeepOnScreen();
 
-    // Menus opening: items enabled afresh.
-    void mnuFile_Click();
-    void mnuEdit_Click();
-    void mnuView_Click();
-    void mnuFilePopup_Click();
-    void mnuFunctionListPopup_Click();
-    void mnuFunctionContentsPopup_Click();
+    // Menus opening: the items with an enabled-when rule are enabled afresh.
+    void MenuOpening(MenuId menu);
+    QMenu *PopupOf(Pane pane) const;
+
+    // Command handlers; each gets its row (the pane it acts on).
+    void FileOpen(const CommandRow &);
+    void ExportCurrent(const CommandRow &);
+    void PrintCurrent(const CommandRow &);
+    void ExitSystem(const CommandRow &);
+    void CopyCurrent(const CommandRow &);
+    void ToggleTopMost(const CommandRow &);
+    void PutInTaskBar(const CommandRow &);
+    void ShowNameOnly(const CommandRow &);
+    void ShowFullPath(const CommandRow &);
+    void ChooseFont(const CommandRow &);
+    void HelpContents(const CommandRow &);
+    void FindTopic(const CommandRow &);
+    void ShowVersion(const CommandRow &);
+    void ClearFileList(const CommandRow &);
+    void ClearProcList(const CommandRow &);
+    void ClearText(const CommandRow &);
+    void PaneToFile(const CommandRow &);
+    void PaneToClipboard(const CommandRow &);
 
     void OpenProjectFile();
     void Resize();
@@ -165,7 +172,7 @@ private:
     // Output.
     struct PaneSnapshot;
     PaneSnapshot TakeSnapshot() const;
-    void RunCurrentPaneCommand(int use);
+    void RunCurrentPaneCommand(OutputUse use);
     void SaveTextToFile(const com::Text &text);
     void PrintText(const com::Text &text);
     void CopyToClipboard(const com::Text &text);
@@ -181,7 +188,6 @@ private:
     void ApplyFontName(Pane pane, const com::Text &name);
     void ApplyFontSize(Pane pane, float size);
     void ApplyStyle(Pane pane, ToolCommand style, bool on);
-    void FontMenuCommand(bool &busy, QWidget *pane);
 
     bool HasFileLines() const;
     bool HasProcLines() const;
@@ -203,21 +209,13 @@ private:
     QObject *keyPreview_ = nullptr;
     TwipRect placed_[3]; // where the panes were put, in twips
 
-    // Menus.
-    QMenu *mnuFile_ = nullptr, *mnuEdit_ = nullptr, *mnuView_ = nullptr, *mnuHelp_ = nullptr;
-    QMenu *mnuViewFileName_ = nullptr;
-    QMenu *mnuFilePopup_ = nullptr, *mnuFunctionListPopup_ = nullptr,
-          *mnuFunctionContentsPopup_ = nullptr;
-    QAction *mnuFileOpen_ = nullptr, *mnuExport_ = nullptr, *mnuPrint_ = nullptr,
-            *mnuExitSystem_ = nullptr, *mnuCopyToClipboard_ = nullptr, *mnuTopMost_ = nullptr,
-            *mnuTaskBarIcon_ = nullptr, *mnuViewFileName_FileNameOnly_ = nullptr,
-            *mnuViewFileName_FullPath_ = nullptr, *mnuFont_ = nullptr;
-    QAction *mnuFileListClear_ = nullptr, *mnuFileListUpToFile_ = nullptr,
-            *mnuFileListUpToClipBoard_ = nullptr, *mnuFileListFontPopup_ = nullptr;
-    QAction *mnuFunctionListClear_ = nullptr, *mnuFunctionListUpToFile_ = nullptr,
-            *mnuFunctionListUpToClipBoard_ = nullptr, *mnuFunctionListFontPopup_ = nullptr;
-    QAction *mnuFunctionContentsClear_ = nullptr, *mnuFunctionContentsUpToFile_ = nullptr,
-            *mnuFunctionContentsUpToClipBoard_ = nullptr, *mnuFunctionContentsFontPopup_ = nullptr;
+    // Menus and the items of the commands, by their ids.
+    static constexpr size_t kCommandCount = static_cast<size_t>(Cmd::TextFont) + 1;
+    static constexpr size_t kMenuCount = static_cast<size_t>(MenuId::TextPopup) + 1;
+    std::array<QMenu *, kMenuCount> menus_{};
+    std::array<QAction *, kCommandCount> actions_{};
+    std::array<bool, kCommandCount> running_{}; // the re-entry guards
+    std::function<bool(Cmd)> commandProbe_;
 
     // Browsing state.
     com::Ref<com::Object> objProject_;
@@ -252,20 +250,12 @@ private:
     WindowDialogs dialogs_;
     std::function<void()> endProgram_;
 
-    // Busy flags, one per handler that has one.
+    // Busy flags of the handlers that are not commands.
     struct Busy {
-        bool initialize = false, load = false, resize = false;
+        bool load = false, resize = false;
         bool split1Click = false, split2Click = false, frameClick = false;
         bool fileListClick = false, procListClick = false;
-        bool fileOpen = false, exitSystem = false, edit = false, view = false;
-        bool nameOnly = false, fullPath = false;
-        bool filePopup = false, procPopup = false, textPopup = false;
-        bool fileListClear = false, procListClear = false, textClear = false;
-        bool exportCmd = false, printCmd = false, copyCmd = false;
-        bool fileToFile = false, fileToClip = false, procToFile = false, procToClip = false,
-             textToFile = false, textToClip = false;
-        bool unload = false, taskBar = false;
-        bool fontMenu = false, fileFontPopup = false, procFontPopup = false, textFontPopup = false;
+        bool unload = false;
         bool nameBox = false, sizeBox = false;
     } busy_;
 };

@@ -38,81 +38,37 @@ FrmViewFunction::PaneSnapshot FrmViewFunction::TakeSnapshot() const {
     return s;
 }
 
-namespace {
-enum Use { kExport = 0, kPrint = 1, kCopy = 2 };
-}
-
-void FrmViewFunction::RunCurrentPaneCommand(int use) {
+void FrmViewFunction::RunCurrentPaneCommand(OutputUse use) {
     const PaneSnapshot snap = TakeSnapshot();
-    const OutputUse u = use == kExport  ? OutputUse::Export
-                        : use == kPrint ? OutputUse::Print
-                                        : OutputUse::Copy;
-    const std::optional<com::Text> text = CurrentPaneOutput(ctlActive_, u, snap.View(strText_));
+    const std::optional<com::Text> text = CurrentPaneOutput(ctlActive_, use, snap.View(strText_));
     if (!text) return; // no current pane, or it is empty
-    if (use == kExport)
+    if (use == OutputUse::Export)
         SaveTextToFile(*text);
-    else if (use == kPrint)
+    else if (use == OutputUse::Print)
         PrintText(*text);
     else
         CopyToClipboard(*text);
 }
 
-void FrmViewFunction::mnuExport_Click() {
-    BusyGuard busy(busy_.exportCmd);
-    if (busy) RunCurrentPaneCommand(kExport);
+void FrmViewFunction::ExportCurrent(const CommandRow &) {
+    RunCurrentPaneCommand(OutputUse::Export);
 }
 
-void FrmViewFunction::mnuPrint_Click() {
-    BusyGuard busy(busy_.printCmd);
-    if (!busy) return;
-    WaitPointer wait;
-    RunCurrentPaneCommand(kPrint);
+void FrmViewFunction::PrintCurrent(const CommandRow &) {
+    RunCurrentPaneCommand(OutputUse::Print);
 }
 
-void FrmViewFunction::mnuCopyToClipboard_Click() {
-    BusyGuard busy(busy_.copyCmd);
-    if (!busy) return;
-    WaitPointer wait;
-    RunCurrentPaneCommand(kCopy);
+void FrmViewFunction::CopyCurrent(const CommandRow &) {
+    RunCurrentPaneCommand(OutputUse::Copy);
 }
 
-void FrmViewFunction::mnuFileListUpToFile_Click() {
-    BusyGuard busy(busy_.fileToFile);
-    if (!busy) return;
-    WaitPointer wait;
-    SaveTextToFile(PaneOutput(Pane::FileList, OutputUse::Export, TakeSnapshot().View(strText_)));
+// The pop-up menus' output: the whole of their own pane.
+void FrmViewFunction::PaneToFile(const CommandRow &row) {
+    SaveTextToFile(PaneOutput(row.pane, OutputUse::Export, TakeSnapshot().View(strText_)));
 }
 
-void FrmViewFunction::mnuFileListUpToClipBoard_Click() {
-    BusyGuard busy(busy_.fileToClip);
-    if (busy)
-        CopyToClipboard(PaneOutput(Pane::FileList, OutputUse::Copy, TakeSnapshot().View(strText_)));
-}
-
-void FrmViewFunction::mnuFunctionListUpToFile_Click() {
-    BusyGuard busy(busy_.procToFile);
-    if (!busy) return;
-    WaitPointer wait;
-    SaveTextToFile(PaneOutput(Pane::ProcList, OutputUse::Export, TakeSnapshot().View(strText_)));
-}
-
-void FrmViewFunction::mnuFunctionListUpToClipBoard_Click() {
-    BusyGuard busy(busy_.procToClip);
-    if (busy)
-        CopyToClipboard(PaneOutput(Pane::ProcList, OutputUse::Copy, TakeSnapshot().View(strText_)));
-}
-
-void FrmViewFunction::mnuFunctionContentsUpToFile_Click() {
-    BusyGuard busy(busy_.textToFile);
-    if (!busy) return;
-    WaitPointer wait;
-    SaveTextToFile(PaneOutput(Pane::Text, OutputUse::Export, TakeSnapshot().View(strText_)));
-}
-
-void FrmViewFunction::mnuFunctionContentsUpToClipBoard_Click() {
-    BusyGuard busy(busy_.textToClip);
-    if (busy)
-        CopyToClipboard(PaneOutput(Pane::Text, OutputUse::Copy, TakeSnapshot().View(strText_)));
+void FrmViewFunction::PaneToClipboard(const CommandRow &row) {
+    CopyToClipboard(PaneOutput(row.pane, OutputUse::Copy, TakeSnapshot().View(strText_)));
 }
 
 void FrmViewFunction::SaveTextToFile(const com::Text &text) {

@@ -304,14 +304,14 @@ bool FrmViewFunction::PaneMouse(QWidget *pane, QObject *watched, QEvent *event) 
         if (pane == txtFunction_) {
             // The menu first; the pane takes the focus when the press is passed on.
             if (t == QEvent::MouseButtonPress) {
-                mnuFunctionContentsPopup_->exec(me->globalPosition().toPoint());
+                PopupOf(Pane::Text)->exec(me->globalPosition().toPoint());
                 txtFunction_->setFocus(Qt::MouseFocusReason);
             }
             return false;
         }
         // Over a list the menu leaves the selection (and the focus) as they were.
         if (t == QEvent::MouseButtonPress) {
-            QMenu *menu = pane == lstFileList_ ? mnuFilePopup_ : mnuFunctionListPopup_;
+            QMenu *menu = PopupOf(PaneOf(pane));
             menu->exec(me->globalPosition().toPoint());
         }
         return true;
