@@ -15,11 +15,13 @@
 #include <sys/resource.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "tools/qmdump/json_text.h"
+#include "tools/qmdump/terminal_text.h"
 
 #ifdef QM_HAVE_XLS_WRITER
 #include "tests/00_support/xls_writer.h"
@@ -151,6 +153,76 @@ TEST(JsonString, EveryTextReadsBackUnchanged) {
     }
     // A pair is one character, written as its four UTF-8 bytes.
     EXPECT_EQ(qm::qmdump::JsonString(u"\U00020BB7"), "\"\xF0\xA0\xAE\xB7\"");
+}
+
+TEST(TerminalText, ControlCharactersAreEscapedTheRestKept) {
+    struct Case {
+        std::u16string text;
+        std::string printed;
+    };
+    const Case cases[] = {
+        {u"Module1", "Module1"},
+        {u"\u5408\u8a08 \U0001F600 ~", "\xE5\x90\x88\xE8\xA8\x88 \xF0\x9F\x98\x80 ~"},
+        {u"Red\x1b[31m", "Red\\x1B[31m"},
+        {u"A\r\n    Forged", "A\\x0D\\x0A    Forged"},
+        {u"tab\tdel\x7f", "tab\\x09del\\x7F"},
+        {u"csi\x9b"
+         u"2J nel\x85",
+         "csi\\x9B2J nel\\x85"},
+        {std::u16string(1, u'\0') + u"nul", "\\x00nul"},
+        {u"\u00a0nbsp \\x41", "\xC2\xA0nbsp \\x41"}, // not a control character
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(qm::qmdump::TerminalText(c.text), c.printed) << c.printed;
+}
+
+void WriteFile(const std::string &path, std::string_view bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// No byte of a control character but the line ends.
+bool OnlyLineEnds(const QByteArray &bytes) {
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if ((b < 0x20 && b != '\n') || b == 0x7F) return false;
+        if (b == 0xC2 && i + 1 < bytes.size() && static_cast<unsigned char>(bytes[i + 1]) >= 0x80 &&
+            static_cast<unsigned char>(bytes[i + 1]) <= 0x9F)
+            return false; // U+0080-U+009F
+    }
+    return true;
+}
+
+TEST_F(QmdumpTest, TextFormEscapesControlCharactersOfNames) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string folder = dir.path().toStdString();
+    const std::string title = "ev\x1b]0;owned\x07il.bas";
+    WriteFile(folder + "/Evil.vbp",
+              "Module=Evil; " + title + "\r\nModule=Gone; go\x1b[2Jne.bas\r\n");
+    WriteFile(folder + "/" + title,
+              "Sub Red\x1b[31m()\r\nEnd Sub\r\nSub Blue\x7f()\r\nEnd Sub\r\n");
+    const Outcome r = Qmdump({dir.filePath("Evil.vbp")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(OnlyLineEnds(r.out)) << r.out.toStdString();
+    EXPECT_TRUE(OnlyLineEnds(r.err)) << r.err.toStdString();
+    EXPECT_EQ(r.out.toStdString(),
+              "ev\\x1B]0;owned\\x07il.bas\n    Red\\x1B[31m\n    Blue\\x7F\n    "
+              "(General)\ngo\\x1B[2Jne.bas\n");
+    EXPECT_TRUE(r.err.contains("go\\x1B[2Jne.bas")) << r.err.toStdString();
+
+#ifdef QM_HAVE_XLS_WRITER
+    for (const char *lib : {"/libZel_Excel.so", "/libQmExcelApp.so"})
+        if (!QFileInfo::exists(BinFolder() + lib)) GTEST_SKIP() << lib << " not built";
+    // A module sheet's name may hold line breaks: it stays one line of the listing.
+    qm::test::Workbook wb;
+    wb.modules = {
+        qm::test::StandardModule(u"Calc\r\n    Forged", u"Function Twice(x)\r\nEnd Function\r\n")};
+    const QString book = dir.filePath("Book.xls");
+    qm::test::WriteBytes(book.toStdString(), qm::test::BuildXls(wb));
+    const Outcome x = Qmdump({book});
+    ASSERT_EQ(x.exitCode, 0) << x.err.toStdString();
+    EXPECT_EQ(x.out.toStdString(), "Calc\\x0D\\x0A    Forged\n    Twice\n    (General)\n");
+#endif
 }
 
 TEST_F(QmdumpTest, JsonListsEveryCodeAndProcedure) {

@@ -18,6 +18,7 @@
 #include "platform/system/folders.h"
 #include "tools/qmdump/ctags.h"
 #include "tools/qmdump/json_text.h"
+#include "tools/qmdump/terminal_text.h"
 #include "viewer/file_helpers.h"
 #include "viewer/file_kinds.h"
 #include "viewer/project.h"
@@ -29,6 +30,7 @@ using qm::com::Ref;
 using qm::com::Text;
 using qm::com::Variant;
 using qm::qmdump::JsonString;
+using qm::qmdump::TerminalText;
 
 constexpr int kExitOk = 0, kExitProjectError = 1, kExitUsage = 2, kExitNoFile = 2;
 
@@ -49,8 +51,7 @@ class StderrMessages : public qm::com::MessageService {
 public:
     int Show(qm::com::TextView text, qm::com::TextView caption, int style) override {
         (void)style;
-        std::string line =
-            "qmdump: " + qm::com::ToUtf8(caption) + ": " + qm::com::ToUtf8(text) + "\n";
+        std::string line = "qmdump: " + TerminalText(caption) + ": " + TerminalText(text) + "\n";
         std::fwrite(line.data(), 1, line.size(), stderr);
         return qm::com::msg::kOk;
     }
@@ -99,8 +100,8 @@ std::string ErrorJson(const Error &e) {
 }
 
 std::string ErrorLine(const Error &e) {
-    return "error " + std::to_string(e.number()) + " (" + qm::com::ToUtf8(e.source()) +
-           "): " + qm::com::ToUtf8(e.description());
+    return "error " + std::to_string(e.number()) + " (" + TerminalText(e.source()) +
+           "): " + TerminalText(e.description());
 }
 
 void AppendOptionalJson(std::string &out, const std::optional<Text> &t) {
@@ -151,7 +152,7 @@ void DumpCode(const CodeAt &codeAt, int32_t position, int32_t prjType, bool json
         AppendOptionalJson(s, fileTitle);
         s += ", \"procedures\": [";
     } else if (line) {
-        s += qm::com::ToUtf8(*line);
+        s += TerminalText(*line);
         s += '\n';
     }
     if (!error) {
@@ -165,7 +166,7 @@ void DumpCode(const CodeAt &codeAt, int32_t position, int32_t prjType, bool json
                 if (!json) {
                     WithText(Get(proc, "Name"), [&](const Text &t) {
                         s += "    ";
-                        s += qm::com::ToUtf8(t);
+                        s += TerminalText(t);
                         s += '\n';
                     });
                     out.Spill();
@@ -199,7 +200,7 @@ void DumpCode(const CodeAt &codeAt, int32_t position, int32_t prjType, bool json
         s += "], \"error\": " + (error ? ErrorJson(*error) : std::string("null")) + "}";
         out.Spill();
     } else if (error) {
-        std::string which = line ? qm::com::ToUtf8(*line) : "code " + std::to_string(position);
+        std::string which = line ? TerminalText(*line) : "code " + std::to_string(position);
         out.Error(which, ErrorLine(*error));
     }
 }
@@ -265,7 +266,7 @@ qm::qmdump::TagModule ReadTags(const CodeAt &codeAt, int32_t position, int32_t p
             const size_t dot = m.module.rfind(u'.');
             if (dot != Text::npos && dot > 0) m.module.resize(dot);
         }
-        which = qm::com::ToUtf8(prjType == 2 ? m.module : Get(obj, "FileTitle").ToText());
+        which = TerminalText(prjType == 2 ? m.module : Get(obj, "FileTitle").ToText());
         const std::filesystem::path file = qm::sys::NativePath(fileName);
         const std::filesystem::path rel = file.lexically_relative(tagsFolder);
         m.file = qm::com::ToUtf8(qm::sys::FromNativePath((rel.empty() ? file : rel).string()));
@@ -291,7 +292,9 @@ bool WriteTags(const std::string &bytes, const std::filesystem::path &tagsFile) 
         qm::sys::WriteFileBytes(qm::sys::FromNativePath(tagsFile.string()), bytes, u"qmdump");
         return true;
     } catch (const Error &e) {
-        std::fprintf(stderr, "qmdump: %s: %s\n", tagsFile.c_str(), ErrorLine(e).c_str());
+        std::fprintf(stderr, "qmdump: %s: %s\n",
+                     TerminalText(qm::sys::FromNativePath(tagsFile.string())).c_str(),
+                     ErrorLine(e).c_str());
         return false;
     }
 }
@@ -331,7 +334,7 @@ int Dump(const Text &argument, Form form, const char *outFile) {
                 "{\"file\": " + JsonString(full) + ", \"error\": " + ErrorJson(e) + "}\n";
             std::fwrite(s.data(), 1, s.size(), stdout);
         } else
-            std::fprintf(stderr, "qmdump: %s: %s\n", qm::com::ToUtf8(full).c_str(),
+            std::fprintf(stderr, "qmdump: %s: %s\n", TerminalText(full).c_str(),
                          ErrorLine(e).c_str());
         return kExitProjectError;
     }

@@ -1,0 +1,16 @@
+#pragma once
+// Names and messages as qmdump's text form prints them on a terminal.
+
+#include <string>
+
+#include "platform/com/text.h"
+
+namespace qm::qmdump {
+
+// The text in UTF-8 with every control character (U+0000-U+001F, U+007F and
+// U+0080-U+009F) written as "\xHH": a name read from a file can then neither
+// send escape sequences to the terminal nor break into lines that read as
+// lines of the listing.
+std::string TerminalText(com::TextView text);
+
+} // namespace qm::qmdump
