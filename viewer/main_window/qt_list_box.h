@@ -70,6 +70,8 @@ public:
 
     void SetHorizontalExtent(int pixels);
     int HorizontalExtent() const { return extent_; }
+    // Room above the lines, for a field shown over the list's top edge.
+    void SetTopRoom(int pixels) { setViewportMargins(0, pixels, 0, 0); }
 
     // The list's order: letter case first ignored, then as a tie-break.
     static bool Before(const QString &a, const QString &b);

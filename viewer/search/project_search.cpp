@@ -68,22 +68,17 @@ ModuleHits SearchModuleOnce(const SearchModule &m, const LineMatcher &matcher,
     return out;
 }
 
-} // namespace
-
-SearchRun SearchProject(const std::vector<SearchModule> &modules, const LineMatcher &matcher,
-                        const SearchOptions &options, const SearchReport &report,
-                        const std::atomic<bool> &cancel, std::shared_mutex &analysing,
-                        unsigned threads) {
-    const size_t total = modules.size();
+// Runs `work` for every position on `threads` threads and hands each result
+// to `emit` in position order (under one lock), until `cancel` is set.
+template <class Result, class Work, class Emit>
+size_t InOrder(size_t total, unsigned threads, const std::atomic<bool> &cancel, Work work,
+               Emit emit) {
     if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
     threads = static_cast<unsigned>(std::min<size_t>(threads, std::max<size_t>(total, 1)));
-
-    std::mutex mu; // guards everything below and the calls of `report`
-    std::vector<std::optional<ModuleHits>> ready(total);
+    std::mutex mu;
+    std::vector<std::optional<Result>> ready(total);
     size_t next = 0, emitted = 0, done = 0;
-    SearchRun run;
-
-    auto work = [&] {
+    auto run = [&] {
         for (;;) {
             size_t k;
             {
@@ -91,30 +86,90 @@ SearchRun SearchProject(const std::vector<SearchModule> &modules, const LineMatc
                 if (next >= total || cancel.load()) return;
                 k = next++;
             }
-            ModuleHits hits = SearchModuleOnce(modules[k], matcher, options, analysing, cancel);
+            Result r = work(k);
             std::lock_guard lock(mu);
-            ready[k] = std::move(hits);
+            ready[k] = std::move(r);
             ++done;
-            // Hand on every module from the first not yet handed on, in order.
             while (emitted < total && ready[emitted]) {
-                ModuleHits &h = *ready[emitted];
-                if (!cancel.load() && (!h.procedures.empty() || !h.error.empty())) {
-                    for (const ProcedureHits &p : h.procedures)
-                        run.lines += p.lines.size();
-                    if (report.module) report.module(std::move(h));
-                }
+                if (!cancel.load()) emit(std::move(*ready[emitted]), done);
                 ready[emitted].reset();
                 ++emitted;
             }
-            if (report.progress && !cancel.load()) report.progress(done, total);
         }
     };
     std::vector<std::thread> pool;
     for (unsigned t = 1; t < threads; ++t)
-        pool.emplace_back(work);
-    work();
+        pool.emplace_back(run);
+    run();
     for (std::thread &t : pool)
         t.join();
+    return emitted;
+}
+
+} // namespace
+
+const char16_t *KindName(int32_t procType) noexcept {
+    if (procType >= 1 && procType <= 4) return u"Sub";
+    if (procType >= 5 && procType <= 8) return u"Function";
+    if (procType >= 9 && procType <= 12) return u"Property Get";
+    if (procType >= 13 && procType <= 16) return u"Property Let";
+    if (procType >= 17 && procType <= 20) return u"Property Set";
+    return u"";
+}
+
+std::vector<ProcedureEntry> ListProcedures(const std::vector<SearchModule> &modules,
+                                           const std::atomic<bool> &cancel,
+                                           std::shared_mutex &analysing, unsigned threads) {
+    std::vector<ProcedureEntry> out;
+    InOrder<std::vector<ProcedureEntry>>(
+        modules.size(), threads, cancel,
+        [&](size_t k) {
+            std::vector<ProcedureEntry> entries;
+            const SearchModule &m = modules[k];
+            try {
+                std::shared_lock hold(analysing);
+                com::Call(m.code, "Analyze");
+                const int32_t n = com::Get(m.code, "ProceduresCount").ToLong();
+                for (int32_t i = 1; i <= n; ++i) {
+                    const com::Ref<com::Object> proc =
+                        com::Get(m.code, "Procedures", {com::Variant(i)}).ToObject();
+                    const int32_t type = com::Get(proc, "ProcType").ToLong();
+                    if (type == 0) continue;
+                    entries.push_back({m.position, m.title, i, com::Get(proc, "Name").ToText(), type});
+                }
+            } catch (const std::exception &) {
+                // A module that cannot be read offers what was read before.
+            }
+            return entries;
+        },
+        [&](std::vector<ProcedureEntry> &&entries, size_t) {
+            for (ProcedureEntry &e : entries)
+                out.push_back(std::move(e));
+        });
+    return out;
+}
+
+SearchRun SearchProject(const std::vector<SearchModule> &modules, const LineMatcher &matcher,
+                        const SearchOptions &options, const SearchReport &report,
+                        const std::atomic<bool> &cancel, std::shared_mutex &analysing,
+                        unsigned threads) {
+    const size_t total = modules.size();
+    SearchRun run;
+    size_t reported = 0;
+    const size_t emitted = InOrder<ModuleHits>(
+        total, threads, cancel,
+        [&](size_t k) { return SearchModuleOnce(modules[k], matcher, options, analysing, cancel); },
+        [&](ModuleHits &&h, size_t done) {
+            if (!h.procedures.empty() || !h.error.empty()) {
+                for (const ProcedureHits &p : h.procedures)
+                    run.lines += p.lines.size();
+                if (report.module) report.module(std::move(h));
+            }
+            if (report.progress && done > reported && !cancel.load()) {
+                reported = done;
+                report.progress(done, total);
+            }
+        });
     run.modules = emitted;
     run.cancelled = cancel.load();
     return run;

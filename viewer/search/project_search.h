@@ -60,4 +60,20 @@ SearchRun SearchProject(const std::vector<SearchModule> &modules, const LineMatc
                         const std::atomic<bool> &cancel, std::shared_mutex &analysing,
                         unsigned threads = 0);
 
+// Every procedure of the project for go to procedure, "(General)" left out,
+// in project order; nothing more once `cancel` is set.
+struct ProcedureEntry {
+    int32_t position = 0; // the code's position
+    com::Text module;     // its title
+    int32_t index = 0;    // the record's position
+    com::Text name;
+    int32_t procType = 0;
+};
+std::vector<ProcedureEntry> ListProcedures(const std::vector<SearchModule> &modules,
+                                           const std::atomic<bool> &cancel,
+                                           std::shared_mutex &analysing, unsigned threads = 0);
+
+// "Sub", "Function", "Property Get", "Property Let" or "Property Set" for a kind code.
+const char16_t *KindName(int32_t procType) noexcept;
+
 } // namespace qm::viewer

@@ -1,0 +1,159 @@
+#include "viewer/code_view/code_view.h"
+
+#include <QPainter>
+#include <QTextBlock>
+
+#include "viewer/code_view/vb_highlighter.h"
+
+namespace qm::viewer {
+namespace {
+
+class Gutter : public QWidget {
+public:
+    explicit Gutter(CodeView *view) : QWidget(view), view_(view) {
+        setObjectName(QStringLiteral("codeGutter"));
+    }
+    QSize sizeHint() const override { return {view_->GutterWidth(), 0}; }
+
+protected:
+    void paintEvent(QPaintEvent *e) override { view_->PaintGutter(e); }
+
+private:
+    CodeView *view_;
+};
+
+} // namespace
+
+CodeView::CodeView(QWidget *parent) : QPlainTextEdit(parent), gutter_(new Gutter(this)) {
+    gutter_->hide();
+    connect(this, &QPlainTextEdit::blockCountChanged, this, [this] { UpdateGutter(); });
+    connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect &r, int dy) {
+        if (!numbers_) return;
+        if (dy)
+            gutter_->scroll(0, dy);
+        else
+            gutter_->update(0, r.y(), gutter_->width(), r.height());
+    });
+}
+
+void CodeView::SetFirstLine(int line) {
+    firstLine_ = line > 0 ? line : 1;
+    UpdateGutter();
+}
+
+void CodeView::ShowLineNumbers(bool on) {
+    numbers_ = on;
+    gutter_->setVisible(on);
+    UpdateGutter();
+}
+
+void CodeView::SetColouring(bool on) {
+    if (on == Colouring()) return;
+    if (on) {
+        highlighter_ = new VbHighlighter(document(), palette());
+    } else {
+        // Taken off the document, the highlighter clears the formats it set.
+        highlighter_->setDocument(nullptr);
+        delete highlighter_;
+        highlighter_ = nullptr;
+    }
+}
+
+int CodeView::GutterWidth() const {
+    if (!numbers_) return 0;
+    const int last = firstLine_ + std::max(1, blockCount()) - 1;
+    const int digits = std::max(3, static_cast<int>(QString::number(last).size()));
+    return 8 + fontMetrics().horizontalAdvance(QLatin1Char('9')) * digits;
+}
+
+void CodeView::UpdateGutter() {
+    const int w = GutterWidth();
+    setViewportMargins(w, 0, 0, 0);
+    const QRect cr = contentsRect();
+    gutter_->setGeometry(QRect(cr.left(), cr.top(), w, cr.height()));
+    gutter_->update();
+}
+
+void CodeView::resizeEvent(QResizeEvent *e) {
+    QPlainTextEdit::resizeEvent(e);
+    UpdateGutter();
+}
+
+void CodeView::changeEvent(QEvent *e) {
+    QPlainTextEdit::changeEvent(e);
+    if (e->type() == QEvent::PaletteChange && highlighter_)
+        static_cast<VbHighlighter *>(highlighter_)->SetPalette(palette());
+    if (e->type() == QEvent::FontChange) UpdateGutter();
+}
+
+void CodeView::PaintGutter(QPaintEvent *event) {
+    QPainter p(gutter_);
+    const QPalette &pal = palette();
+    p.fillRect(event->rect(), pal.color(QPalette::Window));
+    p.setPen(pal.color(QPalette::PlaceholderText));
+    p.setFont(font());
+    QTextBlock block = firstVisibleBlock();
+    int top = qRound(blockBoundingGeometry(block).translated(contentOffset()).top());
+    const int h = fontMetrics().height();
+    while (block.isValid() && top <= event->rect().bottom()) {
+        const int bottom = top + qRound(blockBoundingRect(block).height());
+        if (block.isVisible() && bottom >= event->rect().top())
+            p.drawText(0, top, gutter_->width() - 4, h, Qt::AlignRight,
+                       QString::number(firstLine_ + block.blockNumber()));
+        block = block.next();
+        top = bottom;
+    }
+}
+
+void CodeView::SetMarks(const std::vector<Mark> &marks, int current) {
+    QList<QTextEdit::ExtraSelection> list;
+    const QPalette &pal = palette();
+    const bool dark = pal.color(QPalette::Base).lightness() < 128;
+    QColor all = dark ? QColor(0x80, 0x70, 0x20) : QColor(0xff, 0xe8, 0x80);
+    for (int k = 0; k < static_cast<int>(marks.size()); ++k) {
+        QTextEdit::ExtraSelection s;
+        s.cursor = QTextCursor(document());
+        s.cursor.setPosition(marks[k].position);
+        s.cursor.setPosition(marks[k].position + marks[k].length, QTextCursor::KeepAnchor);
+        if (k == current) {
+            s.format.setBackground(pal.color(QPalette::Highlight));
+            s.format.setForeground(pal.color(QPalette::HighlightedText));
+        } else {
+            s.format.setBackground(all);
+        }
+        list.push_back(s);
+    }
+    setExtraSelections(list);
+    if (current >= 0 && current < static_cast<int>(marks.size())) {
+        QTextCursor c(document());
+        c.setPosition(marks[current].position);
+        setTextCursor(c);
+        ensureCursorVisible();
+    }
+}
+
+void CodeView::ShowFileLine(int line, int column, int length) {
+    const QTextBlock block = document()->findBlockByNumber(line - firstLine_);
+    if (!block.isValid()) return;
+    const int at = block.position() + std::clamp(column, 0, std::max(0, block.length() - 1));
+    // Centred, as editors show a jump's target.
+    QTextCursor c(document());
+    c.setPosition(at);
+    setTextCursor(c);
+    centerCursor();
+    SetMarks({{at, std::min(length, block.position() + block.length() - 1 - at)}}, 0);
+}
+
+QFont CodeFont(double points) {
+    QFont f(QStringLiteral("ＭＳ ゴシック"));
+    f.setFamilies({QStringLiteral("ＭＳ ゴシック"), QStringLiteral("IPAGothic"),
+                   QStringLiteral("IPAゴシック"), QStringLiteral("Noto Sans Mono CJK JP"),
+                   QStringLiteral("TakaoGothic"), QStringLiteral("VL Gothic"),
+                   QStringLiteral("Monospace")});
+    f.setStyleHint(QFont::Monospace);
+    f.setFixedPitch(true);
+    f.setPointSizeF(points);
+    return f;
+}
+
+} // namespace qm::viewer

@@ -1,0 +1,53 @@
+#pragma once
+// The text pane as a code view: a read-only plain text view with an optional
+// gutter of file line numbers, optional VB colouring, and marks for found text.
+
+#include <QPlainTextEdit>
+#include <vector>
+
+class QSyntaxHighlighter;
+
+namespace qm::viewer {
+
+class CodeView : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit CodeView(QWidget *parent = nullptr);
+
+    // The file line of the text's first line (1 when the text has no place).
+    void SetFirstLine(int line);
+    int FirstLine() const { return firstLine_; }
+    void ShowLineNumbers(bool on);
+    bool LineNumbersShown() const { return numbers_; }
+    void SetColouring(bool on);
+    bool Colouring() const { return highlighter_ != nullptr; }
+
+    // Marks every found place; `current` (an index into `marks`, or -1) stronger.
+    struct Mark {
+        int position = 0, length = 0; // in the document
+    };
+    void SetMarks(const std::vector<Mark> &marks, int current);
+    // Scrolls to the text line showing file line `line` and marks the columns given.
+    void ShowFileLine(int line, int column, int length);
+
+    int GutterWidth() const;
+    void PaintGutter(QPaintEvent *event);
+
+protected:
+    void resizeEvent(QResizeEvent *e) override;
+    void changeEvent(QEvent *e) override;
+
+private:
+    void UpdateGutter();
+
+    QWidget *gutter_;
+    QSyntaxHighlighter *highlighter_ = nullptr;
+    int firstLine_ = 1;
+    bool numbers_ = false;
+};
+
+// The text pane's default face: the gothic monospace face that stands in for
+// "ＭＳ ゴシック", so aligned comments stay aligned.
+QFont CodeFont(double points);
+
+} // namespace qm::viewer

@@ -1,0 +1,46 @@
+#include "viewer/code_view/vb_highlighter.h"
+
+#include <QPalette>
+
+#include "viewer/code_view/vb_colouring.h"
+
+namespace qm::viewer {
+
+VbHighlighter::VbHighlighter(QTextDocument *document, const QPalette &palette)
+    : QSyntaxHighlighter(document) {
+    SetPalette(palette);
+}
+
+void VbHighlighter::SetPalette(const QPalette &palette) {
+    // Darker shades on a light base, lighter ones on a dark base: both read well.
+    const bool dark = palette.color(QPalette::Base).lightness() < 128;
+    const QColor colours[5] = {
+        dark ? QColor(0x6c, 0xb6, 0xff) : QColor(0x00, 0x00, 0xc0), // keyword
+        dark ? QColor(0x7e, 0xc6, 0x7e) : QColor(0x00, 0x80, 0x00), // comment
+        dark ? QColor(0xe6, 0xa4, 0x72) : QColor(0xa3, 0x15, 0x15), // string
+        dark ? QColor(0xb5, 0xce, 0xa8) : QColor(0x09, 0x86, 0x58), // number
+        dark ? QColor(0xd6, 0x9c, 0xd6) : QColor(0x80, 0x00, 0x80), // directive
+    };
+    for (int k = 0; k < 5; ++k) {
+        formats_[k] = QTextCharFormat();
+        formats_[k].setForeground(colours[k]);
+    }
+    formats_[static_cast<int>(CodeColour::Comment)].setFontItalic(false);
+    rehighlight();
+}
+
+void VbHighlighter::highlightBlock(const QString &text) {
+    const int before = previousBlockState();
+    const LineCarry carry =
+        before < 0 ? LineCarry::None : static_cast<LineCarry>(static_cast<uint8_t>(before));
+    const LineColours c =
+        ColourLine(com::TextView(reinterpret_cast<const char16_t *>(text.utf16()),
+                                 static_cast<size_t>(text.size())),
+                   carry);
+    for (const ColourSpan &s : c.spans)
+        setFormat(static_cast<int>(s.start), static_cast<int>(s.length),
+                  formats_[static_cast<int>(s.colour)]);
+    setCurrentBlockState(static_cast<int>(c.carry));
+}
+
+} // namespace qm::viewer

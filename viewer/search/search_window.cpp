@@ -1,0 +1,317 @@
+#include "viewer/search/search_window.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "viewer/search/regex_matcher.h"
+
+namespace qm::viewer {
+namespace {
+
+QString Q(const com::Text &t) {
+    return QString::fromUtf16(t.data(), static_cast<qsizetype>(t.size()));
+}
+com::Text T(const QString &s) {
+    return com::Text(reinterpret_cast<const char16_t *>(s.utf16()), static_cast<size_t>(s.size()));
+}
+
+enum Role { kPosition = Qt::UserRole, kProcIndex, kLine, kMarks, kPrefix };
+
+// More lines than this are counted but not listed: the list stays quick.
+constexpr size_t kMostShown = 20000;
+
+// Paints a hit line with its hits on the highlight colour.
+class HitDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *p, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override {
+        const QVariantList marks = index.data(kMarks).toList();
+        if (marks.isEmpty()) {
+            QStyledItemDelegate::paint(p, option, index);
+            return;
+        }
+        QStyleOptionViewItem o = option;
+        initStyleOption(&o, index);
+        const QString text = o.text;
+        o.text.clear();
+        o.widget->style()->drawControl(QStyle::CE_ItemViewItem, &o, p, o.widget);
+        const int prefix = index.data(kPrefix).toInt();
+        const QRect r = o.rect.adjusted(4, 0, -4, 0);
+        const QFontMetrics fm(o.font);
+        const QColor normal = o.palette.color(
+            o.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text);
+        p->save();
+        p->setClipRect(r);
+        p->setFont(o.font);
+        int x = r.left(), at = 0;
+        auto piece = [&](const QString &t, bool hit) {
+            const int w = fm.horizontalAdvance(t);
+            if (hit) p->fillRect(QRect(x, r.top() + 1, w, r.height() - 2), o.palette.color(QPalette::Highlight));
+            p->setPen(hit ? o.palette.color(QPalette::HighlightedText) : normal);
+            p->drawText(QRect(x, r.top(), std::max(0, r.right() - x), r.height()),
+                        Qt::AlignVCenter | Qt::TextSingleLine, t);
+            x += w;
+        };
+        for (int k = 0; k + 1 < marks.size(); k += 2) {
+            const int s = prefix + marks[k].toInt(), n = marks[k + 1].toInt();
+            if (s < at) continue;
+            piece(text.mid(at, s - at), false);
+            piece(text.mid(s, n), true);
+            at = s + n;
+        }
+        piece(text.mid(at), false);
+        p->restore();
+    }
+};
+
+} // namespace
+
+ProjectSearchWindow::ProjectSearchWindow(QWidget *parent, std::shared_mutex &analysing,
+                                         std::function<std::vector<SearchModule>()> modules)
+    : QDialog(parent), analysing_(analysing), modules_(std::move(modules)),
+      field_(new QLineEdit(this)), regex_(new QCheckBox(QStringLiteral("正規表現"), this)),
+      matchCase_(new QCheckBox(QStringLiteral("大/小文字を区別"), this)),
+      wholeWord_(new QCheckBox(QStringLiteral("単語単位"), this)), scope_(new QComboBox(this)),
+      search_(new QPushButton(QStringLiteral("検索"), this)),
+      stop_(new QPushButton(QStringLiteral("中止"), this)), progress_(new QProgressBar(this)),
+      status_(new QLabel(this)), results_(new QTreeWidget(this)) {
+    setObjectName(QStringLiteral("frmProjectSearch"));
+    setWindowTitle(QStringLiteral("プロジェクト内を検索"));
+    setModal(false);
+    resize(720, 480);
+    field_->setObjectName(QStringLiteral("searchText"));
+    field_->setPlaceholderText(QStringLiteral("検索する文字列"));
+    field_->setClearButtonEnabled(true);
+    scope_->addItems({QStringLiteral("コードとコメント"), QStringLiteral("コードのみ"),
+                      QStringLiteral("コメントのみ")});
+    search_->setDefault(true);
+    stop_->setEnabled(false);
+    progress_->setTextVisible(true);
+    progress_->setRange(0, 1);
+    progress_->setValue(0);
+    results_->setObjectName(QStringLiteral("searchResults"));
+    results_->setHeaderHidden(true);
+    results_->setUniformRowHeights(true);
+    results_->setItemDelegate(new HitDelegate(results_));
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(field_, 1);
+    top->addWidget(search_);
+    top->addWidget(stop_);
+    auto *options = new QHBoxLayout;
+    for (QWidget *w : std::initializer_list<QWidget *>{regex_, matchCase_, wholeWord_, scope_})
+        options->addWidget(w);
+    options->addStretch(1);
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(status_, 1);
+    bottom->addWidget(progress_);
+    auto *all = new QVBoxLayout(this);
+    all->addLayout(top);
+    all->addLayout(options);
+    all->addWidget(results_, 1);
+    all->addLayout(bottom);
+
+    connect(search_, &QPushButton::clicked, this, [this] { Start(); });
+    connect(field_, &QLineEdit::returnPressed, this, [this] { Start(); });
+    connect(stop_, &QPushButton::clicked, this, [this] { Cancel(); });
+    connect(results_, &QTreeWidget::itemActivated, this,
+            [this](QTreeWidgetItem *item) { Choose(item); });
+}
+
+ProjectSearchWindow::~ProjectSearchWindow() {
+    Cancel();
+}
+
+void ProjectSearchWindow::Open(const QString &text) {
+    if (!text.isEmpty() && !text.contains(QChar::ParagraphSeparator)) field_->setText(text);
+    show();
+    raise();
+    activateWindow();
+    field_->setFocus(Qt::ShortcutFocusReason);
+    field_->selectAll();
+}
+
+void ProjectSearchWindow::Join() {
+    if (worker_.joinable()) worker_.join();
+}
+
+void ProjectSearchWindow::Cancel() {
+    if (cancel_) cancel_->store(true);
+    Join();
+    if (!finished_) {
+        finished_ = true;
+        search_->setEnabled(true);
+        stop_->setEnabled(false);
+        status_->setText(QStringLiteral("中止しました。") + status_->text());
+    }
+}
+
+void ProjectSearchWindow::Start() {
+    Cancel();
+    results_->clear();
+    shownLines_ = 0;
+    const QString pattern = field_->text();
+    if (pattern.isEmpty()) {
+        status_->setText(QString());
+        return;
+    }
+    SearchOptions options;
+    options.pattern = T(pattern);
+    options.regex = regex_->isChecked();
+    options.matchCase = matchCase_->isChecked();
+    options.wholeWord = wholeWord_->isChecked();
+    options.scope = scope_->currentIndex() == 1   ? SearchScope::Code
+                    : scope_->currentIndex() == 2 ? SearchScope::Comments
+                                                  : SearchScope::Both;
+    std::shared_ptr<LineMatcher> matcher;
+    if (options.regex) {
+        auto re = std::make_shared<RegexMatcher>(pattern, options.matchCase);
+        if (!re->IsValid()) {
+            status_->setText(QStringLiteral("正規表現が正しくありません: ") + re->Error());
+            return;
+        }
+        matcher = re;
+    } else {
+        matcher = std::make_shared<PlainMatcher>(options.pattern, options.matchCase);
+    }
+    std::vector<SearchModule> modules = modules_ ? modules_() : std::vector<SearchModule>();
+    const int total = static_cast<int>(modules.size());
+    progress_->setRange(0, std::max(total, 1));
+    progress_->setValue(0);
+    status_->setText(QStringLiteral("検索しています..."));
+    search_->setEnabled(false);
+    stop_->setEnabled(true);
+    finished_ = false;
+    const int generation = ++generation_;
+    cancel_ = std::make_shared<std::atomic<bool>>(false);
+    auto cancel = cancel_;
+    // Results cross to the window's thread as queued calls; a window gone or a
+    // newer search drops them.
+    worker_ = std::thread([this, generation, cancel, matcher, options,
+                           modules = std::move(modules)] {
+        SearchReport report;
+        report.module = [&](ModuleHits &&m) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, generation, m = std::move(m)]() mutable {
+                    if (generation == generation_) AddModule(std::move(m));
+                },
+                Qt::QueuedConnection);
+        };
+        report.progress = [&](size_t done, size_t) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, generation, done] {
+                    if (generation == generation_) progress_->setValue(static_cast<int>(done));
+                },
+                Qt::QueuedConnection);
+        };
+        const SearchRun run = SearchProject(modules, *matcher, options, report, *cancel, analysing_);
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, run] {
+                if (generation == generation_) Done(run);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void ProjectSearchWindow::AddModule(ModuleHits &&m) {
+    size_t count = 0;
+    for (const ProcedureHits &p : m.procedures)
+        count += p.lines.size();
+    auto *module = new QTreeWidgetItem(results_);
+    module->setText(0, m.error.empty()
+                           ? QStringLiteral("%1  (%2)").arg(Q(m.title)).arg(count)
+                           : QStringLiteral("%1  - %2").arg(Q(m.title), Q(m.error)));
+    module->setData(0, kPosition, m.position);
+    QFont bold = results_->font();
+    bold.setBold(true);
+    module->setFont(0, bold);
+    for (const ProcedureHits &p : m.procedures) {
+        auto *proc = new QTreeWidgetItem(module);
+        proc->setText(0, Q(p.name));
+        proc->setData(0, kPosition, m.position);
+        proc->setData(0, kProcIndex, p.index);
+        for (const SearchLineHit &l : p.lines) {
+            if (shownLines_ >= kMostShown) break;
+            ++shownLines_;
+            auto *line = new QTreeWidgetItem(proc);
+            const QString prefix = QStringLiteral("%1: ").arg(l.line, 5);
+            // A tab shows as one blank, so the hits keep their columns.
+            line->setText(0, prefix + Q(l.text).replace(QLatin1Char('\t'), QLatin1Char(' ')));
+            line->setData(0, kPosition, m.position);
+            line->setData(0, kProcIndex, p.index);
+            line->setData(0, kLine, l.line);
+            QVariantList marks;
+            for (const LineHit &h : l.marks)
+                marks << static_cast<int>(h.start) << static_cast<int>(h.length);
+            line->setData(0, kMarks, marks);
+            line->setData(0, kPrefix, static_cast<int>(prefix.size()));
+        }
+        proc->setExpanded(true);
+    }
+    module->setExpanded(true);
+    if (!results_->currentItem()) results_->setCurrentItem(module);
+}
+
+void ProjectSearchWindow::Done(const SearchRun &run) {
+    Join();
+    finished_ = true;
+    search_->setEnabled(true);
+    stop_->setEnabled(false);
+    progress_->setValue(progress_->maximum());
+    QString text = QStringLiteral("%1 件 (%2 モジュール)").arg(run.lines).arg(results_->topLevelItemCount());
+    if (run.lines > shownLines_)
+        text += QStringLiteral("、最初の %1 件を表示").arg(shownLines_);
+    if (run.cancelled) text = QStringLiteral("中止しました。") + text;
+    status_->setText(text);
+    emit finished();
+}
+
+void ProjectSearchWindow::Choose(QTreeWidgetItem *item) {
+    if (!item) return;
+    const int position = item->data(0, kPosition).toInt();
+    const int proc = item->data(0, kProcIndex).toInt();
+    if (proc <= 0) return;
+    QTreeWidgetItem *lineItem = item;
+    if (!lineItem->data(0, kLine).isValid() && lineItem->childCount() > 0)
+        lineItem = lineItem->child(0);
+    const int line = lineItem->data(0, kLine).toInt();
+    const QVariantList marks = lineItem->data(0, kMarks).toList();
+    const int column = marks.size() >= 2 ? marks[0].toInt() : 0;
+    const int length = marks.size() >= 2 ? marks[1].toInt() : 0;
+    emit hitChosen(position, proc, line, column, length);
+}
+
+void ProjectSearchWindow::closeEvent(QCloseEvent *e) {
+    Cancel();
+    QDialog::closeEvent(e);
+}
+
+void ProjectSearchWindow::keyPressEvent(QKeyEvent *e) {
+    if (e->key() == Qt::Key_Escape && Running()) {
+        Cancel();
+        return;
+    }
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && results_->hasFocus()) {
+        Choose(results_->currentItem());
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+} // namespace qm::viewer
