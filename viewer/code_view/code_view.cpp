@@ -97,7 +97,9 @@ void CodeView::PaintGutter(QPaintEvent *event) {
     const int h = fontMetrics().height();
     while (block.isValid() && top <= event->rect().bottom()) {
         const int bottom = top + qRound(blockBoundingRect(block).height());
-        if (block.isVisible() && bottom >= event->rect().top())
+        // The empty line after the text's last line end is no line of the file.
+        const bool pastEnd = block.length() <= 1 && !block.next().isValid();
+        if (block.isVisible() && bottom >= event->rect().top() && !pastEnd)
             p.drawText(0, top, gutter_->width() - 4, h, Qt::AlignRight,
                        QString::number(firstLine_ + block.blockNumber()));
         block = block.next();

@@ -33,10 +33,9 @@ void VbHighlighter::highlightBlock(const QString &text) {
     const int before = previousBlockState();
     const LineCarry carry =
         before < 0 ? LineCarry::None : static_cast<LineCarry>(static_cast<uint8_t>(before));
-    const LineColours c =
-        ColourLine(com::TextView(reinterpret_cast<const char16_t *>(text.utf16()),
-                                 static_cast<size_t>(text.size())),
-                   carry);
+    const LineColours c = ColourLine(com::TextView(reinterpret_cast<const char16_t *>(text.utf16()),
+                                                   static_cast<size_t>(text.size())),
+                                     carry);
     for (const ColourSpan &s : c.spans)
         setFormat(static_cast<int>(s.start), static_cast<int>(s.length),
                   formats_[static_cast<int>(s.colour)]);

@@ -7,8 +7,10 @@
 #include "platform/com/client.h"
 #include "platform/com/dispatch.h"
 #include "platform/system/files.h"
+#include "viewer/code_view/code_view.h"
 #include "viewer/file_helpers.h"
 #include "viewer/file_kinds.h"
+#include "viewer/main_window/code_browse.h"
 #include "viewer/main_window/frm_view_function.h"
 #include "viewer/main_window/window_guards.h"
 #include "viewer/project.h"
@@ -43,6 +45,11 @@ void FrmViewFunction::SetPaneText(const com::Text &text) {
     txtFunction_->setPlainText(shown);
 }
 
+void FrmViewFunction::CreateCodeBrowse() {
+    codeBrowse_ = new CodeBrowse(*this, *static_cast<CodeView *>(txtFunction_));
+    codeBrowse_->AddCommands(mnuEdit_, mnuView_);
+}
+
 void FrmViewFunction::ClearPanesAndSelections() {
     clsFileList_.ClearListBox();
     clsProcList_.ClearListBox();
@@ -53,6 +60,7 @@ void FrmViewFunction::ClearPanesAndSelections() {
 
 void FrmViewFunction::AutoFile(com::TextView strFileName) {
     ClearPanesAndSelections();
+    if (codeBrowse_) codeBrowse_->ProjectChanged();
     objProject_ =
         com::MakeRef<CProject>(app_.runMode, messages_); // the previous project is released here
     com::Let(objProject_, "FileName", com::Variant(strGetFullPathName(strFileName)));
@@ -93,6 +101,8 @@ void FrmViewFunction::RefreshProcList() {
         const int32_t c = lstFileList_->ItemData(lngFileIdx_);
         const com::Ref<com::Object> code =
             com::Get(objProject_, "Codes", {com::Variant(c)}).ToObject();
+        // A project search may be analysing other modules of the project meanwhile.
+        const auto hold = codeBrowse_->HoldAnalysis();
         com::Call(code, "Analyze");
         const int32_t n = com::Get(code, "ProceduresCount").ToLong();
         for (int32_t i = 1; i <= n; ++i) {
@@ -107,6 +117,7 @@ void FrmViewFunction::RefreshProcList() {
 
 void FrmViewFunction::RefreshFunctionContents() {
     com::Text text;
+    int32_t firstLine = 1;
     if (lstFileList_->ListIndex() != -1 && lstFunctionList_->ListIndex() != -1 &&
         lngFileIdx_ != -1 && lngProcIdx_ != -1) {
         const int32_t f = lstFileList_->ItemData(lngFileIdx_);
@@ -116,8 +127,14 @@ void FrmViewFunction::RefreshFunctionContents() {
         const com::Ref<com::Object> proc =
             com::Get(code, "Procedures", {com::Variant(p)}).ToObject();
         text = TextOf(proc, "ProcText");
+        try {
+            firstLine = com::Get(proc, "LineNumber").ToLong();
+        } catch (const com::Error &) {
+            // An engine without line places: the pane counts from 1.
+        }
     }
     SetPaneText(text);
+    codeBrowse_->TextShown(firstLine);
 }
 
 void FrmViewFunction::lstFileList_Click() {

@@ -1,4 +1,5 @@
 #include "viewer/main_window/frm_view_function.h"
+#include "viewer/main_window/code_browse.h"
 
 #include <QAction>
 #include <QApplication>
@@ -104,6 +105,7 @@ FrmViewFunction::FrmViewFunction(const AppState &app, com::MessageService &messa
     CreateMenus();
     CreatePanes();
     CreateToolbar();
+    CreateCodeBrowse();
 
     measureFiles_ = std::make_unique<WindowMeasure>(DesignFont(10.2), tppX_);
     measureProcs_ = std::make_unique<WindowMeasure>(DesignFont(10.2), tppX_);
@@ -119,6 +121,7 @@ FrmViewFunction::FrmViewFunction(const AppState &app, com::MessageService &messa
 }
 
 FrmViewFunction::~FrmViewFunction() {
+    delete codeBrowse_; // its searches end while the project is still held
     qApp->removeEventFilter(keyPreview_);
 }
 

@@ -33,6 +33,8 @@ class QToolBar;
 
 namespace qm::viewer {
 
+class CodeBrowse;
+
 class FrmViewFunction : public QMainWindow {
     Q_OBJECT
 public:
@@ -62,6 +64,8 @@ public:
     QmListBox *lstFileList() const { return lstFileList_; }
     QmListBox *lstFunctionList() const { return lstFunctionList_; }
     QPlainTextEdit *txtFunction() const { return txtFunction_; }
+    // Find, find in project, go to procedure, the list filter and the code view toggles.
+    CodeBrowse *codeBrowse() const { return codeBrowse_; }
     QWidget *picFrame() const { return picFrame_; }
     QWidget *picSplit1() const { return picSplit1_; }
     QWidget *picSplit2() const { return picSplit2_; }
@@ -128,6 +132,7 @@ private:
     void CreateMenus();
     void CreatePanes();
     void CreateToolbar();
+    void CreateCodeBrowse();
     void FillFontBoxes();
     void PrepareListHelpers();
     void KeepOnScreen();
@@ -199,6 +204,7 @@ private:
     QmListBox *lstFileList_ = nullptr;
     QmListBox *lstFunctionList_ = nullptr;
     QPlainTextEdit *txtFunction_ = nullptr;
+    CodeBrowse *codeBrowse_ = nullptr;
     QWidget *picSplit1_ = nullptr;
     QWidget *picSplit2_ = nullptr;
     QToolBar *tbrFile_ = nullptr;

@@ -9,6 +9,7 @@
 #include <QRubberBand>
 #include <QScrollBar>
 
+#include "viewer/code_view/code_view.h"
 #include "viewer/main_window/frm_view_function.h"
 #include "viewer/main_window/window_guards.h"
 #include "viewer/main_window/window_look.h"
@@ -95,7 +96,7 @@ void FrmViewFunction::CreatePanes() {
     lstFunctionList_ = new QmListBox(picFrame_);
     lstFunctionList_->setObjectName(QStringLiteral("lstFunctionList"));
 
-    txtFunction_ = new QPlainTextEdit(picFrame_);
+    txtFunction_ = new CodeView(picFrame_);
     txtFunction_->setObjectName(QStringLiteral("txtFunction"));
     txtFunction_->setReadOnly(true);
     txtFunction_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);

@@ -111,8 +111,9 @@ void GotoBox::Fill() {
         item->setData(Qt::UserRole + 1, e.index);
     }
     if (list_->count() > 0) list_->setCurrentRow(0);
-    status_->setText(entries_.empty() ? QStringLiteral("プロシージャがありません。")
-                                      : QStringLiteral("%1 / %2").arg(list_->count()).arg(entries_.size()));
+    status_->setText(entries_.empty()
+                         ? QStringLiteral("プロシージャがありません。")
+                         : QStringLiteral("%1 / %2").arg(list_->count()).arg(entries_.size()));
 }
 
 void GotoBox::Choose() {

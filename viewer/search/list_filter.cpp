@@ -38,7 +38,8 @@ void ListFilter::Close() {
 void ListFilter::Apply() {
     const QString t = text();
     for (int row = 0; row < list_->count(); ++row)
-        list_->setRowHidden(row, !t.isEmpty() && !list_->Text(row).contains(t, Qt::CaseInsensitive));
+        list_->setRowHidden(row,
+                            !t.isEmpty() && !list_->Text(row).contains(t, Qt::CaseInsensitive));
 }
 
 int ListFilter::ShownLines() const {

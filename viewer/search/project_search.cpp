@@ -135,7 +135,8 @@ std::vector<ProcedureEntry> ListProcedures(const std::vector<SearchModule> &modu
                         com::Get(m.code, "Procedures", {com::Variant(i)}).ToObject();
                     const int32_t type = com::Get(proc, "ProcType").ToLong();
                     if (type == 0) continue;
-                    entries.push_back({m.position, m.title, i, com::Get(proc, "Name").ToText(), type});
+                    entries.push_back(
+                        {m.position, m.title, i, com::Get(proc, "Name").ToText(), type});
                 }
             } catch (const std::exception &) {
                 // A module that cannot be read offers what was read before.

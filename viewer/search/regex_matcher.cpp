@@ -17,8 +17,8 @@ void RegexMatcher::FindAll(com::TextView line, std::vector<LineHit> &out) const 
         const QRegularExpressionMatch m = it.next();
         // An empty match ("^", "x*") marks nothing.
         if (m.capturedLength() > 0)
-            out.push_back({static_cast<size_t>(m.capturedStart()),
-                           static_cast<size_t>(m.capturedLength())});
+            out.push_back(
+                {static_cast<size_t>(m.capturedStart()), static_cast<size_t>(m.capturedLength())});
     }
 }
 

@@ -57,10 +57,17 @@ public:
         p->setClipRect(r);
         p->setFont(o.font);
         int x = r.left(), at = 0;
+        const bool selected = o.state & QStyle::State_Selected;
+        QFont underlined = o.font;
+        underlined.setUnderline(true);
         auto piece = [&](const QString &t, bool hit) {
             const int w = fm.horizontalAdvance(t);
-            if (hit) p->fillRect(QRect(x, r.top() + 1, w, r.height() - 2), o.palette.color(QPalette::Highlight));
-            p->setPen(hit ? o.palette.color(QPalette::HighlightedText) : normal);
+            // On the selected line the hits are underlined: the whole line has the highlight.
+            p->setFont(hit && selected ? underlined : o.font);
+            if (hit && !selected)
+                p->fillRect(QRect(x, r.top() + 1, w, r.height() - 2),
+                            o.palette.color(QPalette::Highlight));
+            p->setPen(hit && !selected ? o.palette.color(QPalette::HighlightedText) : normal);
             p->drawText(QRect(x, r.top(), std::max(0, r.right() - x), r.height()),
                         Qt::AlignVCenter | Qt::TextSingleLine, t);
             x += w;
@@ -200,33 +207,34 @@ void ProjectSearchWindow::Start() {
     auto cancel = cancel_;
     // Results cross to the window's thread as queued calls; a window gone or a
     // newer search drops them.
-    worker_ = std::thread([this, generation, cancel, matcher, options,
-                           modules = std::move(modules)] {
-        SearchReport report;
-        report.module = [&](ModuleHits &&m) {
+    worker_ =
+        std::thread([this, generation, cancel, matcher, options, modules = std::move(modules)] {
+            SearchReport report;
+            report.module = [&](ModuleHits &&m) {
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, generation, m = std::move(m)]() mutable {
+                        if (generation == generation_) AddModule(std::move(m));
+                    },
+                    Qt::QueuedConnection);
+            };
+            report.progress = [&](size_t done, size_t) {
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, generation, done] {
+                        if (generation == generation_) progress_->setValue(static_cast<int>(done));
+                    },
+                    Qt::QueuedConnection);
+            };
+            const SearchRun run =
+                SearchProject(modules, *matcher, options, report, *cancel, analysing_);
             QMetaObject::invokeMethod(
                 this,
-                [this, generation, m = std::move(m)]() mutable {
-                    if (generation == generation_) AddModule(std::move(m));
+                [this, generation, run] {
+                    if (generation == generation_) Done(run);
                 },
                 Qt::QueuedConnection);
-        };
-        report.progress = [&](size_t done, size_t) {
-            QMetaObject::invokeMethod(
-                this,
-                [this, generation, done] {
-                    if (generation == generation_) progress_->setValue(static_cast<int>(done));
-                },
-                Qt::QueuedConnection);
-        };
-        const SearchRun run = SearchProject(modules, *matcher, options, report, *cancel, analysing_);
-        QMetaObject::invokeMethod(
-            this,
-            [this, generation, run] {
-                if (generation == generation_) Done(run);
-            },
-            Qt::QueuedConnection);
-    });
+        });
 }
 
 void ProjectSearchWindow::AddModule(ModuleHits &&m) {
@@ -234,16 +242,18 @@ void ProjectSearchWindow::AddModule(ModuleHits &&m) {
     for (const ProcedureHits &p : m.procedures)
         count += p.lines.size();
     auto *module = new QTreeWidgetItem(results_);
-    module->setText(0, m.error.empty()
-                           ? QStringLiteral("%1  (%2)").arg(Q(m.title)).arg(count)
-                           : QStringLiteral("%1  - %2").arg(Q(m.title), Q(m.error)));
+    module->setText(0, m.error.empty() ? QStringLiteral("%1  (%2)").arg(Q(m.title)).arg(count)
+                                       : QStringLiteral("%1  - %2").arg(Q(m.title), Q(m.error)));
     module->setData(0, kPosition, m.position);
     QFont bold = results_->font();
     bold.setBold(true);
     module->setFont(0, bold);
     for (const ProcedureHits &p : m.procedures) {
         auto *proc = new QTreeWidgetItem(module);
-        proc->setText(0, Q(p.name));
+        // The kind tells a Property Get from its Let.
+        proc->setText(0, p.procType == 0
+                             ? Q(p.name)
+                             : QStringLiteral("%1 (%2)").arg(Q(p.name), Q(KindName(p.procType))));
         proc->setData(0, kPosition, m.position);
         proc->setData(0, kProcIndex, p.index);
         for (const SearchLineHit &l : p.lines) {
@@ -274,9 +284,9 @@ void ProjectSearchWindow::Done(const SearchRun &run) {
     search_->setEnabled(true);
     stop_->setEnabled(false);
     progress_->setValue(progress_->maximum());
-    QString text = QStringLiteral("%1 件 (%2 モジュール)").arg(run.lines).arg(results_->topLevelItemCount());
-    if (run.lines > shownLines_)
-        text += QStringLiteral("、最初の %1 件を表示").arg(shownLines_);
+    QString text =
+        QStringLiteral("%1 件 (%2 モジュール)").arg(run.lines).arg(results_->topLevelItemCount());
+    if (run.lines > shownLines_) text += QStringLiteral("、最初の %1 件を表示").arg(shownLines_);
     if (run.cancelled) text = QStringLiteral("中止しました。") + text;
     status_->setText(text);
     emit finished();

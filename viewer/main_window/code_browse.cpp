@@ -1,0 +1,193 @@
+#include "viewer/main_window/code_browse.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include "platform/com/client.h"
+#include "viewer/code_view/code_view.h"
+#include "viewer/code_view/find_bar.h"
+#include "viewer/main_window/frm_view_function.h"
+#include "viewer/main_window/window_look.h"
+#include "viewer/search/goto_box.h"
+#include "viewer/search/list_filter.h"
+#include "viewer/search/search_window.h"
+
+namespace qm::viewer {
+
+CodeBrowse::CodeBrowse(FrmViewFunction &window, CodeView &view)
+    : QObject(&window), window_(window), view_(view), findBar_(new FindBar(&view)),
+      procFilter_(new ListFilter(window.lstFunctionList())), toggles_(ViewToggles::Load()) {
+    ApplyToggles();
+}
+
+CodeBrowse::~CodeBrowse() {
+    // The windows' threads reach the project: they end before it goes.
+    delete searchWindow_;
+    delete gotoBox_;
+}
+
+QAction *CodeBrowse::Action(const char *name) const {
+    for (QAction *a : actions_)
+        if (a->objectName() == QLatin1String(name)) return a;
+    return nullptr;
+}
+
+void CodeBrowse::AddCommands(QMenu *edit, QMenu *view) {
+    struct Row {
+        QMenu *menu;
+        const char *name;
+        QString caption;
+        QKeySequence keys;
+        void (CodeBrowse::*run)();
+    };
+    const Row rows[] = {
+        {edit, "mnuFind", QStringLiteral("検索(&F)..."), QKeySequence(Qt::CTRL | Qt::Key_F),
+         &CodeBrowse::FindInText},
+        {edit, "mnuFindNext", QStringLiteral("次を検索(&N)"), QKeySequence(Qt::Key_F3),
+         &CodeBrowse::FindNext},
+        {edit, "mnuFindPrevious", QStringLiteral("前を検索(&V)"),
+         QKeySequence(Qt::SHIFT | Qt::Key_F3), &CodeBrowse::FindPrevious},
+        {edit, "mnuFindInProject", QStringLiteral("プロジェクト内を検索(&S)..."),
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), &CodeBrowse::FindInProject},
+        {edit, "mnuGotoProcedure", QStringLiteral("プロシージャへ移動(&G)..."),
+         QKeySequence(Qt::CTRL | Qt::Key_P), &CodeBrowse::GotoProcedure},
+        {edit, "mnuFilterProcedures", QStringLiteral("プロシージャの絞り込み(&L)"),
+         QKeySequence(Qt::CTRL | Qt::Key_L), &CodeBrowse::FilterProcedures},
+    };
+    edit->addSeparator();
+    for (const Row &r : rows) {
+        QAction *a = r.menu->addAction(r.caption);
+        a->setObjectName(QString::fromLatin1(r.name));
+        a->setShortcut(r.keys);
+        a->setShortcutContext(Qt::WindowShortcut);
+        connect(a, &QAction::triggered, this, [this, run = r.run] { (this->*run)(); });
+        actions_.push_back(a);
+    }
+    view->addSeparator();
+    auto toggle = [&](const char *name, const QString &caption, bool on, bool ViewToggles::*flag) {
+        QAction *a = view->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setCheckable(true);
+        a->setChecked(on);
+        connect(a, &QAction::toggled, this, [this, flag](bool checked) {
+            ViewToggles t = toggles_;
+            t.*flag = checked;
+            SetToggles(t);
+        });
+        actions_.push_back(a);
+        return a;
+    };
+    lineNumbers_ = toggle("mnuLineNumbers", QStringLiteral("行番号(&L)"), toggles_.lineNumbers,
+                          &ViewToggles::lineNumbers);
+    colouring_ = toggle("mnuColouring", QStringLiteral("構文の色分け(&C)"), toggles_.colouring,
+                        &ViewToggles::colouring);
+    monospace_ = toggle("mnuMonospace", QStringLiteral("等幅フォント(&W)"), toggles_.monospace,
+                        &ViewToggles::monospace);
+}
+
+void CodeBrowse::SetToggles(const ViewToggles &t) {
+    const bool fontChanged = t.monospace != toggles_.monospace;
+    toggles_ = t;
+    for (auto [a, on] : {std::pair{lineNumbers_, t.lineNumbers}, std::pair{colouring_, t.colouring},
+                         std::pair{monospace_, t.monospace}})
+        if (a && a->isChecked() != on) a->setChecked(on);
+    view_.ShowLineNumbers(t.lineNumbers);
+    view_.SetColouring(t.colouring);
+    if (fontChanged) {
+        // The size and styles the user chose stay; only the face changes.
+        QFont f = t.monospace ? CodeFont(view_.font().pointSizeF())
+                              : DesignFont(view_.font().pointSizeF());
+        f.setBold(view_.font().bold());
+        f.setItalic(view_.font().italic());
+        view_.setFont(f);
+    }
+    toggles_.Save();
+}
+
+void CodeBrowse::ApplyToggles() {
+    view_.ShowLineNumbers(toggles_.lineNumbers);
+    view_.SetColouring(toggles_.colouring);
+    if (toggles_.monospace) view_.setFont(CodeFont(view_.font().pointSizeF()));
+}
+
+std::vector<SearchModule> CodeBrowse::Modules() const {
+    std::vector<SearchModule> out;
+    const com::Ref<com::Object> &project = window_.objProject();
+    if (!project) return out;
+    try {
+        const int32_t type = com::Get(project, "PrjType").ToLong();
+        if (type != 1 && type != 2) return out;
+        const int32_t n = com::Get(project, "CodesCount").ToLong();
+        const std::string_view member = type == 2 ? "Name" : "FileTitle";
+        for (int32_t i = 1; i <= n; ++i) {
+            com::Ref<com::Object> code = com::Get(project, "Codes", {com::Variant(i)}).ToObject();
+            out.push_back({i, com::Get(code, member).ToText(), std::move(code)});
+        }
+    } catch (const com::Error &) {
+        // No project opened yet, or one that could not be read: nothing to search.
+    }
+    return out;
+}
+
+void CodeBrowse::ProjectChanged() {
+    if (searchWindow_) searchWindow_->Cancel();
+    if (gotoBox_) gotoBox_->Forget();
+}
+
+void CodeBrowse::TextShown(int firstLine) {
+    view_.SetFirstLine(firstLine);
+    findBar_->Refresh();
+}
+
+void CodeBrowse::FindInText() {
+    findBar_->Open();
+}
+void CodeBrowse::FindNext() {
+    findBar_->Next();
+}
+void CodeBrowse::FindPrevious() {
+    findBar_->Previous();
+}
+
+void CodeBrowse::FindInProject() {
+    if (!searchWindow_) {
+        searchWindow_ = new ProjectSearchWindow(&window_, analysing_, [this] { return Modules(); });
+        connect(searchWindow_, &ProjectSearchWindow::hitChosen, this, &CodeBrowse::JumpTo);
+    }
+    searchWindow_->Open(view_.textCursor().selectedText());
+}
+
+void CodeBrowse::GotoProcedure() {
+    if (!gotoBox_) {
+        gotoBox_ = new GotoBox(&window_, analysing_, [this] { return Modules(); });
+        connect(gotoBox_, &GotoBox::procedureChosen, this,
+                [this](int position, int index) { JumpTo(position, index, 0, 0, 0); });
+    }
+    gotoBox_->Open();
+}
+
+void CodeBrowse::FilterProcedures() {
+    procFilter_->Open();
+}
+
+void CodeBrowse::JumpTo(int position, int procIndex, int line, int column, int length) {
+    QmListBox *files = window_.lstFileList();
+    QmListBox *procs = window_.lstFunctionList();
+    for (int row = 0; row < files->count(); ++row) {
+        if (files->ItemData(row) != position) continue;
+        if (files->ListIndex() != row) files->SetListIndex(row);
+        break;
+    }
+    if (files->ListIndex() < 0 || files->ItemData(files->ListIndex()) != position) return;
+    if (procFilter_->isVisible()) procFilter_->Close();
+    for (int row = 0; row < procs->count(); ++row) {
+        if (procs->ItemData(row) != procIndex) continue;
+        if (procs->ListIndex() != row) procs->SetListIndex(row);
+        break;
+    }
+    if (line > 0) view_.ShowFileLine(line, column, length);
+    window_.activateWindow();
+    view_.setFocus(Qt::OtherFocusReason);
+}
+
+} // namespace qm::viewer

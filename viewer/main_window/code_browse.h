@@ -1,0 +1,77 @@
+#pragma once
+// The main window's code browsing commands: find in the text pane, find in the
+// whole project, go to procedure, the procedure list's filter, and the code
+// view toggles of the 表示 menu. The window owns one; it reaches the window's
+// panes and project as the window's own code does.
+
+#include <QObject>
+#include <mutex>
+#include <shared_mutex>
+#include <vector>
+
+#include "viewer/code_view/view_toggles.h"
+#include "viewer/search/project_search.h"
+
+class QAction;
+class QMenu;
+
+namespace qm::viewer {
+
+class CodeView;
+class FindBar;
+class FrmViewFunction;
+class GotoBox;
+class ListFilter;
+class ProjectSearchWindow;
+
+class CodeBrowse : public QObject {
+    Q_OBJECT
+public:
+    CodeBrowse(FrmViewFunction &window, CodeView &view);
+    ~CodeBrowse() override;
+
+    // Adds the commands to the 編集 and 表示 menus.
+    void AddCommands(QMenu *edit, QMenu *view);
+    // The window analyses a module only while it holds this.
+    std::unique_lock<std::shared_mutex> HoldAnalysis() {
+        return std::unique_lock<std::shared_mutex>(analysing_);
+    }
+    // A new project (or none): running searches stop, the go-to list is made anew.
+    void ProjectChanged();
+    // The text pane got a new text whose first line is `firstLine` of its file.
+    void TextShown(int firstLine);
+    void JumpTo(int position, int procIndex, int line, int column, int length);
+
+    // Commands.
+    void FindInText();
+    void FindNext();
+    void FindPrevious();
+    void FindInProject();
+    void GotoProcedure();
+    void FilterProcedures();
+    void SetToggles(const ViewToggles &t);
+    const ViewToggles &Toggles() const { return toggles_; }
+
+    FindBar *findBar() const { return findBar_; }
+    ProjectSearchWindow *searchWindow() const { return searchWindow_; }
+    GotoBox *gotoBox() const { return gotoBox_; }
+    ListFilter *procFilter() const { return procFilter_; }
+    QAction *Action(const char *name) const;
+
+private:
+    std::vector<SearchModule> Modules() const;
+    void ApplyToggles();
+
+    FrmViewFunction &window_;
+    CodeView &view_;
+    std::shared_mutex analysing_;
+    FindBar *findBar_;
+    ListFilter *procFilter_;
+    ProjectSearchWindow *searchWindow_ = nullptr;
+    GotoBox *gotoBox_ = nullptr;
+    ViewToggles toggles_;
+    std::vector<QAction *> actions_;
+    QAction *lineNumbers_ = nullptr, *colouring_ = nullptr, *monospace_ = nullptr;
+};
+
+} // namespace qm::viewer
