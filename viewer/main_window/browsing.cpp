@@ -47,7 +47,7 @@ void FrmViewFunction::SetPaneText(const com::Text &text) {
 
 void FrmViewFunction::CreateCodeBrowse() {
     codeBrowse_ = new CodeBrowse(*this, *static_cast<CodeView *>(txtFunction_));
-    codeBrowse_->AddCommands(mnuEdit_, mnuView_);
+    codeBrowse_->AddCommands(Menu(MenuId::Edit), Menu(MenuId::View));
 }
 
 void FrmViewFunction::ClearPanesAndSelections() {
