@@ -39,6 +39,9 @@ enum class AnalyzerMember : uint8_t {
     GetPathAndTitle, // lngGetPathAndTitle
 };
 
+// VBComponent.Type of the code an analyzer reads; qmdump's "component".
+enum class Component : int32_t { Standard = 1, Class = 2, Form = 3, Document = 100 };
+
 struct AnalyzerKind {
     std::string_view className;      // "CVBModule"
     std::u16string_view tag;         // error-source tag, "CVBMdl"
@@ -49,6 +52,7 @@ struct AnalyzerKind {
     uint8_t memberCount;
     // A file with a NUL byte is refused with kErrFileFormat instead of being cut.
     bool refusesBinary = false;
+    Component component = Component::Standard; // an engine may set another per analyzer
 };
 
 namespace kinds {
@@ -72,7 +76,9 @@ inline constexpr AnalyzerKind kVBClass{"CVBClass",
                                        {M::ProceduresCount, M::Procedures, M::Analyze, M::FilePath,
                                         M::FileNameLet, M::GetPathAndTitle, M::FileNameGet,
                                         M::FileTitle, M::NameLet, M::NameGet},
-                                       10};
+                                       10,
+                                       false,
+                                       Component::Class};
 
 inline constexpr AnalyzerKind kVBForm{"CVBForm",
                                       u"CVBFrm",
@@ -82,7 +88,9 @@ inline constexpr AnalyzerKind kVBForm{"CVBForm",
                                       {M::Analyze, M::FilePath, M::FileTitle, M::FileNameGet,
                                        M::FileNameLet, M::GetPathAndTitle, M::NameLet, M::NameGet,
                                        M::ProceduresCount, M::Procedures},
-                                      10};
+                                      10,
+                                      false,
+                                      Component::Form};
 
 // The module kinds of VB5 and VB6 projects are forms as the cut sees them:
 // a design block, then code.

@@ -124,6 +124,11 @@ com::Ref<CProcedure> ModuleAnalyzer::Procedures(const Variant &index) {
 }
 
 bool ModuleAnalyzer::DoInvoke(std::string_view member, CallKind kind, Args &args, Variant &result) {
+    if (com::MemberNameMatches("ComponentType", member) &&
+        com::KindMatches(CallKind::PropertyGet, kind)) {
+        result = Variant(static_cast<int32_t>(component_));
+        return true;
+    }
     const MemberDef *loose = nullptr;
     for (size_t k = 0; k < kind_.memberCount; ++k) {
         const AnalyzerMember id = kind_.members[k];

@@ -47,6 +47,9 @@ public:
     const Text &FileTitle() const noexcept { return fileTitle_; }
     const Text &Name() const noexcept { return name_; }
     void SetName(Text value) { name_ = std::move(value); }
+    // "ComponentType" by name, beside the type library's members: the row's, unless set.
+    Component ComponentType() const noexcept { return component_; }
+    void SetComponentType(Component value) noexcept { component_ = value; }
 
     // Raises kErrNoFile when the file name names no file; reads and cuts the
     // file the first time it succeeds, never again.
@@ -71,6 +74,7 @@ private:
     void ReadModule();
 
     const AnalyzerKind &kind_;
+    Component component_ = kind_.component;
     Text name_;
     Text fileName_;
     Text filePath_;

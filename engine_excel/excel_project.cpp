@@ -1,6 +1,7 @@
 #include "engine_excel/excel_project.h"
 
 #include <cstdio>
+#include <functional>
 #include <new>
 #include <optional>
 
@@ -47,6 +48,18 @@ bool IsHighSurrogate(char16_t c) {
 }
 bool IsLowSurrogate(char16_t c) {
     return c >= 0xDC00 && c <= 0xDFFF;
+}
+
+// VBComponent.Type 2 class, 3 form, 100 document; what else a future Excel adds is code too.
+engine::Component ComponentOfType(int32_t type) {
+    switch (type) {
+    case 3:
+        return engine::Component::Form;
+    case 100:
+        return engine::Component::Document;
+    default:
+        return engine::Component::Class;
+    }
 }
 
 // An Excel too old to know the member has a project wherever it has modules.
@@ -140,34 +153,74 @@ void CExcelProject::ExportModules() {
     }
     const Ref<com::Object> book = com::Get(app, "ActiveWorkbook").ToObject();
     hasVbProject_ = HasVBProjectOf(book);
-    for (const Variant &item : com::Enumerate(com::Get(book, "Modules").ToObject())) {
-        const Ref<com::Object> sheet = item.ToObject();
-        const bool hidden = IsHidden(com::Get(sheet, "Visible"));
-        const bool locked = hidden && (com::Get(book, "ProtectStructure").ToBool() ||
-                                       com::Get(book, "ProtectWindows").ToBool());
-        const Text name = com::Get(sheet, "Name").ToText();
-        const Text path = NewExportFile(name);
-        // A sheet that cannot be written out is that module's error; the others go on.
-        std::optional<com::Error> fault;
-        try {
-            if (locked) {
-                sys::WriteFileBytes(path, sys::EncodeAnsi(NoticeText()), Source("ExportModules"));
-            } else {
-                Args save;
-                save.Add("FileName", Variant(path));
-                save.Add("fileformat", Variant(kXlText));
-                com::Call(sheet, "SaveAs", std::move(save));
-            }
-        } catch (const com::Error &e) {
-            fault = e;
-        } catch (const std::bad_alloc &) {
-            fault = com::StdError(com::err::kOutOfMemory, Source("ExportModules"));
-        }
-        if (fault) std::remove(sys::NativePath(path).c_str()); // what a failed save left
-        const Ref<CExcelModule> added = AddModuleFor(name, path);
-        if (fault) added->SetFault(std::move(*fault));
+    if (allComponents_) {
+        ExportComponents(book);
+    } else {
+        for (const Variant &item : com::Enumerate(com::Get(book, "Modules").ToObject()))
+            ExportSheet(book, item.ToObject());
     }
     com::Call(app, "Quit");
+}
+
+// Writes one module's export file with `write`; a failure is that module's
+// error, and the others go on.
+Ref<CExcelModule> CExcelProject::ExportOne(const Text &name,
+                                           const std::function<void(const Text &)> &write) {
+    const Text path = NewExportFile(name);
+    std::optional<com::Error> fault;
+    try {
+        write(path);
+    } catch (const com::Error &e) {
+        fault = e;
+    } catch (const std::bad_alloc &) {
+        fault = com::StdError(com::err::kOutOfMemory, Source("ExportModules"));
+    }
+    if (fault) std::remove(sys::NativePath(path).c_str()); // what a failed save left
+    const Ref<CExcelModule> added = AddModuleFor(name, path);
+    if (fault) added->SetFault(std::move(*fault));
+    return added;
+}
+
+void CExcelProject::ExportSheet(const Ref<com::Object> &book, const Ref<com::Object> &sheet) {
+    const bool hidden = IsHidden(com::Get(sheet, "Visible"));
+    const bool locked = hidden && (com::Get(book, "ProtectStructure").ToBool() ||
+                                   com::Get(book, "ProtectWindows").ToBool());
+    ExportOne(com::Get(sheet, "Name").ToText(), [&](const Text &path) {
+        if (locked) {
+            sys::WriteFileBytes(path, sys::EncodeAnsi(NoticeText()), Source("ExportModules"));
+        } else {
+            Args save;
+            save.Add("FileName", Variant(path));
+            save.Add("fileformat", Variant(kXlText));
+            com::Call(sheet, "SaveAs", std::move(save));
+        }
+    });
+}
+
+// Every VBA component in the project's order: the standard modules as module
+// sheets, the others from their code modules, written as SaveAs writes text.
+void CExcelProject::ExportComponents(const Ref<com::Object> &book) {
+    const Ref<com::Object> components =
+        com::Get(com::Get(book, "VBProject").ToObject(), "VBComponents").ToObject();
+    for (const Variant &item : com::Enumerate(components)) {
+        const Ref<com::Object> component = item.ToObject();
+        const int32_t type = com::Get(component, "Type").ToLong();
+        const Text name = com::Get(component, "Name").ToText();
+        if (type == static_cast<int32_t>(engine::Component::Standard)) {
+            ExportSheet(book, com::Get(book, "Modules", Args{Variant(name)}).ToObject());
+            continue;
+        }
+        const Ref<CExcelModule> added = ExportOne(name, [&](const Text &path) {
+            const Ref<com::Object> code = com::Get(component, "CodeModule").ToObject();
+            const int32_t count = com::Get(code, "CountOfLines").ToLong();
+            Text text;
+            if (count > 0)
+                text = com::Get(code, "Lines", Args{Variant(int32_t{1}), Variant(count)}).ToText() +
+                       u"\r\n";
+            sys::WriteFileBytes(path, sys::EncodeAnsiOrMarkedUtf8(text), Source("ExportModules"));
+        });
+        added->SetComponentType(ComponentOfType(type));
+    }
 }
 
 Ref<CExcelModule> CExcelProject::Codes(const Variant &index) {
@@ -221,6 +274,13 @@ std::span<const com::Member<CExcelProject>> CExcelProject::Members() {
          [](CExcelProject &self, Args &) { return Variant(self.ModulesCount()); }},
         {"HasVBProject", CallKind::PropertyGet,
          [](CExcelProject &self, Args &) { return Variant(self.HasVBProject()); }},
+        {"AllComponents", CallKind::PropertyGet,
+         [](CExcelProject &self, Args &) { return Variant(self.AllComponents()); }},
+        {"AllComponents", CallKind::PropertyLet,
+         [](CExcelProject &self, Args &args) {
+             self.SetAllComponents(args.Value().ToBool());
+             return Variant();
+         }},
     };
     return kMembers;
 }

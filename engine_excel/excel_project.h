@@ -2,6 +2,7 @@
 // CExcelProject: has Excel (by the name "Excel.Application") write each module
 // sheet of a workbook into the work folder and keeps one CExcelModule per sheet.
 
+#include <functional>
 #include <memory>
 #include <span>
 
@@ -43,9 +44,18 @@ public:
     // Whether the workbook last opened holds a VBA project at all, as Excel's
     // Workbook.HasVBProject says; true until a workbook has been opened.
     bool HasVBProject() const noexcept { return hasVbProject_; }
+    // Set before Analyze: every VBA component (class modules, forms, the
+    // workbook's and sheets' modules) in the project's order, not only the
+    // module sheets.
+    bool AllComponents() const noexcept { return allComponents_; }
+    void SetAllComponents(bool value) noexcept { allComponents_ = value; }
 
 private:
     void ExportModules();
+    void ExportSheet(const com::Ref<com::Object> &book, const com::Ref<com::Object> &sheet);
+    void ExportComponents(const com::Ref<com::Object> &book);
+    com::Ref<CExcelModule> ExportOne(const Text &name,
+                                     const std::function<void(const Text &)> &write);
     // A new export file for the sheet in this project's run folder, made on first use.
     Text NewExportFile(TextView moduleName);
     com::Ref<CExcelModule> AddModuleFor(TextView moduleName, const Text &exportFile);
@@ -56,6 +66,7 @@ private:
     engine::SlotList<CExcelModule> codes_; // the same analyzers; never creates one
     bool analysed_ = false;
     bool hasVbProject_ = true;
+    bool allComponents_ = false;
 };
 
 // The file name part of a module sheet's export file: the sheet name with "%",

@@ -38,7 +38,14 @@ sys::ReversalError ReversalErrorFor(int32_t runMode) {
 
 std::span<const com::Member<CProject>> CProject::Members() {
     using M = com::Member<CProject>;
-    static const std::array<M, 12> kMembers{{
+    static const std::array<M, 14> kMembers{{
+        {"AllComponents", CallKind::PropertyGet,
+         [](CProject &p, Args &) -> Variant { return Variant(p.AllComponents()); }},
+        {"AllComponents", CallKind::PropertyLet,
+         [](CProject &p, Args &a) -> Variant {
+             p.SetAllComponents(a.Value().ToBool());
+             return {};
+         }},
         {"Analyze", CallKind::Method,
          [](CProject &p, Args &) -> Variant {
              p.Analyze();
@@ -116,6 +123,8 @@ void CProject::RunEngine() {
             com::Raise(kUnsupportedFile, u"CPrj!Analyze", UnsupportedFileText(strFileName_));
     }
     com::Let(objEngine_, "FileName", Variant(strFileName_));
+    if (bolAllComponents_ && lngPrjType_ == kWorkbook)
+        com::Let(objEngine_, "AllComponents", Variant(true));
     com::Call(objEngine_, "Analyze");
     bolInit_ = true;
     if (lngPrjType_ == kWorkbook && IsPackageName(strFileName_) && !HasVbaProject())

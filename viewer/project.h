@@ -33,6 +33,10 @@ public:
     const com::Text &FilePath() const { return strFilePath_; }
     const com::Text &FileTitle() const { return strFileTitle_; }
     bool IsInit() const { return bolInit_; }
+    // Before Analyze: a workbook lists every VBA component, not only its
+    // standard modules (a VB project lists every module anyway).
+    bool AllComponents() const { return bolAllComponents_; }
+    void SetAllComponents(bool value) { bolAllComponents_ = value; }
     // 1 VB project, 2 workbook, 3 project group.
     int32_t PrjType() const { return lngPrjType_; }
 
@@ -53,6 +57,7 @@ private:
     bool bolInit_ = false;
     int32_t runMode_;
     com::MessageService &messages_;
+    bool bolAllComponents_ = false;
 };
 
 } // namespace qm::viewer

@@ -1,6 +1,7 @@
 // The stand-in for Excel's automation server: the few members by which the
 // Excel engine drives Excel, answered from the workbook file itself.
 
+#include <algorithm>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,58 @@ using com::Variant;
 
 constexpr int32_t kXlText = -4158;
 
+// VBComponent.Type (vbext_ComponentType).
+int32_t ComponentTypeOf(ComponentKind kind) {
+    switch (kind) {
+    case ComponentKind::Standard:
+        return 1;
+    case ComponentKind::Class:
+        return 2;
+    case ComponentKind::Form:
+        return 3;
+    case ComponentKind::Document:
+        return 100;
+    }
+    return 1;
+}
+
+// CodeModule: the code as the editor shows it, by line.
+class CodeModuleObject final : public com::Dispatchable<CodeModuleObject> {
+public:
+    explicit CodeModuleObject(std::vector<Text> lines) : lines_(std::move(lines)) {}
+
+    static std::span<const Member<CodeModuleObject>> Members() {
+        static const Member<CodeModuleObject> table[] = {
+            {"CountOfLines", CallKind::PropertyGet,
+             [](CodeModuleObject &c, Args &) {
+                 return Variant(static_cast<int32_t>(c.lines_.size()));
+             }},
+            {"Lines", CallKind::PropertyGet,
+             [](CodeModuleObject &c, Args &a) {
+                 return c.Lines(a.Need(0, "StartLine").ToLong(), a.Need(1, "Count").ToLong());
+             }},
+        };
+        return table;
+    }
+
+private:
+    // Lines StartLine.. (from 1), Count of them, joined by CR LF as the editor gives them.
+    Variant Lines(int32_t start, int32_t count) const {
+        if (start < 1 || count < 0 || static_cast<size_t>(start) - 1 > lines_.size())
+            com::RaiseStd(com::err::kInvalidCall);
+        Text text;
+        const size_t first = static_cast<size_t>(start) - 1;
+        const size_t end = std::min(lines_.size(), first + static_cast<size_t>(count));
+        for (size_t i = first; i < end; ++i) {
+            if (i > first) text += u"\r\n";
+            text += lines_[i];
+        }
+        return Variant(std::move(text));
+    }
+
+    std::vector<Text> lines_;
+};
+
 class ModuleObject final : public com::Dispatchable<ModuleObject> {
 public:
     explicit ModuleObject(ModuleSheet sheet) : sheet_(std::move(sheet)) {}
@@ -37,9 +90,15 @@ public:
              [](ModuleObject &m, Args &) { return Variant(m.sheet_.name); }},
             {"Visible", CallKind::PropertyGet, [](ModuleObject &m, Args &) { return m.Visible(); }},
             {"SaveAs", CallKind::Method, [](ModuleObject &m, Args &a) { return m.SaveAs(a); }},
+            // As a VBComponent.
+            {"Type", CallKind::PropertyGet,
+             [](ModuleObject &m, Args &) { return Variant(ComponentTypeOf(m.sheet_.kind)); }},
+            {"CodeModule", CallKind::PropertyGet,
+             [](ModuleObject &m, Args &) { return m.CodeModule(); }},
         };
         return table;
     }
+    size_t order() const { return sheet_.order; }
 
     const Text &name() const { return sheet_.name; }
 
@@ -55,6 +114,11 @@ private:
             return Variant(int32_t{2});
         }
         return Variant(true);
+    }
+
+    Variant CodeModule() const {
+        if (!sheet_.fault.empty()) RaiseCannotReadCode(sheet_.fault);
+        return Variant(com::MakeRef<CodeModuleObject>(CodeModuleLines(sheet_)));
     }
 
     Variant SaveAs(Args &args) {
@@ -127,15 +191,38 @@ private:
     std::vector<Ref<ModuleObject>> items_;
 };
 
+// VBProject: its VBComponents, every component in the project's order.
+class VBProjectObject final : public com::Dispatchable<VBProjectObject> {
+public:
+    explicit VBProjectObject(Ref<ModulesObject> components) : components_(std::move(components)) {}
+
+    static std::span<const Member<VBProjectObject>> Members() {
+        static const Member<VBProjectObject> table[] = {
+            {"VBComponents", CallKind::PropertyGet,
+             [](VBProjectObject &p, Args &) { return Variant(p.components_); }},
+        };
+        return table;
+    }
+
+private:
+    Ref<ModulesObject> components_;
+};
+
 class WorkbookObject final : public com::Dispatchable<WorkbookObject> {
 public:
     explicit WorkbookObject(Workbook book)
         : protectStructure_(book.protectStructure), protectWindows_(book.protectWindows),
           hasVbProject_(book.hasVbaProject) {
-        std::vector<Ref<ModuleObject>> items;
+        std::vector<Ref<ModuleObject>> standard, all;
         for (ModuleSheet &sheet : book.modules)
-            items.push_back(com::MakeRef<ModuleObject>(std::move(sheet)));
-        modules_ = com::MakeRef<ModulesObject>(std::move(items));
+            standard.push_back(com::MakeRef<ModuleObject>(std::move(sheet)));
+        all = standard;
+        for (ModuleSheet &sheet : book.otherComponents)
+            all.push_back(com::MakeRef<ModuleObject>(std::move(sheet)));
+        std::stable_sort(all.begin(), all.end(),
+                         [](const auto &a, const auto &b) { return a->order() < b->order(); });
+        modules_ = com::MakeRef<ModulesObject>(std::move(standard));
+        project_ = com::MakeRef<VBProjectObject>(com::MakeRef<ModulesObject>(std::move(all)));
     }
 
     static std::span<const Member<WorkbookObject>> Members() {
@@ -148,6 +235,8 @@ public:
              [](WorkbookObject &w, Args &) { return Variant(w.protectWindows_); }},
             {"HasVBProject", CallKind::PropertyGet,
              [](WorkbookObject &w, Args &) { return Variant(w.hasVbProject_); }},
+            {"VBProject", CallKind::PropertyGet,
+             [](WorkbookObject &w, Args &) { return Variant(w.project_); }},
         };
         return table;
     }
@@ -161,6 +250,7 @@ private:
 
     bool protectStructure_, protectWindows_, hasVbProject_;
     Ref<ModulesObject> modules_;
+    Ref<VBProjectObject> project_;
 };
 
 class ApplicationObject;

@@ -40,6 +40,10 @@ void RaiseCannotSave(TextView path, const ReadError &reason) {
     RaiseExcel(Quoted(path) + u" に保存できません。" + com::FromUtf8(reason.detail()) + u"。");
 }
 
+void RaiseCannotReadCode(std::string_view fault) {
+    RaiseExcel(com::FromUtf8(std::string(fault)) + u"。");
+}
+
 void RaiseBadFileFormat(int32_t fileFormat) {
     RaiseExcel(
         u"モジュールシートはテキスト形式 (-4158) でしか保存できません (指定されたファイル形式: " +

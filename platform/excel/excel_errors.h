@@ -18,5 +18,8 @@ inline constexpr char16_t kExcelErrorSource[] = u"Microsoft Excel";
 [[noreturn]] void RaiseCannotSave(com::TextView path, const com::Error &reason);
 [[noreturn]] void RaiseCannotSave(com::TextView path, const ReadError &reason);
 [[noreturn]] void RaiseBadFileFormat(int32_t fileFormat);
+// The code of a component whose source could not be read from the workbook
+// (`fault` names the module and says why).
+[[noreturn]] void RaiseCannotReadCode(std::string_view fault);
 
 } // namespace qm::xls

@@ -173,6 +173,11 @@ std::vector<Text> Excel5NoticeLines() {
             u"'"};
 }
 
+std::vector<Text> CodeModuleLines(const ModuleSheet &module) {
+    if (module.form == CodeForm::Excel5Tokenized) return Excel5NoticeLines();
+    return EditorLines(sys::Decode(module.source, module.codePage));
+}
+
 std::string SaveAsTextBytes(const ModuleSheet &module) {
     if (module.form == CodeForm::Excel5Tokenized) {
         Text text;
@@ -193,9 +198,7 @@ std::string SaveAsTextBytes(const ModuleSheet &module) {
         return shown;
     // Text the ANSI code page cannot hold (a 1252 workbook read under 932) goes out as
     // UTF-8 with a byte-order mark rather than with "?" in it; the reader knows the mark.
-    const Text text = sys::Decode(shown, module.codePage);
-    if (!sys::Encodable(text, sys::AnsiCodePage())) return "\xEF\xBB\xBF" + com::ToUtf8(text);
-    return sys::EncodeAnsi(text);
+    return sys::EncodeAnsiOrMarkedUtf8(sys::Decode(shown, module.codePage));
 }
 
 } // namespace qm::xls

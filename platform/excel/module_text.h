@@ -20,6 +20,10 @@ std::vector<com::Text> EditorLines(com::TextView source);
 // stored compiled.
 std::vector<com::Text> Excel5NoticeLines();
 
+// The lines a component's code module holds as the editor shows them: the
+// EditorLines of the source, or the notice for an Excel 5.0/95 sheet.
+std::vector<com::Text> CodeModuleLines(const ModuleSheet &module);
+
 // The bytes SaveAs writes with the text format: each line followed by CR LF,
 // in the system's ANSI code page (UTF-8 with a byte-order mark when that page lacks some of its
 // characters).

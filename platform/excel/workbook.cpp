@@ -10,6 +10,7 @@
 #include "platform/excel/vba_dir.h"
 #include "platform/excel/xls_layout.h"
 #include "platform/system/codepage.h"
+#include "platform/system/lines.h"
 
 namespace qm::xls {
 namespace {
@@ -67,8 +68,50 @@ std::string ModuleSource(const Storage &vba, const DirModule &d, int codePage,
     return DecompressContainer(std::string_view(*stream).substr(d.textOffset), limit);
 }
 
-// The standard modules of the VBA storage under `project`, in the dir stream's order.
-std::vector<ModuleSheet> VbaStandardModules(const Storage &project) {
+// The kinds the PROJECT stream gives its modules ("Class=Name", "BaseClass=Name"
+// for a form, "Document=Name/&H..."), by name without regard to ASCII case.
+// The dir stream only tells standard modules from the rest.
+std::vector<std::pair<com::Text, ComponentKind>> ProjectKinds(const Storage &project,
+                                                              int codePage) {
+    std::vector<std::pair<com::Text, ComponentKind>> kinds;
+    const std::optional<std::string> stream = project.ReadStream(L::kProjectStream);
+    if (!stream) return kinds;
+    for (std::string_view line : sys::SplitLines(*stream)) {
+        if (line.starts_with('[')) break; // the host's sections follow the modules
+        const size_t eq = line.find('=');
+        if (eq == std::string_view::npos) continue;
+        const std::string_view key = line.substr(0, eq);
+        std::string_view value = line.substr(eq + 1);
+        ComponentKind kind;
+        if (key == "Class") {
+            kind = ComponentKind::Class;
+        } else if (key == "BaseClass") {
+            kind = ComponentKind::Form;
+        } else if (key == "Document") {
+            kind = ComponentKind::Document;
+            value = value.substr(0, value.find('/'));
+        } else {
+            continue;
+        }
+        kinds.emplace_back(sys::Decode(value, codePage), kind);
+    }
+    return kinds;
+}
+
+ComponentKind KindOf(const std::vector<std::pair<com::Text, ComponentKind>> &kinds,
+                     const com::Text &name) {
+    for (const auto &[n, kind] : kinds)
+        if (n.size() == name.size() &&
+            std::equal(n.begin(), n.end(), name.begin(), [](char16_t a, char16_t b) {
+                return com::FoldAscii(a) == com::FoldAscii(b);
+            }))
+            return kind;
+    return ComponentKind::Class; // not named there: code without a document or a designer
+}
+
+// Every component of the VBA storage under `project`, in the dir stream's order:
+// the standard modules into book.modules, the others into book.otherComponents.
+void ReadVbaProject(const Storage &project, Workbook &book) {
     std::optional<Storage> vba = project.ChildStorage(L::kVbaStorage);
     if (!vba) Corrupt("VBA プロジェクトに VBA ストレージがありません");
     std::optional<std::string> dirStream = vba->ReadStream(L::kDirStream);
@@ -82,13 +125,15 @@ std::vector<ModuleSheet> VbaStandardModules(const Storage &project) {
     dirBytes = std::string();
     const int codePage = dir.codePage;
     NeedKnownCodePage(codePage);
+    const auto kinds = ProjectKinds(project, codePage);
 
-    std::vector<ModuleSheet> modules;
-    for (const DirModule &d : dir.modules) {
-        if (!d.procedural) continue;
+    for (size_t i = 0; i < dir.modules.size(); ++i) {
+        const DirModule &d = dir.modules[i];
         ModuleSheet m;
         m.name = d.unicodeName ? *d.unicodeName : sys::Decode(d.name, codePage);
         m.codePage = codePage;
+        m.order = i;
+        m.kind = d.procedural ? ComponentKind::Standard : KindOf(kinds, m.name);
         const size_t limit = std::min(kMaxModuleSource, budget);
         try {
             m.source = ModuleSource(*vba, d, codePage, m.name, limit);
@@ -104,9 +149,8 @@ std::vector<ModuleSheet> VbaStandardModules(const Storage &project) {
                       e.detail() + ")";
         }
         budget -= m.source.size();
-        modules.push_back(std::move(m));
+        (d.procedural ? book.modules : book.otherComponents).push_back(std::move(m));
     }
-    return modules;
 }
 
 Workbook ReadPackage(std::string_view fileBytes) {
@@ -119,7 +163,7 @@ Workbook ReadPackage(std::string_view fileBytes) {
         Corrupt("VBA プロジェクトのパーツが OLE2 複合ドキュメントではありません");
     const Storage project = OpenCompoundFile(*part);
     book.hasVbaProject = true;
-    book.modules = VbaStandardModules(project);
+    ReadVbaProject(project, book);
     return book;
 }
 
@@ -153,7 +197,7 @@ Workbook ReadWorkbook(std::string_view fileBytes) {
         book.hasVbaProject = !book.modules.empty();
     } else if (std::optional<Storage> project = root.ChildStorage(L::kVbaProjectStorage)) {
         book.hasVbaProject = true;
-        book.modules = VbaStandardModules(*project);
+        ReadVbaProject(*project, book);
     }
     return book;
 }

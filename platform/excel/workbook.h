@@ -29,6 +29,7 @@ struct ModuleSheet {
     std::string source; // the decompressed source with its Attribute lines
     int codePage = 0;   // of `source`
     std::string fault;  // why the source could not be read (UTF-8); empty when it could
+    size_t order = 0;   // place among all components of the project (the dir stream's order)
 };
 
 struct Workbook {
@@ -39,6 +40,9 @@ struct Workbook {
     bool package = false;   // an Office Open XML package, not a compound file
     bool hasVbaProject = false;
     std::vector<ModuleSheet> modules; // in the order Workbook.Modules enumerates them
+    // Class modules, forms and document modules, in the project's order; with
+    // `modules` they are every component (VBProject.VBComponents).
+    std::vector<ModuleSheet> otherComponents;
 };
 
 // Reads a whole workbook held in memory, deciding the container by its first

@@ -267,4 +267,9 @@ std::string Encode(com::TextView text, int codePage) {
     return t ? EncodeWith(*t, text) : EncodeLatin1(text);
 }
 
+std::string EncodeAnsiOrMarkedUtf8(com::TextView text) {
+    if (!Encodable(text, AnsiCodePage())) return "\xEF\xBB\xBF" + com::ToUtf8(text);
+    return EncodeAnsi(text);
+}
+
 } // namespace qm::sys

@@ -39,6 +39,10 @@ bool AsciiTransparent(int codePage);
 // True when the code page writes every character of the text (no "?" put in).
 bool Encodable(com::TextView text, int codePage);
 
+// The text in the ANSI code page, or, when that page cannot hold it, as UTF-8
+// after a byte-order mark (which the source readers know) rather than with "?".
+std::string EncodeAnsiOrMarkedUtf8(com::TextView text);
+
 // False when iconv knows no such code page.
 bool CodePageKnown(int codePage);
 

@@ -362,5 +362,87 @@ TEST_F(Corpus, Excel95Workbooks) {
     EXPECT_GE(com::Get(Analyzed(File("biff5-module-sheet-xor.xls")), "CodesCount").ToLong(), 1);
 }
 
+// A project with one of every kind of component, in a mixed order.
+Workbook EveryComponentKind() {
+    auto component = [](Text name, ModuleKind kind, Text code) {
+        VbaModule m = StandardModule(name, code, 932);
+        m.kind = kind;
+        return m;
+    };
+    Workbook wb;
+    wb.codePage = 932;
+    wb.modules = {
+        component(u"ThisWorkbook", ModuleKind::Document,
+                  u"Private Sub Workbook_Open()\r\n    開始\r\nEnd Sub\r\n"),
+        StandardModule(u"集計", u"Sub 開始()\r\nEnd Sub\r\n", 932),
+        component(u"顧客", ModuleKind::Class,
+                  u"Private m名前 As String\r\nPublic Property Get 名前() As String\r\n"
+                  u"Attribute 名前.VB_UserMemId = 0\r\n    名前 = m名前\r\nEnd Property\r\n"
+                  u"Public Property Let 名前(v As String)\r\n    m名前 = v\r\nEnd Property\r\n"),
+        component(u"入力画面", ModuleKind::Form, u"Private Sub UserForm_Click()\r\nEnd Sub\r\n"),
+        component(u"Sheet1", ModuleKind::Document, u""),
+    };
+    return wb;
+}
+
+TEST_F(StandIn, AllComponentsInTheProjectOrderEachWithItsKind) {
+    const Workbook wb = EveryComponentKind();
+    for (const bool package : {false, true}) {
+        SCOPED_TRACE(package ? "xlsm" : "xls");
+        const fs::path file = In() / (package ? "every.xlsm" : "every.xls");
+        WriteBytes(file.string(), package ? BuildPackage(wb, PackageKind::Xlsm) : BuildXls(wb));
+
+        // By default only the standard module, as before.
+        EXPECT_THAT(Names(Analyzed(file)), ElementsAre(u"集計"));
+
+        Ref<com::Object> p = NewProject();
+        com::Let(p, "AllComponents", Variant(true));
+        com::Let(p, "FileName", Variant(sys::FromNativePath(file.string())));
+        com::Call(p, "Analyze");
+        EXPECT_THAT(Names(p),
+                    ElementsAre(u"ThisWorkbook", u"集計", u"顧客", u"入力画面", u"Sheet1"));
+        std::vector<int32_t> types;
+        for (int32_t i = 1; i <= 5; ++i)
+            types.push_back(com::Get(Code(p, L(i)), "ComponentType").ToLong());
+        EXPECT_THAT(types, ElementsAre(100, 1, 2, 3, 100));
+        // A class is cut with its property procedures; hidden attributes are left out.
+        EXPECT_THAT(
+            Records(Code(p, L(3))),
+            ElementsAre(Rec(u"名前", u"Public Property Get 名前() As String\r\n    名前 = m名前\r\n"
+                                     u"End Property\r\n"),
+                        Rec(u"名前", u"Public Property Let 名前(v As String)\r\n    m名前 = v\r\n"
+                                     u"End Property\r\n"),
+                        Rec(u"(General)", u"Private m名前 As String\r\n")));
+        EXPECT_THAT(Records(Code(p, L(1))),
+                    ElementsAre(Rec(u"Workbook_Open",
+                                    u"Private Sub Workbook_Open()\r\n    開始\r\nEnd Sub\r\n"),
+                                Rec(u"(General)", u"")));
+        const auto empty = Records(Code(p, L(5)));
+        ASSERT_EQ(empty.size(), 1u);
+        EXPECT_EQ(empty[0].first, u"(General)");
+        EXPECT_EQ(ByName(p, u"顧客"), Code(p, L(3)));
+    }
+}
+
+TEST_F(StandIn, DamagedClassModuleKeepsTheOthersReadable) {
+    Workbook wb = EveryComponentKind();
+    wb.modules[2].rawStream = "\x07 not a compressed container";
+    const fs::path file = In() / "damaged.xls";
+    WriteBytes(file.string(), BuildXls(wb));
+    EXPECT_THAT(Names(Analyzed(file)), ElementsAre(u"集計"));
+
+    // The damaged one carries its own error; the others are read.
+    Ref<com::Object> p = NewProject();
+    com::Let(p, "AllComponents", Variant(true));
+    com::Let(p, "FileName", Variant(sys::FromNativePath(file.string())));
+    com::Call(p, "Analyze");
+    EXPECT_THAT(Names(p), ElementsAre(u"ThisWorkbook", u"集計", u"顧客", u"入力画面", u"Sheet1"));
+    EXPECT_EQ(Records(Code(p, L(4))).size(), 2u);
+    const auto e = ErrorOf([&] { com::Call(Code(p, L(3)), "Analyze"); });
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->number(), 1004);
+    EXPECT_NE(e->description().find(u"顧客"), Text::npos) << com::ToUtf8(e->description());
+}
+
 } // namespace
 } // namespace qm::test

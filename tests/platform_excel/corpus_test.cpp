@@ -24,15 +24,18 @@ protected:
         if (corpus.empty()) GTEST_SKIP() << "no shared corpus at " << QM_SHARED_DIR;
     }
     com::Ref<com::Object> Open(const char *file) { return OpenWorkbook(app, corpus + "/" + file); }
-    // The module's SaveAs text, decoded back from the ANSI code page.
+    // The module's SaveAs text, decoded back from the ANSI code page, or from
+    // UTF-8 when it is marked so (a module the ANSI page cannot hold).
     std::vector<com::Text> Saved(const com::Ref<com::Object> &module) {
         const std::string out = folder.File("module.txt");
         SaveAs(module, out);
-        const std::string bytes = ReadBytes(out);
+        std::string bytes = ReadBytes(out);
         EXPECT_TRUE(bytes.empty() || bytes.ends_with("\r\n"));
+        const bool utf8 = bytes.starts_with("\xEF\xBB\xBF");
+        if (utf8) bytes.erase(0, 3);
         std::vector<com::Text> lines;
         for (std::string_view line : sys::SplitLines(bytes))
-            lines.push_back(sys::DecodeAnsi(line));
+            lines.push_back(utf8 ? com::FromUtf8(std::string(line)) : sys::DecodeAnsi(line));
         if (bytes.empty()) lines.clear();
         return lines;
     }

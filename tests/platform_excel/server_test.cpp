@@ -202,5 +202,48 @@ TEST_F(ExcelServer, ApplicationMembers) {
     EXPECT_EQ(ErrorNumberOf([&] { com::Get(book, "Sheets"); }), com::err::kNoSuchMember);
 }
 
+TEST_F(ExcelServer, VBComponentsAreEveryComponentWithItsCodeModule) {
+    w::Workbook wb;
+    wb.modules = {Module(u"ThisWorkbook", w::ModuleKind::Document, u""),
+                  w::StandardModule(u"Main", u"Sub A()\r\nEnd Sub"),
+                  Module(u"Helper", w::ModuleKind::Class,
+                         u"Public X As Long\r\nSub B()\r\nAttribute B.VB_UserMemId = 0\r\nEnd Sub"),
+                  Module(u"Dialog", w::ModuleKind::Form, u"")};
+    const auto book = OpenWorkbook(app, Write("components.xls", wb));
+    const auto project = com::Get(book, "VBProject").ToObject();
+    std::vector<std::string> names;
+    std::vector<int32_t> types;
+    for (const Variant &c : com::Enumerate(com::Get(project, "VBComponents").ToObject())) {
+        names.push_back(com::ToUtf8(com::Get(c.ToObject(), "Name").text()));
+        types.push_back(com::Get(c.ToObject(), "Type").ToLong());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"ThisWorkbook", "Main", "Helper", "Dialog"}));
+    EXPECT_EQ(types, (std::vector<int32_t>{100, 1, 2, 3}));
+
+    const auto helper = com::Get(com::Get(project, "VBComponents").ToObject(), "Item",
+                                 {Variant(com::Text(u"helper"))})
+                            .ToObject();
+    const auto code = com::Get(helper, "CodeModule").ToObject();
+    // The hidden attribute lines are not the code module's.
+    EXPECT_EQ(com::Get(code, "CountOfLines"), Variant(int32_t{3}));
+    struct Case {
+        int32_t start, count;
+        const char16_t *text;
+    };
+    for (const Case &c :
+         {Case{1, 3, u"Public X As Long\r\nSub B()\r\nEnd Sub"}, Case{2, 1, u"Sub B()"},
+          Case{3, 9, u"End Sub"}, Case{1, 0, u""}, Case{4, 1, u""}}) {
+        EXPECT_EQ(com::Get(code, "Lines", {Variant(c.start), Variant(c.count)}),
+                  Variant(com::Text(c.text)))
+            << c.start << "," << c.count;
+    }
+    for (const Case &c : {Case{0, 1, u""}, Case{5, 1, u""}, Case{1, -1, u""}})
+        EXPECT_EQ(ErrorNumberOf([&] {
+                      com::Get(code, "Lines", {Variant(c.start), Variant(c.count)});
+                  }),
+                  5)
+            << c.start << "," << c.count;
+}
+
 } // namespace
 } // namespace qm::xls::test

@@ -237,8 +237,10 @@ TEST_F(QmdumpTest, JsonListsEveryCodeAndProcedure) {
         QJsonArray codes = o["codes"].toArray();
         ASSERT_EQ(codes.size(), 2) << file;
         const char *titles[] = {"Util.bas", "Stack.cls"};
+        const char *components[] = {"standard", "class"};
         for (int i = 0; i < 2; ++i) {
             QJsonObject c = codes[i].toObject();
+            EXPECT_EQ(c["component"].toString().toStdString(), components[i]) << file;
             EXPECT_EQ(c["position"].toInt(), i + 1) << file;
             EXPECT_EQ(c["name"].toString(), QString()) << file;
             EXPECT_EQ(c["fileTitle"].toString().toStdString(), titles[i]) << file;
@@ -564,6 +566,58 @@ TEST_F(QmdumpTest, WorkbookListsModuleSheetsByName) {
     }
 }
 
+TEST_F(QmdumpTest, AllComponentsListsEveryKindInTheProjectOrder) {
+    for (const char *lib : {"/libZel_Excel.so", "/libQmExcelApp.so"})
+        if (!QFileInfo::exists(BinFolder() + lib)) GTEST_SKIP() << lib << " not built";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto component = [](const char16_t *name, qm::test::ModuleKind kind, const char16_t *code) {
+        qm::test::VbaModule m = qm::test::StandardModule(name, code, 932);
+        m.kind = kind;
+        return m;
+    };
+    using K = qm::test::ModuleKind;
+    qm::test::Workbook wb;
+    wb.codePage = 932;
+    wb.modules = {
+        component(u"ThisWorkbook", K::Document, u"Private Sub Workbook_Open()\r\nEnd Sub\r\n"),
+        component(u"顧客", K::Class, u"Public Property Get 名前() As String\r\nEnd Property\r\n"),
+        qm::test::StandardModule(u"集計", u"Sub 合計()\r\nEnd Sub\r\n", 932),
+        component(u"入力画面", K::Form, u"")};
+    const std::pair<const char *, std::string> files[] = {
+        {"Book.xls", qm::test::BuildXls(wb)},
+        {"Book.xlsb", qm::test::BuildPackage(wb, qm::test::PackageKind::Xlsb)}};
+    for (const auto &[name, bytes] : files) {
+        SCOPED_TRACE(name);
+        const QString book = dir.filePath(name);
+        qm::test::WriteBytes(book.toStdString(), bytes);
+        Outcome r = Qmdump({"--all-components", "--json", book});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const QJsonArray codes = Json(r)["codes"].toArray();
+        ASSERT_EQ(codes.size(), 4);
+        const std::pair<QString, QString> expected[] = {{"ThisWorkbook", "document"},
+                                                        {"顧客", "class"},
+                                                        {"集計", "standard"},
+                                                        {"入力画面", "form"}};
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(codes[i].toObject()["name"].toString(), expected[i].first);
+            EXPECT_EQ(codes[i].toObject()["component"].toString(), expected[i].second);
+        }
+        const QJsonObject property = codes[1].toObject()["procedures"].toArray()[0].toObject();
+        EXPECT_EQ(property["name"].toString(), "名前");
+        EXPECT_EQ(property["type"].toInt(), 9); // Property Get
+
+        // Without the option, the standard module alone.
+        const QJsonArray standard = Json(Qmdump({"--json", book}))["codes"].toArray();
+        ASSERT_EQ(standard.size(), 1);
+        EXPECT_EQ(standard[0].toObject()["component"].toString(), "standard");
+        Outcome text = Qmdump({"--all-components", book});
+        EXPECT_EQ(QString::fromUtf8(text.out),
+                  "ThisWorkbook\n    Workbook_Open\n    (General)\n顧客\n    名前\n    (General)\n"
+                  "集計\n    合計\n    (General)\n入力画面\n    (General)\n");
+    }
+}
+
 TEST_F(QmdumpTest, PackageWithoutMacrosSaysSoAndListsNothing) {
     for (const char *lib : {"/libZel_Excel.so", "/libQmExcelApp.so"})
         if (!QFileInfo::exists(BinFolder() + lib)) GTEST_SKIP() << lib << " not built";
@@ -644,21 +698,39 @@ TEST_F(QmdumpTest, RealPackagesListTheirStandardModules) {
     struct Case {
         const char *file;
         std::vector<Module> modules;
+        std::string everyComponent; // name, kind, records
     };
     const Case cases[] = {
         {"vba-json-specs.xlsm",
          {{"DisplayRunner", 23, "OutputStartRow", "SheetExists"},
           {"InlineRunner", 9, "RunSuite", "SuiteMessage"},
           {"Specs", 4, "Specs", "ToMatchParseError"},
-          {"JsonConverter", 25, "ParseJson", "utc_SystemTimeToDate"}}},
+          {"JsonConverter", 25, "ParseJson", "utc_SystemTimeToDate"}},
+         "ThisWorkbook document 1, SpecRunner document 1, Dictionary class 21, "
+         "DisplayRunner standard 23, InlineRunner standard 9, SpecSuite class 6, "
+         "SpecDefinition class 8, SpecExpectation class 45, Specs standard 4, "
+         "JsonConverter standard 25"},
         {"vba-web-installer.xlsm",
          {{"Installer", 10, "InstallModule", "GetExtension"},
           {"VBAWebInstaller", 6, "InstallSelections", "AddModule"},
-          {"Dev", 19, "BlankWBPath", "GetFullPath"}}},
+          {"Dev", 19, "BlankWBPath", "GetFullPath"}},
+         "ThisWorkbook document 1, Install document 17, Installer standard 10, "
+         "InstallerModule class 1, VBAWebInstaller standard 6, Dev standard 19, "
+         "InstallerProject class 38, Dictionary class 24"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
         Outcome r = Qmdump({"--json", corpus + "/" + c.file});
+        // Every component, in the project's order: each one's records as counted by hand.
+        const QJsonArray all =
+            Json(Qmdump({"--all-components", "--json", corpus + "/" + c.file}))["codes"].toArray();
+        QStringList listed;
+        for (const QJsonValue &code : all)
+            listed << QString("%1 %2 %3")
+                          .arg(code.toObject()["name"].toString(),
+                               code.toObject()["component"].toString())
+                          .arg(code.toObject()["procedures"].toArray().size());
+        EXPECT_EQ(listed.join(", ").toStdString(), c.everyComponent);
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
         const QJsonArray codes = Json(r)["codes"].toArray();
         ASSERT_EQ(codes.size(), static_cast<qsizetype>(c.modules.size()));

@@ -35,13 +35,15 @@ using qm::qmdump::TerminalText;
 constexpr int kExitOk = 0, kExitProjectError = 1, kExitUsage = 2, kExitNoFile = 2;
 
 constexpr const char *kUsage =
-    "usage: qmdump [--json | --ctags [-o TAGS]] [--codepage N] FILE\n"
+    "usage: qmdump [--all-components] [--json | --ctags [-o TAGS]] [--codepage N] FILE\n"
     "  FILE is a VB project (.vbp, .mak), a project group (.vbg) or a workbook (.xls,\n"
     "  .xla, .xlt, .xlsm, .xlam, .xltm, .xlsb). Prints each code and, indented, its\n"
     "  procedures (a group: each project under a line \"[project file]\");\n"
     "  --json prints one JSON object with every procedure's kind and text instead;\n"
     "  --ctags writes a tags file for editors (Universal Ctags format) to TAGS or\n"
-    "  standard output, its file names relative to the tags file's folder.\n"
+    "  standard output, its file names relative to the tags file's folder;\n"
+    "  --all-components lists a workbook's class modules, forms and document modules\n"
+    "  too, in the project's order;\n"
     "  --codepage N reads sources that are neither marked nor UTF-8 in code page N\n"
     "  (default 932, or QUILLMAP_ACP).\n"
     "  Exit status: 0 done, 1 the project could not be read, 2 no such file or bad usage.\n";
@@ -119,6 +121,32 @@ template <class Use> void WithText(const qm::com::Variant &v, Use use) {
         use(v.ToText());
 }
 
+// VBComponent.Type as JSON names it.
+const char *ComponentName(int32_t type) {
+    switch (type) {
+    case 1:
+        return "standard";
+    case 2:
+        return "class";
+    case 3:
+        return "form";
+    case 100:
+        return "document";
+    default:
+        return nullptr;
+    }
+}
+
+// The code's component, or nothing from an engine that does not say.
+const char *ComponentOf(const Ref<qm::com::Object> &code) {
+    try {
+        return ComponentName(qm::com::Get(code, "ComponentType").ToLong());
+    } catch (const Error &e) {
+        if (e.number() != qm::com::err::kNoSuchMember) throw;
+        return nullptr;
+    }
+}
+
 // The code at a 1-based position: of the opened project, or of one member of a group.
 using CodeAt = std::function<Ref<qm::com::Object>(int32_t)>;
 
@@ -128,6 +156,7 @@ using CodeAt = std::function<Ref<qm::com::Object>(int32_t)>;
 void DumpCode(const CodeAt &codeAt, int32_t position, int32_t prjType, bool json, Output &out) {
     using qm::com::Get;
     std::optional<Text> name, fileName, fileTitle;
+    const char *component = nullptr;
     std::optional<Error> error;
     Ref<qm::com::Object> obj;
     try {
@@ -135,6 +164,7 @@ void DumpCode(const CodeAt &codeAt, int32_t position, int32_t prjType, bool json
         if (json || prjType == 2) name = Get(obj, "Name").ToText();
         if (json) fileName = Get(obj, "FileName").ToText();
         if (json || prjType != 2) fileTitle = Get(obj, "FileTitle").ToText();
+        if (json) component = ComponentOf(obj);
     } catch (const Error &e) {
         error = e;
     } catch (const std::bad_alloc &) {
@@ -150,6 +180,8 @@ void DumpCode(const CodeAt &codeAt, int32_t position, int32_t prjType, bool json
         AppendOptionalJson(s, fileName);
         s += ", \"fileTitle\": ";
         AppendOptionalJson(s, fileTitle);
+        s += ", \"component\": ";
+        s += component ? "\"" + std::string(component) + "\"" : std::string("null");
         s += ", \"procedures\": [";
     } else if (line) {
         s += TerminalText(*line);
@@ -299,7 +331,7 @@ bool WriteTags(const std::string &bytes, const std::filesystem::path &tagsFile) 
     }
 }
 
-int Dump(const Text &argument, Form form, const char *outFile) {
+int Dump(const Text &argument, Form form, const char *outFile, bool allComponents) {
     const bool json = form == Form::Json;
     // Made before the move to the project's folder: a relative -o is the caller's.
     std::error_code ec;
@@ -323,6 +355,7 @@ int Dump(const Text &argument, Form form, const char *outFile) {
     int32_t prjType = 0, count = 0;
     try {
         project->SetFileName(full);
+        project->SetAllComponents(allComponents);
         project->Analyze();
         // The wrapper answers a missing file with its message and starts no engine.
         if (!project->IsInit()) return kExitNoFile;
@@ -373,7 +406,7 @@ int Dump(const Text &argument, Form form, const char *outFile) {
 } // namespace
 
 int main(int argc, char **argv) {
-    bool json = false, ctags = false;
+    bool json = false, ctags = false, allComponents = false;
     const char *file = nullptr, *outFile = nullptr;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
@@ -381,6 +414,8 @@ int main(int argc, char **argv) {
             json = true;
         } else if (arg == "--ctags" && !ctags) {
             ctags = true;
+        } else if (arg == "--all-components" && !allComponents) {
+            allComponents = true;
         } else if (arg == "-o" && !outFile && i + 1 < argc) {
             outFile = argv[++i];
         } else if (arg == "--codepage" && i + 1 < argc) {
@@ -409,7 +444,7 @@ int main(int argc, char **argv) {
     }
     try {
         return Dump(qm::sys::FromNativePath(file),
-                    json ? Form::Json : (ctags ? Form::Ctags : Form::Text), outFile);
+                    json ? Form::Json : (ctags ? Form::Ctags : Form::Text), outFile, allComponents);
     } catch (const std::bad_alloc &) {
         // Memory ran out outside any one code's reading: a message, never an abort.
         std::fflush(stdout);
