@@ -130,7 +130,7 @@ fs::path g_workFolder;
 
 void EmptyWorkFolder() {
     for (const auto &entry : fs::directory_iterator(g_workFolder))
-        fs::remove(entry.path());
+        if (!entry.is_directory()) fs::remove(entry.path()); // run folders are their runs'
 }
 
 // What gsf-vba-dump printed: its <module> entries and the bytes of the listing.

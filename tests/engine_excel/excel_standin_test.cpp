@@ -225,13 +225,18 @@ TEST_F(StandIn, DamagedModuleGetsItsOwnErrorAndTheRestAreListed) {
     VbaModule outside = StandardModule(u"Outside", u"Sub O()\r\nEnd Sub\r\n");
     outside.rawStream = "\x01";
     outside.cache = std::string(10, 'c'); // the source would start past the stream's end
+    // A name far longer than a file name may be: listed, under a shortened export name.
+    // (Excel keeps names to 31 characters; a crafted file need not.)
+    const Text longName(300, u'L');
+    VbaModule longOne = StandardModule(longName, u"Sub B()\r\nEnd Sub\r\n");
+    longOne.streamName = u"Long"; // stream names are 31 characters at most
     Workbook wb;
-    wb.modules = {StandardModule(u"First", u"Sub A()\r\nEnd Sub\r\n"), empty, outside,
-                  StandardModule(u"Last", u"Sub B()\r\nEnd Sub\r\n")};
+    wb.modules = {StandardModule(u"First", u"Sub A()\r\nEnd Sub\r\n"), empty, outside, longOne};
     Ref<com::Object> p = Analyzed(Write("bad-module.xls", wb));
-    ASSERT_THAT(Names(p), ElementsAre(u"First", u"Empty", u"Outside", u"Last"));
+    ASSERT_THAT(Names(p), ElementsAre(u"First", u"Empty", u"Outside", longName));
     EXPECT_EQ(Records(Code(p, L(1))).front().first, u"A");
     EXPECT_EQ(Records(Code(p, L(4))).front().first, u"B");
+    EXPECT_LE(Str(Code(p, L(4)), "FileTitle").size(), 255u);
     for (int32_t i : {2, 3}) {
         Ref<com::Object> bad = Code(p, L(i));
         SCOPED_TRACE(com::ToUtf8(Str(bad, "Name")));
