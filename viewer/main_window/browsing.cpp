@@ -47,7 +47,42 @@ void FrmViewFunction::SetPaneText(const com::Text &text) {
 
 void FrmViewFunction::CreateCodeBrowse() {
     codeBrowse_ = new CodeBrowse(*this, *static_cast<CodeView *>(txtFunction_));
-    codeBrowse_->AddCommands(Menu(MenuId::Edit), Menu(MenuId::View));
+    const ViewToggles &t = codeBrowse_->Toggles();
+    CommandAction(Cmd::LineNumbers)->setChecked(t.lineNumbers);
+    CommandAction(Cmd::Colouring)->setChecked(t.colouring);
+    CommandAction(Cmd::Monospace)->setChecked(t.monospace);
+}
+
+void FrmViewFunction::CodeBrowseCommand(const CommandRow &row) {
+    CodeBrowse &c = *codeBrowse_;
+    ViewToggles t = c.Toggles();
+    // A check item's mark has already moved with the click: it says the new state.
+    const bool checked = CommandAction(row.id)->isChecked();
+    switch (row.id) {
+    case Cmd::FindInText:
+        return c.FindInText();
+    case Cmd::FindNext:
+        return c.FindNext();
+    case Cmd::FindPrevious:
+        return c.FindPrevious();
+    case Cmd::FindInProject:
+        return c.FindInProject();
+    case Cmd::GotoProcedure:
+        return c.GotoProcedure();
+    case Cmd::FilterProcedures:
+        return c.FilterProcedures();
+    case Cmd::LineNumbers:
+        t.lineNumbers = checked;
+        return c.SetToggles(t);
+    case Cmd::Colouring:
+        t.colouring = checked;
+        return c.SetToggles(t);
+    case Cmd::Monospace:
+        t.monospace = checked;
+        return c.SetToggles(t);
+    default:
+        return;
+    }
 }
 
 void FrmViewFunction::ClearPanesAndSelections() {

@@ -1,8 +1,5 @@
 #include "viewer/main_window/code_browse.h"
 
-#include <QAction>
-#include <QMenu>
-
 #include "platform/com/client.h"
 #include "viewer/code_view/code_view.h"
 #include "viewer/code_view/find_bar.h"
@@ -26,71 +23,9 @@ CodeBrowse::~CodeBrowse() {
     delete gotoBox_;
 }
 
-QAction *CodeBrowse::Action(const char *name) const {
-    for (QAction *a : actions_)
-        if (a->objectName() == QLatin1String(name)) return a;
-    return nullptr;
-}
-
-void CodeBrowse::AddCommands(QMenu *edit, QMenu *view) {
-    struct Row {
-        QMenu *menu;
-        const char *name;
-        QString caption;
-        QKeySequence keys;
-        void (CodeBrowse::*run)();
-    };
-    const Row rows[] = {
-        {edit, "mnuFind", QStringLiteral("検索(&F)..."), QKeySequence(Qt::CTRL | Qt::Key_F),
-         &CodeBrowse::FindInText},
-        {edit, "mnuFindNext", QStringLiteral("次を検索(&N)"), QKeySequence(Qt::Key_F3),
-         &CodeBrowse::FindNext},
-        {edit, "mnuFindPrevious", QStringLiteral("前を検索(&V)"),
-         QKeySequence(Qt::SHIFT | Qt::Key_F3), &CodeBrowse::FindPrevious},
-        {edit, "mnuFindInProject", QStringLiteral("プロジェクト内を検索(&S)..."),
-         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), &CodeBrowse::FindInProject},
-        {edit, "mnuGotoProcedure", QStringLiteral("プロシージャへ移動(&G)..."),
-         QKeySequence(Qt::CTRL | Qt::Key_P), &CodeBrowse::GotoProcedure},
-        {edit, "mnuFilterProcedures", QStringLiteral("プロシージャの絞り込み(&L)"),
-         QKeySequence(Qt::CTRL | Qt::Key_L), &CodeBrowse::FilterProcedures},
-    };
-    edit->addSeparator();
-    for (const Row &r : rows) {
-        QAction *a = r.menu->addAction(r.caption);
-        a->setObjectName(QString::fromLatin1(r.name));
-        a->setShortcut(r.keys);
-        a->setShortcutContext(Qt::WindowShortcut);
-        connect(a, &QAction::triggered, this, [this, run = r.run] { (this->*run)(); });
-        actions_.push_back(a);
-    }
-    view->addSeparator();
-    auto toggle = [&](const char *name, const QString &caption, bool on, bool ViewToggles::*flag) {
-        QAction *a = view->addAction(caption);
-        a->setObjectName(QString::fromLatin1(name));
-        a->setCheckable(true);
-        a->setChecked(on);
-        connect(a, &QAction::toggled, this, [this, flag](bool checked) {
-            ViewToggles t = toggles_;
-            t.*flag = checked;
-            SetToggles(t);
-        });
-        actions_.push_back(a);
-        return a;
-    };
-    lineNumbers_ = toggle("mnuLineNumbers", QStringLiteral("行番号(&L)"), toggles_.lineNumbers,
-                          &ViewToggles::lineNumbers);
-    colouring_ = toggle("mnuColouring", QStringLiteral("構文の色分け(&C)"), toggles_.colouring,
-                        &ViewToggles::colouring);
-    monospace_ = toggle("mnuMonospace", QStringLiteral("等幅フォント(&W)"), toggles_.monospace,
-                        &ViewToggles::monospace);
-}
-
 void CodeBrowse::SetToggles(const ViewToggles &t) {
     const bool fontChanged = t.monospace != toggles_.monospace;
     toggles_ = t;
-    for (auto [a, on] : {std::pair{lineNumbers_, t.lineNumbers}, std::pair{colouring_, t.colouring},
-                         std::pair{monospace_, t.monospace}})
-        if (a && a->isChecked() != on) a->setChecked(on);
     view_.ShowLineNumbers(t.lineNumbers);
     view_.SetColouring(t.colouring);
     if (fontChanged) {

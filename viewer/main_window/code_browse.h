@@ -1,8 +1,9 @@
 #pragma once
-// The main window's code browsing commands: find in the text pane, find in the
-// whole project, go to procedure, the procedure list's filter, and the code
-// view toggles of the 表示 menu. The window owns one; it reaches the window's
-// panes and project as the window's own code does.
+// What the main window's code browsing commands do: find in the text pane, find
+// in the whole project, go to procedure, the procedure list's filter, and the
+// code view toggles of the 表示 menu (their rows are in the command table). The
+// window owns one; it reaches the window's panes and project as the window's
+// own code does.
 
 #include <QObject>
 #include <mutex>
@@ -11,9 +12,6 @@
 
 #include "viewer/code_view/view_toggles.h"
 #include "viewer/search/project_search.h"
-
-class QAction;
-class QMenu;
 
 namespace qm::viewer {
 
@@ -30,8 +28,6 @@ public:
     CodeBrowse(FrmViewFunction &window, CodeView &view);
     ~CodeBrowse() override;
 
-    // Adds the commands to the 編集 and 表示 menus.
-    void AddCommands(QMenu *edit, QMenu *view);
     // The window analyses a module only while it holds this.
     std::unique_lock<std::shared_mutex> HoldAnalysis() {
         return std::unique_lock<std::shared_mutex>(analysing_);
@@ -56,7 +52,6 @@ public:
     ProjectSearchWindow *searchWindow() const { return searchWindow_; }
     GotoBox *gotoBox() const { return gotoBox_; }
     ListFilter *procFilter() const { return procFilter_; }
-    QAction *Action(const char *name) const;
 
 private:
     std::vector<SearchModule> Modules() const;
@@ -70,8 +65,6 @@ private:
     ProjectSearchWindow *searchWindow_ = nullptr;
     GotoBox *gotoBox_ = nullptr;
     ViewToggles toggles_;
-    std::vector<QAction *> actions_;
-    QAction *lineNumbers_ = nullptr, *colouring_ = nullptr, *monospace_ = nullptr;
 };
 
 } // namespace qm::viewer

@@ -160,6 +160,8 @@ private:
     void ClearText(const CommandRow &);
     void PaneToFile(const CommandRow &);
     void PaneToClipboard(const CommandRow &);
+    // Find, find in project, go to procedure, the list filter and the code view toggles.
+    void CodeBrowseCommand(const CommandRow &row);
 
     void OpenProjectFile();
     void Resize();
