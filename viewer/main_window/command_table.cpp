@@ -9,14 +9,14 @@ namespace qm::viewer {
 std::span<const MenuRow> FrmViewFunction::MenuTable() {
     using P = MenuRow::Place;
     static constexpr MenuRow kMenus[] = {
-        {MenuId::File, "mnuFile", u"ﾌｧｲﾙ(&F)", P::Bar, Pane::None},
-        {MenuId::Edit, "mnuEdit", u"編集(&E)", P::Bar, Pane::None},
-        {MenuId::View, "mnuView", u"表示(&V)", P::Bar, Pane::None},
-        {MenuId::ViewFileName, "mnuViewFileName", u"ﾌｧｲﾙ名", P::InView, Pane::None},
-        {MenuId::Help, "mnuHelp", u"ﾍﾙﾌﾟ(&H)", P::Bar, Pane::None},
-        {MenuId::FilePopup, "mnuFilePopup", u"ﾌｧｲﾙﾎﾟｯﾌﾟｱｯﾌﾟ", P::Popup, Pane::FileList},
-        {MenuId::ProcPopup, "mnuFunctionListPopup", u"関数ﾎﾟｯﾌﾟｱｯﾌﾟ", P::Popup, Pane::ProcList},
-        {MenuId::TextPopup, "mnuFunctionContentsPopup", u"関数内容ﾎﾟｯﾌﾟｱｯﾌﾟ", P::Popup, Pane::Text},
+        {MenuId::File, "mnuFile", u"ﾌｧｲﾙ(&F)", P::Bar},
+        {MenuId::Edit, "mnuEdit", u"編集(&E)", P::Bar},
+        {MenuId::View, "mnuView", u"表示(&V)", P::Bar},
+        {MenuId::ViewFileName, "mnuViewFileName", u"ﾌｧｲﾙ名", P::InView},
+        {MenuId::Help, "mnuHelp", u"ﾍﾙﾌﾟ(&H)", P::Bar},
+        {MenuId::FilePopup, "mnuFilePopup", u"ﾌｧｲﾙﾎﾟｯﾌﾟｱｯﾌﾟ", P::Popup},
+        {MenuId::ProcPopup, "mnuFunctionListPopup", u"関数ﾎﾟｯﾌﾟｱｯﾌﾟ", P::Popup},
+        {MenuId::TextPopup, "mnuFunctionContentsPopup", u"関数内容ﾎﾟｯﾌﾟｱｯﾌﾟ", P::Popup},
     };
     return kMenus;
 }

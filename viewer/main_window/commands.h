@@ -69,7 +69,6 @@ struct MenuRow {
     std::string_view name; // object name, as the design named it
     std::u16string_view caption;
     enum class Place : uint8_t { Bar, InView, Popup } place;
-    Pane pane; // the pane whose pop-up it is; None for the others
 };
 
 using CommandHandler = void (FrmViewFunction::*)(const CommandRow &);

@@ -51,17 +51,7 @@ void PaneFontMemory::ResetAll(int32_t namePos, int32_t sizePos) {
 }
 
 FontPositions *PaneFontMemory::For(Pane pane) {
-    switch (pane) {
-    case Pane::FileList:
-        return &panes_[0];
-    case Pane::ProcList:
-        return &panes_[1];
-    case Pane::Text:
-        return &panes_[2];
-    case Pane::None:
-        return nullptr;
-    }
-    return nullptr;
+    return pane == Pane::None ? nullptr : &panes_[PaneSlot(pane)];
 }
 
 const FontPositions *PaneFontMemory::For(Pane pane) const {

@@ -140,20 +140,8 @@ void FrmViewFunction::ClearFontBoxes() {
 }
 
 void FrmViewFunction::FontToolsForCurrentPane() {
-    bool hasContent = false;
-    switch (ctlActive_) {
-    case Pane::FileList:
-        hasContent = HasFileLines();
-        break;
-    case Pane::ProcList:
-        hasContent = HasProcLines();
-        break;
-    case Pane::Text:
-        hasContent = HasText();
-        break;
-    case Pane::None:
-        break;
-    }
+    const PaneRecord *current = Record(ctlActive_);
+    const bool hasContent = current && (this->*current->hasContent)();
     const FontToolsUpdate u = FontToolsAfterPaneChange(ctlActive_, hasContent);
     EnableFontTools(u.enable);
     if (u.clearBoxes) ClearFontBoxes();
@@ -161,9 +149,8 @@ void FrmViewFunction::FontToolsForCurrentPane() {
 }
 
 CListBox *FrmViewFunction::HelperOf(Pane pane) {
-    if (pane == Pane::FileList) return &clsFileList_;
-    if (pane == Pane::ProcList) return &clsProcList_;
-    return nullptr;
+    PaneRecord *r = Record(pane);
+    return r ? r->helper : nullptr;
 }
 
 void FrmViewFunction::RefreshPane(Pane pane) {

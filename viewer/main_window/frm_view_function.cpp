@@ -248,25 +248,18 @@ void FrmViewFunction::RunGuarded(const std::function<void()> &command) {
     }
 }
 
+const PaneRecord *FrmViewFunction::Record(Pane pane) const {
+    return pane == Pane::None ? nullptr : &panes_[PaneSlot(pane)];
+}
+
 QWidget *FrmViewFunction::PaneWidget(Pane pane) const {
-    switch (pane) {
-    case Pane::FileList:
-        return lstFileList_;
-    case Pane::ProcList:
-        return lstFunctionList_;
-    case Pane::Text:
-        return txtFunction_;
-    case Pane::None:
-        return nullptr;
-    }
-    return nullptr;
+    const PaneRecord *r = Record(pane);
+    return r ? r->widget : nullptr;
 }
 
 Pane FrmViewFunction::PaneOf(const QObject *widget) const {
-    if (!widget) return Pane::None;
-    if (widget == lstFileList_) return Pane::FileList;
-    if (widget == lstFunctionList_) return Pane::ProcList;
-    if (widget == txtFunction_) return Pane::Text;
+    for (const PaneRecord &r : panes_)
+        if (widget && widget == r.widget) return r.pane;
     return Pane::None;
 }
 

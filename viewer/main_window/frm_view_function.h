@@ -24,6 +24,7 @@
 #include "viewer/main_window/window_dialogs.h"
 #include "viewer/main_window/window_look.h"
 
+class QAbstractScrollArea;
 class QAction;
 class QComboBox;
 class QMenu;
@@ -34,6 +35,17 @@ class QToolBar;
 namespace qm::viewer {
 
 class CodeBrowse;
+class FrmViewFunction;
+
+// Everything the window keeps about one pane, reached through its Pane.
+struct PaneRecord {
+    Pane pane = Pane::None;
+    QAbstractScrollArea *widget = nullptr; // lstFileList, lstFunctionList, txtFunction
+    CListBox *helper = nullptr;            // the list helper; none for the text pane
+    MenuId popup{};                        // its pop-up menu
+    bool (FrmViewFunction::*hasContent)() const = nullptr;
+    TwipRect placed; // where it was put last, in twips
+};
 
 class FrmViewFunction : public QMainWindow {
     Q_OBJECT
@@ -103,6 +115,7 @@ public:
     const com::Text &TextPaneText() const { return strText_; }
     QWidget *PaneWidget(Pane pane) const;
     Pane PaneOf(const QObject *widget) const;
+    const PaneRecord *Record(Pane pane) const; // nullptr for Pane::None
 
     // Event handlers reachable from tests without a real mouse.
     void DragDrop(QWidget *target, QWidget *source, double xTwips, double yTwips);
@@ -116,6 +129,7 @@ public:
     void ArrangeSplit2();
     PaneLayout CurrentLayout() const;
     void PlaceInTwips(QWidget *w, const TwipRect &r) const;
+    void Place(Pane pane, const TwipRect &r); // and remembers where
 
     void cboFontName_Click();
     void cboFontSize_Click();
@@ -139,7 +153,6 @@ private:
 
     // Menus opening: the items with an enabled-when rule are enabled afresh.
     void MenuOpening(MenuId menu);
-    QMenu *PopupOf(Pane pane) const;
 
     // Command handlers; each gets its row (the pane it acts on).
     void FileOpen(const CommandRow &);
@@ -215,7 +228,6 @@ private:
     std::map<std::u16string, QAction *, std::less<>> toolButtons_;
     QRubberBand *dragOutline_ = nullptr;
     QObject *keyPreview_ = nullptr;
-    TwipRect placed_[3]; // where the panes were put, in twips
 
     // Menus and the items of the commands, by their ids.
     static constexpr size_t kCommandCount = static_cast<size_t>(Cmd::TextFont) + 1;
@@ -252,6 +264,8 @@ private:
     CListBox clsFileList_{static_cast<float>(tppX_)};
     CListBox clsProcList_{static_cast<float>(tppX_)};
 
+    std::array<PaneRecord, std::size(kPanes)> panes_;
+    PaneRecord *Record(Pane pane) { return pane == Pane::None ? nullptr : &panes_[PaneSlot(pane)]; }
     PaneFontMemory fontMemory_;
     const AppState &app_;
     com::MessageService &messages_;

@@ -10,6 +10,12 @@ namespace qm::viewer {
 // The pane that the toolbar, font and output commands act on (ctlActive).
 enum class Pane : uint8_t { None, FileList, ProcList, Text };
 
+// The three panes in their order, and a pane's place in arrays of the three (not for None).
+inline constexpr Pane kPanes[] = {Pane::FileList, Pane::ProcList, Pane::Text};
+constexpr size_t PaneSlot(Pane pane) noexcept {
+    return static_cast<size_t>(pane) - 1;
+}
+
 struct TwipRect {
     int32_t left = 0, top = 0, width = 0, height = 0;
     friend bool operator==(const TwipRect &, const TwipRect &) = default;

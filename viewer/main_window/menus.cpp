@@ -65,12 +65,6 @@ void FrmViewFunction::CreateMenus() {
     CommandAction(Cmd::NameOnly)->setChecked(true); // checked in the design
 }
 
-QMenu *FrmViewFunction::PopupOf(Pane pane) const {
-    for (const MenuRow &m : MenuTable())
-        if (m.place == MenuRow::Place::Popup && m.pane == pane) return Menu(m.id);
-    return nullptr;
-}
-
 void FrmViewFunction::MenuOpening(MenuId menu) {
     for (const CommandRow &row : CommandTable())
         if (row.menu == menu && row.enabledWhen)

@@ -1,6 +1,7 @@
 // The frame with its three panes and two splitters: geometry in twips, dragging
 // the splitters, Alt+arrow keys, the current pane, and the pop-up menus on the panes.
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -117,17 +118,30 @@ void FrmViewFunction::CreatePanes() {
     dragOutline_->setAttribute(Qt::WA_TransparentForMouseEvents);
     dragOutline_->hide();
 
+    panes_ = {{
+        {Pane::FileList,
+         lstFileList_,
+         &clsFileList_,
+         MenuId::FilePopup,
+         &FrmViewFunction::HasFileLines,
+         {}},
+        {Pane::ProcList,
+         lstFunctionList_,
+         &clsProcList_,
+         MenuId::ProcPopup,
+         &FrmViewFunction::HasProcLines,
+         {}},
+        {Pane::Text, txtFunction_, nullptr, MenuId::TextPopup, &FrmViewFunction::HasText, {}},
+    }};
+
     // A click gives a pane the focus only after the pop-up menus had their turn,
     // so the filters below decide when; Tab still reaches every pane.
-    for (QWidget *pane :
-         {static_cast<QWidget *>(lstFileList_), static_cast<QWidget *>(lstFunctionList_),
-          static_cast<QWidget *>(txtFunction_)}) {
-        pane->setFocusPolicy(Qt::TabFocus);
-        pane->installEventFilter(this);
+    for (const PaneRecord &r : panes_) {
+        r.widget->setFocusPolicy(Qt::TabFocus);
+        r.widget->installEventFilter(this);
     }
-    lstFileList_->viewport()->installEventFilter(this);
-    lstFunctionList_->viewport()->installEventFilter(this);
-    txtFunction_->viewport()->installEventFilter(this);
+    for (const PaneRecord &r : panes_)
+        r.widget->viewport()->installEventFilter(this);
     txtFunction_->horizontalScrollBar()->installEventFilter(this);
     txtFunction_->verticalScrollBar()->installEventFilter(this);
     picSplit1_->installEventFilter(this);
@@ -151,16 +165,19 @@ void FrmViewFunction::PlaceInTwips(QWidget *w, const TwipRect &r) const {
                    TwipsToPixels(r.width, tppX_), TwipsToPixels(r.height, tppY_));
 }
 
+void FrmViewFunction::Place(Pane pane, const TwipRect &r) {
+    PaneRecord &rec = *Record(pane);
+    PlaceInTwips(rec.widget, r);
+    rec.placed = r;
+}
+
 void FrmViewFunction::ArrangeSplit1() {
     const PaneLayout l = CurrentLayout();
     picSplit1_->setGeometry(TwipsToPixels(l.split1.left, tppX_), TwipsToPixels(l.split1.top, tppY_),
                             picSplit1_->width(), TwipsToPixels(l.split1.height, tppY_));
-    PlaceInTwips(lstFileList_, l.fileList);
-    PlaceInTwips(lstFunctionList_, l.procList);
-    PlaceInTwips(txtFunction_, l.text);
-    placed_[0] = l.fileList;
-    placed_[1] = l.procList;
-    placed_[2] = l.text;
+    Place(Pane::FileList, l.fileList);
+    Place(Pane::ProcList, l.procList);
+    Place(Pane::Text, l.text);
     txtFunction_->raise();
 }
 
@@ -168,17 +185,15 @@ void FrmViewFunction::ArrangeSplit2() {
     const PaneLayout l = CurrentLayout();
     picSplit2_->setGeometry(TwipsToPixels(l.split2.left, tppX_), TwipsToPixels(l.split2.top, tppY_),
                             TwipsToPixels(l.split2.width, tppX_), picSplit2_->height());
-    PlaceInTwips(lstFileList_, l.fileList);
-    PlaceInTwips(lstFunctionList_, l.procList);
-    placed_[0] = l.fileList;
-    placed_[1] = l.procList;
+    Place(Pane::FileList, l.fileList);
+    Place(Pane::ProcList, l.procList);
     txtFunction_->raise();
 }
 
 void FrmViewFunction::DragDrop(QWidget *target, QWidget *source, double xTwips, double yTwips) {
     const Pane pane = PaneOf(target);
     if (pane == Pane::None) return;
-    const TwipRect &at = placed_[static_cast<int>(pane) - 1];
+    const TwipRect &at = Record(pane)->placed;
     if (source == picSplit1_) {
         const auto change = SplitterDrop(Splitter::Vertical, pane, at.left, xTwips,
                                          PixelsToTwips(picFrame_->width(), tppX_));
@@ -305,14 +320,14 @@ bool FrmViewFunction::PaneMouse(QWidget *pane, QObject *watched, QEvent *event) 
         if (pane == txtFunction_) {
             // The menu first; the pane takes the focus when the press is passed on.
             if (t == QEvent::MouseButtonPress) {
-                PopupOf(Pane::Text)->exec(me->globalPosition().toPoint());
+                Menu(Record(Pane::Text)->popup)->exec(me->globalPosition().toPoint());
                 txtFunction_->setFocus(Qt::MouseFocusReason);
             }
             return false;
         }
         // Over a list the menu leaves the selection (and the focus) as they were.
         if (t == QEvent::MouseButtonPress) {
-            QMenu *menu = PopupOf(PaneOf(pane));
+            QMenu *menu = Menu(Record(PaneOf(pane))->popup);
             menu->exec(me->globalPosition().toPoint());
         }
         return true;
@@ -355,9 +370,10 @@ bool FrmViewFunction::eventFilter(QObject *watched, QEvent *event) {
         }
         return false;
     }
-    if (watched == lstFileList_->viewport()) return PaneMouse(lstFileList_, watched, event);
-    if (watched == lstFunctionList_->viewport()) return PaneMouse(lstFunctionList_, watched, event);
-    if (watched == txtFunction_->viewport() || watched == txtFunction_->horizontalScrollBar() ||
+    for (const PaneRecord &r : panes_)
+        if (watched == r.widget->viewport()) return PaneMouse(r.widget, watched, event);
+    // The text pane's own bars take the pop-up too (the lists' bars are left to the lists).
+    if (watched == txtFunction_->horizontalScrollBar() ||
         watched == txtFunction_->verticalScrollBar())
         return PaneMouse(txtFunction_, watched, event);
     return QMainWindow::eventFilter(watched, event);
