@@ -113,6 +113,7 @@ private slots:
     void menuBarHasTheDesignedMenus();
     void browsingListsSortedLinesWithTheirEnginePositions();
     void displayModesAndClearCommands();
+    void groupsKindMarksAndUnreadFiles();
     void excelWorkbookShowsSheetNamesOrExportedFiles();
     void menuItemsAreEnabledWhenTheirMenuOpens();
     void errorsWhileFillingTheLists_data();
@@ -358,6 +359,62 @@ void MainWindowTest::browsingListsSortedLinesWithTheirEnginePositions() {
     Item("mnuViewFileName_FileNameOnly")->trigger();
     QCOMPARE(messages_.shown.size(), size_t{2});
     QCOMPARE(files->count(), 0);
+}
+
+// A group lists every member's codes under the member's name; what cannot be
+// read is greyed with the reason; procedure lines carry their kind.
+void MainWindowTest::groupsKindMarksAndUnreadFiles() {
+    auto role = [](QmListBox *list, const QString &line, int r) {
+        return list->model()->index(static_cast<int>(list->Lines().indexOf(line)), 0).data(r);
+    };
+    QmListBox *files = w_->lstFileList();
+    QmListBox *procs = w_->lstFunctionList();
+    w_->AutoFile(FromQString(QStringLiteral(QM_SOURCE_DIR "/tests/data/engine_vb/vb6/Group.vbg")));
+    QCOMPARE(files->count(), 8 + 2 + 1);
+    for (const char *line : {"[App.vbp] modUtil.bas", "[Meter.vbp] ctlMeter.ctl",
+                             "[Meter.vbp] ctlGauge.ctl", "[App.vbp] dsrLegacy.dsr"}) {
+        QVERIFY2(files->Lines().contains(QString::fromUtf8(line)), line);
+        QVERIFY(!role(files, QString::fromUtf8(line), Qt::ToolTipRole).isValid());
+    }
+    const QString gone = QStringLiteral("[Gone.vbp]");
+    QVERIFY(role(files, gone, Qt::ToolTipRole).toString().contains("Gone/Gone.vbp"));
+    QVERIFY(role(files, gone, Qt::ForegroundRole).isValid());
+    Select(files, gone);
+    QCOMPARE(procs->count(), 0);
+    QVERIFY(role(files, gone, Qt::ToolTipRole).toString().contains("Gone/Gone.vbp"));
+
+    // A Get and a Let of one name are two lines told apart by their kind.
+    Select(files, QStringLiteral("[App.vbp] modUtil.bas"));
+    QStringList kinds;
+    for (int row = 0; row < procs->count(); ++row) {
+        const QModelIndex at = procs->model()->index(row, 0);
+        QCOMPARE(at.data(Qt::DecorationRole).isValid(), procs->Text(row) != "(General)");
+        if (procs->Text(row) == QStringLiteral("件数"))
+            kinds << at.data(Qt::ToolTipRole).toString();
+    }
+    QCOMPARE(kinds, QStringList({"Property Get", "Property Let"}));
+
+    // A designer in binary form is greyed once its read failed, with the error.
+    Select(files, QStringLiteral("[App.vbp] dsrLegacy.dsr"));
+    QCOMPARE(procs->count(), 0);
+    QVERIFY(role(files, QStringLiteral("[App.vbp] dsrLegacy.dsr"), Qt::ToolTipRole)
+                .toString()
+                .contains(QStringLiteral("321")));
+
+    // A module of a plain project whose file is gone.
+    QTemporaryDir dir;
+    WriteFile(dir.filePath("p.vbp"), "Module=A; a.bas\r\nModule=G; gone.bas\r\n");
+    WriteFile(dir.filePath("a.bas"), "Private Static Sub A()\r\nEnd Sub\r\n");
+    QDir::setCurrent(dir.path());
+    w_->AutoFile(FromQString(dir.filePath("p.vbp")));
+    QCOMPARE(files->Lines(), QStringList({"a.bas", "gone.bas"}));
+    QVERIFY(!role(files, QStringLiteral("a.bas"), Qt::ToolTipRole).isValid());
+    QVERIFY(role(files, QStringLiteral("gone.bas"), Qt::ToolTipRole)
+                .toString()
+                .endsWith(QStringLiteral("/gone.bas")));
+    Select(files, QStringLiteral("a.bas"));
+    QCOMPARE(role(procs, QStringLiteral("A"), Qt::ToolTipRole).toString(),
+             QStringLiteral("Private Static Sub"));
 }
 
 void MainWindowTest::displayModesAndClearCommands() {

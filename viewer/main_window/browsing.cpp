@@ -12,6 +12,8 @@
 #include "viewer/file_kinds.h"
 #include "viewer/main_window/code_browse.h"
 #include "viewer/main_window/frm_view_function.h"
+#include "viewer/main_window/kind_icons.h"
+#include "viewer/main_window/list_marks.h"
 #include "viewer/main_window/window_guards.h"
 #include "viewer/project.h"
 
@@ -110,19 +112,50 @@ void FrmViewFunction::RefreshFileList() {
         com::Call(objProject_, "Analyze");
         const int32_t type = com::Get(objProject_, "PrjType").ToLong();
         const int32_t n = com::Get(objProject_, "CodesCount").ToLong();
-        if (type != 1 && type != 2) return;
+        if (type != kVbProject && type != kWorkbook && type != kVbGroup) return;
         // File title (VB) or sheet name (Excel) in file-name mode; the full path otherwise.
         const std::string_view member =
-            lngNameMode_ == 1 ? "FileName" : (type == 1 ? "FileTitle" : "Name");
+            lngNameMode_ == 1 ? "FileName" : (type == kWorkbook ? "Name" : "FileTitle");
         BulkFill bulk(lstFileList_);
         for (int32_t i = 1; i <= n; ++i) {
             const com::Ref<com::Object> code =
                 com::Get(objProject_, "Codes", {com::Variant(i)}).ToObject();
-            clsFileList_.AddItemWithData(TextOf(code, member), i);
+            com::Text line = TextOf(code, member);
+            if (type == kVbGroup) {
+                const int32_t p = com::Get(objProject_, "CodeProject", {com::Variant(i)}).ToLong();
+                line = GroupLine(TextOf(ProjectAt(p), "FileTitle"), line);
+            }
+            const int32_t row = clsFileList_.AddItemWithData(line, i);
+            // A module whose file is gone is greyed, with the reason, not an empty list.
+            const com::Text file = TextOf(code, "FileName");
+            if (type != kWorkbook && row >= 0 && !sys::FileExists(file))
+                lstFileList_->SetItemMark(row, {}, ToQString(MissingFileNote(file)), true);
         }
+        AddUnreadProjects();
     } catch (const com::Error &e) {
         if (e.number() == com::err::kObjectNotSet) return; // ends quietly, lines kept
         throw;
+    }
+}
+
+com::Ref<com::Object> FrmViewFunction::ProjectAt(int32_t position) {
+    return com::Get(objProject_, "Projects", {com::Variant(position)}).ToObject();
+}
+
+// Each member project of a group that could not be read: a greyed line in its
+// place, with the error as its tooltip, and no code behind it.
+void FrmViewFunction::AddUnreadProjects() {
+    CProject *project = dynamic_cast<CProject *>(objProject_.get());
+    if (!project) return;
+    for (int32_t p = 1; p <= project->ProjectsCount(); ++p) {
+        const std::optional<com::Error> e = project->ProjectError(p);
+        if (!e) continue;
+        const com::Ref<com::Object> member = project->Projects(p);
+        const int32_t row =
+            clsFileList_.AddItemWithData(GroupLine(TextOf(member, "FileTitle"), u""), 0);
+        if (row >= 0)
+            lstFileList_->SetItemMark(
+                row, {}, ToQString(UnreadProjectNote(TextOf(member, "FileName"), *e)), true);
     }
 }
 
@@ -134,6 +167,7 @@ void FrmViewFunction::RefreshProcList() {
     BulkFill bulk(lstFunctionList_);
     try {
         const int32_t c = lstFileList_->ItemData(lngFileIdx_);
+        if (c == 0) return; // a group's member that could not be read has no code
         const com::Ref<com::Object> code =
             com::Get(objProject_, "Codes", {com::Variant(c)}).ToObject();
         // A project search may be analysing other modules of the project meanwhile.
@@ -143,10 +177,18 @@ void FrmViewFunction::RefreshProcList() {
         for (int32_t i = 1; i <= n; ++i) {
             const com::Ref<com::Object> proc =
                 com::Get(code, "Procedures", {com::Variant(i)}).ToObject();
-            clsProcList_.AddItemWithData(TextOf(proc, "Name"), i);
+            const int32_t row = clsProcList_.AddItemWithData(TextOf(proc, "Name"), i);
+            const int32_t kind = com::Get(proc, "ProcType").ToLong();
+            if (row >= 0 && kind != 0)
+                lstFunctionList_->SetItemMark(row, ProcKindIcon(kind),
+                                              ToQString(ProcKindText(kind)), false);
         }
+    } catch (const com::Error &e) {
+        // A module that cannot be read lists what was added so far; its file line
+        // is greyed with the error as the reason.
+        lstFileList_->SetItemMark(lngFileIdx_, {}, ToQString(UnreadModuleNote(e)), true);
     } catch (const std::exception &) {
-        // A module that cannot be read lists what was added so far, and says nothing.
+        // Anything else: what was added so far, and nothing said.
     }
 }
 

@@ -151,6 +151,10 @@ private:
     void PrepareListHelpers();
     void KeepOnScreen();
 
+    // A group's member project at a 1-based position, and its members that could not be read.
+    com::Ref<com::Object> ProjectAt(int32_t position);
+    void AddUnreadProjects();
+
     // Menus opening: the items with an enabled-when rule are enabled afresh.
     void MenuOpening(MenuId menu);
 

@@ -12,6 +12,7 @@
 
 #include "viewer/code_view/code_view.h"
 #include "viewer/main_window/frm_view_function.h"
+#include "viewer/main_window/kind_icons.h"
 #include "viewer/main_window/window_guards.h"
 #include "viewer/main_window/window_look.h"
 
@@ -96,6 +97,7 @@ void FrmViewFunction::CreatePanes() {
     lstFileList_->setObjectName(QStringLiteral("lstFileList"));
     lstFunctionList_ = new QmListBox(picFrame_);
     lstFunctionList_->setObjectName(QStringLiteral("lstFunctionList"));
+    lstFunctionList_->setIconSize(kKindIconSize);
 
     txtFunction_ = new CodeView(picFrame_);
     txtFunction_->setObjectName(QStringLiteral("txtFunction"));

@@ -1,5 +1,8 @@
 #include "viewer/main_window/qt_list_box.h"
 
+#include <QGuiApplication>
+#include <QPalette>
+
 #include <QFontMetricsF>
 #include <QScrollBar>
 #include <algorithm>
@@ -15,7 +18,19 @@ QVariant LineModel::data(const QModelIndex &index, int role) const {
     const Line &l = lines_[static_cast<size_t>(index.row())];
     if (role == Qt::DisplayRole) return l.text;
     if (role == Qt::UserRole) return l.datum;
+    if (role == Qt::DecorationRole && !l.icon.isNull()) return l.icon;
+    if (role == Qt::ToolTipRole && !l.tip.isEmpty()) return l.tip;
+    if (role == Qt::ForegroundRole && l.dim)
+        return QGuiApplication::palette().brush(QPalette::Disabled, QPalette::Text);
     return {};
+}
+
+void LineModel::SetMark(int row, QIcon icon, QString tip, bool dim) {
+    Line &l = lines_[static_cast<size_t>(row)];
+    l.icon = std::move(icon);
+    l.tip = std::move(tip);
+    l.dim = dim;
+    emit dataChanged(index(row), index(row));
 }
 
 void LineModel::Insert(int row, Line line) {
@@ -70,12 +85,12 @@ int QmListBox::SortedRow(const QString &text) const {
 
 int QmListBox::AddLine(const QString &text, std::optional<int> row) {
     if (bulk_ && !row) {
-        pending_.push_back({text, 0});
+        pending_.push_back({text, 0, {}, {}, false});
         return LineCount() - 1;
     }
     // A position given explicitly is kept, as a sorted Windows list did.
     const int at = row ? std::clamp(*row, 0, count()) : SortedRow(text);
-    model_->Insert(at, {text, 0});
+    model_->Insert(at, {text, 0, {}, {}, false});
     return at;
 }
 
@@ -123,6 +138,7 @@ void QmListBox::RemoveLine(int row) {
 
 void QmListBox::ClearLines() {
     pending_.clear();
+    hasIcons_ = false;
     model_->Clear();
 }
 
@@ -146,6 +162,21 @@ void QmListBox::SetItemData(int row, int32_t datum) {
         model_->SetDatum(row, datum);
     else if (row >= count() && row < LineCount())
         pending_[static_cast<size_t>(row - count())].datum = datum;
+}
+
+void QmListBox::SetItemMark(int row, const QIcon &icon, const QString &tip, bool dim) {
+    if (!icon.isNull() && !hasIcons_) {
+        hasIcons_ = true;
+        updateGeometries();
+    }
+    if (row >= 0 && row < count()) {
+        model_->SetMark(row, icon, tip, dim);
+    } else if (row >= count() && row < LineCount()) {
+        LineModel::Line &l = pending_[static_cast<size_t>(row - count())];
+        l.icon = icon;
+        l.tip = tip;
+        l.dim = dim;
+    }
 }
 
 int32_t QmListBox::ItemData(int row) const {
@@ -186,6 +217,11 @@ void QmListBox::SetHorizontalExtent(int pixels) {
     updateGeometries();
 }
 
+int QmListBox::ScrollWidth() const {
+    // The extent measures texts only; icons before them take room of their own.
+    return extent_ > 0 && hasIcons_ ? extent_ + iconSize().width() + 2 * spacing() + 4 : extent_;
+}
+
 bool QmListBox::NeedsHorizontalBar() const {
     // Decided from the room without any bar, never from the bars shown now: the
     // list view lays the bars out again inside updateGeometries, and a choice that
@@ -195,10 +231,11 @@ bool QmListBox::NeedsHorizontalBar() const {
     const int barW = verticalScrollBar()->sizeHint().width();
     const int barH = horizontalScrollBar()->sizeHint().height();
     const int linesH = count() > 0 ? contentsSize().height() : 0;
-    bool horizontal = extent_ > roomW;
+    const int extent = ScrollWidth();
+    bool horizontal = extent > roomW;
     for (int pass = 0; pass < 2; ++pass) {
         const bool vertical = linesH > roomH - (horizontal ? barH : 0);
-        horizontal = extent_ > roomW - (vertical ? barW : 0);
+        horizontal = extent > roomW - (vertical ? barW : 0);
     }
     return horizontal;
 }
@@ -213,7 +250,8 @@ void QmListBox::updateGeometries() {
     QScrollBar *bar = horizontalScrollBar();
     const int page = viewport()->width();
     bar->setPageStep(page);
-    bar->setRange(0, policy == Qt::ScrollBarAlwaysOn && extent_ > page ? extent_ - page : 0);
+    const int extent = ScrollWidth();
+    bar->setRange(0, policy == Qt::ScrollBarAlwaysOn && extent > page ? extent - page : 0);
 }
 
 void WindowMeasure::SetFont(QFont f) {

@@ -6,6 +6,7 @@
 #include <QAbstractListModel>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QIcon>
 #include <QListView>
 #include <array>
 #include <optional>
@@ -27,6 +28,11 @@ public:
     struct Line {
         QString text;
         int32_t datum = 0;
+        // Beside the text: an icon, a tooltip, and greyed text for a line whose
+        // file cannot be read.
+        QIcon icon;
+        QString tip;
+        bool dim = false;
     };
     const std::vector<Line> &Lines() const { return lines_; }
     void Insert(int row, Line line);
@@ -35,6 +41,7 @@ public:
     // Replaces every line at once (the view is told once).
     void Reset(std::vector<Line> lines);
     void SetDatum(int row, int32_t datum) { lines_[static_cast<size_t>(row)].datum = datum; }
+    void SetMark(int row, QIcon icon, QString tip, bool dim);
 
 private:
     std::vector<Line> lines_;
@@ -62,6 +69,8 @@ public:
     QStringList Lines() const;
     void SetItemData(int row, int32_t datum);
     int32_t ItemData(int row) const;
+    // The icon, tooltip and greying of a line (kept with it through the sort).
+    void SetItemMark(int row, const QIcon &icon, const QString &tip, bool dim);
     // The selected line, or -1; and selecting one (-1: none).
     int ListIndex() const;
     void SetListIndex(int row);
@@ -69,7 +78,8 @@ public:
     QRect RowRect(int row) const { return visualRect(model_->index(row)); }
 
     void SetHorizontalExtent(int pixels);
-    int HorizontalExtent() const { return extent_; }
+    // The scrollable width: the extent set, and the room of the icons when lines have them.
+    int HorizontalExtent() const { return ScrollWidth(); }
     // Room above the lines, for a field shown over the list's top edge.
     void SetTopRoom(int pixels) { setViewportMargins(0, pixels, 0, 0); }
 
@@ -88,11 +98,13 @@ protected:
 private:
     int SortedRow(const QString &text) const;
     bool NeedsHorizontalBar() const;
+    int ScrollWidth() const;
 
     LineModel *model_;
     std::vector<LineModel::Line> pending_;
     int extent_ = 0;
     bool bulk_ = false;
+    bool hasIcons_ = false;
 };
 
 // The parent window as CListBox sees it: it measures texts in a font of its own

@@ -1,0 +1,60 @@
+#include "viewer/main_window/kind_icons.h"
+
+#include <QColor>
+#include <QFont>
+#include <QPainter>
+#include <QPixmap>
+#include <array>
+
+#include "viewer/main_window/list_marks.h"
+#include "viewer/qt_text.h"
+
+namespace qm::viewer {
+namespace {
+
+// One colour per kind: Sub, Function, Property Get, Let, Set.
+constexpr std::array<QRgb, 5> kColours = {0xff2b6cb0, 0xff2f855a, 0xff6b46c1, 0xffc05621,
+                                          0xffb83280};
+
+QIcon Paint(int32_t procType, const ProcKind &kind) {
+    const QColor colour(kColours[static_cast<size_t>((procType - 1) / 4)]);
+    QIcon icon;
+    for (const int scale : {1, 2}) {
+        QPixmap pm(kKindIconSize * scale);
+        pm.setDevicePixelRatio(scale);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF box(1.5, 1.5, kKindIconSize.width() - 3.0, kKindIconSize.height() - 3.0);
+        p.setPen(QPen(colour, 1.2));
+        p.setBrush(kind.isPrivate ? QBrush(Qt::white) : QBrush(colour));
+        p.drawRoundedRect(box, 3, 3);
+        QFont f = p.font();
+        f.setPixelSize(9);
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(kind.isPrivate ? colour : QColor(Qt::white));
+        p.drawText(box, Qt::AlignCenter, ToQString(kind.shortWord));
+        if (kind.isStatic) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(0xffd69e2e));
+            p.drawEllipse(QPointF(kKindIconSize.width() - 3.5, 3.5), 2.5, 2.5);
+        }
+        p.end();
+        icon.addPixmap(pm);
+    }
+    return icon;
+}
+
+} // namespace
+
+QIcon ProcKindIcon(int32_t procType) {
+    static std::array<QIcon, 21> made;
+    const std::optional<ProcKind> kind = ProcKindOf(procType);
+    if (!kind) return {};
+    QIcon &icon = made[static_cast<size_t>(procType)];
+    if (icon.isNull()) icon = Paint(procType, *kind);
+    return icon;
+}
+
+} // namespace qm::viewer
