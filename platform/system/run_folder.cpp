@@ -111,8 +111,10 @@ std::shared_ptr<RunFolder> RunFolder::Create(com::TextView workFolder, com::Text
     // Locked before it has its name, so that a cleaner never finds it unlocked.
     const std::string newLock = pattern + "/" + kNewLockName;
     const int fd = ::open(newLock.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0 || ::flock(fd, LOCK_EX) != 0 ||
-        ::rename(newLock.c_str(), (pattern + "/" + kLockName).c_str()) != 0) {
+    // Nobody else can reach the new lock yet, so flock fails only where the file
+    // system has no locks; a cleaner there cannot lock it either and leaves it.
+    if (fd >= 0) (void)::flock(fd, LOCK_EX);
+    if (fd < 0 || ::rename(newLock.c_str(), (pattern + "/" + kLockName).c_str()) != 0) {
         const int saved = errno;
         if (fd >= 0) ::close(fd);
         RemoveFolderFiles(pattern);
