@@ -1,6 +1,9 @@
 // The engine end to end with the stand-in for Excel (libQmExcelApp.so): on
 // workbooks the test writes itself and, when present, on the shared corpus.
 #include <gmock/gmock.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include "engine_fixture.h"
 #include "tests/00_support/xls_writer.h"
@@ -245,6 +248,44 @@ TEST_F(StandIn, DamagedModuleGetsItsOwnErrorAndTheRestAreListed) {
         EXPECT_THAT(com::ToUtf8(e->description()), HasSubstr(com::ToUtf8(Str(bad, "Name"))));
         EXPECT_FALSE(fs::exists(sys::NativePath(Str(bad, "FileName"))));
     }
+}
+
+// A work folder that runs out of room while a module is written out (here the
+// file size limit, as a full disk would): that module carries the write error
+// and no truncated export stays behind; the smaller modules are listed and read.
+TEST_F(StandIn, ExportCutShortLeavesNoPartialFile) {
+    Text big = u"Sub Big()\r\n";
+    for (int k = 0; k < 20000; ++k)
+        big += u"    n = n + " + com::FromUtf8(std::to_string(k)) + u"\r\n";
+    big += u"End Sub\r\n";
+    Workbook wb;
+    wb.modules = {StandardModule(u"Small", u"Sub S()\r\nEnd Sub\r\n"), StandardModule(u"Big", big),
+                  StandardModule(u"After", u"Sub A()\r\nEnd Sub\r\n")};
+    const fs::path file = Write("full.xls", wb);
+
+    struct rlimit saved;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limited = saved;
+    limited.rlim_cur = 64 * 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    Ref<com::Object> p;
+    try {
+        p = Analyzed(file);
+    } catch (...) {
+    }
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    ASSERT_TRUE(p);
+
+    ASSERT_THAT(Names(p), ElementsAre(u"Small", u"Big", u"After"));
+    Ref<com::Object> bigModule = Code(p, L(2));
+    auto e = ErrorOf([&] { com::Call(bigModule, "Analyze"); });
+    EXPECT_EQ(e->number(), 1004);
+    EXPECT_THAT(com::ToUtf8(e->description()), HasSubstr("Big.txt"));
+    EXPECT_FALSE(fs::exists(RunOf(p) / "Big.txt"));
+    EXPECT_EQ(Records(Code(p, L(1))).front().first, u"S");
+    EXPECT_EQ(Records(Code(p, L(3))).front().first, u"A");
 }
 
 // Modules that decompress to more than the workbook's bound in all (here five
