@@ -102,17 +102,19 @@ void ModuleAnalyzer::Analyze() {
 
 void ModuleAnalyzer::ReadModule() {
     // The file is read whole and closed before the cut; a read error adds nothing.
-    const std::string bytes =
+    std::string bytes =
         sys::ReadFileBytes(fileName_, ErrorSource(kind_.tag, "ReadModule"), kMaxModuleFileBytes);
     if (kind_.refusesBinary && bytes.find('\0') != std::string::npos)
         com::Raise(kErrFileFormat, ErrorSource(kind_.tag, "Analyze"), Text(kBinaryFileText));
-    CutModuleBytes(bytes, kind_, ErrorSource(kind_.tag, "Analyze"),
-                   [this](Text name, int32_t type, bool isStatic, Text text, RecordPlace place) {
-                       auto record = com::MakeRef<CProcedure>();
-                       record->AddProcedure(std::move(name), type, isStatic, std::move(text));
-                       record->SetPlace(place.firstLine, place.lineCount);
-                       procedures_.Grow() = std::move(record);
-                   });
+    CutModuleFile(
+        std::move(bytes), kind_, ErrorSource(kind_.tag, "Analyze"),
+        [this](Text name, int32_t type, bool isStatic, RecordText text, RecordPlace place) {
+            auto record = com::MakeRef<CProcedure>();
+            record->AddProcedure(std::move(name), type, isStatic, Text());
+            record->SetText(std::move(text));
+            record->SetPlace(place.firstLine, place.lineCount);
+            procedures_.Grow() = std::move(record);
+        });
 }
 
 com::Ref<CProcedure> ModuleAnalyzer::Procedures(const Variant &index) {

@@ -144,13 +144,54 @@ const HeadKeyword *FindHead(const Ch *p, size_t n, uint16_t recognisers) noexcep
     return nullptr;
 }
 
-class TextLines {
+// Where a line stands: its position and, for the byte source, its bytes.
+struct LineRef {
+    size_t index = 0;
+    size_t begin = 0, end = 0; // offsets of the line without its end mark
+};
+
+// The module's lines one after another, as bytes of the file: only head lines
+// are decoded (for their names). Relies on ASCII bytes standing for themselves
+// in the code page and never occurring inside a multi-byte character at a line's
+// start, and CR and LF never occurring inside one.
+class ByteSource {
 public:
-    explicit TextLines(std::span<const Text> lines) : lines_(lines) {}
-    size_t size() const noexcept { return lines_.size(); }
-    const char16_t *data(size_t i) const noexcept { return lines_[i].data(); }
-    size_t length(size_t i) const noexcept { return lines_[i].size(); }
-    Text Line(size_t i) const { return lines_[i]; }
+    using Char = char;
+    ByteSource(std::string_view bytes, int codePage)
+        : bytes_(bytes), codePage_(codePage), cursor_(bytes) {}
+    bool Next(const Char *&p, size_t &n, LineRef &ref) {
+        sys::ByteLineCursor::Line line;
+        if (!cursor_.Next(line)) return false;
+        p = bytes_.data() + line.begin;
+        n = line.end - line.begin;
+        ref = {index_++, line.begin, line.end};
+        return true;
+    }
+    Text Decoded(const Char *p, size_t n) const {
+        return sys::Decode(std::string_view(p, n), codePage_);
+    }
+
+private:
+    std::string_view bytes_;
+    int codePage_;
+    sys::ByteLineCursor cursor_;
+    size_t index_ = 0;
+};
+
+// Lines already decoded.
+class TextSource {
+public:
+    using Char = char16_t;
+    explicit TextSource(std::span<const Text> lines) : lines_(lines) {}
+    bool Next(const Char *&p, size_t &n, LineRef &ref) {
+        if (next_ == lines_.size()) return false;
+        p = lines_[next_].data();
+        n = lines_[next_].size();
+        ref = {next_, 0, 0};
+        ++next_;
+        return true;
+    }
+    Text Decoded(const Char *p, size_t n) const { return Text(p, n); }
     Text Join(size_t s, size_t e) const {
         size_t n = 0;
         for (size_t i = s; i <= e; ++i)
@@ -166,27 +207,20 @@ public:
 
 private:
     std::span<const Text> lines_;
+    size_t next_ = 0;
 };
 
-template <class Lines>
-bool LineBeginsWith(const Lines &lines, size_t i, std::string_view kw) noexcept {
-    return BeginsWith(lines.data(i), lines.length(i), kw);
+template <class Ch> bool IsLeadingCommentLine(const Ch *p, size_t n) noexcept {
+    return n > 0 && (p[0] == '\'' || p[0] == '#');
 }
 
-template <class Lines>
-bool IndentedLineBeginsWith(const Lines &lines, size_t i, std::string_view kw) noexcept {
-    const size_t k = Indent(lines.data(i), lines.length(i));
-    return BeginsWith(lines.data(i) + k, lines.length(i) - k, kw);
-}
-
-template <class Lines> bool IsLeadingCommentLine(const Lines &lines, size_t j) noexcept {
-    if (lines.length(j) == 0) return false;
-    const auto c = lines.data(j)[0];
-    return c == '\'' || c == '#';
+template <class Ch> bool IndentedBeginsWith(const Ch *p, size_t n, std::string_view kw) noexcept {
+    const size_t k = Indent(p, n);
+    return BeginsWith(p + k, n - k, kw);
 }
 
 // Lines s..e (0-based) as a place in the file. Line numbers past 32 bits
-// cannot come from a file the byte path takes; they are held at the top.
+// are held at the top.
 RecordPlace Place(size_t s, size_t e) noexcept {
     constexpr size_t kTop = 0x7FFFFFFF;
     return {static_cast<int32_t>(std::min(s + 1, kTop)),
@@ -199,53 +233,112 @@ PlacedRecordSink Unplaced(const RecordSink &sink) {
     };
 }
 
-// The state machine: one pass, with the inner lines of blocks and procedures
-// skipped as the states InBlock and In<kind> would walk them.
-template <class Lines>
-void Cut(const Lines &lines, const AnalyzerKind &kind, TextView errorSource,
-         const PlacedRecordSink &sink) {
-    const size_t m = lines.size(); // never 0: an empty file is one empty line
-    const uint16_t rec = kind.recognisers;
-    std::vector<uint8_t> consumed(m, 0);
-    auto mark = [&](size_t from, size_t to) {
-        std::memset(consumed.data() + from, 1, to - from + 1);
-    };
+// "(General)", the first unbroken run of lines that nothing takes, followed
+// while the cut walks the file once: a line that nothing has taken yet starts
+// or lengthens the run; a line taken ends it. The only lines taken after they
+// were passed are the comment lines directly above a head.
+class GeneralRun {
+public:
+    void Untaken(const LineRef &from, const LineRef &to) {
+        if (state_ == State::None) {
+            state_ = State::Open;
+            first_ = from;
+        }
+        if (state_ == State::Open) last_ = to;
+    }
+    // Lines from `s` on are taken; `beforeS` is the line before s.
+    void TakenFrom(const LineRef &s, const LineRef &beforeS) {
+        if (state_ != State::Open) return;
+        if (s.index <= first_.index) {
+            state_ = State::None; // the whole run was the comment above a head
+            return;
+        }
+        last_ = beforeS;
+        state_ = State::Closed;
+    }
+    bool Found() const noexcept { return state_ != State::None; }
+    const LineRef &first() const noexcept { return first_; }
+    const LineRef &last() const noexcept { return last_; }
 
-    size_t i = 0;
-    while (i < m) {
-        if (lines.length(i) == 0) {
-            ++i;
+private:
+    enum class State { None, Open, Closed };
+    State state_ = State::None;
+    LineRef first_, last_;
+};
+
+// The state machine in one pass over the lines, with the inner lines of blocks
+// and procedures walked as the states InBlock and In<kind> would walk them.
+// `emit(name, procType, isStatic, first, last)` hands on each record, "(General)"
+// last; first is null for an empty "(General)".
+template <class Source, class Emit>
+void Cut(Source &src, const AnalyzerKind &kind, TextView errorSource, Emit emit) {
+    using Ch = typename Source::Char;
+    const uint16_t rec = kind.recognisers;
+    GeneralRun general;
+    // The comment lines directly above the current line, and the line before them.
+    bool inRun = false;
+    LineRef runStart, beforeRun;
+    LineRef prev; // the line before the current one
+
+    const Ch *p = nullptr;
+    size_t n = 0;
+    LineRef cur;
+    bool more = src.Next(p, n, cur); // never false: an empty file is one empty line
+    while (more) {
+        if (n == 0) {
+            general.Untaken(cur, cur);
+            inRun = false;
+            prev = cur;
+            more = src.Next(p, n, cur);
             continue;
         }
-        if ((rec & kRecBegin) && LineBeginsWith(lines, i, "begin")) {
-            size_t e = i + 1;
-            while (e < m && !LineBeginsWith(lines, e, "end"))
-                ++e;
-            if (e == m) {
+        if ((rec & kRecBegin) && BeginsWith(p, n, "begin")) {
+            const LineRef open = cur;
+            bool closed = false;
+            while (src.Next(p, n, cur))
+                if (BeginsWith(p, n, "end")) {
+                    closed = true;
+                    break;
+                }
+            if (!closed) {
                 // No "End": the block is not taken as one. Its lines stay
-                // unconsumed (so they show in "(General)" rather than being lost),
+                // untaken (so they show in "(General)" rather than being lost),
                 // and, as in InBlock, nothing after it is recognised.
+                general.Untaken(open, cur);
                 break;
             }
-            mark(i, e);
-            i = e + 1;
+            general.TakenFrom(open, prev);
+            inRun = false;
+            prev = cur;
+            more = src.Next(p, n, cur);
             continue;
         }
-        if (((rec & kRecVersion) && LineBeginsWith(lines, i, "version")) ||
-            ((rec & kRecAttribute) && LineBeginsWith(lines, i, "attribute"))) {
-            consumed[i] = 1;
-            ++i;
+        if (((rec & kRecVersion) && BeginsWith(p, n, "version")) ||
+            ((rec & kRecAttribute) && BeginsWith(p, n, "attribute"))) {
+            general.TakenFrom(cur, prev);
+            inRun = false;
+            prev = cur;
+            more = src.Next(p, n, cur);
             continue;
         }
-        const size_t indent = Indent(lines.data(i), lines.length(i));
-        const HeadKeyword *head = FindHead(lines.data(i) + indent, lines.length(i) - indent, rec);
+        const size_t indent = Indent(p, n);
+        const HeadKeyword *head = FindHead(p + indent, n - indent, rec);
         if (!head) {
-            ++i;
+            general.Untaken(cur, cur);
+            if (!IsLeadingCommentLine(p, n)) {
+                inRun = false;
+            } else if (!inRun) {
+                inRun = true;
+                runStart = cur;
+                beforeRun = prev;
+            }
+            prev = cur;
+            more = src.Next(p, n, cur);
             continue;
         }
         // The name is the rest of the head line up to its first "(", without
         // the blanks before it.
-        const Text line = lines.Line(i);
+        const Text line = src.Decoded(p, n);
         const TextView rest = TextView(line).substr(indent + head->lower.size());
         const size_t paren = rest.find(u'(');
         if (paren == TextView::npos) com::RaiseStd(com::err::kInvalidCall, Text(errorSource));
@@ -253,39 +346,44 @@ void Cut(const Lines &lines, const AnalyzerKind &kind, TextView errorSource,
         while (!name.empty() && IsBlank(name.back()))
             name.remove_suffix(1);
 
-        size_t s = i;
-        while (s > 0 && IsLeadingCommentLine(lines, s - 1))
-            --s;
+        // Comment lines directly above the head belong to it.
+        const LineRef s = inRun ? runStart : cur;
+        const LineRef beforeS = inRun ? beforeRun : prev;
         const std::string_view endKw = EndKeyword(head->end);
-        size_t e = i;
-        if (!HasEndStatement(rest, endKw))
-            while (e < m && !IndentedLineBeginsWith(lines, e, endKw))
-                ++e;
-        const bool ended = e < m;
-        if (!ended) e = m - 1;
-
-        Text text = lines.Join(s, e);
-        mark(s, e);
-        sink(Text(name), head->procType, head->isStatic, std::move(text), Place(s, e));
+        bool ended = HasEndStatement(rest, endKw) || IndentedBeginsWith(p, n, endKw);
+        LineRef e = cur;
+        while (!ended && src.Next(p, n, cur)) {
+            e = cur;
+            ended = IndentedBeginsWith(p, n, endKw);
+        }
+        emit(Text(name), head->procType, head->isStatic, &s, e);
+        general.TakenFrom(s, beforeS);
         // Without an end line the state never returns to Outside.
         if (!ended) break;
-        i = e + 1;
+        inRun = false;
+        prev = e;
+        more = src.Next(p, n, cur);
     }
+    if (general.Found())
+        emit(Text(u"(General)"), 0 /* kProcGeneral */, false, &general.first(), general.last());
+    else
+        emit(Text(u"(General)"), 0 /* kProcGeneral */, false, nullptr, LineRef{});
+}
 
-    // "(General)": the first unbroken run of unconsumed lines.
-    size_t b = 0;
-    while (b < m && consumed[b])
-        ++b;
-    Text general;
-    RecordPlace place;
-    if (b < m) {
-        size_t e = b;
-        while (e + 1 < m && !consumed[e + 1])
-            ++e;
-        general = lines.Join(b, e);
-        place = Place(b, e);
-    }
-    sink(Text(u"(General)"), 0 /* kProcGeneral */, false, std::move(general), place);
+// The byte path, each record's text handed on as `text(first, last)` makes it;
+// false when the code page cannot take it.
+template <class MakeText, class Emit>
+void CutBytes(std::string_view bytes, int codePage, const AnalyzerKind &kind, TextView errorSource,
+              MakeText text, Emit emit) {
+    ByteSource src(bytes, codePage);
+    Cut(src, kind, errorSource,
+        [&](Text name, int32_t type, bool isStatic, const LineRef *s, const LineRef &e) {
+            if (!s) {
+                emit(std::move(name), type, isStatic, decltype(text(e, e))(), RecordPlace{});
+                return;
+            }
+            emit(std::move(name), type, isStatic, text(*s, e), Place(s->index, e.index));
+        });
 }
 
 } // namespace
@@ -310,12 +408,17 @@ void CutModuleBytes(std::string_view bytes, const AnalyzerKind &kind, TextView e
 
 void CutModuleLines(std::span<const Text> lines, const AnalyzerKind &kind, TextView errorSource,
                     const PlacedRecordSink &sink) {
-    if (lines.empty()) {
-        const Text one[1];
-        Cut(TextLines(one), kind, errorSource, sink);
-        return;
-    }
-    Cut(TextLines(lines), kind, errorSource, sink);
+    const Text one[1];
+    TextSource src(lines.empty() ? std::span<const Text>(one) : lines);
+    Cut(src, kind, errorSource,
+        [&](Text name, int32_t type, bool isStatic, const LineRef *s, const LineRef &e) {
+            if (!s) {
+                sink(std::move(name), type, isStatic, Text(), RecordPlace{});
+                return;
+            }
+            sink(std::move(name), type, isStatic, src.Join(s->index, e.index),
+                 Place(s->index, e.index));
+        });
 }
 
 void CutModuleBytes(std::string_view file, const AnalyzerKind &kind, TextView errorSource,
@@ -323,14 +426,50 @@ void CutModuleBytes(std::string_view file, const AnalyzerKind &kind, TextView er
     const sys::SourceText detected = sys::DetectSource(file, sys::AnsiCodePage());
     const std::string_view bytes = detected.Bytes(file);
     const int cp = detected.codePage;
-    if (!sys::AsciiTransparent(cp) || !sys::ByteLines::Fits(bytes)) {
+    if (!sys::AsciiTransparent(cp)) {
         std::vector<Text> lines;
         for (std::string_view l : sys::SplitLines(bytes))
             lines.push_back(sys::Decode(l, cp));
         CutModuleLines(lines, kind, errorSource, sink);
         return;
     }
-    Cut(sys::ByteLines(bytes, cp), kind, errorSource, sink);
+    CutBytes(
+        bytes, cp, kind, errorSource,
+        [&](const LineRef &s, const LineRef &e) {
+            return sys::DecodeLines(bytes.substr(s.begin, e.end - s.begin), cp);
+        },
+        sink);
+}
+
+void CutModuleFile(std::string file, const AnalyzerKind &kind, TextView errorSource,
+                   const CutSink &sink) {
+    auto source = std::make_shared<ModuleSource>();
+    sys::SourceText detected = sys::DetectSource(file, sys::AnsiCodePage());
+    source->codePage = detected.codePage;
+    if (detected.utf8) {
+        source->storage = std::move(*detected.utf8); // the file itself is not needed again
+        source->bytes = source->storage;
+    } else {
+        source->storage = std::move(file);
+        source->bytes = std::string_view(source->storage).substr(detected.markLength);
+    }
+    const std::string_view bytes = source->bytes;
+    if (!sys::AsciiTransparent(source->codePage)) {
+        std::vector<Text> lines;
+        for (std::string_view l : sys::SplitLines(bytes))
+            lines.push_back(sys::Decode(l, source->codePage));
+        CutModuleLines(lines, kind, errorSource,
+                       [&](Text name, int32_t type, bool isStatic, Text text, RecordPlace place) {
+                           sink(std::move(name), type, isStatic, RecordText(std::move(text)),
+                                place);
+                       });
+        return;
+    }
+    std::shared_ptr<const ModuleSource> shared = std::move(source);
+    CutBytes(
+        bytes, shared->codePage, kind, errorSource,
+        [&](const LineRef &s, const LineRef &e) { return RecordText(shared, s.begin, e.end); },
+        sink);
 }
 
 } // namespace qm::engine

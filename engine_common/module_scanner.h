@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "engine_common/analyzer_kinds.h"
+#include "engine_common/record_text.h"
 #include "platform/com/text.h"
 
 namespace qm::engine {
@@ -45,6 +47,14 @@ void CutModuleBytes(std::string_view bytes, const AnalyzerKind &kind, TextView e
                     const PlacedRecordSink &sink);
 void CutModuleLines(std::span<const Text> lines, const AnalyzerKind &kind, TextView errorSource,
                     const PlacedRecordSink &sink);
+
+// The cut of a module file read whole, which the records keep for their texts:
+// each text is decoded only when asked for. The file is held once, however
+// many records there are.
+using CutSink = std::function<void(Text name, int32_t procType, bool isStatic, RecordText text,
+                                   RecordPlace place)>;
+void CutModuleFile(std::string file, const AnalyzerKind &kind, TextView errorSource,
+                   const CutSink &sink);
 
 // The head keyword that `line` begins with after its leading blanks and tabs,
 // among `recognisers` (without regard to ASCII letter case): where the name

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 
+#include "engine_common/record_text.h"
 #include "platform/com/dispatch.h"
 
 namespace qm::engine {
@@ -25,10 +26,12 @@ public:
         name_ = std::move(name);
         type_ = procType;
         static_ = isStatic;
-        text_ = std::move(procText);
+        text_ = RecordText(std::move(procText));
     }
+    // The text as the cut left it in the module file, decoded when asked for.
+    void SetText(RecordText text) noexcept { text_ = std::move(text); }
     const Text &Name() const noexcept { return name_; }
-    const Text &ProcText() const noexcept { return text_; }
+    Text ProcText() const { return text_.Decoded(); }
     int32_t ProcType() const noexcept { return type_; }
     bool IsStatic() const noexcept { return static_; }
 
@@ -46,7 +49,7 @@ public:
 
 private:
     Text name_;
-    Text text_;
+    RecordText text_;
     int32_t type_ = kProcGeneral;
     bool static_ = false;
     int32_t line_ = 0;

@@ -18,47 +18,6 @@ void AppendWidened(Text &out, std::string_view ascii) {
         d[i] = static_cast<unsigned char>(ascii[i]);
 }
 
-// CR LF, a lone CR and a lone LF end a line; a last line without an end
-// mark is a line; an empty text is one empty line. Eight bytes at a time
-// where a word holds no end mark; one pass counts, one pass fills.
-template <class OnLine> void ForEachLine(std::string_view bytes, OnLine onLine) {
-    constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
-    auto hasByte = [](uint64_t w, uint64_t pattern) {
-        const uint64_t x = w ^ pattern;
-        return ((x - kOnes) & ~x & kHigh) != 0;
-    };
-    const char *const p = bytes.data();
-    const size_t n = bytes.size();
-    size_t k = 0, start = 0;
-    uint64_t acc = 0;
-    bool any = false;
-    while (k < n) {
-        while (k + 8 <= n) {
-            uint64_t w;
-            std::memcpy(&w, p + k, 8);
-            if (hasByte(w, 0x0A * kOnes) || hasByte(w, 0x0D * kOnes)) break;
-            acc |= w;
-            k += 8;
-        }
-        const size_t stop = std::min(n, k + 8);
-        for (; k < stop; ++k) {
-            const unsigned char c = static_cast<unsigned char>(p[k]);
-            if (c != '\r' && c != '\n') {
-                acc |= c;
-                continue;
-            }
-            onLine(start, k, (acc & kHigh) != 0);
-            any = true;
-            if (c == '\r' && k + 1 < n && p[k + 1] == '\n') ++k;
-            start = k + 1;
-            acc = 0;
-            ++k;
-            break;
-        }
-    }
-    if (start < n || !any) onLine(start, n, (acc & kHigh) != 0);
-}
-
 } // namespace
 
 ByteLines::ByteLines(std::string_view bytes, int codePage) : bytes_(bytes), codePage_(codePage) {
@@ -76,73 +35,101 @@ com::Text ByteLines::Line(size_t i) const {
 }
 
 com::Text ByteLines::Join(size_t s, size_t e) const {
-    size_t bound = 0;
-    for (size_t i = s; i <= e; ++i)
-        bound += length(i) + 2;
-    Text out(bound, u'\0');
-    size_t used = 0;
-    auto room = [&](size_t more) {
-        if (used + more > out.size()) out.resize(used + more);
-        return out.data() + used;
-    };
-    size_t i = s;
-    while (i <= e) {
-        if (IsAsciiLine(i)) {
-            const std::string_view l = View(i);
-            char16_t *o = room(l.size() + 2);
-            for (size_t k = 0; k < l.size(); ++k)
-                o[k] = static_cast<unsigned char>(l[k]);
-            o[l.size()] = u'\r';
-            o[l.size() + 1] = u'\n';
-            used += l.size() + 2;
-            ++i;
-            continue;
-        }
-        // A run of lines with other characters is decoded in one call;
-        // the line ends between them are decoded along.
-        size_t j = i;
-        bool crlfOnly = true;
-        while (j < e && !IsAsciiLine(j + 1)) {
-            crlfOnly = crlfOnly && Gap(j) == "\r\n";
-            ++j;
-        }
-        const size_t b = lines_[i].begin, f = lines_[j].begin + length(j);
-        const Text decoded = Decode(bytes_.substr(b, f - b), codePage_);
-        if (crlfOnly) {
-            char16_t *o = room(decoded.size() + 2);
-            std::copy(decoded.begin(), decoded.end(), o);
-            used += decoded.size();
-        } else {
-            // Each end mark inside the run becomes CR LF.
-            char16_t *o = room(2 * decoded.size() + 2);
-            size_t k = 0;
-            for (size_t d = 0; d < decoded.size(); ++d) {
-                const char16_t c = decoded[d];
-                if (c == u'\r' || c == u'\n') {
-                    if (c == u'\r' && d + 1 < decoded.size() && decoded[d + 1] == u'\n') ++d;
-                    o[k++] = u'\r';
-                    o[k++] = u'\n';
-                } else {
-                    o[k++] = c;
-                }
-            }
-            used += k;
-        }
-        char16_t *o = room(2);
-        o[0] = u'\r';
-        o[1] = u'\n';
-        used += 2;
-        i = j + 1;
-    }
-    out.resize(used);
-    return out;
+    const size_t b = lines_[s].begin, f = lines_[e].begin + length(e);
+    return DecodeLines(bytes_.substr(b, f - b), codePage_);
 }
 
 void ByteLines::Split() {
+    ByteLineCursor::Line line;
     size_t count = 0;
-    ForEachLine(bytes_, [&](size_t, size_t, bool) { ++count; });
+    for (ByteLineCursor c(bytes_); c.Next(line);)
+        ++count;
     lines_.reserve(count);
-    ForEachLine(bytes_, [&](size_t b, size_t e, bool nonAscii) { Push(b, e, nonAscii); });
+    for (ByteLineCursor c(bytes_); c.Next(line);) {
+        bool nonAscii = false;
+        for (size_t k = line.begin; k < line.end && !nonAscii; ++k)
+            nonAscii = static_cast<unsigned char>(bytes_[k]) >= 0x80;
+        Push(line.begin, line.end, nonAscii);
+    }
+}
+
+// CR LF, a lone CR and a lone LF end a line; a last line without an end mark
+// is a line; an empty text is one empty line. Eight bytes at a time where a
+// word holds no end mark.
+bool ByteLineCursor::Next(Line &line) noexcept {
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+    auto hasByte = [](uint64_t w, uint64_t pattern) {
+        const uint64_t x = w ^ pattern;
+        return ((x - kOnes) & ~x & kHigh) != 0;
+    };
+    const char *const p = bytes_.data();
+    const size_t n = bytes_.size();
+    if (pos_ >= n) {
+        if (any_ && pos_ >= n) {
+            // The text ended with an end mark (or was given whole): no empty line after it.
+            return false;
+        }
+        any_ = true;
+        line = {n, n};
+        pos_ = n + 1;
+        return true;
+    }
+    size_t k = pos_;
+    for (;;) {
+        while (k + 8 <= n) {
+            uint64_t w;
+            std::memcpy(&w, p + k, 8);
+            if (hasByte(w, 0x0A * kOnes) || hasByte(w, 0x0D * kOnes)) break;
+            k += 8;
+        }
+        const size_t stop = std::min(n, k + 8);
+        while (k < stop && p[k] != '\r' && p[k] != '\n')
+            ++k;
+        if (k < stop || k == n) break;
+    }
+    line = {pos_, k};
+    any_ = true;
+    if (k < n && p[k] == '\r' && k + 1 < n && p[k + 1] == '\n') ++k;
+    pos_ = k + 1;
+    if (k == n) pos_ = n + 1; // a last line without an end mark
+    return true;
+}
+
+com::Text DecodeLines(std::string_view lines, int codePage) {
+    const char *const p = lines.data();
+    const size_t n = lines.size();
+    // A lone CR or LF becomes two characters; nothing else gives more than its bytes.
+    size_t lone = 0;
+    auto each = [&](char mark, auto isLone) {
+        for (size_t k = 0; k < n;) {
+            const void *hit = std::memchr(p + k, mark, n - k);
+            if (!hit) break;
+            k = static_cast<size_t>(static_cast<const char *>(hit) - p);
+            lone += isLone(k);
+            ++k;
+        }
+    };
+    each('\n', [&](size_t k) { return k == 0 || p[k - 1] != '\r'; });
+    each('\r', [&](size_t k) { return k + 1 == n || p[k + 1] != '\n'; });
+    Text out;
+    out.reserve(n + lone + 2);
+    if (lone == 0) {
+        DecodeAppend(lines, codePage, out); // CR LF decodes as itself
+    } else {
+        ByteLineCursor cursor(lines);
+        ByteLineCursor::Line line;
+        bool first = true;
+        while (cursor.Next(line)) {
+            if (!first) out += u"\r\n";
+            first = false;
+            DecodeAppend(lines.substr(line.begin, line.end - line.begin), codePage, out);
+        }
+        // A text that ends with an end mark has an empty last line.
+        const char last = lines.back();
+        if (last == '\r' || last == '\n') out += u"\r\n";
+    }
+    out += u"\r\n";
+    return out;
 }
 
 } // namespace qm::sys

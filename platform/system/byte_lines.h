@@ -15,6 +15,29 @@
 
 namespace qm::sys {
 
+// The lines of `bytes` one after another by the rules of SplitLines, without
+// an index: each as its offsets into the bytes.
+class ByteLineCursor {
+public:
+    explicit ByteLineCursor(std::string_view bytes) noexcept : bytes_(bytes) {}
+    struct Line {
+        size_t begin = 0, end = 0; // the line without its end mark
+    };
+    // The next line; false after the last.
+    bool Next(Line &line) noexcept;
+
+private:
+    std::string_view bytes_;
+    size_t pos_ = 0;
+    bool any_ = false; // a line was given
+};
+
+// Lines of a text as bytes, from the start of one line to the end of another
+// (without its end mark), decoded: each end mark inside as CR LF, and CR LF
+// after the last line. An empty text is one empty line. As ByteLines, relies on
+// CR and LF never occurring inside a character of the code page.
+com::Text DecodeLines(std::string_view lines, int codePage);
+
 class ByteLines {
 public:
     ByteLines(std::string_view bytes, int codePage);
@@ -25,8 +48,7 @@ public:
 
     // Line i decoded.
     com::Text Line(size_t i) const;
-    // Lines s..e, each followed by CR LF. The text is sized once for the
-    // bytes (no code page gives more UTF-16 units than bytes) and written in place.
+    // Lines s..e, each followed by CR LF.
     com::Text Join(size_t s, size_t e) const;
 
     // Offsets are 32-bit; larger files take the decoded-lines path.

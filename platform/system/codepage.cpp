@@ -101,12 +101,14 @@ const Table *TableFor(int codePage) {
     return last;
 }
 
-com::Text DecodeWith(const Table &table, std::string_view bytes) {
+// Appends to `out`.
+void DecodeWith(const Table &table, std::string_view bytes, com::Text &out) {
     const cp::DecodeView &t = table.decode();
     // At most one UTF-16 unit per byte, but for pairs that give a character outside the BMP.
-    com::Text out(bytes.size() + 1, u'\0');
-    char16_t *o = out.data();
-    char16_t *const oEnd = o + out.size();
+    const size_t at = out.size();
+    out.resize(at + bytes.size() + 1);
+    char16_t *o = out.data() + at;
+    char16_t *oEnd = out.data() + out.size();
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
     const auto *const end = p + bytes.size();
     while (p < end) {
@@ -145,13 +147,13 @@ com::Text DecodeWith(const Table &table, std::string_view bytes) {
             const size_t used = static_cast<size_t>(o - out.data());
             out.resize(out.size() + static_cast<size_t>(end - p) + 2);
             o = out.data() + used;
+            oEnd = out.data() + out.size();
         }
         c -= 0x10000;
         *o++ = static_cast<char16_t>(0xD800 + (c >> 10));
         *o++ = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
     }
     out.resize(static_cast<size_t>(o - out.data()));
-    return out;
 }
 
 std::string EncodeWith(const Table &table, com::TextView text) {
@@ -182,11 +184,11 @@ std::string EncodeWith(const Table &table, com::TextView text) {
 }
 
 // Latin-1 when a code page is unknown: no byte is lost and nothing raises.
-com::Text DecodeLatin1(std::string_view bytes) {
-    com::Text out(bytes.size(), u'\0');
+void DecodeLatin1(std::string_view bytes, com::Text &out) {
+    const size_t at = out.size();
+    out.resize(at + bytes.size());
     for (size_t i = 0; i < bytes.size(); ++i)
-        out[i] = static_cast<unsigned char>(bytes[i]);
-    return out;
+        out[at + i] = static_cast<unsigned char>(bytes[i]);
 }
 
 std::string EncodeLatin1(com::TextView text) {
@@ -256,8 +258,22 @@ bool AsciiTransparent(int codePage) {
 com::Text Decode(std::string_view bytes, int codePage) {
     if (codePage == kAnsi) codePage = AnsiCodePage();
     if (codePage == kUtf8) return com::FromUtf8(bytes);
+    com::Text out;
+    DecodeAppend(bytes, codePage, out);
+    return out;
+}
+
+void DecodeAppend(std::string_view bytes, int codePage, com::Text &out) {
+    if (codePage == kAnsi) codePage = AnsiCodePage();
+    if (codePage == kUtf8) {
+        out += com::FromUtf8(bytes);
+        return;
+    }
     const Table *t = codePage > 0 ? TableFor(codePage) : nullptr;
-    return t ? DecodeWith(*t, bytes) : DecodeLatin1(bytes);
+    if (t)
+        DecodeWith(*t, bytes, out);
+    else
+        DecodeLatin1(bytes, out);
 }
 
 std::string Encode(com::TextView text, int codePage) {

@@ -22,6 +22,8 @@ bool AnsiCodePageFromEnvironment();
 // character becomes one U+FFFD and decoding resumes at the next byte. For 932
 // the five single bytes Windows maps and glibc refuses are mapped as Windows does.
 com::Text Decode(std::string_view bytes, int codePage);
+// The same, appended to `out`.
+void DecodeAppend(std::string_view bytes, int codePage, com::Text &out);
 std::string Encode(com::TextView text, int codePage);
 
 inline com::Text DecodeAnsi(std::string_view bytes) {

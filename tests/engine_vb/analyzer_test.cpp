@@ -126,6 +126,31 @@ TEST(Analyzers, RecordsOutliveTheirAnalyzer) {
         record = Call(a, "Procedures", {Variant(int32_t{1})}).object();
     }
     EXPECT_EQ(Utf8(Get(record, "Name").text()), "Main");
+    EXPECT_TRUE(Utf8(Get(record, "ProcText").text())
+                    .ends_with("Sub Main()\r\n    mlngCount = 0\r\nEnd Sub\r\n"))
+        << Utf8(Get(record, "ProcText").text());
+}
+
+// Texts are decoded when asked for, from the file as Analyze read it: a later
+// change or removal of the file on disk does not reach them, however often
+// and in whatever order they are asked for.
+TEST(Analyzers, TextsAreThoseOfTheFileAsItWasRead) {
+    TempFolder tmp;
+    const std::string sjis = "' \x8d\x87\x8c\x76\n"; // "' 合計", a lone LF
+    const fs::path f =
+        tmp.Write("m.bas", "Option Explicit\r\n" + sjis + "Sub A()\r\r\nEnd Sub\rSub B()\nEnd Sub");
+    Ref<Object> a = AnalyzerFor("AddModule", f);
+    Call(a, "Analyze");
+    tmp.Write("m.bas", "Sub C()\r\nEnd Sub\r\n");
+    fs::remove(f);
+    auto text = [&](int32_t i) {
+        return Get(Call(a, "Procedures", {Variant(i)}).object(), "ProcText").text();
+    };
+    const Text want[] = {u"' 合計\r\nSub A()\r\n\r\nEnd Sub\r\n", u"Sub B()\r\nEnd Sub\r\n",
+                         u"Option Explicit\r\n"};
+    ASSERT_EQ(Call(a, "ProceduresCount").lng(), 3);
+    for (int32_t i : {3, 1, 2, 1, 3})
+        EXPECT_EQ(Utf8(text(i)), Utf8(want[i - 1])) << i;
 }
 
 TEST(Analyzers, MissingFileErrors) {

@@ -589,6 +589,33 @@ TEST(Lines, Split) {
 
 // The byte index keeps the line rules of SplitLines, also across its
 // eight-bytes-at-a-time scan, and decodes only what is asked for.
+// A run of lines decoded at once reads as its lines decoded one by one, each
+// followed by CR LF (SplitLines is the oracle; a run that ends with an end
+// mark ends with an empty line).
+TEST(Lines, DecodeLinesReadsAsItsLinesOneByOne) {
+    const std::string cases[] = {
+        "",
+        "a",
+        "a\r\nb",
+        "a\nb\rc\r\n",
+        "\r\n\r\n",
+        "\n",
+        "\r",
+        "x\r\r\ny\n\r",
+        "' \x8d\x87\x8c\x76\r\n\x93\xfa\x96\x7b\n",
+        "lead at the end \x81\r\n\x81",
+        std::string("nul\0inside\r\n", 13),
+    };
+    for (const std::string &bytes : cases) {
+        SCOPED_TRACE(bytes);
+        Text want;
+        for (std::string_view line : SplitLines(bytes))
+            want += Decode(line, 932) + u"\r\n";
+        if (!bytes.empty() && (bytes.back() == '\r' || bytes.back() == '\n')) want += u"\r\n";
+        EXPECT_EQ(DecodeLines(bytes, 932), want);
+    }
+}
+
 TEST(Lines, ByteLinesAgreeWithSplitLines) {
     const std::string cases[] = {
         "",
