@@ -36,20 +36,6 @@ bool IsHidden(const Variant &visible) {
     return v == 0 || v == 2;
 }
 
-void AppendEscaped(Text &out, char16_t c) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, c > 0xFF ? "%%u%04X" : "%%%02X", static_cast<unsigned>(c));
-    for (const char *p = buf; *p; ++p)
-        out += static_cast<char16_t>(*p);
-}
-
-bool IsHighSurrogate(char16_t c) {
-    return c >= 0xD800 && c <= 0xDBFF;
-}
-bool IsLowSurrogate(char16_t c) {
-    return c >= 0xDC00 && c <= 0xDFFF;
-}
-
 // VBComponent.Type 2 class, 3 form, 100 document; what else a future Excel adds is code too.
 engine::Component ComponentOfType(int32_t type) {
     switch (type) {
@@ -73,30 +59,6 @@ bool HasVBProjectOf(const Ref<com::Object> &book) {
 }
 
 } // namespace
-
-Text ExportFileStem(TextView name) {
-    Text out;
-    out.reserve(name.size());
-    size_t bytes = 0; // of `out` in UTF-8
-    for (size_t i = 0; i < name.size(); ++i) {
-        const char16_t c = name[i];
-        Text piece;
-        if (IsHighSurrogate(c) && i + 1 < name.size() && IsLowSurrogate(name[i + 1])) {
-            piece += c;
-            piece += name[++i];
-        } else if (c == u'%' || c == u'/' || c == u'\0' || IsHighSurrogate(c) ||
-                   IsLowSurrogate(c)) {
-            AppendEscaped(piece, c);
-        } else {
-            piece += c;
-        }
-        const size_t pieceBytes = com::ToUtf8(piece).size();
-        if (bytes + pieceBytes > kMaxExportStemBytes) break;
-        bytes += pieceBytes;
-        out += piece;
-    }
-    return out;
-}
 
 Text EngineFolder() {
     static const int anchor = 0;
@@ -124,7 +86,7 @@ void CExcelProject::AddModule(TextView moduleName) {
 
 Text CExcelProject::NewExportFile(TextView moduleName) {
     if (!runFolder_) runFolder_ = sys::RunFolder::Create(WorkFolder(), Source("ExportModules"));
-    return runFolder_->UniqueFile(ExportFileStem(moduleName), u".txt");
+    return runFolder_->UniqueFile(sys::SafeFileStem(moduleName), u".txt");
 }
 
 Ref<CExcelModule> CExcelProject::AddModuleFor(TextView moduleName, const Text &exportFile) {

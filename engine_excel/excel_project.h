@@ -69,14 +69,6 @@ private:
     bool allComponents_ = false;
 };
 
-// The file name part of a module sheet's export file: the sheet name with "%",
-// "/", NUL and unpaired surrogates escaped as %XX (%uXXXX), so that a name read
-// from a workbook stays inside the work folder; cut to kMaxExportStemBytes
-// (UTF-8) so that a long name still makes a file. Two sheets never share a
-// file: the run folder makes each name unique.
-Text ExportFileStem(TextView moduleName);
-inline constexpr size_t kMaxExportStemBytes = 200; // of the 255 a file name may have
-
 // The engine's own folder and the work folder under it; each project exports
 // into a run folder of its own inside the work folder.
 Text EngineFolder();

@@ -10,6 +10,7 @@
 #include <climits>
 #include <clocale>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <cwctype>
@@ -446,10 +447,15 @@ std::string ReadFileBytes(TextView path, TextView source, size_t maxBytes) {
     return data;
 }
 
-void WriteFileBytes(TextView path, std::string_view bytes, TextView source) {
+namespace {
+
+void WriteWith(int flags, TextView path, std::string_view bytes, TextView source) {
     const std::string native = NativePath(path);
-    Fd fd(::open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (fd.get() < 0) RaiseFileError(errno, path, source);
+    Fd fd(::open(native.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, 0666));
+    if (fd.get() < 0) {
+        if (errno == EEXIST) RaiseVbFileError(com::err::kFileExists, path, source);
+        RaiseFileError(errno, path, source);
+    }
     struct stat opened;
     if (::fstat(fd.get(), &opened) != 0) RaiseFileError(errno, path, source);
     auto fail = [&](int errnum) {
@@ -467,6 +473,45 @@ void WriteFileBytes(TextView path, std::string_view bytes, TextView source) {
     }
     // Some file systems report a full disk only when the file is closed.
     if (::close(fd.release()) != 0 && errno != EINTR) fail(errno);
+}
+
+} // namespace
+
+void WriteFileBytes(TextView path, std::string_view bytes, TextView source) {
+    WriteWith(O_TRUNC, path, bytes, source);
+}
+
+void WriteNewFileBytes(TextView path, std::string_view bytes, TextView source) {
+    WriteWith(O_EXCL, path, bytes, source);
+}
+
+Text SafeFileStem(TextView name) {
+    auto isHigh = [](char16_t c) { return c >= 0xD800 && c <= 0xDBFF; };
+    auto isLow = [](char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; };
+    Text out;
+    out.reserve(name.size());
+    size_t bytes = 0; // of `out` in UTF-8
+    for (size_t i = 0; i < name.size(); ++i) {
+        const char16_t c = name[i];
+        Text piece;
+        if (isHigh(c) && i + 1 < name.size() && isLow(name[i + 1])) {
+            piece += c;
+            piece += name[++i];
+        } else if (c == u'%' || c == u'/' || c == u'\0' || isHigh(c) || isLow(c)) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, c > 0xFF ? "%%u%04X" : "%%%02X",
+                          static_cast<unsigned>(c));
+            for (const char *p = buf; *p; ++p)
+                piece += static_cast<char16_t>(*p);
+        } else {
+            piece += c;
+        }
+        const size_t pieceBytes = com::ToUtf8(piece).size();
+        if (bytes + pieceBytes > kMaxStemBytes) break;
+        bytes += pieceBytes;
+        out += piece;
+    }
+    return out;
 }
 
 Text CurrentFolder() {

@@ -515,6 +515,47 @@ TEST_F(QmdumpTest, GroupListsEveryMemberProject) {
     EXPECT_EQ(Json(refused)["error"].toObject()["number"].toInt(), 321);
 }
 
+TEST_F(QmdumpTest, ExportWritesEachModuleAsTheEditorDoes) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString out = dir.filePath("out");
+    Outcome r = Qmdump({"--export", out, "proj/App.vbp"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out.toStdString(), (out + "/Util.bas\n" + out + "/Stack.cls\n").toStdString());
+    auto bytes = [&](const QString &name) {
+        QFile f(out + "/" + name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+    };
+    // The module's own code, in UTF-8, after its name; a class gets the class header.
+    const QByteArray util = bytes("Util.bas");
+    EXPECT_TRUE(util.startsWith("Attribute VB_Name = \"Util\"\r\nOption Explicit\r\n\r\n' "
+                                "\xE5\x90\x88\xE8\xA8\x88")) // "合計"
+        << util.left(80).toStdString();
+    EXPECT_EQ(util.count("Attribute "), 1);
+    EXPECT_TRUE(bytes("Stack.cls")
+                    .startsWith("VERSION 1.0 CLASS\r\nBEGIN\r\n  MultiUse = -1  'True\r\n"
+                                "END\r\nAttribute VB_Name = \"Stack\"\r\n"
+                                "Private mCount As Long\r\n"));
+
+    // What is there stays unless --force; in the ANSI code page on request.
+    QFile(out + "/Stack.cls").remove();
+    Outcome again = Qmdump({"--export", out, "--encoding", "ansi", "proj/App.vbp"});
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_EQ(again.out.toStdString(), (out + "/Stack.cls\n").toStdString());
+    EXPECT_TRUE(again.err.contains("Util.bas")) << again.err.toStdString();
+    EXPECT_EQ(bytes("Util.bas"), util);
+    Outcome forced = Qmdump({"--export", out, "--encoding", "ansi", "--force", "proj/App.vbp"});
+    EXPECT_EQ(forced.exitCode, 0) << forced.err.toStdString();
+    EXPECT_TRUE(bytes("Util.bas").contains("' \x8D\x87\x8C\x76")) // "合計" in code page 932
+        << bytes("Util.bas").left(80).toStdString();
+
+    for (const QStringList &bad :
+         {QStringList{"--export", out, "--json", "proj/App.vbp"},
+          QStringList{"--force", "proj/App.vbp"}, QStringList{"--encoding", "ansi", "proj/App.vbp"},
+          QStringList{"--export", out, "--encoding", "latin1", "proj/App.vbp"}})
+        EXPECT_EQ(Qmdump(bad).exitCode, 2) << bad.join(' ').toStdString();
+}
+
 #ifdef QM_HAVE_XLS_WRITER
 TEST_F(QmdumpTest, WorkbookListsModuleSheetsByName) {
     for (const char *lib : {"/libZel_Excel.so", "/libQmExcelApp.so"})
@@ -615,6 +656,50 @@ TEST_F(QmdumpTest, AllComponentsListsEveryKindInTheProjectOrder) {
         EXPECT_EQ(QString::fromUtf8(text.out),
                   "ThisWorkbook\n    Workbook_Open\n    (General)\n顧客\n    名前\n    (General)\n"
                   "集計\n    合計\n    (General)\n入力画面\n    (General)\n");
+    }
+}
+
+TEST_F(QmdumpTest, ExportOfAWorkbookNamesEachFileByItsComponent) {
+    for (const char *lib : {"/libZel_Excel.so", "/libQmExcelApp.so"})
+        if (!QFileInfo::exists(BinFolder() + lib)) GTEST_SKIP() << lib << " not built";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto component = [](const char16_t *name, qm::test::ModuleKind kind, const char16_t *code) {
+        qm::test::VbaModule m = qm::test::StandardModule(name, code, 932);
+        m.kind = kind;
+        return m;
+    };
+    using K = qm::test::ModuleKind;
+    qm::test::Workbook wb;
+    wb.codePage = 932;
+    wb.modules = {
+        component(u"ThisWorkbook", K::Document, u""),
+        qm::test::StandardModule(
+            u"集計", u"Sub 合計()\r\nAttribute 合計.VB_Description = \"d\"\r\nEnd Sub\r\n", 932),
+        component(u"顧客", K::Class, u"Public 名前 As String\r\n"),
+        component(u"入力/画面", K::Form, u"Private Sub UserForm_Click()\r\nEnd Sub\r\n")};
+    for (const char *name : {"Book.xls", "Book.xlsm"}) {
+        SCOPED_TRACE(name);
+        const QString book = dir.filePath(name);
+        qm::test::WriteBytes(book.toStdString(),
+                             QString(name).endsWith("xls")
+                                 ? qm::test::BuildXls(wb)
+                                 : qm::test::BuildPackage(wb, qm::test::PackageKind::Xlsm));
+        const QString out = dir.filePath(QString(name) + ".out");
+        Outcome r = Qmdump({"--all-components", "--export", out, book});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        // A name that is not a file name is made one, as the work folder's are.
+        EXPECT_EQ(QString::fromUtf8(r.out), out + "/ThisWorkbook.cls\n" + out + "/集計.bas\n" +
+                                                out + "/顧客.cls\n" + out + "/入力%2F画面.frm\n");
+        QFile bas(out + "/集計.bas");
+        ASSERT_TRUE(bas.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(bas.readAll()),
+                  "Attribute VB_Name = \"集計\"\r\nSub 合計()\r\nEnd Sub\r\n");
+        QFile cls(out + "/顧客.cls");
+        ASSERT_TRUE(cls.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(cls.readAll()),
+                  "VERSION 1.0 CLASS\r\nBEGIN\r\n  MultiUse = -1  'True\r\nEND\r\n"
+                  "Attribute VB_Name = \"顧客\"\r\nPublic 名前 As String\r\n");
     }
 }
 

@@ -21,6 +21,7 @@
 #include "tools/qmdump/terminal_text.h"
 #include "viewer/file_helpers.h"
 #include "viewer/file_kinds.h"
+#include "viewer/module_export.h"
 #include "viewer/project.h"
 
 namespace {
@@ -36,6 +37,7 @@ constexpr int kExitOk = 0, kExitProjectError = 1, kExitUsage = 2, kExitNoFile = 
 
 constexpr const char *kUsage =
     "usage: qmdump [--all-components] [--json | --ctags [-o TAGS]] [--codepage N] FILE\n"
+    "       qmdump [--all-components] --export DIR [--encoding ansi|utf-8] [--force] FILE\n"
     "  FILE is a VB project (.vbp, .mak), a project group (.vbg) or a workbook (.xls,\n"
     "  .xla, .xlt, .xlsm, .xlam, .xltm, .xlsb). Prints each code and, indented, its\n"
     "  procedures (a group: each project under a line \"[project file]\");\n"
@@ -45,7 +47,11 @@ constexpr const char *kUsage =
     "  --all-components lists a workbook's class modules, forms and document modules\n"
     "  too, in the project's order;\n"
     "  --codepage N reads sources that are neither marked nor UTF-8 in code page N\n"
-    "  (default 932, or QUILLMAP_ACP).\n"
+    "  (default 932, or QUILLMAP_ACP);\n"
+    "  --export DIR writes every module into DIR as the VBA editor exports it\n"
+    "  (Name.bas, Name.cls, Name.frm), in UTF-8 or, with --encoding ansi, the ANSI\n"
+    "  code page, and prints each file written; a file already there is kept\n"
+    "  unless --force.\n"
     "  Exit status: 0 done, 1 the project could not be read, 2 no such file or bad usage.\n";
 
 // Messages of the project wrapper go to standard error.
@@ -331,7 +337,41 @@ bool WriteTags(const std::string &bytes, const std::filesystem::path &tagsFile) 
     }
 }
 
-int Dump(const Text &argument, Form form, const char *outFile, bool allComponents) {
+struct Request {
+    Form form = Form::Text;
+    const char *outFile = nullptr;   // -o
+    bool allComponents = false;      // --all-components
+    const char *exportDir = nullptr; // --export DIR
+    qm::viewer::ExportOptions exportOptions;
+};
+
+// Writes every module into the folder, naming each file written on standard
+// output and each one not written, with why, on standard error.
+int ExportAll(qm::viewer::CProject &project, const std::filesystem::path &folder,
+              const qm::viewer::ExportOptions &options, Output &out) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    const Text dir = qm::sys::FromNativePath(folder.string());
+    if (!qm::sys::FolderExists(dir)) {
+        out.Error(TerminalText(dir), "cannot make the folder: " + ec.message());
+        return kExitProjectError;
+    }
+    int status = kExitOk;
+    for (const qm::viewer::ExportedModule &m : qm::viewer::ExportModules(project, dir, options)) {
+        if (!m.error) {
+            out.Put(TerminalText(m.path) + "\n");
+            continue;
+        }
+        status = kExitProjectError;
+        out.Error(m.path.empty() ? "code " + std::to_string(m.position) : TerminalText(m.path),
+                  ErrorLine(*m.error));
+    }
+    return status;
+}
+
+int Dump(const Text &argument, const Request &request) {
+    const Form form = request.form;
+    const char *outFile = request.outFile;
     const bool json = form == Form::Json;
     // Made before the move to the project's folder: a relative -o is the caller's.
     std::error_code ec;
@@ -340,6 +380,9 @@ int Dump(const Text &argument, Form form, const char *outFile, bool allComponent
                 : std::filesystem::path();
     const std::filesystem::path tagsFolder =
         outFile ? tagsFile.parent_path() : std::filesystem::current_path(ec);
+    const std::filesystem::path exportFolder =
+        request.exportDir ? std::filesystem::absolute(request.exportDir, ec).lexically_normal()
+                          : std::filesystem::path();
     EnsureWorkFolder();
     const Text full = qm::viewer::strGetFullPathName(argument);
     // Module entries are relative to the current folder, which the viewer's open
@@ -355,7 +398,7 @@ int Dump(const Text &argument, Form form, const char *outFile, bool allComponent
     int32_t prjType = 0, count = 0;
     try {
         project->SetFileName(full);
-        project->SetAllComponents(allComponents);
+        project->SetAllComponents(request.allComponents);
         project->Analyze();
         // The wrapper answers a missing file with its message and starts no engine.
         if (!project->IsInit()) return kExitNoFile;
@@ -373,6 +416,12 @@ int Dump(const Text &argument, Form form, const char *outFile, bool allComponent
     }
 
     Output out;
+    if (request.exportDir) {
+        const int status = ExportAll(*project, exportFolder, request.exportOptions, out);
+        out.Flush();
+        qm::com::SetMessageService(nullptr);
+        return status;
+    }
     const CodeAt codeAt = [&](int32_t i) { return project->Codes(Variant(i)); };
     if (form == Form::Ctags) {
         std::vector<qm::qmdump::TagModule> tags;
@@ -406,18 +455,31 @@ int Dump(const Text &argument, Form form, const char *outFile, bool allComponent
 } // namespace
 
 int main(int argc, char **argv) {
-    bool json = false, ctags = false, allComponents = false;
-    const char *file = nullptr, *outFile = nullptr;
+    bool json = false, ctags = false, encoding = false;
+    Request request;
+    const char *file = nullptr;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         if (arg == "--json" && !json) {
             json = true;
         } else if (arg == "--ctags" && !ctags) {
             ctags = true;
-        } else if (arg == "--all-components" && !allComponents) {
-            allComponents = true;
-        } else if (arg == "-o" && !outFile && i + 1 < argc) {
-            outFile = argv[++i];
+        } else if (arg == "--all-components" && !request.allComponents) {
+            request.allComponents = true;
+        } else if (arg == "-o" && !request.outFile && i + 1 < argc) {
+            request.outFile = argv[++i];
+        } else if (arg == "--export" && !request.exportDir && i + 1 < argc) {
+            request.exportDir = argv[++i];
+        } else if (arg == "--force" && !request.exportOptions.force) {
+            request.exportOptions.force = true;
+        } else if (arg == "--encoding" && !encoding && i + 1 < argc) {
+            const std::string_view value = argv[++i];
+            if (value != "ansi" && value != "utf-8" && value != "utf8") {
+                std::fprintf(stderr, "qmdump: unknown encoding %s (ansi or utf-8)\n", argv[i]);
+                return kExitUsage;
+            }
+            request.exportOptions.ansi = value == "ansi";
+            encoding = true;
         } else if (arg == "--codepage" && i + 1 < argc) {
             // The ANSI code page of sources with no byte-order mark that are not UTF-8.
             const std::string value = argv[++i];
@@ -438,13 +500,15 @@ int main(int argc, char **argv) {
             file = argv[i];
         }
     }
-    if (!file || (json && ctags) || (outFile && !ctags)) {
+    const bool exporting = request.exportDir != nullptr;
+    if (!file || (json && ctags) || (request.outFile && !ctags) || (exporting && (json || ctags)) ||
+        (!exporting && (encoding || request.exportOptions.force))) {
         std::fputs(kUsage, stderr);
         return kExitUsage;
     }
     try {
-        return Dump(qm::sys::FromNativePath(file),
-                    json ? Form::Json : (ctags ? Form::Ctags : Form::Text), outFile, allComponents);
+        request.form = json ? Form::Json : (ctags ? Form::Ctags : Form::Text);
+        return Dump(qm::sys::FromNativePath(file), request);
     } catch (const std::bad_alloc &) {
         // Memory ran out outside any one code's reading: a message, never an abort.
         std::fflush(stdout);

@@ -1,0 +1,39 @@
+// The stand-in's read of an Office Open XML package from bytes: the ZIP
+// container, the relationships from the package to the workbook part and on to
+// the VBA project part, that part as a compound file, and every component's
+// code as SaveAs and the code module give it. Anything but a workbook or a
+// ReadError is a finding.
+//
+// The relationship targets also go straight to the part name resolver: a
+// mutated ZIP seldom keeps its checksums and structure intact long enough to
+// reach it with odd names.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/excel/module_text.h"
+#include "platform/excel/package.h"
+#include "platform/excel/read_error.h"
+#include "platform/excel/workbook.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char *>(data), size);
+    try {
+        const qm::xls::Workbook book = qm::xls::ReadWorkbook(bytes);
+        for (const qm::xls::ModuleSheet &m : book.modules)
+            if (m.fault.empty()) qm::xls::SaveAsTextBytes(m);
+        for (const qm::xls::ModuleSheet &m : book.otherComponents)
+            if (m.fault.empty()) qm::xls::CodeModuleLines(m);
+    } catch (const qm::xls::ReadError &) {
+    }
+    // "source part" NUL "target": a resolved name never climbs above the root.
+    const size_t nul = bytes.find('\0');
+    if (nul != std::string_view::npos) {
+        if (const auto part = qm::xls::ResolvePartName(bytes.substr(0, nul), bytes.substr(nul + 1)))
+            if (part->starts_with("../") || part->find("/../") != std::string_view::npos ||
+                *part == "..")
+                __builtin_trap();
+    }
+    return 0;
+}

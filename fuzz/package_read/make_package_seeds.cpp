@@ -1,0 +1,84 @@
+// Writes the seed corpus of the package-reading fuzz target: small packages of
+// every kind the reader opens, each showing one shape it must handle.
+//   make_package_seeds fuzz/package_read/corpus
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/00_support/xls_writer.h"
+
+using namespace qm;
+using namespace qm::test;
+
+namespace {
+
+VbaModule Component(std::u16string_view name, ModuleKind kind, std::u16string_view code,
+                    int codePage = 1252) {
+    VbaModule m = StandardModule(name, code, codePage);
+    m.kind = kind;
+    return m;
+}
+
+std::vector<std::pair<std::string, std::string>> Seeds() {
+    std::vector<std::pair<std::string, std::string>> out;
+
+    Workbook every;
+    every.codePage = 932;
+    every.modules = {
+        Component(u"ThisWorkbook", ModuleKind::Document,
+                  u"Private Sub Workbook_Open()\r\nEnd Sub\r\n", 932),
+        StandardModule(u"集計", u"Sub 合計()\r\n    ' 合計を出す\r\nEnd Sub\r\n", 932),
+        Component(u"顧客", ModuleKind::Class,
+                  u"Public Property Get 名前() As String\r\nAttribute 名前.VB_UserMemId = 0\r\n"
+                  u"End Property\r\n",
+                  932),
+        Component(u"入力画面", ModuleKind::Form, u"Private Sub UserForm_Click()\r\nEnd Sub\r\n",
+                  932),
+    };
+    out.emplace_back("every-kind.xlsm", BuildPackage(every, PackageKind::Xlsm));
+
+    Workbook two;
+    two.modules = {StandardModule(u"Module1", u"Sub Main()\r\n    Twice 2\r\nEnd Sub\r\n"),
+                   StandardModule(u"Module2", u"Function Twice(x)\r\n    Twice = x * 2\r\n"
+                                              u"End Function\r\n")};
+    out.emplace_back("two-modules.xlam", BuildPackage(two, PackageKind::Xlam));
+    out.emplace_back("two-modules.xltm", BuildPackage(two, PackageKind::Xltm));
+    out.emplace_back("two-modules.xlsb", BuildPackage(two, PackageKind::Xlsb));
+
+    Workbook none;
+    none.vba = false;
+    out.emplace_back("no-vba.xlsm", BuildPackage(none, PackageKind::Xlsm));
+
+    // The VBA part elsewhere, reached through "..", its name in another case.
+    std::vector<PackagePart> moved = PackageParts(two, PackageKind::Xlsm);
+    for (PackagePart &p : moved) {
+        if (p.name == "xl/vbaProject.bin") p.name = "macros/Code.BIN";
+        if (p.name == "xl/_rels/workbook.xml.rels") {
+            const std::string from = "Target=\"vbaProject.bin\"";
+            p.bytes.replace(p.bytes.find(from), from.size(), "Target=\"../Macros/code.bin\"");
+        }
+    }
+    out.emplace_back("moved-vba-part.xlsm", ZipParts(moved));
+
+    // Targets for the resolver alone: source part, NUL, target.
+    out.emplace_back("resolve-dots", std::string("xl/workbook.xml\0../a/./b/../%2e%2E/c.bin", 40));
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+        return 2;
+    }
+    try {
+        for (const auto &[name, bytes] : Seeds())
+            WriteBytes(std::string(argv[1]) + "/" + name, bytes);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
