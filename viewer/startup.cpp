@@ -4,6 +4,7 @@
 #include "platform/system/files.h"
 #include "platform/system/folders.h"
 #include "viewer/app_state.h"
+#include "viewer/code_page_setting.h"
 #include "viewer/com_line.h"
 #include "viewer/file_helpers.h"
 
@@ -52,6 +53,13 @@ void SlashesToBackslashes(com::Text &s, size_t from) {
         if (s[i] == u'/') s[i] = u'\\';
 }
 
+// A first argument without the switch form, as file managers and shells pass a
+// file: a relative path, or an absolute one that exists ("//f:x" stays a switch).
+bool IsBarePath(com::TextView arg) {
+    if (arg.empty() || StartsWithFileSwitch(arg) || IsSwitch(arg)) return false;
+    return arg[0] != u'/' || sys::FileExists(arg);
+}
+
 } // namespace
 
 com::Text CommandLineText(std::span<const com::Text> arguments) {
@@ -59,6 +67,11 @@ com::Text CommandLineText(std::span<const com::Text> arguments) {
     bool pathFollows = false;
     for (size_t i = 0; i < arguments.size(); ++i) {
         com::Text arg = arguments[i];
+        if (i == 0 && IsBarePath(arg)) {
+            SlashesToBackslashes(arg, 0);
+            line = u"/f:" + arg;
+            continue;
+        }
         const bool isPath = pathFollows && !IsSwitch(arg);
         pathFollows = false;
         if (isPath) {
@@ -79,6 +92,9 @@ com::Text RunStartup(IMainWindow &window, AppState &app, com::TextView commandLi
     // be done (a file named "tmp" in the way, a read-only install) the system
     // layer falls back to the per-user cache folder the Excel engine also uses.
     com::Text workFolder = sys::PrepareWorkFolder(programFolder);
+
+    // Sources that are neither marked nor UTF-8 are read in the chosen code page.
+    ApplyStartupCodePage();
 
     strHelpFile = sys::DataFile(programFolder, u"Quillmap.hlp");
 

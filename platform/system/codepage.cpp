@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -233,9 +234,10 @@ bool SetAnsiCodePage(int codePage) {
     return true;
 }
 
-bool AnsiCodePageFromEnvironment() {
+std::optional<int> AnsiCodePageFromEnvironment() {
     const char *env = std::getenv("QUILLMAP_ACP");
-    return env && *env && std::to_string(ReadAnsiCodePage()) == env;
+    if (!env || !*env || std::to_string(ReadAnsiCodePage()) != env) return std::nullopt;
+    return ReadAnsiCodePage();
 }
 
 bool Encodable(com::TextView text, int codePage) {

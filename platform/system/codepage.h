@@ -2,6 +2,7 @@
 // Code page conversion as Windows does it: decoding never fails, encoding
 // writes "?" for a character the code page lacks.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,8 +15,8 @@ namespace qm::sys {
 int AnsiCodePage();
 // False, and nothing changed, for a code page iconv does not know.
 bool SetAnsiCodePage(int codePage);
-// True when QUILLMAP_ACP names a known code page: it then holds over a remembered choice.
-bool AnsiCodePageFromEnvironment();
+// The code page QUILLMAP_ACP names, when it is a known one: it holds over a remembered choice.
+std::optional<int> AnsiCodePageFromEnvironment();
 
 // Any Windows code page that glibc's iconv knows (932, 936, 949, 950, 125x,
 // 10000 Mac Roman, 65001 UTF-8, ...). A byte that does not start a valid

@@ -8,6 +8,10 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -15,6 +19,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -23,6 +28,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QUrl>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -33,11 +39,13 @@
 #include "platform/com/registry.h"
 #include "platform/system/codepage.h"
 #include "platform/system/files.h"
+#include "viewer/code_page_setting.h"
 #include "viewer/main_window/frm_view_function.h"
 #include "viewer/main_window/output_text.h"
 #include "viewer/main_window/window_dialogs.h"
 #include "viewer/main_window/window_look.h"
 #include "viewer/qt_message_box.h"
+#include "viewer/recent_files.h"
 
 using namespace qm;
 using namespace qm::viewer;
@@ -120,6 +128,9 @@ private slots:
     void errorsWhileFillingTheLists();
     void openDialogSettingsCancelAndFolder();
     void exportWritesAnsiTextWithOneMoreLineEnd();
+    void exportAsksBeforeWritingWhatTheCodePageLacks();
+    void openedProjectsNameTheTitleAndJoinTheRecentFiles();
+    void droppedFilesAndTheCodePageMenuOpenProjects();
     void currentPaneCommandsFollowTheCurrentPane();
     void printing_data();
     void printing();
@@ -157,6 +168,7 @@ private:
     QTemporaryDir home_;
     FrmViewFunction *w_ = nullptr;
     QString saveTo_;
+    int saveFilter_ = -1; // the filter the stand-in save dialog answers as chosen
     std::vector<FileDialogSettings> saveSettings_;
     std::vector<FileDialogSettings> openSettings_;
     std::optional<QString> openAnswer_;
@@ -177,6 +189,8 @@ void MainWindowTest::init() {
     messages_.shown.clear();
     messages_.answer = com::msg::kOk;
     saveTo_.clear();
+    saveFilter_ = -1;
+    messages_.answer = com::msg::kOk;
     saveSettings_.clear();
     openSettings_.clear();
     openAnswer_.reset();
@@ -191,6 +205,7 @@ void MainWindowTest::init() {
         return openAnswer_;
     };
     d.saveFile = [this](QWidget *, const FileDialogSettings &s) -> std::optional<QString> {
+        s.chosenFilter = saveFilter_;
         saveSettings_.push_back(s);
         if (saveTo_.isEmpty()) return std::nullopt;
         return saveTo_;
@@ -248,8 +263,8 @@ void MainWindowTest::menuBarHasTheDesignedMenus() {
           "プロジェクト内を検索(&S)...", "プロシージャへ移動(&G)...",
           "プロシージャの絞り込み(&L)"}},
         {"mnuView",
-         {"常に手前に表示(&M)", "ﾀｽｸﾊﾞｰに格納(&T)", "ﾌｧｲﾙ名", "-", "ﾌｫﾝﾄ(&F)...", "-", "行番号(&L)",
-          "構文の色分け(&C)", "等幅フォント(&W)"}},
+         {"常に手前に表示(&M)", "ﾀｽｸﾊﾞｰに格納(&T)", "ﾌｧｲﾙ名", "文字コード(&C)", "-", "ﾌｫﾝﾄ(&F)...",
+          "-", "行番号(&L)", "構文の色分け(&C)", "等幅フォント(&W)"}},
         {"mnuViewFileName", {"ﾌｧｲﾙ名のみ表示", "ﾌﾙﾊﾟｽ名を表示"}},
         {"mnuHelp", {"目次(&C)", "ﾄﾋﾟｯｸの検索(&F)", "-", "ﾊﾞｰｼﾞｮﾝ情報(&A)..."}},
         {"mnuFilePopup",
@@ -264,7 +279,8 @@ void MainWindowTest::menuBarHasTheDesignedMenus() {
         QVERIFY2(m, e.menu);
         QStringList captions;
         for (QAction *a : m->actions())
-            captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
+            if (a->isVisible()) // the recent files' separator shows only with files
+                captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
         QCOMPARE(captions, e.captions);
     }
     QStringList bar;
@@ -636,7 +652,8 @@ void MainWindowTest::exportWritesAnsiTextWithOneMoreLineEnd() {
     w_->RunCommand(Cmd::FileListToFile);
     QCOMPARE(ReadAll(saveTo_), std::string("a.bas\r\nb.bas\r\nc.bas\r\n\r\n"));
     const FileDialogSettings &s = saveSettings_.back();
-    QCOMPARE(s.filters, QStringList({"テキストファイル (*.txt)", "すべてのファイル (*.*)"}));
+    QCOMPARE(s.filters, QStringList({"テキストファイル (*.txt)", "テキストファイル UTF-8 (*.txt)",
+                                     "すべてのファイル (*.*)"}));
     QCOMPARE(s.filterIndex, 0);
     QCOMPARE(s.title, QStringLiteral("関数をファイルにエクスポート"));
     QCOMPARE(s.initialName, QStringLiteral("*.txt"));
@@ -663,7 +680,8 @@ void MainWindowTest::exportWritesAnsiTextWithOneMoreLineEnd() {
     const std::string firstTwo = whole.substr(0, whole.find("\r\n", whole.find("\r\n") + 2) + 2);
     QCOMPARE(ReadAll(saveTo_), firstTwo + "\r\n");
     w_->RunCommand(Cmd::TextToClip);
-    QCOMPARE(QApplication::clipboard()->text(), ToQString(sys::DecodeAnsi(firstTwo)));
+    QCOMPARE(QApplication::clipboard()->text(),
+             ToQString(ClipboardText(sys::DecodeAnsi(firstTwo))));
 
     // Cancelled: nothing written. A file that cannot be written: a message, nothing else lost.
     QFile::remove(saveTo_);
@@ -701,7 +719,7 @@ void MainWindowTest::currentPaneCommandsFollowTheCurrentPane() {
     w_->lstFileList()->setFocus();
     QCOMPARE(w_->ctlActive(), Pane::FileList);
     w_->RunCommand(Cmd::CopyToClipboard);
-    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("a.bas\r\nb.bas\r\nc.bas\r\n"));
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("a.bas\nb.bas\nc.bas\n"));
     w_->tbrFile_ButtonClick(u"save"); // the toolbar's save is the File menu's export
     QCOMPARE(ReadAll(saveTo_), std::string("a.bas\r\nb.bas\r\nc.bas\r\n\r\n"));
 
@@ -712,7 +730,7 @@ void MainWindowTest::currentPaneCommandsFollowTheCurrentPane() {
     w_->RunCommand(Cmd::CopyToClipboard);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("kept"));
     w_->RunCommand(Cmd::FileListToClip);
-    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("a.bas\r\nb.bas\r\nc.bas\r\n"));
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("a.bas\nb.bas\nc.bas\n"));
 }
 
 void MainWindowTest::printing_data() {
@@ -1384,6 +1402,147 @@ void MainWindowTest::narrowWindowsAndPanesKeepTheirScrollBars() {
             QVERIFY2(fault.isEmpty(), qPrintable(fault));
         }
     }
+}
+
+namespace {
+// A project of one module in a folder of its own: "Module=M; <module>".
+QString WriteProject(const QTemporaryDir &dir, const QString &name, const QString &module,
+                     const std::string &moduleBytes) {
+    std::ofstream(QDir(dir.path()).filePath(module).toStdString(), std::ios::binary) << moduleBytes;
+    const QString project = QDir(dir.path()).filePath(name);
+    std::ofstream(project.toStdString(), std::ios::binary)
+        << "Module=M; " << module.toStdString() << "\r\n";
+    return project;
+}
+} // namespace
+
+void MainWindowTest::exportAsksBeforeWritingWhatTheCodePageLacks() {
+    QTemporaryDir dir;
+    const QString project = WriteProject(dir, "U.vbp", "u.bas",
+                                         "Sub A\xC3\xB1"
+                                         "adir()\r\n' caf\xC3\xA9\r\nEnd Sub\r\n");
+    QDir::setCurrent(dir.path());
+    w_->AutoFile(FromQString(project));
+    Select(w_->lstFileList(), QStringLiteral("u.bas"));
+    Select(w_->lstFunctionList(), QString::fromUtf8("A\xC3\xB1"
+                                                    "adir"));
+    const std::string utf8 = "Sub A\xC3\xB1"
+                             "adir()\r\n' caf\xC3\xA9\r\nEnd Sub\r\n\r\n";
+    saveTo_ = QDir(dir.path()).filePath("out.txt");
+    struct Case {
+        int filter, answer;
+        bool asked, written;
+        std::string bytes;
+    } cases[] = {
+        {0, com::msg::kCancel, true, false, {}}, // nothing written
+        {0, com::msg::kYes, true, true, utf8},   // UTF-8 offered and taken
+        {0, com::msg::kNo, true, true,
+         "Sub A?adir()\r\n' caf?\r\nEnd Sub\r\n\r\n"}, // told, kept ANSI
+        {1, com::msg::kOk, false, true, utf8},         // UTF-8 chosen in the dialog
+        {2, com::msg::kYes, true, true, utf8},         // "all files" writes ANSI, so it asks too
+    };
+    for (const Case &c : cases) {
+        QFile::remove(saveTo_);
+        messages_.shown.clear();
+        saveFilter_ = c.filter;
+        messages_.answer = c.answer;
+        w_->RunCommand(Cmd::TextToFile);
+        QCOMPARE(!messages_.shown.empty(), c.asked);
+        if (c.asked) QVERIFY(LastMessage().contains(QStringLiteral("UTF-8")));
+        QCOMPARE(QFileInfo::exists(saveTo_), c.written);
+        if (c.written) QCOMPARE(ReadAll(saveTo_), c.bytes);
+    }
+    // Text the code page holds is written without a question.
+    messages_.shown.clear();
+    saveFilter_ = 0;
+    Select(w_->lstFileList(), QStringLiteral("u.bas"));
+    w_->RunCommand(Cmd::FileListToFile);
+    QVERIFY(messages_.shown.empty());
+    QCOMPARE(ReadAll(saveTo_), std::string("u.bas\r\n\r\n"));
+}
+
+void MainWindowTest::openedProjectsNameTheTitleAndJoinTheRecentFiles() {
+    QTemporaryDir dir;
+    const QString one = WriteProject(dir, "One.vbp", "a.bas", "Sub A()\r\nEnd Sub\r\n");
+    const QString two = WriteProject(dir, "Two & more.vbp", "b.bas", "Sub B()\r\nEnd Sub\r\n");
+    QDir::setCurrent(dir.path()); // module entries resolve there, as the open dialog leaves it
+    w_->AutoFile(FromQString(one));
+    QCOMPARE(w_->windowTitle(), QStringLiteral("Quill Map Ver 0.40 - One.vbp"));
+    QCOMPARE(ToQString(w_->RecentFiles().front()), one);
+    // A file that cannot be opened names nothing and joins nothing.
+    try {
+        w_->AutoFile(FromQString(QDir(dir.path()).filePath("gone.vbp")));
+    } catch (const com::Error &) {
+        // whether the engine raises or says so in a message, the title and list are the point
+    }
+    QCOMPARE(w_->windowTitle(), QStringLiteral("Quill Map Ver 0.40"));
+    QCOMPARE(ToQString(w_->RecentFiles().front()), one);
+
+    w_->AutoFile(FromQString(two));
+    QCOMPARE(ToQString(w_->RecentFiles().at(0)), two);
+    QCOMPARE(ToQString(w_->RecentFiles().at(1)), one);
+    QAction *first = Item("mnuRecentFile1");
+    QVERIFY(first && first->isVisible());
+    QVERIFY(first->text().startsWith(QStringLiteral("&1 Two && more.vbp")));
+    QVERIFY(Item("mnuRecentSeparator")->isVisible());
+    // The list outlives the window.
+    QCOMPARE(LoadRecentFiles().front(), FromQString(two));
+
+    // Choosing an entry opens it; a missing one is taken off the list with a message.
+    w_->OpenRecentFile(1);
+    QCOMPARE(w_->windowTitle(), QStringLiteral("Quill Map Ver 0.40 - One.vbp"));
+    QCOMPARE(ToQString(w_->RecentFiles().front()), one);
+    QFile::remove(two);
+    messages_.shown.clear();
+    w_->OpenRecentFile(1);
+    QVERIFY(LastMessage().contains(two));
+    QCOMPARE(ToQString(w_->RecentFiles().front()), one);
+    for (const com::Text &path : w_->RecentFiles())
+        QVERIFY(ToQString(path) != two);
+    QCOMPARE(w_->windowTitle(), QStringLiteral("Quill Map Ver 0.40 - One.vbp")); // nothing opened
+}
+
+void MainWindowTest::droppedFilesAndTheCodePageMenuOpenProjects() {
+    QTemporaryDir dir;
+    const QString project = WriteProject(dir, "Drop.vbp", "w.bas",
+                                         "Sub W()\r\n' se\xF1"
+                                         "al\r\nEnd Sub\r\n");
+    QDir::setCurrent(QDir::tempPath());
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(project)});
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(w_, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(w_, &drop);
+    QCOMPARE(w_->windowTitle(), QStringLiteral("Quill Map Ver 0.40 - Drop.vbp"));
+    QCOMPARE(QDir::current().canonicalPath(), QDir(dir.path()).canonicalPath());
+    // Text without a file is no drop.
+    QMimeData words;
+    words.setText(QStringLiteral("hello"));
+    QDragEnterEvent refused(QPoint(50, 50), Qt::CopyAction, &words, Qt::LeftButton, {});
+    refused.setAccepted(false);
+    QApplication::sendEvent(w_, &refused);
+    QVERIFY(!refused.isAccepted());
+
+    // The code page menu reads the project again; the choice is remembered.
+    Menu("mnuView")->aboutToShow();
+    QVERIFY(Item("mnuCodePage_932")->isChecked());
+    const com::Ref<com::Object> before = w_->objProject();
+    Item("mnuCodePage_1252")->trigger();
+    QCOMPARE(sys::AnsiCodePage(), 1252);
+    QCOMPARE(StoredCodePage(), std::optional<int>(1252));
+    QVERIFY(w_->objProject() != before);
+    Select(w_->lstFileList(), QStringLiteral("w.bas"));
+    Select(w_->lstFunctionList(), QStringLiteral("W"));
+    QVERIFY(ToQString(w_->TextPaneText())
+                .contains(QString::fromUtf8("se\xC3\xB1"
+                                            "al")));
+    Menu("mnuView")->aboutToShow();
+    QVERIFY(Item("mnuCodePage_1252")->isChecked());
+    QVERIFY(!Item("mnuCodePage_932")->isChecked());
+    Item("mnuCodePage_932")->trigger();
+    QCOMPARE(sys::AnsiCodePage(), 932);
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -75,6 +75,29 @@ TEST(OutputText, FileBytesAreAnsi) {
     EXPECT_EQ(OutputFileBytes(u""), "\r\n");
 }
 
+TEST(OutputText, Utf8FilesKeepEveryCharacter) {
+    EXPECT_EQ(OutputFileBytes(U("関数 señal 😀"), OutputEncoding::Utf8),
+              "\xE9\x96\xA2\xE6\x95\xB0 se\xC3\xB1"
+              "al \xF0\x9F\x98\x80\r\n");
+    EXPECT_EQ(OutputFileBytes(U("señal"), OutputEncoding::Ansi), "se?al\r\n"); // 932 lacks ñ
+    // The dialog's second filter is UTF-8; the others (and none) write ANSI.
+    const std::pair<int, OutputEncoding> filters[] = {{0, OutputEncoding::Ansi},
+                                                      {1, OutputEncoding::Utf8},
+                                                      {2, OutputEncoding::Ansi},
+                                                      {-1, OutputEncoding::Ansi}};
+    for (const auto &[index, encoding] : filters)
+        EXPECT_EQ(ExportEncodingOfFilter(index), encoding) << index;
+}
+
+TEST(OutputText, ClipboardGetsLineFeeds) {
+    const std::pair<Text, Text> cases[] = {
+        {u"a\r\nb\r\n", u"a\nb\n"}, {u"a\rb\nc", u"a\nb\nc"}, {u"\r\n\r\n", u"\n\n"}, {u"", u""},
+        {u"日本\r\n", u"日本\n"},
+    };
+    for (const auto &[text, expected] : cases)
+        EXPECT_EQ(ClipboardText(text), expected);
+}
+
 TEST(OutputText, CurrentPaneAndPaneCommands) {
     const std::vector<Text> files{u"a.bas", u"b.bas"};
     const std::vector<Text> procs{u"Add"};

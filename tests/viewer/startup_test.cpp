@@ -63,6 +63,7 @@ TEST_F(StartupTest, SwitchesDecideTrayRunModeAndFile) {
     projects.Write("Other/b.vbp", "x");
     std::filesystem::current_path(projects.path());
     const std::string base = std::filesystem::current_path().string();
+    const com::Text base16 = com::FromUtf8(base);
 
     struct Case {
         std::vector<com::Text> arguments;
@@ -74,7 +75,10 @@ TEST_F(StartupTest, SwitchesDecideTrayRunModeAndFile) {
         {{u"/debugmode:"}, {"Load", "Show"}, 1},
         {{u"/DebugMode:yes"}, {"Load", "Show"}, 1},
         {{u"/x:1", u"plain", u"words"}, {"Load", "Show"}, 0},
-        {{u"Work/App.vbp"}, {"Load", "Show"}, 0}, // a bare path opens nothing
+        // A first argument that is a path opens it; later bare words stay parameters.
+        {{u"Work/App.vbp"}, {"Load", "Show", "AutoFile " + base + "/Work/App.vbp"}, 0},
+        {{u"Work/App.vbp", u"/i:"}, {"Load", "PutInTray", "AutoFile " + base + "/Work/App.vbp"}, 0},
+        {{base16 + u"/Other/b.vbp"}, {"Load", "Show", "AutoFile " + base + "/Other/b.vbp"}, 0},
         {{u"/i:", u"/f:Work/App.vbp"},
          {"Load", "PutInTray", "AutoFile " + base + "/Work/App.vbp"},
          0},
@@ -130,6 +134,12 @@ TEST(CommandLineText, JoinsArgumentsAndKeepsFileSwitchPathsWhole) {
         {{u"/f:", u"/x.vbp"}, u"/f: \\x.vbp"},
         {{u"/a:1/b:2"}, u"/a:1/b:2"}, // other switches are left as they are
         {{u"//f:x.vbp"}, u"//f:x.vbp"},
+        // A first argument that is a path, as a file manager passes it.
+        {{u"my docs/App.vbp"}, u"/f:my docs\\App.vbp"},
+        {{u"App.vbp", u"/i:"}, u"/f:App.vbp /i:"},
+        {{u"/i:", u"App.vbp"}, u"/i: App.vbp"},       // only the first
+        {{u"/no/such/App.vbp"}, u"/no/such/App.vbp"}, // a missing absolute path stays as it is
+        {{u"/"}, u"/"},                               // a folder is no file to open
     };
     for (const Case &c : cases)
         EXPECT_EQ(CommandLineText(c.arguments), c.text);

@@ -98,10 +98,13 @@ void FrmViewFunction::ClearPanesAndSelections() {
 void FrmViewFunction::AutoFile(com::TextView strFileName) {
     ClearPanesAndSelections();
     if (codeBrowse_) codeBrowse_->ProjectChanged();
+    ShowTitle({}); // named again once it reads
     objProject_ =
         com::MakeRef<CProject>(app_.runMode, messages_); // the previous project is released here
-    com::Let(objProject_, "FileName", com::Variant(strGetFullPathName(strFileName)));
+    const com::Text full = strGetFullPathName(strFileName);
+    com::Let(objProject_, "FileName", com::Variant(full));
     RefreshFileList();
+    NoteOpenedProject(full);
     QCoreApplication::processEvents();
 }
 

@@ -136,14 +136,27 @@ public:
     void lstFileList_Click();
     void lstFunctionList_Click();
 
+    // The desktop's ways in: a dropped or given file, the recent projects, the code page.
+    void OpenFileFromDesktop(const com::Text &path);
+    void OpenRecentFile(int index); // 0-based, newest first
+    void ChooseCodePage(int codePage);
+    const std::vector<com::Text> &RecentFiles() const { return recentFiles_; }
+    QMenu *mnuCodePage() const { return mnuCodePage_; }
+
 protected:
     void closeEvent(QCloseEvent *event) override; // Unload
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     // Set-up, in the order the window is built.
     void CreateMenus();
+    void CreateDesktopMenus();
+    void ShowRecentFiles();
+    void ShowTitle(const com::Text &projectPath); // the caption, " - " and the file's name
+    void NoteOpenedProject(const com::Text &fullPath);
     void CreatePanes();
     void CreateToolbar();
     void CreateCodeBrowse();
@@ -240,6 +253,12 @@ private:
     std::array<QAction *, kCommandCount> actions_{};
     std::array<bool, kCommandCount> running_{}; // the re-entry guards
     std::function<bool(Cmd)> commandProbe_;
+
+    // The desktop's menus.
+    QMenu *mnuCodePage_ = nullptr;
+    QAction *recentSeparator_ = nullptr;
+    std::vector<QAction *> recentActions_;
+    std::vector<com::Text> recentFiles_;
 
     // Browsing state.
     com::Ref<com::Object> objProject_;

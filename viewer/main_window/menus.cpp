@@ -63,6 +63,7 @@ void FrmViewFunction::CreateMenus() {
         connect(a, &QAction::triggered, this, [this, id = row.id] { RunCommand(id); });
     }
     CommandAction(Cmd::NameOnly)->setChecked(true); // checked in the design
+    CreateDesktopMenus();
 }
 
 void FrmViewFunction::MenuOpening(MenuId menu) {

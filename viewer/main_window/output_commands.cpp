@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/com/message.h"
+#include "platform/system/codepage.h"
 #include "viewer/main_window/frm_view_function.h"
 #include "viewer/main_window/output_text.h"
 #include "viewer/main_window/window_guards.h"
@@ -83,8 +84,18 @@ void FrmViewFunction::SaveTextToFile(const com::Text &text) {
         chosen = dialogs_.saveFile ? dialogs_.saveFile(this, s) : std::nullopt;
     }
     if (!chosen) return; // cancelled: nothing written, nothing said
+    OutputEncoding encoding = ExportEncodingOfFilter(s.chosenFilter);
+    if (encoding == OutputEncoding::Ansi && !sys::Encodable(text, sys::AnsiCodePage())) {
+        // Told before anything is written: UTF-8 keeps every character.
+        NormalPointer normal;
+        const int answer =
+            com::ShowMessage(UnwritableCharactersQuestion(sys::AnsiCodePage()), kProgramTitle,
+                             com::msg::kExclamation | com::msg::kYesNoCancel);
+        if (answer == com::msg::kCancel) return;
+        if (answer == com::msg::kYes) encoding = OutputEncoding::Utf8;
+    }
     try {
-        WriteTextFile(FromQString(*chosen), text);
+        WriteTextFile(FromQString(*chosen), text, encoding);
     } catch (const com::Error &e) {
         // The pane keeps its contents; the user learns which file and why.
         messages_.Show(u"ファイルに書き込めませんでした。\n\n" + e.description(), kProgramTitle,
@@ -118,7 +129,7 @@ void FrmViewFunction::PrintText(const com::Text &text) {
 void FrmViewFunction::CopyToClipboard(const com::Text &text) {
     QClipboard *clip = QGuiApplication::clipboard();
     clip->clear();
-    clip->setText(ToQString(text));
+    clip->setText(ToQString(ClipboardText(text)));
 }
 
 } // namespace qm::viewer

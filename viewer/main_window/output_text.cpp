@@ -1,5 +1,7 @@
 #include "viewer/main_window/output_text.h"
 
+#include <string>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -81,14 +83,39 @@ std::optional<Text> CurrentPaneOutput(Pane current, OutputUse use, const PaneCon
     return PaneOutput(current, use, panes);
 }
 
-std::string OutputFileBytes(TextView text) {
-    Text line(text);
-    line += kCrLf;
-    return sys::EncodeAnsi(line);
+OutputEncoding ExportEncodingOfFilter(int filterIndex) {
+    return filterIndex == 1 ? OutputEncoding::Utf8 : OutputEncoding::Ansi;
 }
 
-void WriteTextFile(TextView path, TextView text) {
-    sys::WriteFileBytes(path, OutputFileBytes(text), u"frmViewFunction!SaveTextToFile");
+Text UnwritableCharactersQuestion(int codePage) {
+    return u"このテキストには、文字コード " + com::FromUtf8(std::to_string(codePage)) +
+           u" で書けない文字があります (書くと \"?\" になります)。\n\nUTF-8 で保存しますか?\n"
+           u"[いいえ] で文字コード " +
+           com::FromUtf8(std::to_string(codePage)) + u" のまま保存します。";
+}
+
+std::string OutputFileBytes(TextView text, OutputEncoding encoding) {
+    Text line(text);
+    line += kCrLf;
+    return encoding == OutputEncoding::Utf8 ? com::ToUtf8(line) : sys::EncodeAnsi(line);
+}
+
+void WriteTextFile(TextView path, TextView text, OutputEncoding encoding) {
+    sys::WriteFileBytes(path, OutputFileBytes(text, encoding), u"frmViewFunction!SaveTextToFile");
+}
+
+Text ClipboardText(TextView text) {
+    Text out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r') {
+            out += u'\n';
+            if (i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
 }
 
 Text PrintFolder(std::optional<TextView> tmp, TextView currentFolder) {

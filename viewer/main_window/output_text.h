@@ -45,16 +45,29 @@ com::Text PaneOutput(Pane pane, OutputUse use, const PaneContents &panes);
 // Save dialog settings.
 inline constexpr char16_t kExportFilter[] =
     u"テキストファイル (*.txt)|*.txt|すべてのファイル (*.*)|*.*"; // common-dialog form
-inline constexpr char16_t kExportFilterQt[] =
-    u"テキストファイル (*.txt);;すべてのファイル (*.*)"; // QFileDialog form
+inline constexpr char16_t kExportFilterQt[] = u"テキストファイル (*.txt);;テキストファイル UTF-8 "
+                                              u"(*.txt);;すべてのファイル (*.*)"; // QFileDialog
+                                                                                  // form
 inline constexpr char16_t kExportTitle[] = u"関数をファイルにエクスポート";
 inline constexpr char16_t kExportInitialName[] = u"*.txt";
 
-// The bytes a file gets: the text, one more CR LF, in the ANSI code page.
-std::string OutputFileBytes(com::TextView text);
+// The encoding of an exported file: the ANSI code page (as always), or UTF-8.
+enum class OutputEncoding : uint8_t { Ansi, Utf8 };
+// The QFileDialog filter chosen (its index in kExportFilterQt) says the encoding.
+OutputEncoding ExportEncodingOfFilter(int filterIndex);
+// The question asked before an ANSI export would put "?" for characters the code page lacks.
+com::Text UnwritableCharactersQuestion(int codePage);
+
+// The bytes a file gets: the text, one more CR LF, in the ANSI code page or UTF-8.
+std::string OutputFileBytes(com::TextView text, OutputEncoding encoding = OutputEncoding::Ansi);
 // Writes them, replacing the file. Raises com::Error (53, 70, 75, 57 ... with the
 // path named) when the file cannot be written; nothing else is touched.
-void WriteTextFile(com::TextView path, com::TextView text);
+void WriteTextFile(com::TextView path, com::TextView text,
+                   OutputEncoding encoding = OutputEncoding::Ansi);
+
+// The clipboard's text: LF line ends, as Linux programs expect (the program and
+// its exports keep CR LF).
+com::Text ClipboardText(com::TextView text);
 
 // Printing.
 inline constexpr char16_t kPrintFailMessage[] =

@@ -53,6 +53,7 @@ std::optional<QString> RunFileDialog(QWidget *parent, const FileDialogSettings &
             header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     }
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    s.chosenFilter = static_cast<int>(s.filters.indexOf(dialog.selectedNameFilter()));
     const QStringList files = dialog.selectedFiles();
     if (files.isEmpty()) return std::nullopt;
     return files.first();

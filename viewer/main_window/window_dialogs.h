@@ -18,6 +18,8 @@ struct FileDialogSettings {
     int filterIndex = 0;
     QString title;
     QString initialName; // "*.vbp" shows that pattern in the name field
+    // Set by the dialog: the index of the filter the user left chosen (-1 when unknown).
+    mutable int chosenFilter = -1;
 };
 
 struct FontChoice {

@@ -1,0 +1,101 @@
+// The remembered code page choice and the list of recent projects, through the per-user store.
+#include <gtest/gtest.h>
+
+#include "platform/system/codepage.h"
+#include "tests/viewer/test_support.h"
+#include "viewer/code_page_setting.h"
+#include "viewer/recent_files.h"
+
+namespace qm::viewer {
+namespace {
+
+using testing::EnvGuard;
+using testing::ReadAll;
+using testing::TempDir;
+
+class StoreTest : public ::testing::Test {
+protected:
+    void TearDown() override { sys::SetAnsiCodePage(932); }
+    TempDir config_;
+    EnvGuard xdg_{"XDG_CONFIG_HOME", config_.path().string()};
+};
+
+TEST_F(StoreTest, StartupCodePageFromEnvironmentThenStoreThenDefault) {
+    struct Case {
+        std::optional<std::string> environment;
+        const char *stored; // nullptr: nothing stored
+        int expected;
+    } cases[] = {
+        {std::nullopt, nullptr, 932},
+        {std::nullopt, "1252", 1252},
+        {std::nullopt, "65001", 65001},
+        // The environment holds over the store; an unknown page there is no choice.
+        {"1251", "1252", 1251},
+        {"", "1250", 1250},
+        {"12345", "949", 949},
+        // A page the menu does not offer is not taken from the store.
+        {std::nullopt, "437", 932},
+        {std::nullopt, "x1252", 932},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.stored ? c.stored : "-") + " env " +
+                     c.environment.value_or("-"));
+        std::filesystem::remove_all(config_ / "quillmap");
+        if (c.stored)
+            config_.Write("quillmap/registry.ini",
+                          std::string("SOFTWARE\\ZRN\\Quill Map\\CodePage=") + c.stored + "\n");
+        sys::SetAnsiCodePage(932);
+        EnvGuard acp("QUILLMAP_ACP", c.environment);
+        EXPECT_EQ(ApplyStartupCodePage(), c.expected);
+        EXPECT_EQ(sys::AnsiCodePage(), c.expected);
+    }
+}
+
+TEST_F(StoreTest, ChosenCodePageIsRemembered) {
+    EXPECT_FALSE(StoredCodePage());
+    ASSERT_TRUE(StoreCodePage(950));
+    EXPECT_EQ(StoredCodePage(), 950);
+    ASSERT_TRUE(StoreCodePage(932));
+    EXPECT_EQ(StoredCodePage(), 932);
+    // Every page the menu offers is one the system can read.
+    for (const CodePageItem &item : OfferedCodePages())
+        EXPECT_TRUE(sys::CodePageKnown(item.codePage)) << item.codePage;
+    EXPECT_EQ(OfferedCodePages().front().codePage, 932);
+}
+
+TEST(RecentFiles, NewestFirstOnceAndAtMostEight) {
+    using List = std::vector<com::Text>;
+    struct Case {
+        List before;
+        com::Text opened;
+        List after;
+    } cases[] = {
+        {{}, u"/a.vbp", {u"/a.vbp"}},
+        {{u"/a.vbp", u"/b.vbp"}, u"/b.vbp", {u"/b.vbp", u"/a.vbp"}},
+        {{u"/a.vbp"}, u"/A.vbp", {u"/A.vbp", u"/a.vbp"}}, // Linux names differ in case
+        {{u"/1", u"/2", u"/3", u"/4", u"/5", u"/6", u"/7", u"/8"},
+         u"/9",
+         {u"/9", u"/1", u"/2", u"/3", u"/4", u"/5", u"/6", u"/7"}},
+        {{u"/1", u"/2", u"/3", u"/4", u"/5", u"/6", u"/7", u"/8"},
+         u"/8",
+         {u"/8", u"/1", u"/2", u"/3", u"/4", u"/5", u"/6", u"/7"}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(WithOpened(c.before, c.opened), c.after) << com::ToUtf8(c.opened);
+    EXPECT_EQ(Without({u"/a", u"/b", u"/c"}, u"/b"), (List{u"/a", u"/c"}));
+    EXPECT_EQ(Without({u"/a"}, u"/z"), (List{u"/a"}));
+}
+
+TEST_F(StoreTest, RecentFilesSurviveAndShrink) {
+    EXPECT_TRUE(LoadRecentFiles().empty());
+    const std::vector<com::Text> three = {u"/p/日本.vbp", u"/p/b c.mak", u"/p/x.xls"};
+    ASSERT_TRUE(SaveRecentFiles(three));
+    EXPECT_EQ(LoadRecentFiles(), three);
+    // A shorter list leaves no old entry behind; a name with a line break is left out.
+    ASSERT_TRUE(SaveRecentFiles({u"/p/x.xls", u"/p/bad\nname.vbp"}));
+    EXPECT_EQ(LoadRecentFiles(), (std::vector<com::Text>{u"/p/x.xls"}));
+    EXPECT_EQ(ReadAll(config_ / "quillmap/registry.ini").find("bad"), std::string::npos);
+}
+
+} // namespace
+} // namespace qm::viewer

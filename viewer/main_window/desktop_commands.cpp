@@ -1,0 +1,167 @@
+// The desktop's ways into the window: a file dropped on it, the list of recent
+// projects in the File menu, the code page menu, and the title naming the project.
+
+#include <QActionGroup>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMimeData>
+#include <QUrl>
+
+#include "platform/com/client.h"
+#include "platform/com/message.h"
+#include "platform/system/codepage.h"
+#include "platform/system/files.h"
+#include "viewer/code_page_setting.h"
+#include "viewer/file_helpers.h"
+#include "viewer/main_window/frm_view_function.h"
+#include "viewer/main_window/output_text.h"
+#include "viewer/recent_files.h"
+
+namespace qm::viewer {
+namespace {
+
+constexpr char16_t kCaption[] = u"Quill Map Ver 0.40";
+
+// The first local file of a drag, or nothing.
+std::optional<QString> DroppedFile(const QMimeData *data) {
+    if (!data || !data->hasUrls()) return std::nullopt;
+    for (const QUrl &url : data->urls())
+        if (url.isLocalFile() && !url.toLocalFile().isEmpty()) return url.toLocalFile();
+    return std::nullopt;
+}
+
+// "&1 Stock.vbp  (/home/me/stock)": the file's name first, its folder after it.
+QString RecentCaption(size_t index, const com::Text &path) {
+    const QString full = ToQString(path);
+    const int slash = full.lastIndexOf(QLatin1Char('/'));
+    QString name = full.mid(slash + 1), folder = slash > 0 ? full.left(slash) : QString();
+    name.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    folder.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return QStringLiteral("&%1 %2  (%3)").arg(index + 1).arg(name, folder);
+}
+
+} // namespace
+
+void FrmViewFunction::CreateDesktopMenus() {
+    setAcceptDrops(true);
+    QMenu *const file = Menu(MenuId::File), *const view = Menu(MenuId::View);
+
+    mnuCodePage_ = new QMenu(QStringLiteral("文字コード(&C)"), this);
+    mnuCodePage_->setObjectName(QStringLiteral("mnuCodePage"));
+    mnuCodePage_->setFont(view->font());
+    auto *group = new QActionGroup(mnuCodePage_);
+    for (const CodePageItem &item : OfferedCodePages()) {
+        QAction *a = mnuCodePage_->addAction(ToQString(item.caption));
+        a->setObjectName(QStringLiteral("mnuCodePage_%1").arg(item.codePage));
+        a->setCheckable(true);
+        a->setData(item.codePage);
+        group->addAction(a);
+        const int cp = item.codePage;
+        connect(a, &QAction::triggered, this, [this, cp] { ChooseCodePage(cp); });
+    }
+    // Below the file name submenu (before what follows it; at the end when nothing does).
+    const QList<QAction *> viewItems = view->actions();
+    view->insertMenu(
+        viewItems.value(viewItems.indexOf(Menu(MenuId::ViewFileName)->menuAction()) + 1),
+        mnuCodePage_);
+    // The check follows the code page in use, which the start-up may set after the window is made.
+    connect(view, &QMenu::aboutToShow, this, [this] {
+        for (QAction *a : mnuCodePage_->actions())
+            a->setChecked(a->data().toInt() == sys::AnsiCodePage());
+    });
+
+    recentSeparator_ = file->insertSeparator(CommandAction(Cmd::ExitSystem));
+    recentSeparator_->setObjectName(QStringLiteral("mnuRecentSeparator"));
+    recentFiles_ = LoadRecentFiles();
+    ShowRecentFiles();
+}
+
+void FrmViewFunction::ShowTitle(const com::Text &projectPath) {
+    QString title = ToQString(kCaption);
+    if (!projectPath.empty())
+        title += QStringLiteral(" - ") + QFileInfo(ToQString(projectPath)).fileName();
+    setWindowTitle(title);
+}
+
+void FrmViewFunction::ShowRecentFiles() {
+    for (QAction *a : recentActions_)
+        delete a;
+    recentActions_.clear();
+    for (size_t i = 0; i < recentFiles_.size(); ++i) {
+        QMenu *file = Menu(MenuId::File);
+        auto *a = new QAction(RecentCaption(i, recentFiles_[i]), file);
+        a->setObjectName(QStringLiteral("mnuRecentFile%1").arg(i + 1));
+        a->setToolTip(ToQString(recentFiles_[i]));
+        file->insertAction(recentSeparator_, a);
+        const int index = static_cast<int>(i);
+        connect(a, &QAction::triggered, this, [this, index] { OpenRecentFile(index); });
+        recentActions_.push_back(a);
+    }
+    recentSeparator_->setVisible(!recentFiles_.empty());
+}
+
+void FrmViewFunction::NoteOpenedProject(const com::Text &fullPath) {
+    int32_t type = 0;
+    try {
+        type = com::Get(objProject_, "PrjType").ToLong();
+    } catch (const com::Error &) {
+        return;
+    }
+    if ((type != 1 && type != 2) || !sys::FileExists(fullPath)) return;
+    ShowTitle(fullPath);
+    recentFiles_ = WithOpened(recentFiles_, fullPath);
+    SaveRecentFiles(recentFiles_);
+    ShowRecentFiles();
+}
+
+void FrmViewFunction::OpenFileFromDesktop(const com::Text &path) {
+    const com::Text full = strGetFullPathName(path);
+    // As the open dialog does: relative module entries resolve against the file's folder.
+    const com::Text folder = sys::FolderOf(full);
+    if (!folder.empty() && sys::FileExists(full)) sys::SetCurrentFolder(folder);
+    RunGuarded([this, full] { AutoFile(full); });
+}
+
+void FrmViewFunction::OpenRecentFile(int index) {
+    if (index < 0 || static_cast<size_t>(index) >= recentFiles_.size()) return;
+    const com::Text path = recentFiles_[static_cast<size_t>(index)];
+    if (!sys::FileExists(path)) {
+        recentFiles_ = Without(recentFiles_, path);
+        SaveRecentFiles(recentFiles_);
+        ShowRecentFiles();
+        com::ShowMessage(
+            u"ファイルが見つからないため、最近使ったファイルの一覧から削除しました。\n\n" + path,
+            kProgramTitle, com::msg::kExclamation | com::msg::kOkOnly);
+        return;
+    }
+    OpenFileFromDesktop(path);
+}
+
+void FrmViewFunction::ChooseCodePage(int codePage) {
+    if (!sys::SetAnsiCodePage(codePage)) return;
+    StoreCodePage(codePage);
+    if (!objProject_) return;
+    // The open project is read again in the new code page.
+    com::Text path;
+    try {
+        path = com::Get(objProject_, "FileName").ToText();
+    } catch (const com::Error &) {
+        return;
+    }
+    if (!path.empty()) RunGuarded([this, path] { AutoFile(path); });
+}
+
+void FrmViewFunction::dragEnterEvent(QDragEnterEvent *event) {
+    if (DroppedFile(event->mimeData())) event->acceptProposedAction();
+}
+
+void FrmViewFunction::dropEvent(QDropEvent *event) {
+    const std::optional<QString> file = DroppedFile(event->mimeData());
+    if (!file) return;
+    event->acceptProposedAction();
+    OpenFileFromDesktop(FromQString(*file));
+}
+
+} // namespace qm::viewer
