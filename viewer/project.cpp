@@ -84,6 +84,17 @@ std::span<const com::Member<CProject>> CProject::Members() {
     return kMembers;
 }
 
+namespace {
+// The original sentence, then what is wrong with which file.
+Text NoProjectFileText(TextView fileName) {
+    Text t(kNoProjectFile);
+    if (fileName.empty()) return t;
+    t += u"\n\n'" + Text(fileName) + u"' ";
+    t += sys::FolderExists(fileName) ? u"はフォルダです。" : u"というファイルはありません。";
+    return t;
+}
+} // namespace
+
 void CProject::SetFileName(TextView value) {
     Text path, title;
     if (sys::lngGetPathAndTitle(value, path, title, ReversalErrorFor(runMode_)) != 0)
@@ -95,7 +106,7 @@ void CProject::SetFileName(TextView value) {
 
 void CProject::Analyze() {
     if (!sys::FileExists(strFileName_)) {
-        messages_.Show(kNoProjectFile, kCaption, com::msg::kOkOnly);
+        messages_.Show(NoProjectFileText(strFileName_), kCaption, com::msg::kOkOnly);
         return;
     }
     if (bolInit_) return;
@@ -127,6 +138,9 @@ void CProject::RunEngine() {
         com::Let(objEngine_, "AllComponents", Variant(true));
     com::Call(objEngine_, "Analyze");
     bolInit_ = true;
+    if ((lngPrjType_ == kVbProject || lngPrjType_ == kVbGroup) && CodesCount() == 0)
+        messages_.Show(u"'" + strFileName_ + u"' には読めるモジュールが一つもありません。",
+                       kCaption, com::msg::kOkOnly | com::msg::kInformation);
     if (lngPrjType_ == kWorkbook && IsPackageName(strFileName_) && !HasVbaProject())
         com::ShowMessage(u"'" + strFileName_ + u"' にはマクロ (VBA プロジェクト) がありません。",
                          kCaption, com::msg::kOkOnly | com::msg::kInformation);

@@ -308,6 +308,15 @@ void RaiseFileError(int errnum, TextView path, TextView source) {
     RaiseVbFileError(VbFileError(errnum), path, source);
 }
 
+void RaiseReadError(int errnum, TextView path, TextView source) {
+    const int number = VbFileError(errnum);
+    // Error 70's standard words speak of writing; a read refused says so.
+    if (number == com::err::kPermissionDenied)
+        com::Raise(number, Text(source),
+                   u"読み込みできません (アクセスが拒否されました): " + Text(path));
+    RaiseVbFileError(number, path, source);
+}
+
 std::string NativePath(TextView path) {
     std::string utf8 = com::ToUtf8(path);
     if (IsAscii(utf8) || AnsiCodePage() == 65001 || PathExists(utf8)) return utf8;
@@ -401,14 +410,14 @@ std::string ReadFileBytes(TextView path, TextView source, size_t maxBytes) {
     if (::stat(native.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
         RaiseVbFileError(com::err::kPathFileAccess, path, source);
     Fd fd(::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (fd.get() < 0) RaiseFileError(errno, path, source);
-    if (::fstat(fd.get(), &st) != 0) RaiseFileError(errno, path, source);
+    if (fd.get() < 0) RaiseReadError(errno, path, source);
+    if (::fstat(fd.get(), &st) != 0) RaiseReadError(errno, path, source);
     if (!S_ISREG(st.st_mode)) RaiseVbFileError(com::err::kPathFileAccess, path, source);
     if (st.st_size > 0 && static_cast<uint64_t>(st.st_size) > maxBytes)
         RaiseTooLarge(path, source, maxBytes);
     const int flags = ::fcntl(fd.get(), F_GETFL);
     if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
-        RaiseFileError(errno, path, source);
+        RaiseReadError(errno, path, source);
 
     std::string data;
     size_t size = st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
@@ -423,7 +432,7 @@ std::string ReadFileBytes(TextView path, TextView source, size_t maxBytes) {
         ssize_t r = ::read(fd.get(), data.data() + total, size - total);
         if (r < 0) {
             if (errno == EINTR) continue;
-            RaiseFileError(errno, path, source);
+            RaiseReadError(errno, path, source);
         }
         if (r == 0) break;
         total += static_cast<size_t>(r);
@@ -434,7 +443,7 @@ std::string ReadFileBytes(TextView path, TextView source, size_t maxBytes) {
             do {
                 more = ::read(fd.get(), &probe, 1);
             } while (more < 0 && errno == EINTR);
-            if (more < 0) RaiseFileError(errno, path, source);
+            if (more < 0) RaiseReadError(errno, path, source);
             if (more == 0) break;
             data.resize(total);
             data.push_back(probe);

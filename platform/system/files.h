@@ -49,6 +49,8 @@ Text SafeFileStem(TextView name);
 
 // Raises the file error for `errnum` (an errno value) as the calls above do.
 [[noreturn]] void RaiseFileError(int errnum, TextView path, TextView source = {});
+// The same for a read: a refused read is error 70 in words about reading.
+[[noreturn]] void RaiseReadError(int errnum, TextView path, TextView source = {});
 
 // Current folder, and changing it (as the Windows open dialog did).
 Text CurrentFolder();

@@ -368,7 +368,9 @@ void MainWindowTest::browsingListsSortedLinesWithTheirEnginePositions() {
     QVERIFY(w_->objProject() != first);
     QCOMPARE(files->count(), 0);
     QCOMPARE(procs->count(), 0);
-    QCOMPARE(LastMessage(), QStringLiteral("プロジェクトファイルが指定されていません。"));
+    QVERIFY(LastMessage().startsWith(QStringLiteral("プロジェクトファイルが指定されていません。")));
+    QVERIFY(
+        LastMessage().contains(QStringLiteral("browse/missing.vbp' というファイルはありません")));
     // Each display mode asks the project again, and the project says so again.
     messages_.shown.clear();
     Item("mnuViewFileName_FullPath")->trigger();
@@ -1308,7 +1310,9 @@ void MainWindowTest::projectsTakeTheWindowsRunModeAndMessages() {
     messages_.shown.clear();
     w_->AutoFile(FromQString(kData + QStringLiteral("/browse/missing.vbp")));
     com::SetMessageService(&messages_);
-    QCOMPARE(LastMessage(), QStringLiteral("プロジェクトファイルが指定されていません。"));
+    QVERIFY(LastMessage().startsWith(QStringLiteral("プロジェクトファイルが指定されていません。")));
+    QVERIFY(
+        LastMessage().contains(QStringLiteral("browse/missing.vbp' というファイルはありません")));
 }
 
 void MainWindowTest::windowNeverShrinksBelowItsMinimum() {

@@ -275,6 +275,34 @@ TEST(Files, ErrorsCarryVbNumbersAndTheFile) {
     }
 }
 
+// A refused read is error 70 as a refused write is, but in words about reading
+// (the standard words of 70 speak of writing); the other numbers keep theirs.
+TEST(Files, RefusedReadSaysItCouldNotRead) {
+    const struct {
+        int errnum;
+        bool read;
+        int number;
+        const char16_t *starts;
+    } cases[] = {
+        {EACCES, true, com::err::kPermissionDenied, u"読み込みできません"},
+        {EPERM, true, com::err::kPermissionDenied, u"読み込みできません"},
+        {EACCES, false, com::err::kPermissionDenied, u"書き込みできません"},
+        {ENOENT, true, com::err::kFileNotFound, u"ファイルが見つかりません"},
+    };
+    for (const auto &c : cases) {
+        try {
+            if (c.read)
+                RaiseReadError(c.errnum, u"/p/a.vbp", u"S");
+            else
+                RaiseFileError(c.errnum, u"/p/a.vbp", u"S");
+        } catch (const com::Error &e) {
+            EXPECT_EQ(e.number(), c.number);
+            EXPECT_EQ(e.description().rfind(c.starts, 0), 0u) << ToUtf8(e.description());
+            EXPECT_NE(e.description().find(u"/p/a.vbp"), Text::npos);
+        }
+    }
+}
+
 // A write that runs out of room (here the file size limit, as a full disk
 // would) leaves no truncated file behind; a device written to is never removed.
 TEST(Files, FailedWriteRemovesWhatItWrote) {

@@ -16,6 +16,7 @@ using testing::RecordingMessages;
 using testing::TempDir;
 using testing::U16;
 using Variant = com::Variant;
+using com::Text;
 
 constexpr std::u16string_view kNoProjectFile = u"プロジェクトファイルが指定されていません。";
 
@@ -130,20 +131,27 @@ TEST_F(ProjectTest, ReadsOnceAndKeepsTheEngineWhenTheFileGoes) {
     std::filesystem::remove(file);
     p->Analyze();
     ASSERT_EQ(messages_.shown.size(), 1u);
-    EXPECT_EQ(messages_.shown[0].text, kNoProjectFile);
+    EXPECT_EQ(messages_.shown[0].text,
+              Text(kNoProjectFile) + u"\n\n'" + U16(file) + u"' というファイルはありません。");
     EXPECT_TRUE(p->IsInit());
     EXPECT_EQ(com::Get(p->Codes(Variant(int32_t{2})), "Position").lng(), 2);
 }
 
 TEST_F(ProjectTest, MissingFileShowsTheMessageAndStartsNothing) {
     const Stats before = ReadStats();
-    for (const auto &name : {dir_ / "gone.vbp", dir_.path()}) { // a missing file, a folder
+    // A missing file, a folder: the message names it and says which.
+    const struct {
+        std::filesystem::path name;
+        const char16_t *what;
+    } cases[] = {{dir_ / "gone.vbp", u"' というファイルはありません。"},
+                 {dir_.path(), u"' はフォルダです。"}};
+    for (const auto &[name, what] : cases) {
         messages_.shown.clear();
         auto p = com::MakeRef<CProject>(0, messages_);
         p->SetFileName(U16(name));
         ASSERT_NO_THROW(p->Analyze());
         ASSERT_EQ(messages_.shown.size(), 1u);
-        EXPECT_EQ(messages_.shown[0].text, kNoProjectFile);
+        EXPECT_EQ(messages_.shown[0].text, Text(kNoProjectFile) + u"\n\n'" + U16(name) + what);
         EXPECT_EQ(messages_.shown[0].caption, u"Quill Map");
         EXPECT_EQ(messages_.shown[0].style, com::msg::kOkOnly);
         EXPECT_EQ(p->PrjType(), 0);
