@@ -65,6 +65,7 @@ inline int32_t CutOne(const qm::engine::AnalyzerKind &kind, const uint8_t *data,
             Check(c.type >= 1 && c.type <= (properties ? 20 : 8));
             Check(c.isStatic == (((c.type - 1) % 4) == 1 || ((c.type - 1) % 4) == 3));
             Check(c.name.find(u'(') == qm::com::Text::npos);
+            Check(c.name.empty() || (c.name.back() != u' ' && c.name.back() != u'\t'));
             Check(!c.text.empty());
         }
         Check(c.text.empty() || c.text.ends_with(u"\r\n"));

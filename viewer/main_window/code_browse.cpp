@@ -3,7 +3,9 @@
 #include "platform/com/client.h"
 #include "viewer/code_view/code_view.h"
 #include "viewer/code_view/find_bar.h"
+#include "viewer/file_kinds.h"
 #include "viewer/main_window/frm_view_function.h"
+#include "viewer/main_window/list_marks.h"
 #include "viewer/main_window/window_look.h"
 #include "viewer/search/goto_box.h"
 #include "viewer/search/list_filter.h"
@@ -51,12 +53,19 @@ std::vector<SearchModule> CodeBrowse::Modules() const {
     if (!project) return out;
     try {
         const int32_t type = com::Get(project, "PrjType").ToLong();
-        if (type != 1 && type != 2) return out;
+        if (type != kVbProject && type != kWorkbook && type != kVbGroup) return out;
         const int32_t n = com::Get(project, "CodesCount").ToLong();
-        const std::string_view member = type == 2 ? "Name" : "FileTitle";
+        const std::string_view member = type == kWorkbook ? "Name" : "FileTitle";
         for (int32_t i = 1; i <= n; ++i) {
             com::Ref<com::Object> code = com::Get(project, "Codes", {com::Variant(i)}).ToObject();
-            out.push_back({i, com::Get(code, member).ToText(), std::move(code)});
+            com::Text label = com::Get(code, member).ToText();
+            if (type == kVbGroup) {
+                // As the file list shows it: the member project before the module.
+                const com::Variant p = com::Get(project, "CodeProject", {com::Variant(i)});
+                const com::Ref<com::Object> member = com::Get(project, "Projects", {p}).ToObject();
+                label = GroupLine(com::Get(member, "FileTitle").ToText(), label);
+            }
+            out.push_back({i, std::move(label), std::move(code)});
         }
     } catch (const com::Error &) {
         // No project opened yet, or one that could not be read: nothing to search.

@@ -15,6 +15,7 @@
 #include "platform/system/files.h"
 #include "viewer/code_page_setting.h"
 #include "viewer/file_helpers.h"
+#include "viewer/file_kinds.h"
 #include "viewer/main_window/frm_view_function.h"
 #include "viewer/main_window/output_text.h"
 #include "viewer/recent_files.h"
@@ -109,7 +110,8 @@ void FrmViewFunction::NoteOpenedProject(const com::Text &fullPath) {
     } catch (const com::Error &) {
         return;
     }
-    if ((type != 1 && type != 2) || !sys::FileExists(fullPath)) return;
+    if ((type != kVbProject && type != kWorkbook && type != kVbGroup) || !sys::FileExists(fullPath))
+        return;
     ShowTitle(fullPath);
     recentFiles_ = WithOpened(recentFiles_, fullPath);
     SaveRecentFiles(recentFiles_);
