@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/system/codepage_table.h"
+#include "platform/system/source_text.h"
 
 namespace qm::sys {
 namespace {
@@ -102,8 +103,18 @@ const Table *TableFor(int codePage) {
     return last;
 }
 
+// A byte that starts no character, kept as a lone low surrogate (see DecodeName).
+constexpr char16_t kKeptByteBase = 0xDC00;
+char16_t KeptByte(unsigned char byte) {
+    return static_cast<char16_t>(kKeptByteBase + byte);
+}
+bool IsKeptByte(char16_t c) {
+    return c >= kKeptByteBase + 0x80 && c <= kKeptByteBase + 0xFF;
+}
+
 // Appends to `out`.
-void DecodeWith(const Table &table, std::string_view bytes, com::Text &out) {
+void DecodeWith(const Table &table, std::string_view bytes, com::Text &out,
+                bool keepBytes = false) {
     const cp::DecodeView &t = table.decode();
     // At most one UTF-16 unit per byte, but for pairs that give a character outside the BMP.
     const size_t at = out.size();
@@ -139,6 +150,7 @@ void DecodeWith(const Table &table, std::string_view bytes, com::Text &out) {
             const uint32_t c2 = t.trails[t.leadIndex[*p]][p[1]];
             if (c2 != kInvalid) c = c2, len = 2;
         }
+        if (keepBytes && cp >= 0x110000 && len == 1 && *p >= 0x80) c = KeptByte(*p);
         p += len;
         if (c < 0x10000) {
             *o++ = static_cast<char16_t>(c);
@@ -201,6 +213,34 @@ std::string EncodeLatin1(com::TextView text) {
             text[i + 1] < 0xE000)
             ++i;
         out.push_back(ch < 0x100 ? static_cast<char>(ch) : '?');
+    }
+    return out;
+}
+
+// UTF-8 one character at a time: a byte that starts no well-formed character
+// (overlong forms and surrogates included) is kept as itself.
+com::Text DecodeUtf8Name(std::string_view bytes) {
+    com::Text out;
+    out.reserve(bytes.size());
+    size_t i = 0;
+    while (i < bytes.size()) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b < 0x80) {
+            out += static_cast<char16_t>(b);
+            ++i;
+            continue;
+        }
+        const size_t len = b >= 0xC2 && b <= 0xDF   ? 2
+                           : b >= 0xE0 && b <= 0xEF ? 3
+                           : b >= 0xF0 && b <= 0xF4 ? 4
+                                                    : 0;
+        if (len > 0 && i + len <= bytes.size() && IsUtf8WithNonAscii(bytes.substr(i, len))) {
+            out += com::FromUtf8(bytes.substr(i, len));
+            i += len;
+            continue;
+        }
+        out += KeptByte(b);
+        ++i;
     }
     return out;
 }
@@ -288,6 +328,32 @@ std::string Encode(com::TextView text, int codePage) {
 std::string EncodeAnsiOrMarkedUtf8(com::TextView text) {
     if (!Encodable(text, AnsiCodePage())) return "\xEF\xBB\xBF" + com::ToUtf8(text);
     return EncodeAnsi(text);
+}
+
+com::Text DecodeName(std::string_view bytes, int codePage) {
+    if (codePage == kAnsi) codePage = AnsiCodePage();
+    if (codePage == kUtf8) return DecodeUtf8Name(bytes);
+    const Table *t = codePage > 0 ? TableFor(codePage) : nullptr;
+    com::Text out;
+    if (t)
+        DecodeWith(*t, bytes, out, true);
+    else
+        DecodeLatin1(bytes, out);
+    return out;
+}
+
+std::string EncodeName(com::TextView text, int codePage) {
+    std::string out;
+    size_t run = 0; // start of the characters to encode as Encode does
+    for (size_t i = 0; i < text.size(); ++i) {
+        const bool afterHigh = i > 0 && text[i - 1] >= 0xD800 && text[i - 1] < 0xDC00;
+        if (!IsKeptByte(text[i]) || afterHigh) continue;
+        out += Encode(text.substr(run, i - run), codePage);
+        out += static_cast<char>(text[i] - kKeptByteBase);
+        run = i + 1;
+    }
+    out += Encode(text.substr(run), codePage);
+    return out;
 }
 
 } // namespace qm::sys

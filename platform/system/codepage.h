@@ -27,6 +27,14 @@ com::Text Decode(std::string_view bytes, int codePage);
 void DecodeAppend(std::string_view bytes, int codePage, com::Text &out);
 std::string Encode(com::TextView text, int codePage);
 
+// File names as bytes on disk: as Decode, but a byte from 0x80 up that starts no
+// valid character becomes U+DC00 + the byte (a lone low surrogate, which no code
+// page gives), and EncodeName writes such a unit back as its byte. A name that is
+// valid neither in the code page nor as UTF-8 (unpacked from an old archive)
+// thus comes back as its own bytes and opens.
+com::Text DecodeName(std::string_view bytes, int codePage);
+std::string EncodeName(com::TextView text, int codePage);
+
 inline com::Text DecodeAnsi(std::string_view bytes) {
     return Decode(bytes, AnsiCodePage());
 }

@@ -83,17 +83,23 @@ char16_t FoldCase(char16_t c) {
     return u < 0x10000 ? static_cast<char16_t>(u) : c;
 }
 
+// A name's UTF-8 form; bytes kept by DecodeName stay as themselves.
+std::string Utf8Name(TextView name) {
+    return EncodeName(name, 65001);
+}
+
 // The on-disk bytes of `name` inside the folder `folderNative`: its UTF-8 form,
 // or its ANSI form when only that exists (names unpacked from Windows archives).
 bool ExistingComponent(const std::string &folderNative, TextView name, std::string &native) {
-    std::string utf8 = com::ToUtf8(name);
+    std::string utf8 = Utf8Name(name);
     if (PathExists(folderNative + "/" + utf8)) {
         native = std::move(utf8);
         return true;
     }
-    if (IsAscii(utf8) || AnsiCodePage() == 65001) return false;
-    std::string ansi = EncodeAnsi(name);
-    if (ansi != utf8 && DecodeAnsi(ansi) == name && PathExists(folderNative + "/" + ansi)) {
+    if (IsAscii(utf8)) return false;
+    std::string ansi = EncodeName(name, AnsiCodePage());
+    if (ansi != utf8 && DecodeName(ansi, AnsiCodePage()) == name &&
+        PathExists(folderNative + "/" + ansi)) {
         native = std::move(ansi);
         return true;
     }
@@ -150,7 +156,7 @@ std::shared_ptr<Listing> ReadListing(const std::string &folder) {
     while (const dirent *e = ::readdir(dir.get())) {
         std::string_view name = e->d_name;
         if (name == "." || name == "..") continue;
-        Text decoded = IsUtf8(name) ? com::FromUtf8(name) : DecodeAnsi(name);
+        Text decoded = IsUtf8(name) ? com::FromUtf8(name) : DecodeName(name, AnsiCodePage());
         auto [it, added] = listing->byFolded.try_emplace(Folded(decoded));
         if (added) {
             it->second.native = name;
@@ -218,6 +224,19 @@ private:
 ListingCache &Listings() {
     static ListingCache *cache = new ListingCache; // outlives every static user
     return *cache;
+}
+
+// The on-disk bytes of the entry of `folderNative` whose name, as the listing
+// decoded it, is exactly `name`.
+bool ListedComponent(const std::string &folderNative, TextView name, std::string &native) {
+    if (IsAscii(Utf8Name(name))) return false;
+    std::shared_ptr<const Listing> listing = Listings().Get(folderNative);
+    if (!listing) return false;
+    auto match = listing->byFolded.find(Folded(name));
+    if (match == listing->byFolded.end() || match->second.several || match->second.text != name)
+        return false;
+    native = match->second.native;
+    return true;
 }
 
 // Resolves each component of an absolute path against its folder's entries
@@ -318,19 +337,21 @@ void RaiseReadError(int errnum, TextView path, TextView source) {
 }
 
 std::string NativePath(TextView path) {
-    std::string utf8 = com::ToUtf8(path);
-    if (IsAscii(utf8) || AnsiCodePage() == 65001 || PathExists(utf8)) return utf8;
-    // Some component may exist on disk only in its ANSI spelling.
+    std::string utf8 = Utf8Name(path);
+    if (IsAscii(utf8) || PathExists(utf8)) return utf8;
+    // Some component may exist on disk only in its ANSI spelling, or only as the
+    // bytes a folder's listing gave it (bytes that encoding would not give back).
     std::vector<TextView> parts = SplitOnSlash(path);
     std::string native;
     for (size_t i = 0; i < parts.size(); ++i) {
         if (i > 0) native += '/';
+        const std::string folder = i == 0 ? "." : native.substr(0, native.size() - 1);
         std::string part;
-        if (!parts[i].empty() &&
-            ExistingComponent(i == 0 ? "." : native.substr(0, native.size() - 1), parts[i], part))
+        if (!parts[i].empty() && (ExistingComponent(folder, parts[i], part) ||
+                                  ListedComponent(folder.empty() ? "/" : folder, parts[i], part)))
             native += part;
         else
-            native += com::ToUtf8(parts[i]);
+            native += Utf8Name(parts[i]);
     }
     return native;
 }
@@ -342,7 +363,7 @@ Text FromNativePath(std::string_view native) {
     for (size_t i = 0; i <= native.size(); ++i) {
         if (i == native.size() || native[i] == '/') {
             std::string_view part = native.substr(start, i - start);
-            out += IsUtf8(part) ? com::FromUtf8(part) : DecodeAnsi(part);
+            out += IsUtf8(part) ? com::FromUtf8(part) : DecodeName(part, AnsiCodePage());
             if (i < native.size()) out += u'/';
             start = i + 1;
         }

@@ -31,7 +31,7 @@ std::vector<com::Text> ReadTextLines(com::TextView path, com::TextView source) {
     std::vector<com::Text> lines;
     lines.reserve(views.size());
     for (std::string_view line : views)
-        lines.push_back(Decode(line, codePage));
+        lines.push_back(DecodeName(line, codePage));
     return lines;
 }
 

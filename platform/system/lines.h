@@ -12,8 +12,10 @@ namespace qm::sys {
 
 std::vector<std::string_view> SplitLines(std::string_view bytes);
 
-// Reads a file and decodes each line: as Unicode or from the ANSI code page, as
-// DetectSource decides for the file. File errors as ReadFileBytes.
+// Reads a project or group file and decodes each line: as Unicode or from the
+// ANSI code page, as DetectSource decides for the file. The lines name files: a
+// byte that starts no character is kept as itself (DecodeName), so that file
+// opens by its own bytes. File errors as ReadFileBytes.
 std::vector<com::Text> ReadTextLines(com::TextView path, com::TextView source = {});
 
 } // namespace qm::sys

@@ -157,6 +157,36 @@ TEST(FullPathName, MatchesAnsiNamedEntries) {
     EXPECT_EQ(ReadFileBytes(full), "sjis");
 }
 
+// Names unpacked from old archives: bytes that are neither UTF-8 nor valid in the
+// code page. Each is reached by its own bytes, from a listing, a command line
+// (FromNativePath) or a project file's line, and found again without regard to case.
+TEST(FullPathName, NamesInvalidInTheCodePageOpenByTheirOwnBytes) {
+    if (AnsiCodePage() != 932) GTEST_SKIP() << "needs code page 932";
+    TempDir dir;
+    fs::create_directory(dir / "d\x81.ir");
+    const std::string names[] = {"x\x81 y.bas", "\xff\x81\xfe.cls", "d\x81.ir/M\x82.frm",
+                                 "\x83\x65\x81.bas"};
+    for (const std::string &name : names) {
+        SCOPED_TRACE(name);
+        Touch(dir / name, name);
+        const Text path = FromNativePath(dir / name);
+        EXPECT_EQ(NativePath(path), dir / name);
+        EXPECT_TRUE(FileExists(path));
+        EXPECT_EQ(FullPathName(path), path);
+        EXPECT_EQ(ReadFileBytes(path), name);
+        // As a project line decodes it, and spelled in other case.
+        EXPECT_EQ(DecodeName(name, 932), path.substr(dir.text().size() + 1));
+        Text upper = path;
+        for (char16_t &c : upper)
+            if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);
+        EXPECT_EQ(FullPathName(dir.text() + upper.substr(dir.text().size())), path);
+    }
+    // Writing a new file of such a name writes those bytes.
+    const Text fresh = FromNativePath(dir / "new\x81.txt");
+    WriteFileBytes(fresh, "new");
+    EXPECT_TRUE(fs::exists(dir / "new\x81.txt"));
+}
+
 TEST(FullPathName, KeepsDrivePrefix) {
     EXPECT_EQ(FullPathName(u"C:\\Projects\\..\\VB\\Main.frm"), u"C:/VB/Main.frm");
     EXPECT_FALSE(FileExists(FullPathName(u"C:\\VB\\Main.frm")));
@@ -498,6 +528,33 @@ TEST(CodePage, InvalidBytesBecomeOneReplacementEach) {
         EXPECT_EQ(Decode(c.bytes, 932), c.text);
 }
 
+TEST(CodePage, NamesKeepBytesThatStartNoCharacter) {
+    struct Case {
+        int codePage;
+        std::string bytes;
+        Text text;
+    } cases[] = {
+        {932, "x\x81 y.bas", u"x\xdc81 y.bas"},       // lead byte with a bad trail
+        {932, "A\x81", u"A\xdc81"},                   // lead byte at the end
+        {932, "\x85\x40\x83\x65", u"\xdc85@テ"},      // unassigned lead
+        {932, "\x83\x65\x83\x58\x83\x67", u"テスト"}, // valid: as Decode
+        {932, "\xa0\xfd", u"\xf8f0\xf8f1"},           // Windows' own single bytes
+        {1252, "se\xf1or", u"señor"},
+        {65001, "caf\xc3\xa9", u"café"},
+        {65001, "bad\xc3(\xff", u"bad\xdcc3(\xdcff"},
+        {65001, "\xed\xa0\x80", u"\xdced\xdca0\xdc80"}, // an encoded surrogate is no character
+        {65001, "\xf0\x9f\x98\x80", u"\U0001F600"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.bytes);
+        EXPECT_EQ(DecodeName(c.bytes, c.codePage), c.text);
+        EXPECT_EQ(EncodeName(c.text, c.codePage), c.bytes);
+    }
+    // A character outside the BMP whose low half looks like a kept byte stays a character.
+    EXPECT_EQ(EncodeName(u"\xd800\xdc81", 65001), "\xf0\x90\x82\x81");
+    EXPECT_EQ(EncodeName(u"\xd800\xdc81", 932), "?");
+}
+
 TEST(CodePage, MissingCharactersEncodeAsQuestionMark) {
     EXPECT_EQ(Encode(u"aéb", 932), "a?b");
     EXPECT_EQ(Encode(u"x\U0001F600y", 932), "x?y"); // a surrogate pair is one character
@@ -678,6 +735,10 @@ TEST(Lines, ReadTextLinesDecodes) {
     Touch(dir / "m.bas", "Sub A()\n' \x83\x65\x83\x58\x83\x67\r\nEnd Sub\r\n");
     EXPECT_EQ(ReadTextLines(FromUtf8(dir / "m.bas")),
               (std::vector<Text>{u"Sub A()", u"' テスト", u"End Sub"}));
+    // The lines name files: a byte that starts no character is kept.
+    Touch(dir / "p.vbp", "Module=M; x\x81 y.bas\r\n");
+    EXPECT_EQ(ReadTextLines(FromUtf8(dir / "p.vbp")),
+              (std::vector<Text>{u"Module=M; x\xdc81 y.bas"}));
 }
 
 class WorkFolder : public ::testing::Test {

@@ -225,6 +225,43 @@ TEST_F(QmdumpTest, TextFormEscapesControlCharactersOfNames) {
 #endif
 }
 
+// File names as old archives unpack them: bytes valid neither as UTF-8 nor in
+// code page 932, in the project's own name and in its module lines.
+TEST_F(QmdumpTest, NamesInvalidInTheCodePageAreFoundByTheirBytes) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string folder = dir.path().toStdString();
+    std::filesystem::create_directory(folder + "/d\x81.ir");
+    WriteFile(folder + "/x\x81 y.bas", "Sub Alpha()\r\nEnd Sub\r\n");
+    WriteFile(folder + "/d\x81.ir/M\x82.cls", "Property Get Beta()\r\nEnd Property\r\n");
+    const std::string project = folder + "/p\x81.vbp";
+    WriteFile(project, "Module=X; x\x81 y.bas\r\nClass=M; D\x81.IR\\m\x82.CLS\r\n");
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QUILLMAP_ACP"));
+    p.setProcessEnvironment(env);
+    // The argument goes as its bytes, not through a QString.
+    p.setProgram(QStringLiteral("/bin/sh"));
+    p.setArguments({QStringLiteral("-c"),
+                    QStringLiteral("exec \"$0\" --json \"$(printf 'p\\201.vbp')\""),
+                    BinFolder() + "/qmdump"});
+    p.start();
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    Outcome r;
+    r.out = p.readAllStandardOutput();
+    const QJsonArray codes = Json(r)["codes"].toArray();
+    ASSERT_EQ(codes.size(), 2) << r.out.toStdString();
+    for (const QJsonValue &code : codes)
+        EXPECT_TRUE(code.toObject()["error"].isNull()) << r.out.toStdString();
+    ExpectProcedures(codes[0].toObject()["procedures"],
+                     {{"Alpha", 1, "Sub Alpha()\r\nEnd Sub\r\n"}, {"(General)", 0, ""}}, "module");
+    ExpectProcedures(codes[1].toObject()["procedures"],
+                     {{"Beta", 9, "Property Get Beta()\r\nEnd Property\r\n"}, {"(General)", 0, ""}},
+                     "class");
+}
+
 TEST_F(QmdumpTest, JsonListsEveryCodeAndProcedure) {
     // Relative to another folder: the modules are found because qmdump moves to
     // the project's folder first, as the open dialog did.
