@@ -6,7 +6,6 @@
 #include "platform/system/codepage.h"
 #include "platform/system/files.h"
 #include "platform/system/lines.h"
-#include "viewer/project.h"
 
 namespace qm::viewer {
 namespace {
@@ -117,20 +116,20 @@ ModuleFile ExportOfCode(const com::Ref<com::Object> &code, int32_t prjType, bool
     return {sys::SafeFileStem(name) + extension, ansi ? sys::EncodeAnsi(text) : com::ToUtf8(text)};
 }
 
-std::vector<ExportedModule> ExportModules(CProject &project, TextView folder,
+std::vector<ExportedModule> ExportModules(const com::Ref<com::Object> &project, TextView folder,
                                           const ExportOptions &options,
                                           const std::function<bool(int32_t, int32_t)> &progress) {
     std::vector<ExportedModule> out;
-    const int32_t count = project.CodesCount();
-    const int32_t prjType = project.PrjType();
+    const int32_t count = com::Get(project, "CodesCount").ToLong();
+    const int32_t prjType = com::Get(project, "PrjType").ToLong();
     std::set<Text> written;
     for (int32_t i = 1; i <= count; ++i) {
         if (progress && !progress(i - 1, count)) return out;
         ExportedModule m;
         m.position = i;
         try {
-            const ModuleFile f =
-                ExportOfCode(project.Codes(com::Variant(i)), prjType, options.ansi);
+            const ModuleFile f = ExportOfCode(
+                com::Get(project, "Codes", {com::Variant(i)}).ToObject(), prjType, options.ansi);
             m.path = Text(folder) + u"/" + f.fileName;
             // Two codes of one name would replace each other's file.
             if (!written.insert(f.fileName).second)

@@ -16,8 +16,6 @@
 
 namespace qm::viewer {
 
-class CProject;
-
 struct ExportOptions {
     bool ansi = false;  // the ANSI code page instead of UTF-8
     bool force = false; // replace files that are there already
@@ -39,12 +37,13 @@ struct ExportedModule {
     std::optional<com::Error> error; // why it was not written
 };
 
-// Writes every code of an analysed project into `folder`, in the project's
-// order. An existing file is kept (error 58) unless options.force; two codes
-// never write the same file. `progress(done, total)` is called before each
-// code and after the last; when it answers false the export stops there.
+// Writes every code of an analysed project (a CProject, reached by member name)
+// into `folder`, in the project's order. An existing file is kept (error 58) unless options.force;
+// two codes never write the same file. `progress(done, total)` is called before each code and after
+// the last; when it answers false the export stops there.
 std::vector<ExportedModule>
-ExportModules(CProject &project, com::TextView folder, const ExportOptions &options,
+ExportModules(const com::Ref<com::Object> &project, com::TextView folder,
+              const ExportOptions &options,
               const std::function<bool(int32_t, int32_t)> &progress = nullptr);
 
 } // namespace qm::viewer

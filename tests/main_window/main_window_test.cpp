@@ -39,6 +39,7 @@
 #include "platform/com/registry.h"
 #include "platform/system/codepage.h"
 #include "platform/system/files.h"
+#include "tests/00_support/xls_writer.h"
 #include "viewer/code_page_setting.h"
 #include "viewer/main_window/frm_view_function.h"
 #include "viewer/main_window/output_text.h"
@@ -131,6 +132,8 @@ private slots:
     void exportAsksBeforeWritingWhatTheCodePageLacks();
     void openedProjectsNameTheTitleAndJoinTheRecentFiles();
     void droppedFilesAndTheCodePageMenuOpenProjects();
+    void exportAllModulesAsksBeforeReplacing();
+    void allComponentsRereadsTheWorkbookAndIsRemembered();
     void currentPaneCommandsFollowTheCurrentPane();
     void printing_data();
     void printing();
@@ -172,6 +175,7 @@ private:
     std::vector<FileDialogSettings> saveSettings_;
     std::vector<FileDialogSettings> openSettings_;
     std::optional<QString> openAnswer_;
+    std::optional<QString> folderAnswer_;
     std::vector<FontChoice> fontPresets_;
     std::optional<FontChoice> fontAnswer_;
     int ended_ = 0;
@@ -194,6 +198,7 @@ void MainWindowTest::init() {
     saveSettings_.clear();
     openSettings_.clear();
     openAnswer_.reset();
+    folderAnswer_.reset();
     fontPresets_.clear();
     fontAnswer_.reset();
     ended_ = 0;
@@ -210,6 +215,7 @@ void MainWindowTest::init() {
         if (saveTo_.isEmpty()) return std::nullopt;
         return saveTo_;
     };
+    d.chooseFolder = [this](QWidget *, const QString &) { return folderAnswer_; };
     d.chooseFont = [this](QWidget *, const FontChoice &preset) {
         fontPresets_.push_back(preset);
         return fontAnswer_;
@@ -257,14 +263,17 @@ void MainWindowTest::menuBarHasTheDesignedMenus() {
         QStringList captions; // "-" is a separator
     };
     const Expected menus[] = {
-        {"mnuFile", {"開く(&O)...", "ｴｸｽﾎﾟｰﾄ(&E)...", "-", "印刷(&P)...", "-", "終了(&X)"}},
+        {"mnuFile",
+         {"開く(&O)...", "ｴｸｽﾎﾟｰﾄ(&E)...", "すべてのモジュールをエクスポート...", "-",
+          "印刷(&P)...", "-", "終了(&X)"}},
         {"mnuEdit",
          {"ｸﾘｯﾌﾟﾎﾞｰﾄﾞへｺﾋﾟｰ(&C)", "-", "検索(&F)...", "次を検索(&N)", "前を検索(&V)",
           "プロジェクト内を検索(&S)...", "プロシージャへ移動(&G)...",
           "プロシージャの絞り込み(&L)"}},
         {"mnuView",
-         {"常に手前に表示(&M)", "ﾀｽｸﾊﾞｰに格納(&T)", "ﾌｧｲﾙ名", "文字コード(&C)", "-", "ﾌｫﾝﾄ(&F)...",
-          "-", "行番号(&L)", "構文の色分け(&C)", "等幅フォント(&W)"}},
+         {"常に手前に表示(&M)", "ﾀｽｸﾊﾞｰに格納(&T)", "ﾌｧｲﾙ名", "文字コード(&C)",
+          "すべての VBA モジュール", "-", "ﾌｫﾝﾄ(&F)...", "-", "行番号(&L)", "構文の色分け(&C)",
+          "等幅フォント(&W)"}},
         {"mnuViewFileName", {"ﾌｧｲﾙ名のみ表示", "ﾌﾙﾊﾟｽ名を表示"}},
         {"mnuHelp", {"目次(&C)", "ﾄﾋﾟｯｸの検索(&F)", "-", "ﾊﾞｰｼﾞｮﾝ情報(&A)..."}},
         {"mnuFilePopup",
@@ -696,6 +705,71 @@ void MainWindowTest::exportWritesAnsiTextWithOneMoreLineEnd() {
     QVERIFY(LastMessage().startsWith(QStringLiteral("ファイルに書き込めませんでした。")));
     QVERIFY(LastMessage().contains(QStringLiteral("out.txt")));
     QCOMPARE(w_->lstFileList()->count(), 3);
+}
+
+void MainWindowTest::exportAllModulesAsksBeforeReplacing() {
+    OpenSample();
+    QTemporaryDir dir;
+    const QString out = dir.filePath("modules");
+    QVERIFY(QDir().mkpath(out));
+    w_->RunCommand(Cmd::ExportAllModules); // no folder chosen: nothing happens
+    QVERIFY(messages_.shown.empty());
+
+    folderAnswer_ = out;
+    w_->RunCommand(Cmd::ExportAllModules);
+    // Each module under its own VB name, its code after the name.
+    const QStringList files = QDir(out).entryList(QDir::Files, QDir::Name);
+    QCOMPARE(files.size(), 3);
+    const std::string first = ReadAll(out + "/" + files[0]);
+    QVERIFY2(first.starts_with("Attribute VB_Name = \"") && first.find("Sub ") != std::string::npos,
+             first.c_str());
+    QVERIFY2(LastMessage().startsWith(QStringLiteral("3 個のファイル")), qPrintable(LastMessage()));
+
+    // Files already there: asked first; "No" keeps them, "Yes" replaces them.
+    for (const QString &f : files)
+        QFile::resize(out + "/" + f, 0);
+    messages_.shown.clear();
+    messages_.answer = com::msg::kNo;
+    w_->RunCommand(Cmd::ExportAllModules);
+    QCOMPARE(messages_.shown.size(), size_t{2});
+    QVERIFY(messages_.shown[0].text.contains(QStringLiteral("上書きしますか")));
+    QVERIFY2(messages_.shown[1].text.startsWith(QStringLiteral("0 個のファイル")),
+             qPrintable(messages_.shown[1].text));
+    QCOMPARE(QFileInfo(out + "/" + files[0]).size(), 0);
+    messages_.shown.clear();
+    messages_.answer = com::msg::kYes;
+    w_->RunCommand(Cmd::ExportAllModules);
+    QCOMPARE(ReadAll(out + "/" + files[0]), first);
+    QVERIFY2(LastMessage().startsWith(QStringLiteral("3 個のファイル")), qPrintable(LastMessage()));
+    QDir::setCurrent(QStringLiteral(QM_SOURCE_DIR));
+}
+
+void MainWindowTest::allComponentsRereadsTheWorkbookAndIsRemembered() {
+    QTemporaryDir dir;
+    test::Workbook wb;
+    test::VbaModule cls = test::StandardModule(u"Customer", u"Public Name As String\r\n");
+    cls.kind = test::ModuleKind::Class;
+    wb.modules = {test::StandardModule(u"Main", u"Sub Go()\r\nEnd Sub\r\n"), cls};
+    const QString book = dir.filePath("Book.xlsm");
+    test::WriteBytes(book.toStdString(), test::BuildPackage(wb, test::PackageKind::Xlsm));
+
+    QVERIFY(!Item("mnuViewAllComponents")->isChecked()); // standard modules only, as before
+    w_->AutoFile(FromQString(book));
+    QCOMPARE(w_->lstFileList()->Lines(), QStringList({"Main"}));
+    Item("mnuViewAllComponents")->trigger();
+    QCOMPARE(w_->lstFileList()->Lines(), QStringList({"Customer", "Main"}));
+    Item("mnuViewAllComponents")->trigger();
+    QCOMPARE(w_->lstFileList()->Lines(), QStringList({"Main"}));
+    Item("mnuViewAllComponents")->trigger();
+
+    // The next window starts with the choice the user left.
+    cleanup();
+    init();
+    QVERIFY(Item("mnuViewAllComponents")->isChecked());
+    w_->AutoFile(FromQString(book));
+    QCOMPARE(w_->lstFileList()->count(), 2);
+    Item("mnuViewAllComponents")->trigger();
+    QVERIFY(messages_.shown.empty());
 }
 
 void MainWindowTest::currentPaneCommandsFollowTheCurrentPane() {

@@ -347,7 +347,7 @@ struct Request {
 
 // Writes every module into the folder, naming each file written on standard
 // output and each one not written, with why, on standard error.
-int ExportAll(qm::viewer::CProject &project, const std::filesystem::path &folder,
+int ExportAll(const Ref<qm::com::Object> &project, const std::filesystem::path &folder,
               const qm::viewer::ExportOptions &options, Output &out) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
@@ -417,7 +417,7 @@ int Dump(const Text &argument, const Request &request) {
 
     Output out;
     if (request.exportDir) {
-        const int status = ExportAll(*project, exportFolder, request.exportOptions, out);
+        const int status = ExportAll(project, exportFolder, request.exportOptions, out);
         out.Flush();
         qm::com::SetMessageService(nullptr);
         return status;

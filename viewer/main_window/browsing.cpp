@@ -103,6 +103,7 @@ void FrmViewFunction::AutoFile(com::TextView strFileName) {
         com::MakeRef<CProject>(app_.runMode, messages_); // the previous project is released here
     const com::Text full = strGetFullPathName(strFileName);
     com::Let(objProject_, "FileName", com::Variant(full));
+    com::Let(objProject_, "AllComponents", com::Variant(bolAllComponents_));
     RefreshFileList();
     NoteOpenedProject(full);
     QCoreApplication::processEvents();

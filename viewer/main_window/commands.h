@@ -17,6 +17,7 @@ struct CommandRow;
 enum class Cmd : uint8_t {
     FileOpen,
     Export,
+    ExportAllModules,
     Print,
     ExitSystem,
     CopyToClipboard,
@@ -30,6 +31,7 @@ enum class Cmd : uint8_t {
     TaskBarIcon,
     NameOnly,
     FullPath,
+    AllComponents,
     Font,
     LineNumbers,
     Colouring,

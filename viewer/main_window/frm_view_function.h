@@ -181,6 +181,8 @@ private:
     void PutInTaskBar(const CommandRow &);
     void ShowNameOnly(const CommandRow &);
     void ShowFullPath(const CommandRow &);
+    void ToggleAllComponents(const CommandRow &);
+    void ExportAllModules(const CommandRow &);
     void ChooseFont(const CommandRow &);
     void HelpContents(const CommandRow &);
     void FindTopic(const CommandRow &);
@@ -262,6 +264,7 @@ private:
 
     // Browsing state.
     com::Ref<com::Object> objProject_;
+    bool bolAllComponents_ = false; // workbooks list every VBA component
     int32_t lngFileIdx_ = -1;
     int32_t lngProcIdx_ = -1;
     int32_t lngNameMode_ = 0;

@@ -7,10 +7,13 @@
 #include <QPlainTextEdit>
 #include <optional>
 
+#include "platform/com/client.h"
+#include "viewer/file_kinds.h"
 #include "viewer/main_window/frm_view_function.h"
 #include "viewer/main_window/window_guards.h"
 #include "viewer/main_window/window_look.h"
 #include "viewer/qt_text.h"
+#include "viewer/services/component_setting.h"
 #include "viewer/services/help_window.h"
 #include "viewer/services/icon_tray.h"
 #include "viewer/services/topmost.h"
@@ -63,6 +66,8 @@ void FrmViewFunction::CreateMenus() {
         connect(a, &QAction::triggered, this, [this, id = row.id] { RunCommand(id); });
     }
     CommandAction(Cmd::NameOnly)->setChecked(true); // checked in the design
+    bolAllComponents_ = LoadAllComponents();
+    CommandAction(Cmd::AllComponents)->setChecked(bolAllComponents_);
     CreateDesktopMenus();
 }
 
@@ -128,6 +133,17 @@ void FrmViewFunction::ShowNameOnly(const CommandRow &) {
 
 void FrmViewFunction::ShowFullPath(const CommandRow &) {
     SetDisplayMode(1);
+}
+
+void FrmViewFunction::ToggleAllComponents(const CommandRow &) {
+    // The check mark has already moved with the click: it says the new state.
+    bolAllComponents_ = CommandAction(Cmd::AllComponents)->isChecked();
+    SaveAllComponents(bolAllComponents_);
+    // An open workbook is read again with the other list.
+    if (objProject_ && com::Get(objProject_, "PrjType").ToLong() == kWorkbook) {
+        const com::Text file = com::Get(objProject_, "FileName").ToText();
+        RunGuarded([&] { AutoFile(file); });
+    }
 }
 
 void FrmViewFunction::ClearFileList(const CommandRow &) {

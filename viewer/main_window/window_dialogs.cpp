@@ -282,6 +282,11 @@ WindowDialogs WindowDialogs::Standard() {
     d.openFile = [](QWidget *p, const FileDialogSettings &s) { return RunFileDialog(p, s, false); };
     d.saveFile = [](QWidget *p, const FileDialogSettings &s) { return RunFileDialog(p, s, true); };
     d.chooseFont = RunFontDialog;
+    d.chooseFolder = [](QWidget *p, const QString &title) -> std::optional<QString> {
+        const QString folder = QFileDialog::getExistingDirectory(p, title);
+        if (folder.isEmpty()) return std::nullopt;
+        return folder;
+    };
     return d;
 }
 

@@ -36,6 +36,8 @@ struct WindowDialogs {
     std::function<std::optional<QString>(QWidget *, const FileDialogSettings &)> openFile;
     std::function<std::optional<QString>(QWidget *, const FileDialogSettings &)> saveFile;
     std::function<std::optional<FontChoice>(QWidget *, const FontChoice &)> chooseFont;
+    // A folder to write into, under the title given.
+    std::function<std::optional<QString>(QWidget *, const QString &)> chooseFolder;
 
     // QFileDialog for the two file dialogs; for fonts a chooser laid out as the
     // Windows font dialog: name, the four styles, size, effects, colour, sample.

@@ -1,0 +1,94 @@
+// File > すべてのモジュールをエクスポート...: every module of the open project
+// into a folder the user chooses, with a progress dialog that can stop it;
+// files already there are replaced only when the user says so.
+
+#include <QCoreApplication>
+#include <QProgressDialog>
+#include <algorithm>
+
+#include "platform/com/message.h"
+#include "viewer/main_window/frm_view_function.h"
+#include "viewer/main_window/window_guards.h"
+#include "viewer/module_export.h"
+#include "viewer/qt_text.h"
+
+namespace qm::viewer {
+namespace {
+
+constexpr com::TextView kCaption = u"Quill Map";
+constexpr size_t kErrorsShown = 10;
+
+bool AnyAlreadyThere(const std::vector<ExportedModule> &done) {
+    for (const ExportedModule &m : done)
+        if (m.error && m.error->number() == com::err::kFileExists) return true;
+    return false;
+}
+
+// What was written and, one line each, what was not.
+com::Text Summary(const std::vector<ExportedModule> &done, com::TextView folder) {
+    size_t written = 0;
+    std::vector<const ExportedModule *> failed;
+    for (const ExportedModule &m : done)
+        m.error ? failed.push_back(&m) : static_cast<void>(++written);
+    com::Text text = com::FromUtf8(std::to_string(written)) + u" 個のファイルを '" +
+                     com::Text(folder) + u"' に書き出しました。";
+    if (failed.empty()) return text;
+    text += u"\r\n\r\n書き出せなかったモジュール:";
+    for (size_t i = 0; i < failed.size() && i < kErrorsShown; ++i)
+        text += u"\r\n" + failed[i]->error->description();
+    if (failed.size() > kErrorsShown)
+        text += u"\r\nほか " + com::FromUtf8(std::to_string(failed.size() - kErrorsShown)) + u" 件";
+    return text;
+}
+
+} // namespace
+
+void FrmViewFunction::ExportAllModules(const CommandRow &) {
+    RunGuarded([this] {
+        if (!objProject_ || !dialogs_.chooseFolder) return;
+        std::optional<QString> chosen;
+        {
+            NormalPointer normal; // the dialog is the user's to work in
+            chosen =
+                dialogs_.chooseFolder(this, QStringLiteral("すべてのモジュールをエクスポート"));
+        }
+        if (!chosen) return;
+        const com::Text folder = FromQString(*chosen);
+
+        ExportOptions options;
+        bool stopped = false;
+        auto run = [&] {
+            QProgressDialog progress(QStringLiteral("モジュールをエクスポートしています..."),
+                                     QStringLiteral("キャンセル"), 0, 1, this);
+            progress.setWindowTitle(ToQString(kCaption));
+            progress.setWindowModality(Qt::WindowModal);
+            progress.setMinimumDuration(500); // shown only when it takes a while
+            return ExportModules(objProject_, folder, options, [&](int32_t done, int32_t total) {
+                progress.setMaximum(total);
+                progress.setValue(done);
+                QCoreApplication::processEvents();
+                stopped = progress.wasCanceled();
+                return !stopped;
+            });
+        };
+        std::vector<ExportedModule> done = run();
+        if (!stopped && AnyAlreadyThere(done)) {
+            NormalPointer normal;
+            const int answer = messages_.Show(
+                u"フォルダ '" + folder + u"' には同じ名前のファイルが既にあります。上書きしますか?",
+                kCaption, com::msg::kYesNo | com::msg::kQuestion);
+            if (answer == com::msg::kYes) {
+                options.force = true;
+                done = run();
+            }
+        }
+        NormalPointer normal;
+        const bool allWritten =
+            std::none_of(done.begin(), done.end(), [](const ExportedModule &m) { return m.error; });
+        messages_.Show(
+            Summary(done, folder) + (stopped ? u"\r\n(途中で中止しました)" : u""), kCaption,
+            com::msg::kOkOnly | (allWritten ? com::msg::kInformation : com::msg::kExclamation));
+    });
+}
+
+} // namespace qm::viewer

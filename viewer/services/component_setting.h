@@ -1,0 +1,12 @@
+#pragma once
+// The 表示 menu's "すべての VBA モジュール", kept in the per-user store beside the
+// window position: whether a workbook lists every VBA component or, as it
+// always did, its standard modules only (the default).
+
+namespace qm::viewer {
+
+bool LoadAllComponents();
+// False when the store cannot be written.
+bool SaveAllComponents(bool all);
+
+} // namespace qm::viewer
