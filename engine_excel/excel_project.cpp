@@ -153,7 +153,7 @@ void CExcelProject::ExportSheet(const Ref<com::Object> &book, const Ref<com::Obj
         } else {
             Args save;
             save.Add("FileName", Variant(path));
-            save.Add("fileformat", Variant(kXlText));
+            save.Add("fileformat", Variant(com::kXlText));
             com::Call(sheet, "SaveAs", std::move(save));
         }
     });

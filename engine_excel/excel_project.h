@@ -23,9 +23,6 @@ inline constexpr TextView kAppTitle = u"Zel_Excel";
 // The class tag of error sources ("CExcelPrj!Analyze").
 inline constexpr TextView kProjectTag = u"CExcelPrj";
 
-// Excel's plain-text file format for SaveAs (xlText).
-inline constexpr int32_t kXlText = -4158;
-
 class CExcelProject final : public com::Dispatchable<CExcelProject> {
 public:
     static std::span<const com::Member<CExcelProject>> Members();

@@ -11,6 +11,7 @@
 #include "platform/com/message.h"
 #include "platform/system/files.h"
 #include "platform/system/folders.h"
+#include "viewer/program_texts.h"
 #include "viewer/qm_application.h"
 #include "viewer/qt_message_box.h"
 #include "viewer/startup.h"
@@ -47,9 +48,8 @@ int main(int argc, char **argv) {
                                qm::sys::ProgramFolder());
     } catch (const qm::com::Error &e) {
         // An error nobody caught ends the program with its message, as VB's runtime did.
-        qm::com::Text text = u"実行時エラー '" + qm::com::FromUtf8(std::to_string(e.number())) +
-                             u"':\n\n" + e.description();
-        qm::com::ShowMessage(text, u"Quill Map", qm::com::msg::kCritical);
+        qm::com::ShowMessage(qm::viewer::RuntimeErrorText(e), qm::viewer::kProgramName,
+                             qm::com::msg::kCritical);
         return 1;
     }
     int rc = app.exec();

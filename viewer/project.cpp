@@ -10,6 +10,7 @@
 #include "platform/system/files.h"
 #include "platform/system/path_title.h"
 #include "viewer/file_kinds.h"
+#include "viewer/program_texts.h"
 
 namespace qm::viewer {
 namespace {
@@ -21,17 +22,18 @@ using com::TextView;
 using com::Variant;
 
 constexpr TextView kNoProjectFile = u"プロジェクトファイルが指定されていません。";
-constexpr TextView kCaption = u"Quill Map";
+// The wrapper's own error numbers.
+constexpr int32_t kErrPrivateFunction = com::kUserErrorBase + 513; // the plain reversal error
+constexpr int32_t kErrEmptyReverse = com::kUserErrorBase + 514;    // the detailed one
 constexpr int32_t kUnsupportedFile = com::kUserErrorBase + 515;
 
 // The reversal error depends on the run mode: the plain message normally,
 // the detailed one in debug mode.
 sys::ReversalError ReversalErrorFor(int32_t runMode) {
     if (runMode == 1)
-        return {com::kUserErrorBase + 514, u"CPrj!strRevString",
+        return {kErrEmptyReverse, u"CPrj!strRevString",
                 u"逆転させたい文字列が指定されていません。"};
-    return {com::kUserErrorBase + 513, u"CPrj!strRevString",
-            u"プライベート関数でエラーが発生しました。"};
+    return {kErrPrivateFunction, u"CPrj!strRevString", u"プライベート関数でエラーが発生しました。"};
 }
 
 } // namespace
@@ -106,7 +108,7 @@ void CProject::SetFileName(TextView value) {
 
 void CProject::Analyze() {
     if (!sys::FileExists(strFileName_)) {
-        messages_.Show(NoProjectFileText(strFileName_), kCaption, com::msg::kOkOnly);
+        messages_.Show(NoProjectFileText(strFileName_), kProgramName, com::msg::kOkOnly);
         return;
     }
     if (bolInit_) return;
@@ -140,10 +142,10 @@ void CProject::RunEngine() {
     bolInit_ = true;
     if ((lngPrjType_ == kVbProject || lngPrjType_ == kVbGroup) && CodesCount() == 0)
         messages_.Show(u"'" + strFileName_ + u"' には読めるモジュールが一つもありません。",
-                       kCaption, com::msg::kOkOnly | com::msg::kInformation);
+                       kProgramName, com::msg::kOkOnly | com::msg::kInformation);
     if (lngPrjType_ == kWorkbook && IsPackageName(strFileName_) && !HasVbaProject())
         com::ShowMessage(u"'" + strFileName_ + u"' にはマクロ (VBA プロジェクト) がありません。",
-                         kCaption, com::msg::kOkOnly | com::msg::kInformation);
+                         kProgramName, com::msg::kOkOnly | com::msg::kInformation);
 }
 
 bool CProject::HasVbaProject() {

@@ -4,6 +4,7 @@
 
 #include "platform/com/error.h"
 #include "platform/com/message.h"
+#include "viewer/program_texts.h"
 
 namespace qm::viewer {
 
@@ -12,7 +13,7 @@ bool QmApplication::notify(QObject *receiver, QEvent *event) {
         return QApplication::notify(receiver, event);
     } catch (const std::bad_alloc &) {
         // What the failed work held is freed by now, so the message can be shown.
-        com::ShowMessage(com::StdDescription(com::err::kOutOfMemory), u"Quill Map",
+        com::ShowMessage(com::StdDescription(com::err::kOutOfMemory), kProgramName,
                          com::msg::kOkOnly | com::msg::kCritical);
         return false;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // Class ids shared by the component servers and their clients.
 
+#include <cstdint>
 #include <string_view>
 
 namespace qm::com::clsid {
@@ -17,3 +18,11 @@ inline constexpr std::string_view kExcelServerFile = "libZel_Excel.so";
 inline constexpr std::string_view kExcelStandInFile = "libQmExcelApp.so";
 
 } // namespace qm::com::clsid
+
+namespace qm::com {
+
+// Excel's plain-text file format for SaveAs (xlText), which the Excel engine asks of
+// the automation server and the stand-in is the only one it writes.
+inline constexpr int32_t kXlText = -4158;
+
+} // namespace qm::com

@@ -14,65 +14,65 @@ Error::~Error() = default;
 Text StdDescription(int32_t number) {
     // The texts of Japanese Visual Basic for the standard errors.
     switch (number) {
-    case 3:
+    case err::kReturnWithoutGoSub:
         return u"Return に対応する GoSub がありません。";
-    case 5:
+    case err::kInvalidCall:
         return u"プロシージャの呼び出し、または引数が不正です。";
-    case 6:
+    case err::kOverflow:
         return u"オーバーフローしました。";
-    case 7:
+    case err::kOutOfMemory:
         return u"メモリが不足しています。";
-    case 9:
+    case err::kSubscript:
         return u"インデックスが有効範囲にありません。";
-    case 11:
+    case err::kDivisionByZero:
         return u"0 で除算しました。";
-    case 13:
+    case err::kTypeMismatch:
         return u"型が一致しません。";
-    case 52:
+    case err::kBadFileName:
         return u"ファイル名または番号が不正です。";
-    case 53:
+    case err::kFileNotFound:
         return u"ファイルが見つかりません。";
-    case 54:
+    case err::kBadFileMode:
         return u"ファイル モードが不正です。";
-    case 55:
+    case err::kFileAlreadyOpen:
         return u"ファイルは既に開かれています。";
-    case 57:
+    case err::kDeviceIO:
         return u"デバイス I/O エラーです。";
-    case 58:
+    case err::kFileExists:
         return u"既に同名のファイルが存在しています。";
-    case 61:
+    case err::kDiskFull:
         return u"ディスクの空き容量が不足しています。";
-    case 62:
+    case err::kInputPastEnd:
         return u"ファイルにこれ以上データがありません。";
-    case 68:
+    case err::kDeviceUnavailable:
         return u"デバイスが準備されていません。";
-    case 70:
+    case err::kPermissionDenied:
         return u"書き込みできません。";
-    case 71:
+    case err::kDiskNotReady:
         return u"ディスクが準備されていません。";
-    case 75:
+    case err::kPathFileAccess:
         return u"パス名が無効です。";
-    case 76:
+    case err::kPathNotFound:
         return u"パスが見つかりません。";
-    case 91:
+    case err::kObjectNotSet:
         return u"オブジェクト変数または With ブロック変数が設定されていません。";
-    case 94:
+    case err::kInvalidNull:
         return u"Null の使い方が不正です。";
-    case 380:
+    case err::kInvalidProperty:
         return u"プロパティの値が不正です。";
-    case 424:
+    case err::kObjectRequired:
         return u"オブジェクトが必要です。";
-    case 429:
+    case err::kCannotCreate:
         return u"ActiveX コンポーネントはオブジェクトを作成できません。";
-    case 438:
+    case err::kNoSuchMember:
         return u"オブジェクトは、このプロパティまたはメソッドをサポートしていません。";
-    case 440:
+    case err::kAutomation:
         return u"オートメーション エラーです。";
-    case 449:
+    case err::kArgNotOptional:
         return u"引数は省略できません。";
-    case 1004:
+    case err::kAppDefined:
         return u"アプリケーション定義またはオブジェクト定義のエラーです。";
-    case 32755:
+    case err::kDialogCancelled:
         return u"キャンセルが選択されました。";
     default:
         return {};
@@ -81,7 +81,7 @@ Text StdDescription(int32_t number) {
 
 Error StdError(int32_t number, Text source) {
     Text description = StdDescription(number);
-    if (description.empty()) description = StdDescription(1004);
+    if (description.empty()) description = StdDescription(err::kAppDefined);
     return Error(number, std::move(source), std::move(description));
 }
 

@@ -14,24 +14,35 @@ inline constexpr int32_t kUserErrorBase = static_cast<int32_t>(0x80040000u);
 
 // Standard error numbers the system uses.
 namespace err {
+inline constexpr int32_t kReturnWithoutGoSub = 3;
 inline constexpr int32_t kInvalidCall = 5;
 inline constexpr int32_t kOverflow = 6;
 inline constexpr int32_t kOutOfMemory = 7;
 inline constexpr int32_t kSubscript = 9;
+inline constexpr int32_t kDivisionByZero = 11;
 inline constexpr int32_t kTypeMismatch = 13;
 inline constexpr int32_t kBadFileName = 52;
 inline constexpr int32_t kFileNotFound = 53;
+inline constexpr int32_t kBadFileMode = 54;
+inline constexpr int32_t kFileAlreadyOpen = 55;
 inline constexpr int32_t kDeviceIO = 57;
 inline constexpr int32_t kFileExists = 58;
 inline constexpr int32_t kDiskFull = 61;
+inline constexpr int32_t kInputPastEnd = 62;
+inline constexpr int32_t kDeviceUnavailable = 68;
 inline constexpr int32_t kPermissionDenied = 70;
+inline constexpr int32_t kDiskNotReady = 71;
 inline constexpr int32_t kPathFileAccess = 75;
 inline constexpr int32_t kPathNotFound = 76;
 inline constexpr int32_t kObjectNotSet = 91;
+inline constexpr int32_t kInvalidNull = 94;
 inline constexpr int32_t kInvalidProperty = 380;
+inline constexpr int32_t kObjectRequired = 424;
 inline constexpr int32_t kCannotCreate = 429;
 inline constexpr int32_t kNoSuchMember = 438;
+inline constexpr int32_t kAutomation = 440;
 inline constexpr int32_t kArgNotOptional = 449;
+inline constexpr int32_t kAppDefined = 1004;
 inline constexpr int32_t kDialogCancelled = 32755;
 } // namespace err
 

@@ -92,7 +92,7 @@ double Variant::ToDouble() const {
     case VarKind::Empty:
         return 0;
     case VarKind::Null:
-        RaiseStd(94);
+        RaiseStd(err::kInvalidNull);
     case VarKind::Integer:
         return integer();
     case VarKind::Long:
@@ -153,7 +153,7 @@ Text Variant::ToText() const {
     case VarKind::Boolean:
         return boolean() ? u"True" : u"False";
     case VarKind::Null:
-        RaiseStd(94);
+        RaiseStd(err::kInvalidNull);
     case VarKind::Object:
     case VarKind::Error:
     case VarKind::Array:
@@ -166,7 +166,7 @@ Text Variant::ToText() const {
 Ref<Object> Variant::ToObject() const {
     if (kind() == VarKind::Object && object()) return object();
     if (kind() == VarKind::Empty || kind() == VarKind::Object) RaiseStd(err::kObjectNotSet);
-    RaiseStd(424);
+    RaiseStd(err::kObjectRequired);
 }
 
 bool operator==(const Variant &a, const Variant &b) {

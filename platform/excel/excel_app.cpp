@@ -26,8 +26,6 @@ using com::Ref;
 using com::Text;
 using com::Variant;
 
-constexpr int32_t kXlText = -4158;
-
 // VBComponent.Type (vbext_ComponentType).
 int32_t ComponentTypeOf(ComponentKind kind) {
     switch (kind) {
@@ -126,7 +124,7 @@ private:
         // A module sheet has one format, text; leaving it out means that one.
         if (Variant *format = args.Find(1, "FileFormat")) {
             const int32_t value = format->ToLong();
-            if (value != kXlText) RaiseBadFileFormat(value);
+            if (value != com::kXlText) RaiseBadFileFormat(value);
         }
         if (!sheet_.fault.empty())
             RaiseCannotSave(path, ReadError(ReadFault::Corrupt, sheet_.fault));

@@ -1,5 +1,7 @@
 #include "platform/excel/excel_errors.h"
 
+#include "platform/com/class_ids.h"
+
 #include <string>
 
 namespace qm::xls {
@@ -45,9 +47,9 @@ void RaiseCannotReadCode(std::string_view fault) {
 }
 
 void RaiseBadFileFormat(int32_t fileFormat) {
-    RaiseExcel(
-        u"モジュールシートはテキスト形式 (-4158) でしか保存できません (指定されたファイル形式: " +
-        com::FromUtf8(std::to_string(fileFormat)) + u")。");
+    RaiseExcel(u"モジュールシートはテキスト形式 (" + com::FromUtf8(std::to_string(com::kXlText)) +
+               u") でしか保存できません (指定されたファイル形式: " +
+               com::FromUtf8(std::to_string(fileFormat)) + u")。");
 }
 
 } // namespace qm::xls

@@ -19,12 +19,12 @@
 #include "viewer/main_window/output_text.h"
 #include "viewer/main_window/window_guards.h"
 #include "viewer/main_window/window_look.h"
+#include "viewer/program_texts.h"
 #include "viewer/services/win_pos.h"
 
 namespace qm::viewer {
 namespace {
 
-constexpr char16_t kAppTitle[] = u"Quill Map";
 constexpr char16_t kFormName[] = u"frmViewFunction";
 
 // Design place and size in twips.
@@ -89,7 +89,7 @@ FrmViewFunction::FrmViewFunction(const AppState &app, com::MessageService &messa
                                  QWidget *parent)
     : QMainWindow(parent), app_(app), messages_(messages) {
     setObjectName(QStringLiteral("frmViewFunction"));
-    setWindowTitle(QStringLiteral("Quill Map Ver 0.40"));
+    setWindowTitle(ToQString(ProgramCaption()));
     dialogs_ = WindowDialogs::Standard();
     endProgram_ = [] { QCoreApplication::exit(0); };
 
@@ -156,7 +156,7 @@ void FrmViewFunction::Load() {
 
     try {
         WindowPosForm form(*this, tppX_, tppY_);
-        CWinPos().RestoreForm(form, kAppTitle, kFormName);
+        CWinPos().RestoreForm(form, kProgramName, kFormName);
     } catch (const std::exception &) {
         // A store that cannot be read leaves the design place; nothing is reported.
     }
@@ -216,7 +216,7 @@ void FrmViewFunction::closeEvent(QCloseEvent *event) {
         return;
     }
     if (isVisible()) {
-        const int answer = messages_.Show(u"終了します。よろしいですか?", kAppTitle,
+        const int answer = messages_.Show(u"終了します。よろしいですか?", kProgramName,
                                           com::msg::kYesNo | com::msg::kQuestion);
         if (answer != com::msg::kYes) {
             event->ignore();
@@ -225,7 +225,7 @@ void FrmViewFunction::closeEvent(QCloseEvent *event) {
     }
     try {
         WindowPosForm form(*this, tppX_, tppY_);
-        CWinPos().SaveForm(form, kAppTitle, kFormName);
+        CWinPos().SaveForm(form, kProgramName, kFormName);
     } catch (const std::exception &) {
         // Not saved; the program still ends as asked.
     }
@@ -234,10 +234,9 @@ void FrmViewFunction::closeEvent(QCloseEvent *event) {
 }
 
 void FrmViewFunction::ShowError(const com::Error &e) {
-    com::Text text =
-        u"実行時エラー '" + com::FromUtf8(std::to_string(e.number())) + u"':\n\n" + e.description();
+    com::Text text = RuntimeErrorText(e);
     if (!e.source().empty()) text += u"\n\n(" + e.source() + u")";
-    messages_.Show(text, kAppTitle, com::msg::kCritical);
+    messages_.Show(text, kProgramName, com::msg::kCritical);
 }
 
 void FrmViewFunction::RunGuarded(const std::function<void()> &command) {

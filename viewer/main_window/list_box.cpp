@@ -1,5 +1,7 @@
 #include "viewer/main_window/list_box.h"
 
+#include "viewer/program_texts.h"
+
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -17,7 +19,6 @@ using com::VarKind;
 namespace {
 
 constexpr char16_t kSource[] = u"CListBox";
-constexpr char16_t kProgramCaption[] = u"Quill Map";
 
 bool IsBlank(char16_t c) {
     return c == u' ' || c == u'\t' || c == u'\u3000';
@@ -251,7 +252,7 @@ int32_t CListBox::AddItemAt(TextView NewItem, const std::optional<Variant> &AddI
     if (!AddIndex || IsMissing(*AddIndex)) return client.AddItem(NewItem, std::nullopt);
     std::optional<double> number = NumericValue(*AddIndex);
     if (!number) {
-        com::ShowMessage(u"Error : AddIndex is not a type of Number.", kProgramCaption,
+        com::ShowMessage(u"Error : AddIndex is not a type of Number.", kProgramName,
                          com::msg::kOkOnly);
         return -1;
     }

@@ -11,6 +11,7 @@
 #include "viewer/main_window/frm_view_function.h"
 #include "viewer/main_window/output_text.h"
 #include "viewer/main_window/window_guards.h"
+#include "viewer/program_texts.h"
 
 namespace qm::viewer {
 
@@ -98,7 +99,7 @@ void FrmViewFunction::SaveTextToFile(const com::Text &text) {
         WriteTextFile(FromQString(*chosen), text, encoding);
     } catch (const com::Error &e) {
         // The pane keeps its contents; the user learns which file and why.
-        messages_.Show(u"ファイルに書き込めませんでした。\n\n" + e.description(), kProgramTitle,
+        messages_.Show(u"ファイルに書き込めませんでした。\n\n" + e.description(), kProgramName,
                        com::msg::kCritical);
     }
 }
@@ -108,10 +109,10 @@ void FrmViewFunction::PrintText(const com::Text &text) {
     NormalPointer normal;
     switch (r.outcome) {
     case PrintOutcome::NoTempFile:
-        messages_.Show(kPrintFailMessage, kProgramTitle, com::msg::kCritical | com::msg::kOkOnly);
+        messages_.Show(kPrintFailMessage, kProgramName, com::msg::kCritical | com::msg::kOkOnly);
         break;
     case PrintOutcome::PrinterMissing:
-        messages_.Show(kPrinterMissingMessage, kProgramTitle,
+        messages_.Show(kPrinterMissingMessage, kProgramName,
                        com::msg::kCritical | com::msg::kOkOnly);
         break;
     case PrintOutcome::Printed:
@@ -121,7 +122,7 @@ void FrmViewFunction::PrintText(const com::Text &text) {
             messages_.Show(u"印刷できませんでした。lp が終了コード " +
                                com::FromUtf8(std::to_string(r.exitCode)) +
                                u" を返しました (プリンタの設定を確認してください)。",
-                           kProgramTitle, com::msg::kExclamation | com::msg::kOkOnly);
+                           kProgramName, com::msg::kExclamation | com::msg::kOkOnly);
         break;
     }
 }

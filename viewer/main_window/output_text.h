@@ -74,7 +74,6 @@ inline constexpr char16_t kPrintFailMessage[] =
     u"印刷用のテンポラリファイルが作成できませんでした。";
 inline constexpr char16_t kPrinterMissingMessage[] =
     u"印刷プログラム lp を起動できませんでした。CUPS の lp コマンドが必要です。";
-inline constexpr char16_t kProgramTitle[] = u"Quill Map";
 
 // The folder of the temporary print file: $TMP, or the current folder when TMP is
 // unset or empty; always ending in "/".

@@ -1,5 +1,7 @@
 #include "viewer/services/help_window.h"
 
+#include "viewer/program_texts.h"
+
 #include "viewer/app_state.h"
 #include "viewer/qt_text.h"
 
@@ -71,7 +73,7 @@ HelpWindow *CurrentHelpWindow() {
 
 HelpWindow::HelpWindow(QWidget *owner) : QWidget(owner, Qt::Window) {
     setObjectName(QStringLiteral("frmHelp"));
-    setWindowTitle(QStringLiteral("Quill Map ヘルプ"));
+    setWindowTitle(ToQString(kProgramName) + QStringLiteral(" ヘルプ"));
     // Not the main window's pane font: help reads best in the desktop's own.
     setFont(QApplication::font());
     auto *close = new QShortcut(QKeySequence(Qt::Key_Escape), this);

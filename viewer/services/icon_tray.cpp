@@ -1,5 +1,8 @@
 #include "viewer/services/icon_tray.h"
 
+#include "viewer/program_texts.h"
+#include "viewer/qt_text.h"
+
 #include "viewer/services/service_icons.h"
 
 #include <QAction>
@@ -86,7 +89,7 @@ bool frmIconTray::AddTrayIcon(int id) {
     QSystemTrayIcon *&icon = icons_[id];
     if (!icon) {
         icon = new QSystemTrayIcon(ServiceIcon(114), this);
-        icon->setToolTip(QStringLiteral("Quill Map"));
+        icon->setToolTip(ToQString(kProgramName));
         // Queued: hiding the icon destroys the tray's own widget at once, which must not
         // happen inside that widget's mouse handler.
         connect(
@@ -176,7 +179,7 @@ void frmIconTray::ShowMainWindow() {
 void frmIconTray::TellTrayUnavailable() {
     if (noticeShown_) return;
     noticeShown_ = true;
-    auto *box = new QMessageBox(QMessageBox::Information, QStringLiteral("Quill Map"),
+    auto *box = new QMessageBox(QMessageBox::Information, ToQString(kProgramName),
                                 TrayUnavailableText(), QMessageBox::Ok, mainWindow_);
     box->setObjectName(QStringLiteral("msgTrayUnavailable"));
     box->setAttribute(Qt::WA_DeleteOnClose);

@@ -1,5 +1,7 @@
 #include "viewer/services/version_box.h"
 
+#include "viewer/program_texts.h"
+#include "viewer/qt_text.h"
 #include "viewer/services/service_icons.h"
 #include "viewer/services/topmost.h"
 
@@ -44,7 +46,7 @@ QRect ToPixels(const TwipsRect &r, double tppX, double tppY) {
 }
 
 QString VersionText() {
-    return QStringLiteral("Quill Map Ver " QM_VERSION_TEXT "\n") +
+    return ToQString(ProgramCaption()) + QStringLiteral("\n") +
            QStringLiteral("Visual Basic / Excel プロシージャ ビューア");
 }
 
