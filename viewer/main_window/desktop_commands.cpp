@@ -18,6 +18,7 @@
 #include "viewer/file_kinds.h"
 #include "viewer/main_window/frm_view_function.h"
 #include "viewer/main_window/output_text.h"
+#include "viewer/program_texts.h"
 #include "viewer/recent_files.h"
 
 namespace qm::viewer {
@@ -135,7 +136,7 @@ void FrmViewFunction::OpenRecentFile(int index) {
         ShowRecentFiles();
         com::ShowMessage(
             u"ファイルが見つからないため、最近使ったファイルの一覧から削除しました。\n\n" + path,
-            kProgramTitle, com::msg::kExclamation | com::msg::kOkOnly);
+            kProgramName, com::msg::kExclamation | com::msg::kOkOnly);
         return;
     }
     OpenFileFromDesktop(path);
