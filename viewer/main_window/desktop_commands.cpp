@@ -24,8 +24,6 @@
 namespace qm::viewer {
 namespace {
 
-constexpr char16_t kCaption[] = u"Quill Map Ver 0.40";
-
 // The first local file of a drag, or nothing.
 std::optional<QString> DroppedFile(const QMimeData *data) {
     if (!data || !data->hasUrls()) return std::nullopt;
@@ -81,7 +79,7 @@ void FrmViewFunction::CreateDesktopMenus() {
 }
 
 void FrmViewFunction::ShowTitle(const com::Text &projectPath) {
-    QString title = ToQString(kCaption);
+    QString title = ToQString(ProgramCaption());
     if (!projectPath.empty())
         title += QStringLiteral(" - ") + QFileInfo(ToQString(projectPath)).fileName();
     setWindowTitle(title);
