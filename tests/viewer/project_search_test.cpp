@@ -56,7 +56,7 @@ std::string Flat(const std::vector<ModuleHits> &got) {
             s += "  " + std::to_string(p.index) + " " + com::ToUtf8(p.name) + "\n";
             for (const SearchLineHit &l : p.lines) {
                 s += "    " + std::to_string(l.line) + " " + com::ToUtf8(l.text);
-                for (const LineHit &h : l.marks)
+                for (const LineHit &h : p.MarksOf(l))
                     s += " @" + std::to_string(h.start);
                 s += "\n";
             }

@@ -68,12 +68,16 @@ bool EndsContinued(TextView line) noexcept {
 
 class LineScanner {
 public:
-    LineScanner(TextView line, LineCarry before) : line_(line), before_(before) {}
+    LineScanner(TextView line, LineCarry before, LineColours &out)
+        : line_(line), before_(before), out_(out) {
+        out_.spans.clear();
+        out_.carry = LineCarry::None;
+    }
 
-    LineColours Run() {
+    void Run() {
         if (before_ == LineCarry::Comment) {
             Comment(0);
-            return std::move(out_);
+            return;
         }
         size_t i = SkipBlanks(0);
         bool statementStart = before_ != LineCarry::Statement;
@@ -84,7 +88,7 @@ public:
                 ++i;
             } else if (c == u'\'') {
                 Comment(i);
-                return std::move(out_);
+                return;
             } else if (c == u'"') {
                 i = String(i);
                 statementStart = false;
@@ -105,7 +109,7 @@ public:
                 const TextView word = line_.substr(i, e - i);
                 if (statementStart && EqualsWord(word, "rem")) {
                     Comment(i);
-                    return std::move(out_);
+                    return;
                 }
                 if (IsKeyword(word) && !AfterDot(i)) Add(i, e, CodeColour::Keyword);
                 i = e;
@@ -116,7 +120,7 @@ public:
             }
         }
         if (EndsContinued(line_)) out_.carry = LineCarry::Statement;
-        return std::move(out_);
+        return;
     }
 
 private:
@@ -225,7 +229,7 @@ private:
 
     TextView line_;
     LineCarry before_;
-    LineColours out_;
+    LineColours &out_;
 };
 
 } // namespace
@@ -243,7 +247,13 @@ bool IsNameChar(char16_t c) noexcept {
 }
 
 LineColours ColourLine(TextView line, LineCarry before) {
-    return LineScanner(line, before).Run();
+    LineColours out;
+    ColourLine(line, before, out);
+    return out;
+}
+
+void ColourLine(TextView line, LineCarry before, LineColours &out) {
+    LineScanner(line, before, out).Run();
 }
 
 } // namespace qm::viewer

@@ -28,6 +28,8 @@ struct LineColours {
 };
 
 LineColours ColourLine(com::TextView line, LineCarry before = LineCarry::None);
+// The same into `out`, whose room is used again (the search colours many lines).
+void ColourLine(com::TextView line, LineCarry before, LineColours &out);
 
 // True for the letters, digits and "_" of VB names (Japanese names included).
 bool IsNameChar(char16_t c) noexcept;

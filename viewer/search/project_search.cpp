@@ -11,63 +11,6 @@
 namespace qm::viewer {
 namespace {
 
-struct Record {
-    com::Text name, text;
-    int32_t procType = 0, line = 0;
-};
-
-// Reads the module's records under the shared hold; the search runs outside it.
-std::vector<Record> ReadRecords(const com::Ref<com::Object> &code, std::shared_mutex &analysing) {
-    std::shared_lock hold(analysing);
-    com::Call(code, "Analyze");
-    const int32_t n = com::Get(code, "ProceduresCount").ToLong();
-    std::vector<Record> records;
-    records.reserve(static_cast<size_t>(std::max(n, 0)));
-    for (int32_t i = 1; i <= n; ++i) {
-        const com::Ref<com::Object> proc =
-            com::Get(code, "Procedures", {com::Variant(i)}).ToObject();
-        Record r;
-        r.name = com::Get(proc, "Name").ToText();
-        r.procType = com::Get(proc, "ProcType").ToLong();
-        r.text = com::Get(proc, "ProcText").ToText();
-        r.line = com::Get(proc, "LineNumber").ToLong();
-        records.push_back(std::move(r));
-    }
-    return records;
-}
-
-ModuleHits SearchModuleOnce(const SearchModule &m, const LineMatcher &matcher,
-                            const SearchOptions &options, std::shared_mutex &analysing,
-                            const std::atomic<bool> &cancel) {
-    ModuleHits out;
-    out.position = m.position;
-    out.title = m.title;
-    std::vector<Record> records;
-    try {
-        records = ReadRecords(m.code, analysing);
-    } catch (const com::Error &e) {
-        out.error = e.description();
-    } catch (const std::exception &e) {
-        out.error = com::FromUtf8(e.what());
-    }
-    for (size_t i = 0; i < records.size() && !cancel.load(std::memory_order_relaxed); ++i) {
-        const Record &r = records[i];
-        ProcedureHits p;
-        SearchText(r.text, matcher, options,
-                   [&](size_t k, com::TextView line, const std::vector<LineHit> &hits) {
-                       // A record without a place counts its own lines.
-                       const int32_t first = r.line > 0 ? r.line : 1;
-                       p.lines.push_back({first + static_cast<int32_t>(k), com::Text(line), hits});
-                   });
-        if (p.lines.empty()) continue;
-        p.index = static_cast<int32_t>(i + 1);
-        p.name = r.name;
-        p.procType = r.procType;
-        out.procedures.push_back(std::move(p));
-    }
-    return out;
-}
-
 // Runs `work` for every position on `threads` threads and hands each result
 // to `emit` in position order (under one lock), until `cancel` is set.
 template <class Result, class Work, class Emit>
@@ -104,6 +47,82 @@ size_t InOrder(size_t total, unsigned threads, const std::atomic<bool> &cancel, 
     for (std::thread &t : pool)
         t.join();
     return emitted;
+}
+
+// Text units from which a module's own records are searched in parallel.
+constexpr size_t kLargeModule = size_t{1} << 20;
+
+struct Record {
+    com::Text name;
+    std::shared_ptr<const com::Text> text;
+    int32_t procType = 0, line = 0;
+};
+
+// Reads the module's records under the shared hold; the search runs outside it.
+std::vector<Record> ReadRecords(const com::Ref<com::Object> &code, std::shared_mutex &analysing) {
+    std::shared_lock hold(analysing);
+    com::Call(code, "Analyze");
+    const int32_t n = com::Get(code, "ProceduresCount").ToLong();
+    std::vector<Record> records;
+    records.reserve(static_cast<size_t>(std::max(n, 0)));
+    for (int32_t i = 1; i <= n; ++i) {
+        const com::Ref<com::Object> proc =
+            com::Get(code, "Procedures", {com::Variant(i)}).ToObject();
+        Record r;
+        r.name = com::Get(proc, "Name").ToText();
+        r.procType = com::Get(proc, "ProcType").ToLong();
+        const com::Variant text = com::Get(proc, "ProcText");
+        r.text = std::make_shared<const com::Text>(text.is(com::VarKind::String) ? text.text()
+                                                                                 : text.ToText());
+        r.line = com::Get(proc, "LineNumber").ToLong();
+        records.push_back(std::move(r));
+    }
+    return records;
+}
+
+ModuleHits SearchModuleOnce(const SearchModule &m, const LineMatcher &matcher,
+                            const SearchOptions &options, std::shared_mutex &analysing,
+                            const std::atomic<bool> &cancel) {
+    ModuleHits out;
+    out.position = m.position;
+    out.title = m.title;
+    std::vector<Record> records;
+    try {
+        records = ReadRecords(m.code, analysing);
+    } catch (const com::Error &e) {
+        out.error = e.description();
+    } catch (const std::exception &e) {
+        out.error = com::FromUtf8(e.what());
+    }
+    auto searchRecord = [&](size_t i) {
+        const Record &r = records[i];
+        ProcedureHits p;
+        // A record without a place counts its own lines.
+        const int32_t first = r.line > 0 ? r.line : 1;
+        SearchText(*r.text, matcher, options,
+                   [&](size_t k, com::TextView line, const std::vector<LineHit> &hits) {
+                       p.lines.push_back(
+                           {first + static_cast<int32_t>(k), line, p.marks.size(), hits.size()});
+                       p.marks.insert(p.marks.end(), hits.begin(), hits.end());
+                   });
+        if (!p.lines.empty()) {
+            p.text = r.text;
+            p.index = static_cast<int32_t>(i + 1);
+            p.name = r.name;
+            p.procType = r.procType;
+        }
+        return p;
+    };
+    auto keep = [&](ProcedureHits &&p, size_t) {
+        if (!p.lines.empty()) out.procedures.push_back(std::move(p));
+    };
+    size_t bytes = 0;
+    for (const Record &r : records)
+        bytes += r.text->size();
+    // A large module's records are searched on every core too.
+    const unsigned threads = bytes >= kLargeModule ? 0 : 1;
+    InOrder<ProcedureHits>(records.size(), threads, cancel, searchRecord, keep);
+    return out;
 }
 
 } // namespace

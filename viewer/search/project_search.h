@@ -7,7 +7,9 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <shared_mutex>
+#include <span>
 #include <vector>
 
 #include "platform/com/object.h"
@@ -23,16 +25,25 @@ struct SearchModule {
 };
 
 struct SearchLineHit {
-    int32_t line = 0; // the line in the module file
-    com::Text text;   // the whole line
-    std::vector<LineHit> marks;
+    int32_t line = 0;     // the line in the module file
+    com::TextView text;   // the whole line, in the procedure's text
+    size_t firstMark = 0; // its hits in the procedure's marks
+    size_t markCount = 0;
 };
 
+// The lines point into the record's text, which the hits hold: a search of many
+// hits copies no line.
 struct ProcedureHits {
     int32_t index = 0; // the record's position in the module
     com::Text name;
     int32_t procType = 0;
+    std::shared_ptr<const com::Text> text;
     std::vector<SearchLineHit> lines;
+    std::vector<LineHit> marks;
+
+    std::span<const LineHit> MarksOf(const SearchLineHit &l) const {
+        return std::span<const LineHit>(marks).subspan(l.firstMark, l.markCount);
+    }
 };
 
 struct ModuleHits {

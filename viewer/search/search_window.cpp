@@ -262,12 +262,14 @@ void ProjectSearchWindow::AddModule(ModuleHits &&m) {
             auto *line = new QTreeWidgetItem(proc);
             const QString prefix = QStringLiteral("%1: ").arg(l.line, 5);
             // A tab shows as one blank, so the hits keep their columns.
-            line->setText(0, prefix + Q(l.text).replace(QLatin1Char('\t'), QLatin1Char(' ')));
+            line->setText(
+                0, prefix + QString::fromUtf16(l.text.data(), static_cast<qsizetype>(l.text.size()))
+                                .replace(QLatin1Char('\t'), QLatin1Char(' ')));
             line->setData(0, kPosition, m.position);
             line->setData(0, kProcIndex, p.index);
             line->setData(0, kLine, l.line);
             QVariantList marks;
-            for (const LineHit &h : l.marks)
+            for (const LineHit &h : p.MarksOf(l))
                 marks << static_cast<int>(h.start) << static_cast<int>(h.length);
             line->setData(0, kMarks, marks);
             line->setData(0, kPrefix, static_cast<int>(prefix.size()));

@@ -86,7 +86,8 @@ void SearchLine(com::TextView line, const LineMatcher &matcher, const SearchOpti
         carry = LineCarry::None;
         return;
     }
-    const LineColours colours = ColourLine(line, carry);
+    thread_local LineColours colours;
+    ColourLine(line, carry, colours);
     carry = colours.carry;
     const bool wantComments = options.scope == SearchScope::Comments;
     std::erase_if(
