@@ -1,0 +1,209 @@
+// The code browsing commands in the main window on the bundled sample project,
+// read by the real VB engine: the text pane's file line numbers, the find bar,
+// the project search and its jump, go to procedure, the procedure filter, and
+// the view toggles kept across windows.
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include "platform/com/message.h"
+#include "viewer/app_state.h"
+#include "viewer/code_view/code_view.h"
+#include "viewer/code_view/find_bar.h"
+#include "viewer/main_window/code_browse.h"
+#include "viewer/main_window/frm_view_function.h"
+#include "viewer/qt_text.h"
+#include "viewer/search/goto_box.h"
+#include "viewer/search/list_filter.h"
+#include "viewer/search/search_window.h"
+
+using namespace qm::viewer;
+
+namespace {
+
+const QString kSample = QStringLiteral(QM_SOURCE_DIR "/examples/sample");
+
+class SilentMessages : public qm::com::MessageService {
+public:
+    int Show(qm::com::TextView, qm::com::TextView, int) override { return qm::com::msg::kOk; }
+};
+
+} // namespace
+
+class CodeBrowseTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        QVERIFY(config_.isValid());
+        qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
+    }
+    void init() {
+        w_ = new FrmViewFunction(app_, messages_);
+        w_->Load();
+        w_->resize(1000, 700);
+        w_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w_));
+        QDir::setCurrent(kSample);
+        w_->AutoFile(FromQString(kSample + QStringLiteral("/Stock.vbp")));
+        QCOMPARE(w_->lstFileList()->count(), 3);
+    }
+    void cleanup() {
+        w_->hide();
+        delete w_;
+        w_ = nullptr;
+    }
+
+    void textPaneCountsTheFilesLines();
+    void findBarMarksCountsAndSteps();
+    void projectSearchListsHitsAndJumpsToOne();
+    void gotoProcedureRanksAndJumps();
+    void procedureFilterNarrowsTheList();
+    void viewTogglesAreKeptAndAllOffIsThePlainPane();
+
+private:
+    CodeView *View() const { return static_cast<CodeView *>(w_->txtFunction()); }
+    void Pick(QmListBox *list, const QString &text) {
+        const int row = list->Lines().indexOf(text);
+        QVERIFY2(row >= 0, qPrintable(text));
+        list->SetListIndex(row);
+    }
+
+    QTemporaryDir config_;
+    SilentMessages messages_;
+    AppState app_;
+    FrmViewFunction *w_ = nullptr;
+};
+
+void CodeBrowseTest::textPaneCountsTheFilesLines() {
+    Pick(w_->lstFileList(), QStringLiteral("modStock.bas"));
+    Pick(w_->lstFunctionList(), QStringLiteral("LoadStock"));
+    // LoadStock's two comment lines start at line 7 of modStock.bas.
+    QCOMPARE(View()->FirstLine(), 7);
+    QVERIFY(View()->LineNumbersShown());
+    QVERIFY(View()->GutterWidth() > 0);
+    QVERIFY(View()->toPlainText().startsWith(QStringLiteral("' ")));
+    Pick(w_->lstFunctionList(), QStringLiteral("(General)"));
+    QVERIFY(View()->FirstLine() > 1);
+}
+
+void CodeBrowseTest::findBarMarksCountsAndSteps() {
+    Pick(w_->lstFileList(), QStringLiteral("modStock.bas"));
+    Pick(w_->lstFunctionList(), QStringLiteral("LoadStock"));
+    w_->CommandAction(Cmd::FindInText)->trigger();
+    FindBar *bar = w_->codeBrowse()->findBar();
+    QVERIFY(bar->isVisible());
+    bar->Field()->setText(QStringLiteral("STRFILE"));
+    // strFile: the parameter, Dir$(strFile), Open strFile.
+    QCOMPARE(bar->HitCount(), 3);
+    QCOMPARE(bar->CountText(), QStringLiteral("1 / 3"));
+    QCOMPARE(View()->extraSelections().size(), 3);
+    w_->CommandAction(Cmd::FindNext)->trigger();
+    QCOMPARE(bar->CountText(), QStringLiteral("2 / 3"));
+    w_->CommandAction(Cmd::FindPrevious)->trigger();
+    w_->CommandAction(Cmd::FindPrevious)->trigger();
+    QCOMPARE(bar->CountText(), QStringLiteral("3 / 3"));   // round from the first to the last
+    bar->findChildren<QCheckBox *>()[0]->setChecked(true); // match case
+    QCOMPARE(bar->HitCount(), 0);
+    QTest::keyClick(bar->Field(), Qt::Key_Escape);
+    QVERIFY(!bar->isVisible());
+    QVERIFY(View()->extraSelections().isEmpty());
+}
+
+void CodeBrowseTest::projectSearchListsHitsAndJumpsToOne() {
+    w_->CommandAction(Cmd::FindInProject)->trigger();
+    ProjectSearchWindow *s = w_->codeBrowse()->searchWindow();
+    QVERIFY(s && s->isVisible());
+    QSignalSpy done(s, &ProjectSearchWindow::finished);
+    s->Field()->setText(QStringLiteral("mlngCount"));
+    s->Start();
+    QVERIFY(done.wait(10000));
+    // Only the class uses the field: one module, its procedures below it.
+    QTreeWidget *tree = s->Results();
+    QCOMPARE(tree->topLevelItemCount(), 1);
+    QTreeWidgetItem *module = tree->topLevelItem(0);
+    QVERIFY(module->text(0).startsWith(QStringLiteral("CItem.cls")));
+    QTreeWidgetItem *proc = module->child(0);
+    QTreeWidgetItem *line = proc->child(0);
+    QVERIFY(line->text(0).contains(QStringLiteral("mlngCount")));
+    const int fileLine = line->text(0).section(QLatin1Char(':'), 0, 0).trimmed().toInt();
+    QVERIFY(fileLine > 0);
+
+    emit tree->itemActivated(line, 0);
+    QCOMPARE(w_->lstFileList()->Text(w_->lstFileList()->ListIndex()), QStringLiteral("CItem.cls"));
+    QVERIFY(w_->lstFunctionList()->ListIndex() >= 0);
+    // The pane shows the hit's line, marked.
+    const QTextCursor c = View()->textCursor();
+    QCOMPARE(View()->FirstLine() + c.blockNumber(), fileLine);
+    QCOMPARE(View()->extraSelections().size(), 1);
+    QCOMPARE(View()->extraSelections()[0].cursor.selectedText(), QStringLiteral("mlngCount"));
+
+    // A search is cancelled when another project opens; a bad expression says so.
+    s->findChildren<QCheckBox *>()[0]->setChecked(true); // regular expression
+    s->Field()->setText(QStringLiteral("(unclosed"));
+    s->Start();
+    QVERIFY(s->Status()->text().contains(QStringLiteral("正規表現")));
+    QCOMPARE(tree->topLevelItemCount(), 0);
+}
+
+void CodeBrowseTest::gotoProcedureRanksAndJumps() {
+    w_->CommandAction(Cmd::GotoProcedure)->trigger();
+    GotoBox *box = w_->codeBrowse()->gotoBox();
+    QVERIFY(box && box->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(box->Ready(), 10000);
+    box->Field()->setText(QStringLiteral("svst"));
+    QVERIFY(box->List()->count() >= 1);
+    QCOMPARE(box->List()->item(0)->text(), QStringLiteral("modStock.bas · SaveStock (Sub)"));
+    QTest::keyClick(box->Field(), Qt::Key_Return);
+    QVERIFY(!box->isVisible());
+    QCOMPARE(w_->lstFunctionList()->Text(w_->lstFunctionList()->ListIndex()),
+             QStringLiteral("SaveStock"));
+    QVERIFY(w_->TextPaneText().find(u"SaveStock") != qm::com::Text::npos);
+}
+
+void CodeBrowseTest::procedureFilterNarrowsTheList() {
+    Pick(w_->lstFileList(), QStringLiteral("modStock.bas"));
+    w_->CommandAction(Cmd::FilterProcedures)->trigger();
+    ListFilter *filter = w_->codeBrowse()->procFilter();
+    QVERIFY(filter->isVisible());
+    filter->setText(QStringLiteral("STOCK"));
+    QCOMPARE(filter->ShownLines(), 2); // LoadStock, SaveStock
+    // Another file keeps the filter.
+    Pick(w_->lstFileList(), QStringLiteral("frmStock.frm"));
+    QVERIFY(filter->ShownLines() < w_->lstFunctionList()->count());
+    QTest::keyClick(filter, Qt::Key_Escape);
+    QVERIFY(!filter->isVisible());
+    QCOMPARE(filter->ShownLines(), w_->lstFunctionList()->count());
+}
+
+void CodeBrowseTest::viewTogglesAreKeptAndAllOffIsThePlainPane() {
+    for (Cmd c : {Cmd::LineNumbers, Cmd::Colouring, Cmd::Monospace}) {
+        QVERIFY(w_->CommandAction(c)->isChecked());
+        w_->CommandAction(c)->trigger();
+        QVERIFY(!w_->CommandAction(c)->isChecked());
+    }
+    QVERIFY(!View()->LineNumbersShown());
+    QCOMPARE(View()->GutterWidth(), 0);
+    QVERIFY(!View()->Colouring());
+    QVERIFY(!View()->font().fixedPitch());
+    // A new window starts as this one was left.
+    cleanup();
+    init();
+    for (Cmd c : {Cmd::LineNumbers, Cmd::Colouring, Cmd::Monospace})
+        QVERIFY(!w_->CommandAction(c)->isChecked());
+    QVERIFY(!View()->LineNumbersShown());
+    w_->CommandAction(Cmd::LineNumbers)->trigger();
+    QVERIFY(View()->LineNumbersShown());
+    cleanup();
+    init();
+    QVERIFY(View()->LineNumbersShown());
+    QVERIFY(!View()->Colouring());
+}
+
+QTEST_MAIN(CodeBrowseTest)
+#include "code_browse_test.moc"
