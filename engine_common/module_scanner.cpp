@@ -167,6 +167,8 @@ public:
         ref = {index_++, line.begin, line.end};
         return true;
     }
+    // True when the lines given were all there are and every end mark was CR LF.
+    bool EndedCrLfOnly() const noexcept { return cursor_.EndedCrLfOnly(); }
     Text Decoded(const Char *p, size_t n) const {
         return sys::Decode(std::string_view(p, n), codePage_);
     }
@@ -372,8 +374,9 @@ void Cut(Source &src, const AnalyzerKind &kind, TextView errorSource, Emit emit)
 
 // The byte path, each record's text handed on as `text(first, last)` makes it;
 // false when the code page cannot take it.
+// Answers whether every line of the bytes ends in CR LF.
 template <class MakeText, class Emit>
-void CutBytes(std::string_view bytes, int codePage, const AnalyzerKind &kind, TextView errorSource,
+bool CutBytes(std::string_view bytes, int codePage, const AnalyzerKind &kind, TextView errorSource,
               MakeText text, Emit emit) {
     ByteSource src(bytes, codePage);
     Cut(src, kind, errorSource,
@@ -384,6 +387,7 @@ void CutBytes(std::string_view bytes, int codePage, const AnalyzerKind &kind, Te
             }
             emit(std::move(name), type, isStatic, text(*s, e), Place(s->index, e.index));
         });
+    return src.EndedCrLfOnly();
 }
 
 } // namespace
@@ -465,8 +469,9 @@ void CutModuleFile(std::string file, const AnalyzerKind &kind, TextView errorSou
                        });
         return;
     }
-    std::shared_ptr<const ModuleSource> shared = std::move(source);
-    CutBytes(
+    const std::shared_ptr<const ModuleSource> shared = source;
+    // Known only once the cut has seen every line; the records read it when asked for text.
+    source->crlfOnly = CutBytes(
         bytes, shared->codePage, kind, errorSource,
         [&](const LineRef &s, const LineRef &e) { return RecordText(shared, s.begin, e.end); },
         sink);

@@ -6,7 +6,9 @@ namespace qm::engine {
 
 com::Text RecordText::Decoded() const {
     if (!source_) return text_;
-    return sys::DecodeLines(source_->bytes.substr(begin_, end_ - begin_), source_->codePage);
+    const std::string_view lines = source_->bytes.substr(begin_, end_ - begin_);
+    return source_->crlfOnly ? sys::DecodeCrLfLines(lines, source_->codePage)
+                             : sys::DecodeLines(lines, source_->codePage);
 }
 
 } // namespace qm::engine

@@ -16,6 +16,7 @@ struct ModuleSource {
     std::string storage;
     std::string_view bytes; // inside storage
     int codePage = 0;
+    bool crlfOnly = false; // every line ends in CR LF, as Windows wrote them
 };
 
 class RecordText {

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "platform/system/codepage.h"
 
@@ -53,46 +56,60 @@ void ByteLines::Split() {
     }
 }
 
+namespace {
+
+// The first CR or LF at or after k, or n.
+size_t NextMark(const char *p, size_t k, size_t n) noexcept {
+#ifdef __SSE2__
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    for (; k + 16 <= n; k += 16) {
+        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + k));
+        const int mask =
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(w, cr), _mm_cmpeq_epi8(w, lf)));
+        if (mask) return k + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+    }
+#endif
+    while (k < n && p[k] != '\r' && p[k] != '\n')
+        ++k;
+    return k;
+}
+
+} // namespace
+
 // CR LF, a lone CR and a lone LF end a line; a last line without an end mark
-// is a line; an empty text is one empty line. Eight bytes at a time where a
-// word holds no end mark.
+// is a line; an empty text is one empty line.
 bool ByteLineCursor::Next(Line &line) noexcept {
-    constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
-    auto hasByte = [](uint64_t w, uint64_t pattern) {
-        const uint64_t x = w ^ pattern;
-        return ((x - kOnes) & ~x & kHigh) != 0;
-    };
     const char *const p = bytes_.data();
     const size_t n = bytes_.size();
     if (pos_ >= n) {
-        if (any_ && pos_ >= n) {
-            // The text ended with an end mark (or was given whole): no empty line after it.
-            return false;
-        }
+        // After a last end mark (or the end of a last line) there is no further line.
+        if (any_) return false;
         any_ = true;
         line = {n, n};
         pos_ = n + 1;
         return true;
     }
-    size_t k = pos_;
-    for (;;) {
-        while (k + 8 <= n) {
-            uint64_t w;
-            std::memcpy(&w, p + k, 8);
-            if (hasByte(w, 0x0A * kOnes) || hasByte(w, 0x0D * kOnes)) break;
-            k += 8;
-        }
-        const size_t stop = std::min(n, k + 8);
-        while (k < stop && p[k] != '\r' && p[k] != '\n')
-            ++k;
-        if (k < stop || k == n) break;
-    }
+    size_t k = NextMark(p, pos_, n);
     line = {pos_, k};
     any_ = true;
-    if (k < n && p[k] == '\r' && k + 1 < n && p[k + 1] == '\n') ++k;
+    if (k == n) {
+        pos_ = n + 1; // a last line without an end mark
+        return true;
+    }
+    if (p[k] == '\r' && k + 1 < n && p[k + 1] == '\n')
+        ++k;
+    else
+        lone_ = true;
     pos_ = k + 1;
-    if (k == n) pos_ = n + 1; // a last line without an end mark
     return true;
+}
+
+com::Text DecodeCrLfLines(std::string_view lines, int codePage) {
+    Text out;
+    out.reserve(lines.size() + 2);
+    DecodeAppend(lines, codePage, out); // CR LF decodes as itself
+    out += u"\r\n";
+    return out;
 }
 
 com::Text DecodeLines(std::string_view lines, int codePage) {

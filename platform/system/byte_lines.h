@@ -25,11 +25,14 @@ public:
     };
     // The next line; false after the last.
     bool Next(Line &line) noexcept;
+    // True once every line was given and every end mark was CR LF.
+    bool EndedCrLfOnly() const noexcept { return any_ && !lone_ && pos_ >= bytes_.size(); }
 
 private:
     std::string_view bytes_;
     size_t pos_ = 0;
-    bool any_ = false; // a line was given
+    bool any_ = false;  // a line was given
+    bool lone_ = false; // a lone CR or LF was met
 };
 
 // Lines of a text as bytes, from the start of one line to the end of another
@@ -37,6 +40,8 @@ private:
 // after the last line. An empty text is one empty line. As ByteLines, relies on
 // CR and LF never occurring inside a character of the code page.
 com::Text DecodeLines(std::string_view lines, int codePage);
+// The same for lines known to end in CR LF only.
+com::Text DecodeCrLfLines(std::string_view lines, int codePage);
 
 class ByteLines {
 public:

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -321,6 +322,19 @@ void RemovePartial(const struct stat &opened, const std::string &native) {
         ::unlink(native.c_str());
 }
 
+// A buffer for a large file is laid out in huge pages where the system gives
+// them on request: a few page faults instead of one per 4 KiB.
+void AdviseLargeBuffer(std::string &data, size_t size) {
+    constexpr size_t kHuge = size_t{2} << 20;
+    if (size < 4 * kHuge) return;
+    data.reserve(size);
+    const auto begin = reinterpret_cast<uintptr_t>(data.data());
+    const uintptr_t first = (begin + kHuge - 1) & ~(kHuge - 1);
+    const uintptr_t last = (begin + size) & ~(kHuge - 1);
+    if (last > first)
+        ::madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE); // a hint only
+}
+
 } // namespace
 
 void RaiseFileError(int errnum, TextView path, TextView source) {
@@ -436,41 +450,37 @@ std::string ReadFileBytes(TextView path, TextView source, size_t maxBytes) {
     if (!S_ISREG(st.st_mode)) RaiseVbFileError(com::err::kPathFileAccess, path, source);
     if (st.st_size > 0 && static_cast<uint64_t>(st.st_size) > maxBytes)
         RaiseTooLarge(path, source, maxBytes);
-    const int flags = ::fcntl(fd.get(), F_GETFL);
-    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
-        RaiseReadError(errno, path, source);
 
     std::string data;
-    size_t size = st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+    const size_t known = st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+    // The known size and one byte more: a read that gives no more than the
+    // size has met the end, one that gives more finds a file that grows, which
+    // reads on in chunks.
+    size_t size = known + 1;
+    AdviseLargeBuffer(data, size);
     size_t total = 0;
-    // One read of the known size; a file that grows, or reports no size, reads on in chunks.
+    bool blocking = false;
     for (;;) {
         if (total > maxBytes) RaiseTooLarge(path, source, maxBytes);
-        if (total == size) size = size == 0 ? 65536 : size + size / 2 + 65536;
+        if (total == size) size = size + size / 2 + 65536;
         // One byte past the bound is enough to know the file is too large.
         if (maxBytes < SIZE_MAX && size > maxBytes + 1) size = std::max(total + 1, maxBytes + 1);
         data.resize(size);
         ssize_t r = ::read(fd.get(), data.data() + total, size - total);
         if (r < 0) {
             if (errno == EINTR) continue;
+            // Regular files read as if blocking; a file system that says
+            // otherwise gets the flag cleared.
+            if (errno == EAGAIN && !blocking) {
+                blocking = true;
+                const int flags = ::fcntl(fd.get(), F_GETFL);
+                if (flags >= 0 && ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) == 0) continue;
+            }
             RaiseReadError(errno, path, source);
         }
         if (r == 0) break;
         total += static_cast<size_t>(r);
-        if (st.st_size > 0 && total == static_cast<size_t>(st.st_size)) {
-            // Usually the end; make sure without growing the buffer first.
-            char probe;
-            ssize_t more;
-            do {
-                more = ::read(fd.get(), &probe, 1);
-            } while (more < 0 && errno == EINTR);
-            if (more < 0) RaiseReadError(errno, path, source);
-            if (more == 0) break;
-            data.resize(total);
-            data.push_back(probe);
-            ++total;
-            size = total;
-        }
+        if (known > 0 && total == known && total < size) break;
     }
     if (total > maxBytes) RaiseTooLarge(path, source, maxBytes);
     data.resize(total);

@@ -139,7 +139,11 @@ TEST(JsonString, EveryTextReadsBackUnchanged) {
         u"\U00020BB7\U0001F600 after",
         std::u16string(1, u'\0') + u"nul",
     };
-    for (const std::u16string &t : texts) {
+    std::vector<std::u16string> all(std::begin(texts), std::end(texts));
+    // Escapes take six bytes a unit: the plain text after any number of them still fits.
+    for (size_t k = 1; k < 100; k += 3)
+        all.push_back(std::u16string(k, u'\0') + std::u16string(100 - k, u'a'));
+    for (const std::u16string &t : all) {
         const std::string json = qm::qmdump::JsonString(t);
         for (unsigned char b : json)
             EXPECT_GE(b, 0x20) << json;

@@ -1,88 +1,109 @@
 #include "tools/qmdump/json_text.h"
 
-#include <cstdio>
+#include <cstddef>
 
 namespace qm::qmdump {
 namespace {
 
-void AppendUtf8(std::string &out, char32_t c) {
+// Writes at most 4 bytes.
+char *PutUtf8(char *o, char32_t c) {
     if (c < 0x80) {
-        out += static_cast<char>(c);
+        *o++ = static_cast<char>(c);
     } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
+        *o++ = static_cast<char>(0xC0 | (c >> 6));
+        *o++ = static_cast<char>(0x80 | (c & 0x3F));
     } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
+        *o++ = static_cast<char>(0xE0 | (c >> 12));
+        *o++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *o++ = static_cast<char>(0x80 | (c & 0x3F));
     } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
+        *o++ = static_cast<char>(0xF0 | (c >> 18));
+        *o++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        *o++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *o++ = static_cast<char>(0x80 | (c & 0x3F));
     }
+    return o;
 }
 
-void AppendEscape(std::string &out, char16_t unit) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(unit));
-    out += buf;
+// Writes 6 bytes.
+char *PutEscape(char *o, char16_t unit) {
+    constexpr char kHex[] = "0123456789abcdef";
+    *o++ = '\\';
+    *o++ = 'u';
+    for (int shift = 12; shift >= 0; shift -= 4)
+        *o++ = kHex[(unit >> shift) & 0xF];
+    return o;
 }
 
 } // namespace
 
 void AppendJsonString(std::string &out, com::TextView text) {
-    auto plain = [](char16_t c) { return c >= 0x20 && c < 0x80 && c != u'"' && c != u'\\'; };
-    out += '"';
-    for (size_t i = 0; i < text.size(); ++i) {
-        // Most module text is plain ASCII that needs no escape: a run of it in one step.
-        if (plain(text[i])) {
-            size_t j = i + 1;
-            while (j < text.size() && plain(text[j]))
-                ++j;
-            const size_t at = out.size();
-            out.resize(at + (j - i));
-            char *d = out.data() + at;
-            for (size_t k = i; k < j; ++k)
-                *d++ = static_cast<char>(text[k]);
-            i = j - 1;
+    // Room for three bytes a unit and the closing quote is kept ahead of the
+    // writing: no unit takes more but an escape, which makes room for itself.
+    const size_t at = out.size();
+    out.resize(at + 3 * text.size() + 2);
+    char *o = out.data() + at;
+    char *end = out.data() + out.size();
+    const char16_t *p = text.data();
+    const char16_t *const stop = p + text.size();
+    auto escape = [&](char16_t unit) {
+        const size_t need = 6 + 3 * static_cast<size_t>(stop - p) + 1;
+        if (static_cast<size_t>(end - o) < need) {
+            const size_t used = static_cast<size_t>(o - out.data());
+            out.resize(used + need + 64);
+            o = out.data() + used;
+            end = out.data() + out.size();
+        }
+        o = PutEscape(o, unit);
+    };
+    *o++ = '"';
+    while (p < stop) {
+        const char16_t c = *p++;
+        // Most module text is plain ASCII that needs no escape.
+        if (c >= 0x20 && c < 0x80 && c != u'"' && c != u'\\') {
+            *o++ = static_cast<char>(c);
             continue;
         }
-        char16_t c = text[i];
         switch (c) {
         case u'"':
-            out += "\\\"";
+            *o++ = '\\';
+            *o++ = '"';
             continue;
         case u'\\':
-            out += "\\\\";
+            *o++ = '\\';
+            *o++ = '\\';
             continue;
         case u'\n':
-            out += "\\n";
+            *o++ = '\\';
+            *o++ = 'n';
             continue;
         case u'\r':
-            out += "\\r";
+            *o++ = '\\';
+            *o++ = 'r';
             continue;
         case u'\t':
-            out += "\\t";
+            *o++ = '\\';
+            *o++ = 't';
             continue;
         default:
             break;
         }
         if (c < 0x20) {
-            AppendEscape(out, c);
-        } else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-                   text[i + 1] <= 0xDFFF) {
-            char32_t cp =
-                0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            AppendUtf8(out, cp);
-            ++i;
+            escape(c);
+        } else if (c >= 0xD800 && c <= 0xDBFF && p < stop && *p >= 0xDC00 && *p <= 0xDFFF) {
+            const char32_t cp =
+                0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (*p - 0xDC00);
+            o = PutUtf8(o, cp); // four bytes for two units
+            ++p;
         } else if (c >= 0xD800 && c <= 0xDFFF) {
-            AppendEscape(out, c);
+            // A lone surrogate (possible in VB text) is written as its escape rather than dropped.
+            escape(c);
         } else {
-            AppendUtf8(out, c);
+            o = PutUtf8(o, c);
         }
     }
-    out += '"';
+    *o++ = '"';
+    out.resize(static_cast<size_t>(o - out.data()));
 }
 
 std::string JsonString(com::TextView text) {
