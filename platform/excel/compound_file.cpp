@@ -90,7 +90,9 @@ std::optional<std::string> Storage::ReadStream(std::string_view name) const {
     for (size_t done = 0; done < bytes.size();) {
         const size_t n = std::min(kPiece, bytes.size() - done);
         if (!gsf_input_read(child, n, reinterpret_cast<guint8 *>(bytes.data() + done)))
-            Corrupt("ストリーム \"" + std::string(name) + "\" が途中で切れています");
+            Corrupt(
+                (inflated_ ? "パーツ \"" : "ストリーム \"") + std::string(name) +
+                (inflated_ ? "\" が壊れているか、途中で切れています" : "\" が途中で切れています"));
         done += n;
     }
     return bytes;

@@ -161,9 +161,14 @@ Workbook ReadPackage(std::string_view fileBytes) {
     // The part is a compound file of its own, with the VBA storage at its root.
     if (!part->starts_with(L::kCompoundFileSignature))
         Corrupt("VBA プロジェクトのパーツが OLE2 複合ドキュメントではありません");
-    const Storage project = OpenCompoundFile(*part);
+    std::optional<Storage> project;
+    try {
+        project.emplace(OpenCompoundFile(*part));
+    } catch (const ReadError &e) {
+        Fail(e.fault(), "VBA プロジェクトのパーツの" + e.detail());
+    }
     book.hasVbaProject = true;
-    ReadVbaProject(project, book);
+    ReadVbaProject(*project, book);
     return book;
 }
 
