@@ -15,6 +15,7 @@
 #include "viewer/qm_application.h"
 #include "viewer/qt_message_box.h"
 #include "viewer/startup.h"
+#include "viewer/ui_translation.h"
 
 #include "viewer/main_window/main_window_factory.h"
 
@@ -35,9 +36,13 @@ int main(int argc, char **argv) {
     qm::viewer::QtMessageService messages;
     qm::com::SetMessageService(&messages);
 
-    // Qt's own dialogs (open, save, font) speak Japanese like the rest of the program.
+    // The English interface where the desktop's locale asks for it; otherwise Qt's own
+    // dialogs (open, save, font) speak Japanese like the rest of the program.
+    const bool english = qm::viewer::InstallUiLanguage(
+        app, QString::fromStdString(qm::sys::NativePath(qm::sys::ProgramFolder())));
     QTranslator qtText;
-    if (qtText.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
+    if (!english &&
+        qtText.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
                     QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(&qtText);
 

@@ -7,6 +7,7 @@
 #include "viewer/code_page_setting.h"
 #include "viewer/com_line.h"
 #include "viewer/file_helpers.h"
+#include "viewer/ui_language.h"
 
 namespace qm::viewer {
 namespace {
@@ -96,7 +97,12 @@ com::Text RunStartup(IMainWindow &window, AppState &app, com::TextView commandLi
     // Sources that are neither marked nor UTF-8 are read in the chosen code page.
     ApplyStartupCodePage();
 
+    // The English interface has its own help file, where it is installed.
     strHelpFile = sys::DataFile(programFolder, u"Quillmap.hlp");
+    if (EnglishInterfaceFromEnvironment()) {
+        const com::Text english = sys::DataFile(programFolder, u"Quillmap.en.hlp");
+        if (sys::FileExists(english)) strHelpFile = english;
+    }
 
     window.Load();
 

@@ -66,6 +66,14 @@ private slots:
         QVERIFY(html.contains(QStringLiteral("<p>see <a href=\"topic:2\">2</a> and "
                                              "<a href=\"topic:4\">four</a><br>next</p>")));
         QVERIFY(html.contains(QStringLiteral("<ul>\n<li>item</li>\n</ul>")));
+        // With the file at hand a bare link names its topic; a missing topic keeps the number.
+        HelpFile file;
+        file.topics = {HelpTopic{2, QStringLiteral("Opening <a> file"), {}, {}}, topic};
+        const QString named = TopicHtml(topic, &file);
+        QVERIFY(named.contains(QStringLiteral("<a href=\"topic:2\">Opening &lt;a&gt; file</a> and "
+                                              "<a href=\"topic:4\">four</a>")));
+        topic.lines = {QStringLiteral("[[9]]")};
+        QVERIFY(TopicHtml(topic, &file).contains(QStringLiteral("<a href=\"topic:9\">9</a>")));
         QVERIFY(html.contains(QStringLiteral("<pre>pre &lt;x&gt;</pre>")));
     }
 
@@ -93,6 +101,29 @@ private slots:
                                          "@topic 2 Keys\n@keywords Alt\nキー操作\n"
                                          "@topic 3 Print\n@keywords keys\n印刷は lp で。\n"));
         QCOMPARE(Titles(FindTopics(file, query)), titles);
+    }
+
+    void englishHelpHasTheSameTopicsInEnglish() {
+        HelpFile japanese, english;
+        QString error;
+        QVERIFY2(LoadHelpFile(kShippedHelp, japanese, error), qPrintable(error));
+        QVERIFY2(LoadHelpFile(QStringLiteral(QM_SOURCE_DIR "/viewer/services/Quillmap.en.hlp"),
+                              english, error),
+                 qPrintable(error));
+        QVERIFY2(english.problems.isEmpty(), qPrintable(english.problems.join('\n')));
+        QCOMPARE(english.topics.size(), japanese.topics.size());
+        static const QRegularExpression link(QStringLiteral(R"(\[\[(\d+))"));
+        static const QRegularExpression japaneseText(
+            QStringLiteral("[\\x{3000}-\\x{9fff}\\x{ff00}-\\x{ffef}]"));
+        for (const HelpTopic &topic : english.topics) {
+            QVERIFY2(japanese.Find(topic.number), qPrintable(topic.title));
+            QVERIFY2(!topic.title.contains(japaneseText), qPrintable(topic.title));
+            for (const QString &line : topic.lines) {
+                QVERIFY2(!line.contains(japaneseText), qPrintable(line));
+                for (auto it = link.globalMatch(line); it.hasNext();)
+                    QVERIFY2(english.Find(it.next().captured(1).toInt()), qPrintable(line));
+            }
+        }
     }
 
     void shippedFileIsWhole() {

@@ -88,10 +88,11 @@ OutputEncoding ExportEncodingOfFilter(int filterIndex) {
 }
 
 Text UnwritableCharactersQuestion(int codePage) {
-    return u"このテキストには、文字コード " + com::FromUtf8(std::to_string(codePage)) +
-           u" で書けない文字があります (書くと \"?\" になります)。\n\nUTF-8 で保存しますか?\n"
-           u"[いいえ] で文字コード " +
-           com::FromUtf8(std::to_string(codePage)) + u" のまま保存します。";
+    (void)codePage; // the View menu shows the page in use; the lines stay translatable
+    return u"このテキストには、選んだ文字コードで書けない文字があります (書くと \"?\" "
+           u"になります)。\n\n"
+           u"UTF-8 で保存しますか?\n"
+           u"[いいえ] を選ぶと、選んだ文字コードのまま保存します。";
 }
 
 std::string OutputFileBytes(TextView text, OutputEncoding encoding) {

@@ -16,7 +16,7 @@ QString Folded(const QString &s) {
     return s.normalized(QString::NormalizationForm_KC).toCaseFolded();
 }
 
-QString LinkedHtml(const QString &line) {
+QString LinkedHtml(const QString &line, const HelpFile *file) {
     static const QRegularExpression link(QStringLiteral(R"(\[\[(\d+)(?:\|([^\]]*))?\]\])"));
     QString html;
     qsizetype at = 0;
@@ -24,7 +24,10 @@ QString LinkedHtml(const QString &line) {
         const auto m = it.next();
         html += line.mid(at, m.capturedStart() - at).toHtmlEscaped();
         const QString number = m.captured(1);
-        const QString caption = m.captured(2).isEmpty() ? number : m.captured(2);
+        // A bare [[N]] shows the linked topic's title (the number when there is none).
+        const HelpTopic *linked = file ? file->Find(number.toInt()) : nullptr;
+        const QString caption =
+            !m.captured(2).isEmpty() ? m.captured(2) : (linked ? linked->title : number);
         html += QStringLiteral("<a href=\"topic:%1\">%2</a>").arg(number, caption.toHtmlEscaped());
         at = m.capturedEnd();
     }
@@ -132,7 +135,7 @@ std::vector<const HelpTopic *> FindTopics(const HelpFile &file, const QString &q
     return topics;
 }
 
-QString TopicHtml(const HelpTopic &topic) {
+QString TopicHtml(const HelpTopic &topic, const HelpFile *file) {
     QString html = QStringLiteral("<h2>%1</h2>\n").arg(topic.title.toHtmlEscaped());
     enum class Block { None, Paragraph, List, Pre } block = Block::None;
     auto close = [&] {
@@ -160,7 +163,7 @@ QString TopicHtml(const HelpTopic &topic) {
                 html += QStringLiteral("<ul>\n");
                 block = Block::List;
             }
-            html += QStringLiteral("<li>%1</li>\n").arg(LinkedHtml(line.mid(2)));
+            html += QStringLiteral("<li>%1</li>\n").arg(LinkedHtml(line.mid(2), file));
         } else if (line.startsWith(QStringLiteral("  "))) {
             if (block != Block::Pre) {
                 close();
@@ -178,7 +181,7 @@ QString TopicHtml(const HelpTopic &topic) {
             } else {
                 html += QStringLiteral("<br>");
             }
-            html += LinkedHtml(line);
+            html += LinkedHtml(line, file);
         }
     }
     close();

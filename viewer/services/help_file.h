@@ -37,7 +37,8 @@ bool LoadHelpFile(const QString &path, HelpFile &file, QString &error);
 // Topics whose title holds the words come first, then those whose keywords do.
 std::vector<const HelpTopic *> FindTopics(const HelpFile &file, const QString &query);
 
-// The topic as HTML for the help window; links are "topic:N".
-QString TopicHtml(const HelpTopic &topic);
+// The topic as HTML for the help window; links are "topic:N". A link "[[N]]" without
+// text shows topic N's title from `file` (its number when no file is given).
+QString TopicHtml(const HelpTopic &topic, const HelpFile *file = nullptr);
 
 } // namespace qm::viewer

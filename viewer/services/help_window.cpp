@@ -150,7 +150,7 @@ void HelpWindow::ShowTopic(int number) {
                                     QStringLiteral("ヘルプ ファイル \"%1\" を開けません。%2")
                                         .arg(QDir::toNativeSeparators(path_), loadError_)));
     } else if (const HelpTopic *topic = file_.Find(number)) {
-        browser_->setHtml(TopicHtml(*topic));
+        browser_->setHtml(TopicHtml(*topic, &file_));
     } else {
         browser_->setHtml(
             ErrorPage(QStringLiteral("トピックが見つかりません"),

@@ -1,0 +1,723 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US" sourcelanguage="ja_JP">
+<context>
+    <name>Quillmap</name>
+    <message>
+        <source>ﾌｧｲﾙ(&amp;F)</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <source>編集(&amp;E)</source>
+        <translation>&amp;Edit</translation>
+    </message>
+    <message>
+        <source>表示(&amp;V)</source>
+        <translation>&amp;View</translation>
+    </message>
+    <message>
+        <source>ﾍﾙﾌﾟ(&amp;H)</source>
+        <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>ﾌｧｲﾙ名</source>
+        <translation>File Names</translation>
+    </message>
+    <message>
+        <source>ﾌｧｲﾙﾎﾟｯﾌﾟｱｯﾌﾟ</source>
+        <translation>File Pop-up</translation>
+    </message>
+    <message>
+        <source>関数ﾎﾟｯﾌﾟｱｯﾌﾟ</source>
+        <translation>Procedure Pop-up</translation>
+    </message>
+    <message>
+        <source>関数内容ﾎﾟｯﾌﾟｱｯﾌﾟ</source>
+        <translation>Procedure Text Pop-up</translation>
+    </message>
+    <message>
+        <source>開く(&amp;O)...</source>
+        <translation>&amp;Open...</translation>
+    </message>
+    <message>
+        <source>ｴｸｽﾎﾟｰﾄ(&amp;E)...</source>
+        <translation>&amp;Export...</translation>
+    </message>
+    <message>
+        <source>印刷(&amp;P)...</source>
+        <translation>&amp;Print...</translation>
+    </message>
+    <message>
+        <source>終了(&amp;X)</source>
+        <translation>E&amp;xit</translation>
+    </message>
+    <message>
+        <source>ｸﾘｯﾌﾟﾎﾞｰﾄﾞへｺﾋﾟｰ(&amp;C)</source>
+        <translation>&amp;Copy to Clipboard</translation>
+    </message>
+    <message>
+        <source>検索(&amp;F)...</source>
+        <translation>&amp;Find...</translation>
+    </message>
+    <message>
+        <source>次を検索(&amp;N)</source>
+        <translation>Find &amp;Next</translation>
+    </message>
+    <message>
+        <source>前を検索(&amp;V)</source>
+        <translation>Find Pre&amp;vious</translation>
+    </message>
+    <message>
+        <source>プロジェクト内を検索(&amp;S)...</source>
+        <translation>&amp;Search in Project...</translation>
+    </message>
+    <message>
+        <source>プロシージャへ移動(&amp;G)...</source>
+        <translation>&amp;Go to Procedure...</translation>
+    </message>
+    <message>
+        <source>プロシージャの絞り込み(&amp;L)</source>
+        <translation>Fi&amp;lter Procedures</translation>
+    </message>
+    <message>
+        <source>常に手前に表示(&amp;M)</source>
+        <translation>Always on &amp;Top</translation>
+    </message>
+    <message>
+        <source>ﾀｽｸﾊﾞｰに格納(&amp;T)</source>
+        <translation>Put in &amp;Task Bar</translation>
+    </message>
+    <message>
+        <source>ﾌｧｲﾙ名のみ表示</source>
+        <translation>File Name Only</translation>
+    </message>
+    <message>
+        <source>ﾌﾙﾊﾟｽ名を表示</source>
+        <translation>Full Path</translation>
+    </message>
+    <message>
+        <source>ﾌｫﾝﾄ(&amp;F)...</source>
+        <translation>&amp;Font...</translation>
+    </message>
+    <message>
+        <source>行番号(&amp;L)</source>
+        <translation>&amp;Line Numbers</translation>
+    </message>
+    <message>
+        <source>構文の色分け(&amp;C)</source>
+        <translation>Syntax &amp;Colouring</translation>
+    </message>
+    <message>
+        <source>等幅フォント(&amp;W)</source>
+        <translation>Fixed-&amp;Width Font</translation>
+    </message>
+    <message>
+        <source>目次(&amp;C)</source>
+        <translation>&amp;Contents</translation>
+    </message>
+    <message>
+        <source>ﾄﾋﾟｯｸの検索(&amp;F)</source>
+        <translation>&amp;Find a Topic</translation>
+    </message>
+    <message>
+        <source>ﾊﾞｰｼﾞｮﾝ情報(&amp;A)...</source>
+        <translation>&amp;About Quill Map...</translation>
+    </message>
+    <message>
+        <source>ｸﾘｱ(&amp;C)</source>
+        <translation>&amp;Clear</translation>
+    </message>
+    <message>
+        <source>ﾌｧｲﾙに出力(&amp;E)...</source>
+        <translation>&amp;Export to File...</translation>
+    </message>
+    <message>
+        <source>ｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰ(&amp;B)</source>
+        <translation>Copy to Clip&amp;board</translation>
+    </message>
+    <message>
+        <source>文字コード(&amp;C)</source>
+        <translation>&amp;Encoding</translation>
+    </message>
+    <message>
+        <source>日本語 (シフト JIS) - 932</source>
+        <translation>Japanese (Shift JIS) - 932</translation>
+    </message>
+    <message>
+        <source>西ヨーロッパ言語 (Windows-1252) - 1252</source>
+        <translation>Western European (Windows-1252) - 1252</translation>
+    </message>
+    <message>
+        <source>中央ヨーロッパ言語 (Windows-1250) - 1250</source>
+        <translation>Central European (Windows-1250) - 1250</translation>
+    </message>
+    <message>
+        <source>キリル言語 (Windows-1251) - 1251</source>
+        <translation>Cyrillic (Windows-1251) - 1251</translation>
+    </message>
+    <message>
+        <source>簡体字中国語 (GBK) - 936</source>
+        <translation>Chinese Simplified (GBK) - 936</translation>
+    </message>
+    <message>
+        <source>韓国語 - 949</source>
+        <translation>Korean - 949</translation>
+    </message>
+    <message>
+        <source>繁体字中国語 (Big5) - 950</source>
+        <translation>Chinese Traditional (Big5) - 950</translation>
+    </message>
+    <message>
+        <source>ファイルを開く</source>
+        <translation>Open File</translation>
+    </message>
+    <message>
+        <source>エクスポート</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>印刷</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>フォント名</source>
+        <translation>Font Name</translation>
+    </message>
+    <message>
+        <source>フォントサイズ</source>
+        <translation>Font Size</translation>
+    </message>
+    <message>
+        <source>太字</source>
+        <translation>Bold</translation>
+    </message>
+    <message>
+        <source>斜体</source>
+        <translation>Italic</translation>
+    </message>
+    <message>
+        <source>下線</source>
+        <translation>Underline</translation>
+    </message>
+    <message>
+        <source>取り消し線</source>
+        <translation>Strikethrough</translation>
+    </message>
+    <message>
+        <source>ﾎﾟｯﾌﾟｱｯﾌﾟ</source>
+        <translation>Pop-up</translation>
+    </message>
+    <message>
+        <source>再表示(&amp;R)</source>
+        <translation>&amp;Restore</translation>
+    </message>
+    <message>
+        <source>通知領域 (システム トレイ) がないため、タスクバーに格納できません。</source>
+        <translation>There is no notification area (system tray), so the window cannot be put in the task bar.</translation>
+    </message>
+    <message>
+        <source>ウィンドウはそのまま表示します。</source>
+        <translation>The window stays shown.</translation>
+    </message>
+    <message>
+        <source>Quill Map ヘルプ</source>
+        <translation>Quill Map Help</translation>
+    </message>
+    <message>
+        <source>検索(&amp;S)</source>
+        <translation>&amp;Search</translation>
+    </message>
+    <message>
+        <source>戻る(&amp;B)</source>
+        <translation>&amp;Back</translation>
+    </message>
+    <message>
+        <source>探す語句を入力してください(&amp;W)</source>
+        <translation>Type the &amp;words to look for</translation>
+    </message>
+    <message>
+        <source>トピックを選んで [表示] を押してください(&amp;T)</source>
+        <translation>Choose a &amp;topic and press [Display]</translation>
+    </message>
+    <message>
+        <source>表示(&amp;D)</source>
+        <translation>&amp;Display</translation>
+    </message>
+    <message>
+        <source>ヘルプを表示できません</source>
+        <translation>The help cannot be shown</translation>
+    </message>
+    <message>
+        <source>トピックが見つかりません</source>
+        <translation>Topic not found</translation>
+    </message>
+    <message>
+        <source>ファイルを読み取れません。</source>
+        <translation>The file cannot be read.</translation>
+    </message>
+    <message>
+        <source>ファイルがありません。</source>
+        <translation>The file does not exist.</translation>
+    </message>
+    <message>
+        <source>Visual Basic / Excel プロシージャ ビューア</source>
+        <translation>Visual Basic / Excel procedure viewer</translation>
+    </message>
+    <message>
+        <source>ﾊﾞｰｼﾞｮﾝ情報</source>
+        <translation>About Quill Map</translation>
+    </message>
+    <message>
+        <source>関数をファイルにエクスポート</source>
+        <translation>Export to a File</translation>
+    </message>
+    <message>
+        <source>テキストファイル (*.txt)</source>
+        <translation>Text files (*.txt)</translation>
+    </message>
+    <message>
+        <source>テキストファイル UTF-8 (*.txt)</source>
+        <translation>Text files, UTF-8 (*.txt)</translation>
+    </message>
+    <message>
+        <source>すべてのファイル (*.*)</source>
+        <translation>All files (*.*)</translation>
+    </message>
+    <message>
+        <source>すべてのファイル (*)</source>
+        <translation>All files (*)</translation>
+    </message>
+    <message>
+        <source>フォント</source>
+        <translation>Font</translation>
+    </message>
+    <message>
+        <source>文字飾り</source>
+        <translation>Effects</translation>
+    </message>
+    <message>
+        <source>取り消し線(&amp;K)</source>
+        <translation>Stri&amp;keout</translation>
+    </message>
+    <message>
+        <source>下線(&amp;U)</source>
+        <translation>&amp;Underline</translation>
+    </message>
+    <message>
+        <source>色(&amp;C)</source>
+        <translation>&amp;Colour</translation>
+    </message>
+    <message>
+        <source>サンプル</source>
+        <translation>Sample</translation>
+    </message>
+    <message>
+        <source>フォント名(&amp;F)</source>
+        <translation>&amp;Font</translation>
+    </message>
+    <message>
+        <source>スタイル(&amp;Y)</source>
+        <translation>St&amp;yle</translation>
+    </message>
+    <message>
+        <source>サイズ(&amp;S)</source>
+        <translation>&amp;Size</translation>
+    </message>
+    <message>
+        <source>標準</source>
+        <translation>Regular</translation>
+    </message>
+    <message>
+        <source>太字 斜体</source>
+        <translation>Bold Italic</translation>
+    </message>
+    <message>
+        <source>カスタム</source>
+        <translation>Custom</translation>
+    </message>
+    <message>
+        <source>黒</source>
+        <translation>Black</translation>
+    </message>
+    <message>
+        <source>栗色</source>
+        <translation>Maroon</translation>
+    </message>
+    <message>
+        <source>緑</source>
+        <translation>Green</translation>
+    </message>
+    <message>
+        <source>オリーブ</source>
+        <translation>Olive</translation>
+    </message>
+    <message>
+        <source>紺</source>
+        <translation>Navy</translation>
+    </message>
+    <message>
+        <source>紫</source>
+        <translation>Purple</translation>
+    </message>
+    <message>
+        <source>青緑</source>
+        <translation>Teal</translation>
+    </message>
+    <message>
+        <source>灰色</source>
+        <translation>Grey</translation>
+    </message>
+    <message>
+        <source>銀色</source>
+        <translation>Silver</translation>
+    </message>
+    <message>
+        <source>赤</source>
+        <translation>Red</translation>
+    </message>
+    <message>
+        <source>ライム</source>
+        <translation>Lime</translation>
+    </message>
+    <message>
+        <source>黄</source>
+        <translation>Yellow</translation>
+    </message>
+    <message>
+        <source>青</source>
+        <translation>Blue</translation>
+    </message>
+    <message>
+        <source>赤紫</source>
+        <translation>Fuchsia</translation>
+    </message>
+    <message>
+        <source>水色</source>
+        <translation>Aqua</translation>
+    </message>
+    <message>
+        <source>白</source>
+        <translation>White</translation>
+    </message>
+    <message>
+        <source>Visual Basic 4.0 ﾌﾟﾛｼﾞｪｸﾄ</source>
+        <translation>Visual Basic 4.0 project</translation>
+    </message>
+    <message>
+        <source>Visual Basic 2.0 ﾌﾟﾛｼﾞｪｸﾄ</source>
+        <translation>Visual Basic 2.0 project</translation>
+    </message>
+    <message>
+        <source>Visual Basic ﾌﾟﾛｼﾞｪｸﾄ ｸﾞﾙｰﾌﾟ</source>
+        <translation>Visual Basic project group</translation>
+    </message>
+    <message>
+        <source>Microsoft Excel ﾌﾞｯｸ</source>
+        <translation>Microsoft Excel workbook</translation>
+    </message>
+    <message>
+        <source>Microsoft Excel ﾏｸﾛ有効ﾌﾞｯｸ</source>
+        <translation>Microsoft Excel macro-enabled workbook</translation>
+    </message>
+    <message>
+        <source>プロシージャへ移動</source>
+        <translation>Go to Procedure</translation>
+    </message>
+    <message>
+        <source>プロシージャ名</source>
+        <translation>Procedure name</translation>
+    </message>
+    <message>
+        <source>プロシージャを読み込んでいます...</source>
+        <translation>Reading the procedures...</translation>
+    </message>
+    <message>
+        <source>プロシージャがありません。</source>
+        <translation>There are no procedures.</translation>
+    </message>
+    <message>
+        <source>正規表現</source>
+        <translation>Regular expression</translation>
+    </message>
+    <message>
+        <source>大/小文字を区別</source>
+        <translation>Match case</translation>
+    </message>
+    <message>
+        <source>単語単位</source>
+        <translation>Whole words</translation>
+    </message>
+    <message>
+        <source>検索</source>
+        <translation>Find</translation>
+    </message>
+    <message>
+        <source>中止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>プロジェクト内を検索</source>
+        <translation>Search in Project</translation>
+    </message>
+    <message>
+        <source>検索する文字列</source>
+        <translation>Text to find</translation>
+    </message>
+    <message>
+        <source>コードとコメント</source>
+        <translation>Code and comments</translation>
+    </message>
+    <message>
+        <source>コードのみ</source>
+        <translation>Code only</translation>
+    </message>
+    <message>
+        <source>コメントのみ</source>
+        <translation>Comments only</translation>
+    </message>
+    <message>
+        <source>中止しました。</source>
+        <translation>Stopped.</translation>
+    </message>
+    <message>
+        <source>検索しています...</source>
+        <translation>Searching...</translation>
+    </message>
+    <message>
+        <source>名前で絞り込み (Esc で解除)</source>
+        <translation>Filter by name (Esc clears)</translation>
+    </message>
+    <message>
+        <source>前を検索 (Shift+F3)</source>
+        <translation>Find previous (Shift+F3)</translation>
+    </message>
+    <message>
+        <source>次を検索 (F3)</source>
+        <translation>Find next (F3)</translation>
+    </message>
+    <message>
+        <source>閉じる (Esc)</source>
+        <translation>Close (Esc)</translation>
+    </message>
+    <message>
+        <source>終了します。よろしいですか?</source>
+        <translation>Quill Map will close. Are you sure?</translation>
+    </message>
+    <message>
+        <source>プロジェクトファイルが指定されていません。</source>
+        <translation>No project file was given.</translation>
+    </message>
+    <message>
+        <source>逆転させたい文字列が指定されていません。</source>
+        <translation>No string to reverse was given.</translation>
+    </message>
+    <message>
+        <source>プライベート関数でエラーが発生しました。</source>
+        <translation>An error occurred in a private routine.</translation>
+    </message>
+    <message>
+        <source>ファイルに書き込めませんでした。</source>
+        <translation>The file could not be written.</translation>
+    </message>
+    <message>
+        <source>印刷用のテンポラリファイルが作成できませんでした。</source>
+        <translation>The temporary file for printing could not be created.</translation>
+    </message>
+    <message>
+        <source>印刷プログラム lp を起動できませんでした。CUPS の lp コマンドが必要です。</source>
+        <translation>The printing program lp could not be started. CUPS's lp command is needed.</translation>
+    </message>
+    <message>
+        <source>ファイルが見つからないため、最近使ったファイルの一覧から削除しました。</source>
+        <translation>The file was not found and has been taken off the list of recent files.</translation>
+    </message>
+    <message>
+        <source>UTF-8 で保存しますか?</source>
+        <translation>Save it as UTF-8?</translation>
+    </message>
+    <message>
+        <source>このテキストには、選んだ文字コードで書けない文字があります (書くと "?" になります)。</source>
+        <translation>This text holds characters the chosen encoding cannot write (they would become "?").</translation>
+    </message>
+    <message>
+        <source>[いいえ] を選ぶと、選んだ文字コードのまま保存します。</source>
+        <translation>[No] saves it in the chosen encoding all the same.</translation>
+    </message>
+    <message>
+        <source>すべてのモジュールをエクスポート...</source>
+        <translation>Export &amp;All Modules...</translation>
+    </message>
+    <message>
+        <source>すべてのモジュールをエクスポート</source>
+        <translation>Export All Modules</translation>
+    </message>
+    <message>
+        <source>すべての VBA モジュール</source>
+        <translation>All VBA modules</translation>
+    </message>
+    <message>
+        <source>モジュールをエクスポートしています...</source>
+        <translation>Exporting the modules...</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>書き出せなかったモジュール:</source>
+        <translation>Modules that could not be written:</translation>
+    </message>
+    <message>
+        <source>(途中で中止しました)</source>
+        <translation>(stopped before the end)</translation>
+    </message>
+    <message>
+        <source>色(&amp;C):</source>
+        <translation>&amp;Colour:</translation>
+    </message>
+    <message>
+        <source>フォント名(&amp;F):</source>
+        <translation>&amp;Font:</translation>
+    </message>
+    <message>
+        <source>スタイル(&amp;Y):</source>
+        <translation>St&amp;yle:</translation>
+    </message>
+    <message>
+        <source>サイズ(&amp;S):</source>
+        <translation>&amp;Size:</translation>
+    </message>
+    <message>
+        <source>探す語句を入力してください(&amp;W):</source>
+        <translation>Type the &amp;words to look for:</translation>
+    </message>
+    <message>
+        <source>トピックを選んで [表示] を押してください(&amp;T):</source>
+        <translation>Choose a &amp;topic and press [Display]:</translation>
+    </message>
+    <message>
+        <source>モジュールを読めませんでした。</source>
+        <translation>The module could not be read.</translation>
+    </message>
+    <message>
+        <source>Return に対応する GoSub がありません。</source>
+        <translation>Return without GoSub.</translation>
+    </message>
+    <message>
+        <source>プロシージャの呼び出し、または引数が不正です。</source>
+        <translation>Invalid procedure call or argument.</translation>
+    </message>
+    <message>
+        <source>オーバーフローしました。</source>
+        <translation>Overflow.</translation>
+    </message>
+    <message>
+        <source>メモリが不足しています。</source>
+        <translation>Out of memory.</translation>
+    </message>
+    <message>
+        <source>インデックスが有効範囲にありません。</source>
+        <translation>Subscript out of range.</translation>
+    </message>
+    <message>
+        <source>0 で除算しました。</source>
+        <translation>Division by zero.</translation>
+    </message>
+    <message>
+        <source>型が一致しません。</source>
+        <translation>Type mismatch.</translation>
+    </message>
+    <message>
+        <source>ファイル名または番号が不正です。</source>
+        <translation>Bad file name or number.</translation>
+    </message>
+    <message>
+        <source>ファイルが見つかりません。</source>
+        <translation>File not found.</translation>
+    </message>
+    <message>
+        <source>ファイル モードが不正です。</source>
+        <translation>Bad file mode.</translation>
+    </message>
+    <message>
+        <source>ファイルは既に開かれています。</source>
+        <translation>File already open.</translation>
+    </message>
+    <message>
+        <source>デバイス I/O エラーです。</source>
+        <translation>Device I/O error.</translation>
+    </message>
+    <message>
+        <source>既に同名のファイルが存在しています。</source>
+        <translation>File already exists.</translation>
+    </message>
+    <message>
+        <source>ディスクの空き容量が不足しています。</source>
+        <translation>Disk full.</translation>
+    </message>
+    <message>
+        <source>ファイルにこれ以上データがありません。</source>
+        <translation>Input past end of file.</translation>
+    </message>
+    <message>
+        <source>デバイスが準備されていません。</source>
+        <translation>Device unavailable.</translation>
+    </message>
+    <message>
+        <source>書き込みできません。</source>
+        <translation>Permission denied.</translation>
+    </message>
+    <message>
+        <source>ディスクが準備されていません。</source>
+        <translation>Disk not ready.</translation>
+    </message>
+    <message>
+        <source>パス名が無効です。</source>
+        <translation>Path/File access error.</translation>
+    </message>
+    <message>
+        <source>パスが見つかりません。</source>
+        <translation>Path not found.</translation>
+    </message>
+    <message>
+        <source>オブジェクト変数または With ブロック変数が設定されていません。</source>
+        <translation>Object variable or With block variable not set.</translation>
+    </message>
+    <message>
+        <source>Null の使い方が不正です。</source>
+        <translation>Invalid use of Null.</translation>
+    </message>
+    <message>
+        <source>プロパティの値が不正です。</source>
+        <translation>Invalid property value.</translation>
+    </message>
+    <message>
+        <source>オブジェクトが必要です。</source>
+        <translation>Object required.</translation>
+    </message>
+    <message>
+        <source>ActiveX コンポーネントはオブジェクトを作成できません。</source>
+        <translation>ActiveX component can't create object.</translation>
+    </message>
+    <message>
+        <source>オブジェクトは、このプロパティまたはメソッドをサポートしていません。</source>
+        <translation>Object doesn't support this property or method.</translation>
+    </message>
+    <message>
+        <source>オートメーション エラーです。</source>
+        <translation>Automation error.</translation>
+    </message>
+    <message>
+        <source>引数は省略できません。</source>
+        <translation>Argument not optional.</translation>
+    </message>
+    <message>
+        <source>アプリケーション定義またはオブジェクト定義のエラーです。</source>
+        <translation>Application-defined or object-defined error.</translation>
+    </message>
+    <message>
+        <source>キャンセルが選択されました。</source>
+        <translation>Cancel was selected.</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,102 @@
+#include "viewer/ui_translation.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTranslator>
+
+#include "viewer/ui_language.h"
+
+namespace qm::viewer {
+namespace {
+
+constexpr char kContext[] = "Quillmap";
+
+QString TranslateLine(const QString &line) {
+    qsizetype end = line.size();
+    while (end > 0 && line.at(end - 1) == QLatin1Char(' '))
+        --end;
+    if (end == 0) return line;
+    const QString core = line.left(end);
+    const QString english = QCoreApplication::translate(kContext, core.toUtf8().constData());
+    return english + line.mid(end);
+}
+
+void TranslateAction(QAction *a) {
+    if (!a->text().isEmpty()) a->setText(TranslateLines(a->text()));
+    if (!a->toolTip().isEmpty()) a->setToolTip(TranslateLines(a->toolTip()));
+    if (QMenu *sub = a->menu()) TranslateWidgets(sub);
+}
+
+// Translates each window as it is shown, and each menu as it opens: also those made
+// later (dialogs, the tray menu, the help window, message boxes).
+class ShowTranslator : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto *w = static_cast<QWidget *>(watched);
+            if (w->isWindow()) TranslateWidgets(w);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+QString TranslateLines(const QString &text) {
+    if (text.isEmpty()) return text;
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString &line : lines)
+        line = TranslateLine(line);
+    return lines.join(QLatin1Char('\n'));
+}
+
+void TranslateWidgets(QWidget *root) {
+    if (!root) return;
+    QList<QWidget *> widgets = root->findChildren<QWidget *>();
+    widgets.prepend(root);
+    for (QWidget *w : widgets) {
+        if (!w->windowTitle().isEmpty()) w->setWindowTitle(TranslateLines(w->windowTitle()));
+        if (!w->toolTip().isEmpty()) w->setToolTip(TranslateLines(w->toolTip()));
+        if (auto *menu = qobject_cast<QMenu *>(w)) menu->setTitle(TranslateLines(menu->title()));
+        if (auto *label = qobject_cast<QLabel *>(w)) label->setText(TranslateLines(label->text()));
+        if (auto *button = qobject_cast<QAbstractButton *>(w))
+            button->setText(TranslateLines(button->text()));
+        if (auto *group = qobject_cast<QGroupBox *>(w))
+            group->setTitle(TranslateLines(group->title()));
+        if (auto *edit = qobject_cast<QLineEdit *>(w))
+            edit->setPlaceholderText(TranslateLines(edit->placeholderText()));
+        if (auto *combo = qobject_cast<QComboBox *>(w); combo && !combo->isEditable())
+            for (int i = 0; i < combo->count(); ++i)
+                combo->setItemText(i, TranslateLines(combo->itemText(i)));
+        for (QAction *a : w->actions())
+            TranslateAction(a);
+    }
+}
+
+bool InstallUiLanguage(QApplication &app, const QString &programFolder) {
+    if (!EnglishInterfaceFromEnvironment()) return false;
+    auto *translator = new QTranslator(&app);
+    const QStringList folders = {
+        QDir(programFolder).filePath(QStringLiteral("translations")),
+        QDir(programFolder).filePath(QStringLiteral("../share/quillmap/translations"))};
+    for (const QString &folder : folders) {
+        if (translator->load(QStringLiteral("quillmap_en"), folder)) {
+            app.installTranslator(translator);
+            app.installEventFilter(new ShowTranslator(&app));
+            return true;
+        }
+    }
+    delete translator;
+    return true; // English asked for, the table missing: the Japanese texts stay
+}
+
+} // namespace qm::viewer
