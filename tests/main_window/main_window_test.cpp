@@ -130,6 +130,7 @@ private slots:
     void openDialogSettingsCancelAndFolder();
     void exportWritesAnsiTextWithOneMoreLineEnd();
     void exportAsksBeforeWritingWhatTheCodePageLacks();
+    void exportSuggestsANameAndAsksBeforeReplacing();
     void openedProjectsNameTheTitleAndJoinTheRecentFiles();
     void droppedFilesAndTheCodePageMenuOpenProjects();
     void exportAllModulesAsksBeforeReplacing();
@@ -171,6 +172,7 @@ private:
     QTemporaryDir home_;
     FrmViewFunction *w_ = nullptr;
     QString saveTo_;
+    QStringList saveQueue_;
     int saveFilter_ = -1; // the filter the stand-in save dialog answers as chosen
     std::vector<FileDialogSettings> saveSettings_;
     std::vector<FileDialogSettings> openSettings_;
@@ -193,6 +195,7 @@ void MainWindowTest::init() {
     messages_.shown.clear();
     messages_.answer = com::msg::kOk;
     saveTo_.clear();
+    saveQueue_.clear();
     saveFilter_ = -1;
     messages_.answer = com::msg::kOk;
     saveSettings_.clear();
@@ -212,6 +215,11 @@ void MainWindowTest::init() {
     d.saveFile = [this](QWidget *, const FileDialogSettings &s) -> std::optional<QString> {
         s.chosenFilter = saveFilter_;
         saveSettings_.push_back(s);
+        if (!saveQueue_.empty()) { // answers of one dialog after another; "" cancels
+            const QString next = saveQueue_.takeFirst();
+            if (next.isEmpty()) return std::nullopt;
+            return next;
+        }
         if (saveTo_.isEmpty()) return std::nullopt;
         return saveTo_;
     };
@@ -659,6 +667,7 @@ void MainWindowTest::exportWritesAnsiTextWithOneMoreLineEnd() {
     OpenSample();
     QTemporaryDir dir;
     saveTo_ = dir.filePath("out.txt");
+    messages_.answer = com::msg::kYes; // each export replaces the one before
 
     w_->RunCommand(Cmd::FileListToFile);
     QCOMPARE(ReadAll(saveTo_), std::string("a.bas\r\nb.bas\r\nc.bas\r\n\r\n"));
@@ -667,7 +676,7 @@ void MainWindowTest::exportWritesAnsiTextWithOneMoreLineEnd() {
                                      "すべてのファイル (*.*)"}));
     QCOMPARE(s.filterIndex, 0);
     QCOMPARE(s.title, QStringLiteral("関数をファイルにエクスポート"));
-    QCOMPARE(s.initialName, QStringLiteral("*.txt"));
+    QCOMPARE(s.initialName, QStringLiteral("project.txt")); // the project's name
 
     Select(w_->lstFileList(), QStringLiteral("b.bas"));
     w_->RunCommand(Cmd::ProcListToFile);
@@ -1531,12 +1540,80 @@ void MainWindowTest::exportAsksBeforeWritingWhatTheCodePageLacks() {
         if (c.written) QCOMPARE(ReadAll(saveTo_), c.bytes);
     }
     // Text the code page holds is written without a question.
+    QFile::remove(saveTo_);
     messages_.shown.clear();
     saveFilter_ = 0;
     Select(w_->lstFileList(), QStringLiteral("u.bas"));
     w_->RunCommand(Cmd::FileListToFile);
     QVERIFY(messages_.shown.empty());
     QCOMPARE(ReadAll(saveTo_), std::string("u.bas\r\n\r\n"));
+}
+
+void MainWindowTest::exportSuggestsANameAndAsksBeforeReplacing() {
+    QTemporaryDir dir;
+    const QString project =
+        WriteProject(dir, "Stock.vbp", "mod Stock.bas", "Sub Load()\r\nEnd Sub\r\n");
+    QDir::setCurrent(dir.path());
+    w_->AutoFile(FromQString(project));
+    const QString source = dir.filePath("mod Stock.bas");
+    const std::string sourceBytes = ReadAll(source);
+
+    // The dialog suggests a name from what the pane shows.
+    auto suggested = [&](Cmd command) {
+        saveSettings_.clear();
+        w_->RunCommand(command);
+        return saveSettings_.empty() ? QString() : saveSettings_.front().initialName;
+    };
+    QCOMPARE(suggested(Cmd::FileListToFile), QStringLiteral("Stock.txt"));
+    Select(w_->lstFileList(), QStringLiteral("mod Stock.bas"));
+    QCOMPARE(suggested(Cmd::ProcListToFile), QStringLiteral("mod Stock.txt"));
+    QCOMPARE(suggested(Cmd::TextToFile), QStringLiteral("mod Stock.txt"));
+    Select(w_->lstFunctionList(), QStringLiteral("Load"));
+    QCOMPARE(suggested(Cmd::TextToFile), QStringLiteral("mod Stock_Load.txt"));
+    Item("mnuViewFileName_FullPath")->trigger(); // the line is then the whole path
+    Select(w_->lstFileList(), source);
+    QCOMPARE(suggested(Cmd::ProcListToFile), QStringLiteral("mod Stock.txt"));
+    Item("mnuViewFileName_FileNameOnly")->trigger();
+    Select(w_->lstFileList(), QStringLiteral("mod Stock.bas"));
+    Select(w_->lstFunctionList(), QStringLiteral("Load"));
+
+    // An existing file, here the project's own module: asked first, as the Windows
+    // dialog did; "No" goes back to the dialog, which then offers that name.
+    const QString fresh = dir.filePath("out.txt");
+    struct Case {
+        const char *what;
+        QStringList answers;
+        int reply;
+        int asked;
+        bool sourceReplaced;
+        bool freshWritten;
+    } cases[] = {
+        {"no, then cancel", {source, ""}, com::msg::kNo, 1, false, false},
+        {"no, then another name", {source, fresh}, com::msg::kNo, 1, false, true},
+        {"a new name: no question", {fresh}, com::msg::kNo, 0, false, true},
+        {"yes", {source}, com::msg::kYes, 1, true, false},
+    };
+    for (const Case &c : cases) {
+        WriteFile(source, sourceBytes);
+        QFile::remove(fresh);
+        messages_.shown.clear();
+        messages_.answer = c.reply;
+        saveSettings_.clear();
+        saveQueue_ = c.answers;
+        w_->RunCommand(Cmd::TextToFile);
+        QVERIFY2(saveQueue_.isEmpty(), c.what);
+        QCOMPARE(int(messages_.shown.size()), c.asked);
+        if (c.asked) {
+            QCOMPARE(messages_.shown.front().text,
+                     QStringLiteral("mod Stock.bas は既に存在します。\n上書きしますか?"));
+            QCOMPARE(messages_.shown.front().caption,
+                     QStringLiteral("関数をファイルにエクスポート"));
+            QCOMPARE(messages_.shown.front().style, com::msg::kExclamation | com::msg::kYesNo);
+        }
+        if (c.answers.size() > 1) QCOMPARE(saveSettings_.back().initialName, source);
+        QCOMPARE(ReadAll(source) != sourceBytes, c.sourceReplaced);
+        QCOMPARE(QFileInfo::exists(fresh), c.freshWritten);
+    }
 }
 
 void MainWindowTest::openedProjectsNameTheTitleAndJoinTheRecentFiles() {

@@ -134,6 +134,33 @@ TEST(OutputText, CurrentPaneAndPaneCommands) {
     EXPECT_EQ(PaneOutput(Pane::ProcList, OutputUse::Export, emptyProcs), u"a.bas\r\n");
 }
 
+TEST(OutputText, SuggestedExportNames) {
+    struct Case {
+        Pane pane;
+        const char16_t *project, *fileLine, *procLine, *name;
+    } cases[] = {
+        {Pane::FileList, u"/p/Stock.vbp", u"a.bas", u"Add", u"Stock.txt"},
+        {Pane::FileList, u"", u"a.bas", u"", u"*.txt"}, // no project
+        {Pane::ProcList, u"/p/Stock.vbp", u"modStock.bas", u"", u"modStock.txt"},
+        {Pane::ProcList, u"", u"C:\\VB\\frmMain.frm", u"", u"frmMain.txt"},
+        {Pane::ProcList, u"", u"Module1", u"", u"Module1.txt"}, // a module sheet
+        {Pane::ProcList, u"", u"", u"", u"*.txt"},              // no file selected
+        {Pane::Text, u"", u"modStock.bas", u"LoadStock", u"modStock_LoadStock.txt"},
+        {Pane::Text, u"", u"modStock.bas", u"(General)", u"modStock_(General).txt"},
+        {Pane::Text, u"", u"", u"Add", u"Add.txt"},
+        {Pane::Text, u"", u" .. ", u"", u"*.txt"},
+        {Pane::Text, u"", u"a%b.bas", u"x/y", u"a%25b_x%2Fy.txt"}, // stays in its folder
+        {Pane::None, u"/p/Stock.vbp", u"a.bas", u"Add", u"*.txt"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ExportFileName(c.pane, c.project, c.fileLine, c.procLine), c.name)
+            << com::ToUtf8(c.name);
+    // A long procedure name still makes a name a file system takes.
+    const Text longName = ExportFileName(Pane::Text, u"", u"m.bas", Text(300, u'\u3042'));
+    EXPECT_LE(com::ToUtf8(longName).size(), 255u);
+    EXPECT_TRUE(longName.ends_with(u".txt"));
+}
+
 TEST(OutputText, WriteTextFileReplacesAndReportsFailure) {
     TempDir dir;
     const Text path = dir.text() + u"/out.txt";

@@ -212,7 +212,8 @@ private:
     struct PaneSnapshot;
     PaneSnapshot TakeSnapshot() const;
     void RunCurrentPaneCommand(OutputUse use);
-    void SaveTextToFile(const com::Text &text);
+    void SaveTextToFile(Pane pane, const com::Text &text);
+    com::Text SuggestedExportName(Pane pane) const;
     void PrintText(const com::Text &text);
     void CopyToClipboard(const com::Text &text);
 

@@ -6,8 +6,10 @@
 #include <QTextCursor>
 #include <vector>
 
+#include "platform/com/client.h"
 #include "platform/com/message.h"
 #include "platform/system/codepage.h"
+#include "platform/system/files.h"
 #include "viewer/main_window/frm_view_function.h"
 #include "viewer/main_window/output_text.h"
 #include "viewer/main_window/window_guards.h"
@@ -45,7 +47,7 @@ void FrmViewFunction::RunCurrentPaneCommand(OutputUse use) {
     const std::optional<com::Text> text = CurrentPaneOutput(ctlActive_, use, snap.View(strText_));
     if (!text) return; // no current pane, or it is empty
     if (use == OutputUse::Export)
-        SaveTextToFile(*text);
+        SaveTextToFile(ctlActive_, *text);
     else if (use == OutputUse::Print)
         PrintText(*text);
     else
@@ -66,25 +68,52 @@ void FrmViewFunction::CopyCurrent(const CommandRow &) {
 
 // The pop-up menus' output: the whole of their own pane.
 void FrmViewFunction::PaneToFile(const CommandRow &row) {
-    SaveTextToFile(PaneOutput(row.pane, OutputUse::Export, TakeSnapshot().View(strText_)));
+    SaveTextToFile(row.pane,
+                   PaneOutput(row.pane, OutputUse::Export, TakeSnapshot().View(strText_)));
 }
 
 void FrmViewFunction::PaneToClipboard(const CommandRow &row) {
     CopyToClipboard(PaneOutput(row.pane, OutputUse::Copy, TakeSnapshot().View(strText_)));
 }
 
-void FrmViewFunction::SaveTextToFile(const com::Text &text) {
+com::Text FrmViewFunction::SuggestedExportName(Pane pane) const {
+    com::Text project;
+    if (objProject_) {
+        try {
+            project = com::Get(objProject_, "FileName").ToText();
+        } catch (const com::Error &) {
+            // No name to suggest from: the plain pattern.
+        }
+    }
+    auto selected = [](const QmListBox *list) {
+        const int row = list->ListIndex();
+        return row < 0 ? com::Text() : FromQString(list->Text(row));
+    };
+    return ExportFileName(pane, project, selected(lstFileList_), selected(lstFunctionList_));
+}
+
+void FrmViewFunction::SaveTextToFile(Pane pane, const com::Text &text) {
     FileDialogSettings s;
     s.filters = ToQString(kExportFilterQt).split(QStringLiteral(";;"));
     s.filterIndex = 0;
     s.title = ToQString(kExportTitle);
-    s.initialName = ToQString(kExportInitialName);
+    s.initialName = ToQString(SuggestedExportName(pane));
     std::optional<QString> chosen;
-    {
-        NormalPointer normal; // the dialog is the user's to work in
-        chosen = dialogs_.saveFile ? dialogs_.saveFile(this, s) : std::nullopt;
+    for (;;) {
+        {
+            NormalPointer normal; // the dialog is the user's to work in
+            chosen = dialogs_.saveFile ? dialogs_.saveFile(this, s) : std::nullopt;
+        }
+        if (!chosen) return; // cancelled: nothing written, nothing said
+        // An existing file (a project's own source among them) is replaced only
+        // when the user says so; "No" goes back to the dialog.
+        if (!sys::FileExists(FromQString(*chosen))) break;
+        NormalPointer normal;
+        if (messages_.Show(ReplaceFileQuestion(FromQString(*chosen)), kExportTitle,
+                           com::msg::kExclamation | com::msg::kYesNo) == com::msg::kYes)
+            break;
+        s.initialName = *chosen;
     }
-    if (!chosen) return; // cancelled: nothing written, nothing said
     OutputEncoding encoding = ExportEncodingOfFilter(s.chosenFilter);
     if (encoding == OutputEncoding::Ansi && !sys::Encodable(text, sys::AnsiCodePage())) {
         // Told before anything is written: UTF-8 keeps every character.

@@ -83,6 +83,49 @@ std::optional<Text> CurrentPaneOutput(Pane current, OutputUse use, const PaneCon
     return PaneOutput(current, use, panes);
 }
 
+namespace {
+
+// A file name's title without its folder (either separator) and ending.
+com::TextView Stem(com::TextView name) {
+    const size_t slash = name.find_last_of(u"/\\");
+    if (slash != com::TextView::npos) name.remove_prefix(slash + 1);
+    const size_t dot = name.rfind(u'.');
+    if (dot != com::TextView::npos && dot > 0) name = name.substr(0, dot);
+    return name;
+}
+
+} // namespace
+
+com::Text ExportFileName(Pane pane, com::TextView projectFile, com::TextView fileLine,
+                         com::TextView procLine) {
+    com::Text stem;
+    switch (pane) {
+    case Pane::FileList:
+        stem = Stem(projectFile);
+        break;
+    case Pane::ProcList:
+        stem = Stem(fileLine);
+        break;
+    case Pane::Text:
+        stem = Stem(fileLine);
+        if (!procLine.empty()) stem += (stem.empty() ? u"" : u"_") + com::Text(procLine);
+        break;
+    case Pane::None:
+        break;
+    }
+    const com::TextView blanks = u" .";
+    const size_t first = stem.find_first_not_of(blanks);
+    if (first == com::Text::npos) return kExportInitialName;
+    stem = stem.substr(first, stem.find_last_not_of(blanks) - first + 1);
+    return sys::SafeFileStem(stem) + u".txt";
+}
+
+com::Text ReplaceFileQuestion(com::TextView path) {
+    const size_t slash = path.rfind(u'/');
+    const com::TextView name = slash == com::TextView::npos ? path : path.substr(slash + 1);
+    return com::Text(name) + u" は既に存在します。\n上書きしますか?";
+}
+
 OutputEncoding ExportEncodingOfFilter(int filterIndex) {
     return filterIndex == 1 ? OutputEncoding::Utf8 : OutputEncoding::Ansi;
 }

@@ -51,6 +51,16 @@ inline constexpr char16_t kExportFilterQt[] = u"テキストファイル (*.txt)
 inline constexpr char16_t kExportTitle[] = u"関数をファイルにエクスポート";
 inline constexpr char16_t kExportInitialName[] = u"*.txt";
 
+// The name the save dialog suggests for what `pane` puts out, made from the
+// project file's name for the file list, the selected file line's for the
+// procedure list, and that and the procedure line's for the text pane (endings
+// dropped, made a safe file stem, ".txt" added); kExportInitialName when there
+// is nothing to make it from.
+com::Text ExportFileName(Pane pane, com::TextView projectFile, com::TextView fileLine,
+                         com::TextView procLine);
+// Asked before an existing file is replaced, as the Windows save dialog asked.
+com::Text ReplaceFileQuestion(com::TextView path);
+
 // The encoding of an exported file: the ANSI code page (as always), or UTF-8.
 enum class OutputEncoding : uint8_t { Ansi, Utf8 };
 // The QFileDialog filter chosen (its index in kExportFilterQt) says the encoding.

@@ -35,7 +35,8 @@ std::optional<QString> RunFileDialog(QWidget *parent, const FileDialogSettings &
     if (save) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
-        // No question before an existing file is replaced.
+        // The window itself asks before an existing file is replaced (in the
+        // program's language, and also when a test stands in for this dialog).
         dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     } else {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
