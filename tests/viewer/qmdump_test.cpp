@@ -391,6 +391,34 @@ TEST_F(QmdumpTest, CtagsFileReadsBackWithReadtags) {
     EXPECT_FALSE(unwritable.err.isEmpty());
 }
 
+// With --export the tags point into the exported files, at their own lines:
+// the export's header lines (and a form's dropped design block) move them.
+TEST_F(QmdumpTest, CtagsOfAnExportPointIntoTheExportedFiles) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString out = dir.filePath("export");
+    Outcome r = Qmdump({"--export", out, "--ctags", QM_SOURCE_DIR "/examples/sample/Stock.vbp"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QFile tags(out + "/tags");
+    ASSERT_TRUE(tags.open(QIODevice::ReadOnly));
+    int checked = 0;
+    for (const QByteArray &raw : tags.readAll().split('\n')) {
+        if (raw.isEmpty() || raw.startsWith("!_")) continue;
+        const QStringList f = QString::fromUtf8(raw).split('\t');
+        ASSERT_GE(f.size(), 5) << raw.toStdString();
+        QString pattern = f[2].mid(2, f[2].size() - 2 - 4); // between /^ and $/;"
+        pattern.replace("\\/", "/").replace("\\\\", "\\");
+        const int line = f[4].mid(5).toInt();
+        QFile file(out + "/" + f[1]);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << f[1].toStdString();
+        QStringList lines = QString::fromUtf8(file.readAll()).split('\n');
+        ASSERT_GE(lines.size(), line) << raw.toStdString();
+        EXPECT_EQ(lines[line - 1].remove('\r'), pattern) << raw.toStdString();
+        ++checked;
+    }
+    EXPECT_GT(checked, 10);
+}
+
 TEST_F(QmdumpTest, TextShowsFileListLinesAndIndentedNames) {
     Outcome r = Qmdump({"proj/App.vbp"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();

@@ -33,8 +33,22 @@ const char *Access(com::TextView head) {
     return "public";
 }
 
-// The head line of a record: the first line after its leading comment and
-// directive lines; its index among the record's lines.
+// The search pattern: "\" and "/" are escaped, the rest stands for itself.
+std::string Pattern(com::TextView head) {
+    std::string s = "/^";
+    for (char c : com::ToUtf8(head)) {
+        if (c == '\\' || c == '/') s += '\\';
+        s += c;
+    }
+    return s + "$/;\"";
+}
+
+bool IsTagName(const std::string &name) {
+    return !name.empty() && name.find_first_of("\t\r\n") == std::string::npos;
+}
+
+} // namespace
+
 com::TextView HeadLine(com::TextView text, int32_t &index) {
     index = 0;
     size_t b = 0;
@@ -54,21 +68,25 @@ com::TextView HeadLine(com::TextView text, int32_t &index) {
     return {};
 }
 
-// The search pattern: "\" and "/" are escaped, the rest stands for itself.
-std::string Pattern(com::TextView head) {
-    std::string s = "/^";
-    for (char c : com::ToUtf8(head)) {
-        if (c == '\\' || c == '/') s += '\\';
-        s += c;
+void PlaceInCopy(TagModule &m, const std::vector<com::Text> &lines) {
+    for (TagProcedure &p : m.procedures) {
+        int32_t index = 0;
+        const com::TextView head = HeadLine(p.text, index);
+        if (head.empty()) continue;
+        // The copy's order is the module's: look from the line before on.
+        const size_t guess = p.line > 0 ? static_cast<size_t>(p.line - 1 + index) : 0;
+        auto at = [&](size_t k) { return k < lines.size() && lines[k] == head; };
+        size_t found = lines.size();
+        const size_t reach = std::max(guess + 1, lines.size());
+        for (size_t k = 0; k < reach && found == lines.size(); ++k) {
+            if (at(guess + k))
+                found = guess + k;
+            else if (k <= guess && at(guess - k))
+                found = guess - k;
+        }
+        if (found < lines.size()) p.line = static_cast<int32_t>(found + 1) - index;
     }
-    return s + "$/;\"";
 }
-
-bool IsTagName(const std::string &name) {
-    return !name.empty() && name.find_first_of("\t\r\n") == std::string::npos;
-}
-
-} // namespace
 
 std::string CtagsFile(const std::vector<TagModule> &modules) {
     std::vector<std::string> lines;

@@ -22,6 +22,15 @@ struct TagModule {
     std::vector<TagProcedure> procedures;
 };
 
+// The head line of a record's text: the first line after its leading comment
+// and directive lines, and its index among the record's lines.
+com::TextView HeadLine(com::TextView text, int32_t &index);
+
+// Places the records of `m` in `lines` (another copy of the module, such as an
+// export with header lines of its own): each record's line moves by what its
+// head line moved. A head found nowhere keeps its line.
+void PlaceInCopy(TagModule &m, const std::vector<com::Text> &lines);
+
 // The whole tags file: the "!_TAG_" header lines, then one line per procedure,
 // sorted by byte value: name, file, /^head line$/;" address, kind letter
 // (s Sub, f Function, p Property), line:, access:, module:.

@@ -16,6 +16,7 @@
 #include "platform/system/codepage.h"
 #include "platform/system/files.h"
 #include "platform/system/folders.h"
+#include "platform/system/lines.h"
 #include "tools/qmdump/ctags.h"
 #include "tools/qmdump/json_text.h"
 #include "tools/qmdump/terminal_text.h"
@@ -37,7 +38,8 @@ constexpr int kExitOk = 0, kExitProjectError = 1, kExitUsage = 2, kExitNoFile = 
 
 constexpr const char *kUsage =
     "usage: qmdump [--all-components] [--json | --ctags [-o TAGS]] [--codepage N] FILE\n"
-    "       qmdump [--all-components] --export DIR [--encoding ansi|utf-8] [--force] FILE\n"
+    "       qmdump [--all-components] --export DIR [--encoding ansi|utf-8] [--force]\n"
+    "              [--ctags [-o TAGS]] FILE\n"
     "  FILE is a VB project (.vbp, .mak), a project group (.vbg) or a workbook (.xls,\n"
     "  .xla, .xlt, .xlsm, .xlam, .xltm, .xlsb). Prints each code and, indented, its\n"
     "  procedures (a group: each project under a line \"[project file]\");\n"
@@ -51,7 +53,7 @@ constexpr const char *kUsage =
     "  --export DIR writes every module into DIR as the VBA editor exports it\n"
     "  (Name.bas, Name.cls, Name.frm), in UTF-8 or, with --encoding ansi, the ANSI\n"
     "  code page, and prints each file written; a file already there is kept\n"
-    "  unless --force.\n"
+    "  unless --force; with --ctags the tags point into those files (TAGS, or DIR/tags).\n"
     "  Exit status: 0 done, 1 the project could not be read, 2 no such file or bad usage.\n";
 
 // Messages of the project wrapper go to standard error.
@@ -325,6 +327,24 @@ qm::qmdump::TagModule ReadTags(const CodeAt &codeAt, int32_t position, int32_t p
     return m;
 }
 
+// The tags of a module point into its export instead, at the export's own lines.
+void PointAtExport(qm::qmdump::TagModule &m, const Text &path,
+                   const std::filesystem::path &tagsFolder, bool ansi) {
+    const std::filesystem::path file = qm::sys::NativePath(path);
+    const std::filesystem::path rel = file.lexically_relative(tagsFolder);
+    m.file = qm::com::ToUtf8(qm::sys::FromNativePath((rel.empty() ? file : rel).string()));
+    try {
+        std::string bytes = qm::sys::ReadFileBytes(path, u"qmdump");
+        if (!ansi && bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
+        std::vector<Text> lines;
+        for (std::string_view l : qm::sys::SplitLines(bytes))
+            lines.push_back(ansi ? qm::sys::DecodeAnsi(l) : qm::com::FromUtf8(l));
+        qm::qmdump::PlaceInCopy(m, lines);
+    } catch (const Error &) {
+        // Unreadable just after it was written: the lines stay the module's.
+    }
+}
+
 bool WriteTags(const std::string &bytes, const std::filesystem::path &tagsFile) {
     try {
         qm::sys::WriteFileBytes(qm::sys::FromNativePath(tagsFile.string()), bytes, u"qmdump");
@@ -348,7 +368,8 @@ struct Request {
 // Writes every module into the folder, naming each file written on standard
 // output and each one not written, with why, on standard error.
 int ExportAll(const Ref<qm::com::Object> &project, const std::filesystem::path &folder,
-              const qm::viewer::ExportOptions &options, Output &out) {
+              const qm::viewer::ExportOptions &options, Output &out,
+              std::vector<qm::viewer::ExportedModule> *written = nullptr) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     const Text dir = qm::sys::FromNativePath(folder.string());
@@ -357,7 +378,10 @@ int ExportAll(const Ref<qm::com::Object> &project, const std::filesystem::path &
         return kExitProjectError;
     }
     int status = kExitOk;
-    for (const qm::viewer::ExportedModule &m : qm::viewer::ExportModules(project, dir, options)) {
+    const std::vector<qm::viewer::ExportedModule> modules =
+        qm::viewer::ExportModules(project, dir, options);
+    if (written) *written = modules;
+    for (const qm::viewer::ExportedModule &m : modules) {
         if (!m.error) {
             out.Put(TerminalText(m.path) + "\n");
             continue;
@@ -375,14 +399,16 @@ int Dump(const Text &argument, const Request &request) {
     const bool json = form == Form::Json;
     // Made before the move to the project's folder: a relative -o is the caller's.
     std::error_code ec;
-    const std::filesystem::path tagsFile =
-        outFile ? std::filesystem::absolute(outFile, ec).lexically_normal()
-                : std::filesystem::path();
-    const std::filesystem::path tagsFolder =
-        outFile ? tagsFile.parent_path() : std::filesystem::current_path(ec);
     const std::filesystem::path exportFolder =
         request.exportDir ? std::filesystem::absolute(request.exportDir, ec).lexically_normal()
                           : std::filesystem::path();
+    // Tags of exported modules go beside them unless -o says otherwise.
+    const std::filesystem::path tagsFile =
+        outFile             ? std::filesystem::absolute(outFile, ec).lexically_normal()
+        : request.exportDir ? exportFolder / "tags"
+                            : std::filesystem::path();
+    const std::filesystem::path tagsFolder =
+        tagsFile.empty() ? std::filesystem::current_path(ec) : tagsFile.parent_path();
     EnsureWorkFolder();
     const Text full = qm::viewer::strGetFullPathName(argument);
     // Module entries are relative to the current folder, which the viewer's open
@@ -416,20 +442,28 @@ int Dump(const Text &argument, const Request &request) {
     }
 
     Output out;
+    std::vector<qm::viewer::ExportedModule> exported;
     if (request.exportDir) {
-        const int status = ExportAll(project, exportFolder, request.exportOptions, out);
+        const int status = ExportAll(project, exportFolder, request.exportOptions, out,
+                                     form == Form::Ctags ? &exported : nullptr);
         out.Flush();
-        qm::com::SetMessageService(nullptr);
-        return status;
+        if (form != Form::Ctags || status != kExitOk) {
+            qm::com::SetMessageService(nullptr);
+            return status;
+        }
     }
     const CodeAt codeAt = [&](int32_t i) { return project->Codes(Variant(i)); };
     if (form == Form::Ctags) {
         std::vector<qm::qmdump::TagModule> tags;
-        for (int32_t i = 1; i <= count; ++i)
+        for (int32_t i = 1; i <= count; ++i) {
             tags.push_back(ReadTags(codeAt, i, prjType, tagsFolder, out));
+            for (const qm::viewer::ExportedModule &e : exported)
+                if (e.position == i && !e.error)
+                    PointAtExport(tags.back(), e.path, tagsFolder, request.exportOptions.ansi);
+        }
         const std::string file = qm::qmdump::CtagsFile(tags);
         qm::com::SetMessageService(nullptr);
-        if (outFile) return WriteTags(file, tagsFile) ? kExitOk : kExitProjectError;
+        if (!tagsFile.empty()) return WriteTags(file, tagsFile) ? kExitOk : kExitProjectError;
         out.Put(file);
         return kExitOk;
     }
@@ -501,7 +535,7 @@ int main(int argc, char **argv) {
         }
     }
     const bool exporting = request.exportDir != nullptr;
-    if (!file || (json && ctags) || (request.outFile && !ctags) || (exporting && (json || ctags)) ||
+    if (!file || (json && ctags) || (request.outFile && !ctags) || (exporting && json) ||
         (!exporting && (encoding || request.exportOptions.force))) {
         std::fputs(kUsage, stderr);
         return kExitUsage;
