@@ -93,17 +93,18 @@ int32_t ModuleAnalyzer::GetPathAndTitle(TextView fileName, Text &path, Text &tit
 
 void ModuleAnalyzer::Analyze() {
     if (fault_) throw *fault_;
-    if (!sys::FileExists(fileName_))
+    const sys::PathKind found = sys::KindOfPath(fileName_);
+    if (found == sys::PathKind::None || found == sys::PathKind::Folder)
         com::Raise(kErrNoFile, ErrorSource(kind_.tag, "Analyze"), Text(kind_.missingFile));
     if (analysed_) return;
-    ReadModule();
+    ReadModule(found == sys::PathKind::File);
     analysed_ = true;
 }
 
-void ModuleAnalyzer::ReadModule() {
+void ModuleAnalyzer::ReadModule(bool knownFile) {
     // The file is read whole and closed before the cut; a read error adds nothing.
-    std::string bytes =
-        sys::ReadFileBytes(fileName_, ErrorSource(kind_.tag, "ReadModule"), kMaxModuleFileBytes);
+    std::string bytes = sys::ReadFileBytes(fileName_, ErrorSource(kind_.tag, "ReadModule"),
+                                           kMaxModuleFileBytes, knownFile);
     if (kind_.refusesBinary && bytes.find('\0') != std::string::npos)
         com::Raise(kErrFileFormat, ErrorSource(kind_.tag, "Analyze"), Text(kBinaryFileText));
     CutModuleFile(

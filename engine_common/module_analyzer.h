@@ -71,7 +71,8 @@ protected:
                   com::Variant &result) override;
 
 private:
-    void ReadModule();
+    // `knownFile`: the existence test has just found a regular file.
+    void ReadModule(bool knownFile);
 
     const AnalyzerKind &kind_;
     Component component_ = kind_.component;

@@ -126,7 +126,7 @@ Text CVBProject::strGetFullPathName(TextView fileName) const {
     // GetFullPathNameA fails on the empty text and the trimmed text is answered;
     // the join with the current folder must not turn it into that folder.
     if (trimmed.empty()) return Text();
-    return sys::FullPathName(trimmed);
+    return sys::FullPathName(trimmed, readingFolder_);
 }
 
 template <class T> void CVBProject::Add(engine::SlotList<T> &list, TextView fileName) {
@@ -184,6 +184,13 @@ void CVBProject::ReadProject() {
     // Read whole and closed at once, so a line that stops the read keeps no file open.
     const std::vector<Text> lines =
         sys::ReadTextLines(file_.Name(), ErrorSource(kTag, "ReadProject"));
+    // Nothing changes the current folder while the lines are read: it is read once.
+    const Text folder = sys::CurrentFolder();
+    readingFolder_ = &folder;
+    struct Done {
+        const Text *&f;
+        ~Done() { f = nullptr; }
+    } done{readingFolder_};
     for (const Text &line : lines) {
         const TextView l = line;
         const size_t eq = l.find(u'=');

@@ -68,6 +68,7 @@ private:
     engine::SlotList<CVBDesigner> designers_;
     engine::SlotList<engine::ModuleAnalyzer> codes_;
     bool analysed_ = false;
+    const Text *readingFolder_ = nullptr; // the current folder while the project file is read
 };
 
 } // namespace qm::vb

@@ -386,9 +386,17 @@ Text FromNativePath(std::string_view native) {
 }
 
 bool FileExists(TextView path) {
-    if (path.empty()) return false;
+    const PathKind k = KindOfPath(path);
+    return k == PathKind::File || k == PathKind::Other;
+}
+
+PathKind KindOfPath(TextView path) {
+    if (path.empty()) return PathKind::None;
     struct stat st;
-    return ::stat(NativePath(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+    if (::stat(NativePath(path).c_str(), &st) != 0) return PathKind::None;
+    return S_ISDIR(st.st_mode)   ? PathKind::Folder
+           : S_ISREG(st.st_mode) ? PathKind::File
+                                 : PathKind::Other;
 }
 
 bool FolderExists(TextView path) {
@@ -398,6 +406,10 @@ bool FolderExists(TextView path) {
 }
 
 Text FullPathName(TextView path) {
+    return FullPathName(path, nullptr);
+}
+
+Text FullPathName(TextView path, const Text *currentFolder) {
     if (path.empty()) return {};
     Text p(path);
     for (char16_t &c : p)
@@ -409,8 +421,7 @@ Text FullPathName(TextView path) {
         prefix = p.substr(0, 2);
         p.erase(0, 2);
     } else if (p[0] != u'/') {
-        Text cwd = CurrentFolder();
-        p = cwd + u"/" + p;
+        p = (currentFolder ? *currentFolder : CurrentFolder()) + u"/" + p;
     }
 
     std::vector<TextView> kept;
@@ -436,13 +447,18 @@ Text FullPathName(TextView path) {
 }
 
 std::string ReadFileBytes(TextView path, TextView source, size_t maxBytes) {
+    return ReadFileBytes(path, source, maxBytes, false);
+}
+
+std::string ReadFileBytes(TextView path, TextView source, size_t maxBytes, bool knownFile) {
     // Only regular files: a FIFO would block (in open already, without a
     // writer) and a device such as /dev/zero never ends. Devices are refused
-    // before they are opened (opening some has effects of its own); the
-    // non-blocking open and the check of the opened handle cover a swap in between.
+    // before they are opened (opening some has effects of its own), unless the
+    // caller has just found a regular file; the non-blocking open and the
+    // check of the opened handle cover a swap in between.
     const std::string native = NativePath(path);
     struct stat st;
-    if (::stat(native.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    if (!knownFile && ::stat(native.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
         RaiseVbFileError(com::err::kPathFileAccess, path, source);
     Fd fd(::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (fd.get() < 0) RaiseReadError(errno, path, source);

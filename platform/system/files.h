@@ -21,18 +21,26 @@ Text FromNativePath(std::string_view native);
 bool FileExists(TextView path);
 // True when the attributes of `path` can be read and it is a folder. Never raises.
 bool FolderExists(TextView path);
+// What one reading of the attributes finds. Never raises.
+enum class PathKind { None, Folder, File, Other };
+PathKind KindOfPath(TextView path);
 
 // GetFullPathNameA mapped here: every "\" becomes "/", a relative path is joined
 // to the current folder, "." and ".." steps are resolved; a component that does
 // not exist as spelled resolves, without regard to case, to the one entry of its
 // folder that matches. A drive prefix such as "C:" stays as it is.
 Text FullPathName(TextView path);
+// The same with the current folder read once by the caller, for many paths in a row.
+Text FullPathName(TextView path, const Text *currentFolder);
 
 // Whole file contents. Failures raise com::Error with the VB file error
 // numbers (53 not found, 70 permission denied, 75 path/file access, 57 I/O),
 // the file named in the description and `source` as the source. A file of more
 // than `maxBytes` raises 7 naming the file and the bound, without being read whole.
 std::string ReadFileBytes(TextView path, TextView source = {}, size_t maxBytes = SIZE_MAX);
+// The same for a path KindOfPath has just found a regular file: its attributes
+// are not read again before the open.
+std::string ReadFileBytes(TextView path, TextView source, size_t maxBytes, bool knownFile);
 // Writes (replacing) a whole file; the same errors. A write that fails (a full
 // disk) removes the file it was writing.
 void WriteFileBytes(TextView path, std::string_view bytes, TextView source = {});
