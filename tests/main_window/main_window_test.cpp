@@ -281,7 +281,7 @@ void MainWindowTest::menuBarHasTheDesignedMenus() {
         {"mnuView",
          {"常に手前に表示(&M)", "ﾀｽｸﾊﾞｰに格納(&T)", "ﾌｧｲﾙ名", "文字コード(&C)",
           "すべての VBA モジュール", "-", "ﾌｫﾝﾄ(&F)...", "-", "行番号(&L)", "構文の色分け(&C)",
-          "等幅フォント(&W)"}},
+          "等幅フォント(&W)", "プロシージャの種類の印(&K)"}},
         {"mnuViewFileName", {"ﾌｧｲﾙ名のみ表示", "ﾌﾙﾊﾟｽ名を表示"}},
         {"mnuHelp", {"目次(&C)", "ﾄﾋﾟｯｸの検索(&F)", "-", "ﾊﾞｰｼﾞｮﾝ情報(&A)..."}},
         {"mnuFilePopup",
@@ -428,6 +428,16 @@ void MainWindowTest::groupsKindMarksAndUnreadFiles() {
             kinds << at.data(Qt::ToolTipRole).toString();
     }
     QCOMPARE(kinds, QStringList({"Property Get", "Property Let"}));
+    // Turned off, the list is as it always looked: names alone.
+    QAction *marks = Item("mnuKindMarks");
+    QVERIFY(marks->isChecked());
+    marks->trigger();
+    QVERIFY(procs->count() > 0);
+    for (int row = 0; row < procs->count(); ++row) {
+        const QModelIndex at = procs->model()->index(row, 0);
+        QVERIFY(!at.data(Qt::DecorationRole).isValid() && !at.data(Qt::ToolTipRole).isValid());
+    }
+    marks->trigger();
 
     // A designer in binary form is greyed once its read failed, with the error.
     Select(files, QStringLiteral("[App.vbp] dsrLegacy.dsr"));

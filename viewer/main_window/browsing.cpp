@@ -183,7 +183,7 @@ void FrmViewFunction::RefreshProcList() {
                 com::Get(code, "Procedures", {com::Variant(i)}).ToObject();
             const int32_t row = clsProcList_.AddItemWithData(TextOf(proc, "Name"), i);
             const int32_t kind = com::Get(proc, "ProcType").ToLong();
-            if (row >= 0 && kind != 0)
+            if (bolKindMarks_ && row >= 0 && kind != 0)
                 lstFunctionList_->SetItemMark(row, ProcKindIcon(kind),
                                               ToQString(ProcKindText(kind)), false);
         }

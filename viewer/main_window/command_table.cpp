@@ -72,6 +72,8 @@ std::span<const CommandRow> FrmViewFunction::CommandTable() {
          false, true, true, &F::CodeBrowseCommand, nullptr},
         {Cmd::Monospace, "mnuMonospace", u"等幅フォント(&W)", "", MenuId::View, "", Pane::Text,
          false, true, true, &F::CodeBrowseCommand, nullptr},
+        {Cmd::KindMarks, "mnuKindMarks", u"プロシージャの種類の印(&K)", "", MenuId::View, "",
+         Pane::ProcList, false, true, true, &F::ToggleKindMarks, nullptr},
 
         {Cmd::HelpContents, "mnuHelpContents", u"目次(&C)", "", MenuId::Help, "", kCurrent,
          false, false, false, &F::HelpContents, nullptr},

@@ -36,6 +36,7 @@ enum class Cmd : uint8_t {
     LineNumbers,
     Colouring,
     Monospace,
+    KindMarks,
     HelpContents,
     FindTopic,
     Version,

@@ -182,6 +182,7 @@ private:
     void ShowNameOnly(const CommandRow &);
     void ShowFullPath(const CommandRow &);
     void ToggleAllComponents(const CommandRow &);
+    void ToggleKindMarks(const CommandRow &);
     void ExportAllModules(const CommandRow &);
     void ChooseFont(const CommandRow &);
     void HelpContents(const CommandRow &);
@@ -266,6 +267,7 @@ private:
     // Browsing state.
     com::Ref<com::Object> objProject_;
     bool bolAllComponents_ = false; // workbooks list every VBA component
+    bool bolKindMarks_ = true;      // procedure lines carry the mark of their kind
     int32_t lngFileIdx_ = -1;
     int32_t lngProcIdx_ = -1;
     int32_t lngNameMode_ = 0;

@@ -68,6 +68,7 @@ void FrmViewFunction::CreateMenus() {
     CommandAction(Cmd::NameOnly)->setChecked(true); // checked in the design
     bolAllComponents_ = LoadAllComponents();
     CommandAction(Cmd::AllComponents)->setChecked(bolAllComponents_);
+    CommandAction(Cmd::KindMarks)->setChecked(bolKindMarks_);
     CreateDesktopMenus();
 }
 
@@ -144,6 +145,12 @@ void FrmViewFunction::ToggleAllComponents(const CommandRow &) {
         const com::Text file = com::Get(objProject_, "FileName").ToText();
         RunGuarded([&] { AutoFile(file); });
     }
+}
+
+void FrmViewFunction::ToggleKindMarks(const CommandRow &) {
+    // Without the marks the procedure list looks as it always did; it is filled again.
+    bolKindMarks_ = CommandAction(Cmd::KindMarks)->isChecked();
+    RefreshProcList();
 }
 
 void FrmViewFunction::ClearFileList(const CommandRow &) {
