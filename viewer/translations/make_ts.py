@@ -23,6 +23,7 @@ ROWS = [
     ("ﾌｧｲﾙ名のみ表示", "File Name Only"), ("ﾌﾙﾊﾟｽ名を表示", "Full Path"),
     ("ﾌｫﾝﾄ(&F)...", "&Font..."), ("行番号(&L)", "&Line Numbers"),
     ("構文の色分け(&C)", "Syntax &Colouring"), ("等幅フォント(&W)", "Fixed-&Width Font"),
+    ("プロシージャの種類の印(&K)", "Procedure &Kind Marks"),
     ("目次(&C)", "&Contents"), ("ﾄﾋﾟｯｸの検索(&F)", "&Find a Topic"),
     ("ﾊﾞｰｼﾞｮﾝ情報(&A)...", "&About Quill Map..."), ("ｸﾘｱ(&C)", "&Clear"),
     ("ﾌｧｲﾙに出力(&E)...", "&Export to File..."), ("ｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰ(&B)", "Copy to Clip&board"),
@@ -140,6 +141,11 @@ ROWS = [
     ("アプリケーション定義またはオブジェクト定義のエラーです。",
      "Application-defined or object-defined error."),
     ("キャンセルが選択されました。", "Cancel was selected."),
+    # Reading VB5/VB6 projects and groups.
+    ("バイナリ形式のファイルです。テキスト形式で保存されたコードだけを読めます。",
+     "The file is in binary form. Only code saved as text can be read."),
+    ("VBGROUP で始まるプロジェクトグループファイルではありません。",
+     "This is not a project group file beginning with VBGROUP."),
 ]
 
 def main():

@@ -112,6 +112,10 @@
         <translation>Fixed-&amp;Width Font</translation>
     </message>
     <message>
+        <source>プロシージャの種類の印(&amp;K)</source>
+        <translation>Procedure &amp;Kind Marks</translation>
+    </message>
+    <message>
         <source>目次(&amp;C)</source>
         <translation>&amp;Contents</translation>
     </message>
@@ -718,6 +722,14 @@
     <message>
         <source>キャンセルが選択されました。</source>
         <translation>Cancel was selected.</translation>
+    </message>
+    <message>
+        <source>バイナリ形式のファイルです。テキスト形式で保存されたコードだけを読めます。</source>
+        <translation>The file is in binary form. Only code saved as text can be read.</translation>
+    </message>
+    <message>
+        <source>VBGROUP で始まるプロジェクトグループファイルではありません。</source>
+        <translation>This is not a project group file beginning with VBGROUP.</translation>
     </message>
 </context>
 </TS>
