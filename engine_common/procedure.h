@@ -22,10 +22,10 @@ public:
     // LineCount, FileLine.
     static std::span<const com::Member<CProcedure>> Members();
 
-    void AddProcedure(Text name, int32_t procType, bool isStatic, Text procText) {
+    // The static flag is part of the kind code as well; nothing reads it apart.
+    void AddProcedure(Text name, int32_t procType, bool /*isStatic*/, Text procText) {
         name_ = std::move(name);
         type_ = procType;
-        static_ = isStatic;
         text_ = RecordText(std::move(procText));
     }
     // The text as the cut left it in the module file, decoded when asked for.
@@ -33,7 +33,6 @@ public:
     const Text &Name() const noexcept { return name_; }
     Text ProcText() const { return text_.Decoded(); }
     int32_t ProcType() const noexcept { return type_; }
-    bool IsStatic() const noexcept { return static_; }
 
     // Where the text stands in its file: the 1-based line of its first line
     // and its number of lines; 0 and 0 for a record without text or one made
@@ -51,7 +50,6 @@ private:
     Text name_;
     RecordText text_;
     int32_t type_ = kProcGeneral;
-    bool static_ = false;
     int32_t line_ = 0;
     int32_t lines_ = 0;
 };

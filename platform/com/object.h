@@ -78,9 +78,4 @@ template <class T, class... A> Ref<T> MakeRef(A &&...a) {
     return Ref<T>(new T(std::forward<A>(a)...));
 }
 
-// Casts a holder to a derived class; empty when the object is of another class.
-template <class T, class U> Ref<T> RefCast(const Ref<U> &r) {
-    return Ref<T>(dynamic_cast<T *>(r.get()));
-}
-
 } // namespace qm::com

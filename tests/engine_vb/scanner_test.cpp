@@ -506,11 +506,21 @@ TEST(ReadingRules, IndentedEndNoLongerMergesTheModule) {
     ExpectCutsEverywhere(c);
 }
 
-TEST(Analyzer, LngGetPathAndTitleIsAMemberOnlyWhereTheRowSaysSo) {
-    for (const AnalyzerKind *kind : kinds::kAll) {
+TEST(Analyzer, LngGetPathAndTitleIsAMemberOfTheVbAnalyzersOnly) {
+    // As the classes' type libraries had it: public in the VB module, class and form
+    // (and so in the kinds cut as forms), private in the Excel module.
+    const std::pair<const AnalyzerKind *, bool> expected[] = {
+        {&kinds::kVBModule, true},       {&kinds::kVBClass, true},
+        {&kinds::kVBForm, true},         {&kinds::kVBUserControl, true},
+        {&kinds::kVBPropertyPage, true}, {&kinds::kVBUserDocument, true},
+        {&kinds::kVBDesigner, true},     {&kinds::kExcelModule, false},
+    };
+    ASSERT_EQ(std::size(expected), std::size(kinds::kAll));
+    for (const auto &[kind, isPublic] : expected) {
+        SCOPED_TRACE(kind->className);
         auto a = qm::com::MakeRef<ModuleAnalyzer>(*kind);
         Args args{Variant(Text(u"/a/b.bas")), Variant(), Variant()};
-        if (kind->pathAndTitlePublic) {
+        if (isPublic) {
             EXPECT_EQ(
                 qm::com::Invoke(a, "lngGetPathAndTitle", qm::com::CallKind::Method, args).lng(), 0);
             EXPECT_EQ(Utf8(args.positional()[1].text()), "/a");

@@ -24,9 +24,15 @@ TEST(FontTools, FontNameSearch) {
 }
 
 TEST(FontTools, SizeEntries) {
-    EXPECT_EQ(kFontSizeEntries[kStartFontSizePos], u"10");
-    EXPECT_EQ(kFontSizeEntries.front(), u"8");
-    EXPECT_EQ(kFontSizeEntries.back(), u"72");
+    // Every entry of the size box is a size the panes can take, in rising order, and
+    // the box starts at the panes' design size.
+    float previous = 0;
+    for (std::u16string_view entry : kFontSizeEntries) {
+        const float size = FontSizeOfEntry(entry);
+        EXPECT_GT(size, previous) << com::ToUtf8(entry);
+        previous = size;
+    }
+    EXPECT_FLOAT_EQ(FontSizeOfEntry(kFontSizeEntries[kStartFontSizePos]), 10.0f);
     EXPECT_FLOAT_EQ(FontSizeOfEntry(u"14"), 14.0f);
     EXPECT_FLOAT_EQ(FontSizeOfEntry(u"10.5"), 10.5f);
     EXPECT_FLOAT_EQ(FontSizeOfEntry(u"x"), 0.0f);

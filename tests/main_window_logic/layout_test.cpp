@@ -51,12 +51,10 @@ TEST(Layout, FramesBeyondSixteenBits) {
     EXPECT_EQ(l.split2, (TwipRect{-76800, 9981, 153600, 75}));
 }
 
-TEST(Layout, WindowMinimumAndFrame) {
+TEST(Layout, WindowMinimum) {
     EXPECT_EQ(ClampWindowTwips(1999), 2000);
     EXPECT_EQ(ClampWindowTwips(2000), 2000);
     EXPECT_EQ(ClampWindowTwips(9348), 9348);
-    EXPECT_EQ(FrameRect(9228, 5900, 0, 420), (TwipRect{0, 420, 9228, 5480}));
-    EXPECT_EQ(FrameRect(1500, 300, 0, 420), (TwipRect{0, 420, 1500, 0}));
 }
 
 TEST(Layout, DropOnTheTextPaneExample) {

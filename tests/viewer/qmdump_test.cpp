@@ -23,9 +23,7 @@
 #include "tools/qmdump/json_text.h"
 #include "tools/qmdump/terminal_text.h"
 
-#ifdef QM_HAVE_XLS_WRITER
 #include "tests/00_support/xls_writer.h"
-#endif
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -214,7 +212,6 @@ TEST_F(QmdumpTest, TextFormEscapesControlCharactersOfNames) {
               "(General)\ngo\\x1B[2Jne.bas\n");
     EXPECT_TRUE(r.err.contains("go\\x1B[2Jne.bas")) << r.err.toStdString();
 
-#ifdef QM_HAVE_XLS_WRITER
     for (const char *lib : {"/libZel_Excel.so", "/libQmExcelApp.so"})
         if (!QFileInfo::exists(BinFolder() + lib)) GTEST_SKIP() << lib << " not built";
     // A module sheet's name may hold line breaks: it stays one line of the listing.
@@ -226,7 +223,6 @@ TEST_F(QmdumpTest, TextFormEscapesControlCharactersOfNames) {
     const Outcome x = Qmdump({book});
     ASSERT_EQ(x.exitCode, 0) << x.err.toStdString();
     EXPECT_EQ(x.out.toStdString(), "Calc\\x0D\\x0A    Forged\n    Twice\n    (General)\n");
-#endif
 }
 
 // File names as old archives unpack them: bytes valid neither as UTF-8 nor in
@@ -625,7 +621,6 @@ TEST_F(QmdumpTest, ExportWritesEachModuleAsTheEditorDoes) {
         EXPECT_EQ(Qmdump(bad).exitCode, 2) << bad.join(' ').toStdString();
 }
 
-#ifdef QM_HAVE_XLS_WRITER
 TEST_F(QmdumpTest, WorkbookListsModuleSheetsByName) {
     for (const char *lib : {"/libZel_Excel.so", "/libQmExcelApp.so"})
         if (!QFileInfo::exists(BinFolder() + lib)) GTEST_SKIP() << lib << " not built";
@@ -836,7 +831,6 @@ TEST_F(QmdumpTest, RunsAtTheSameTimeReadTheirOwnModules) {
                   std::string("Module1\n    From") + char('A' + i % 2) + "\n    (General)\n");
     }
 }
-#endif
 
 // The real packages of the shared corpus: the standard modules in the project's
 // order, each cut into the procedures the module texts hold (counted by hand:

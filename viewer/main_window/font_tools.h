@@ -115,17 +115,16 @@ inline constexpr std::array<std::u16string_view, 6> kFontToolButtonKeys = {
 // Image keys of the image list and their compiled-in bitmaps (16 x 16; "@2x" twins for HiDPI).
 struct ToolImage {
     std::u16string_view key;
-    int resourceId;
     std::string_view path; // Qt resource path
 };
 inline constexpr std::array<ToolImage, 7> kToolImages = {{
-    {u"open", 104, ":/res/bmp104.png"},
-    {u"save", 102, ":/res/bmp102.png"},
-    {u"print", 105, ":/res/bmp105.png"},
-    {u"bold", 106, ":/res/bmp106.png"},
-    {u"italic", 107, ":/res/bmp107.png"},
-    {u"underline", 108, ":/res/bmp108.png"},
-    {u"strikethrou", 109, ":/res/bmp109.png"},
+    {u"open", ":/res/bmp104.png"},
+    {u"save", ":/res/bmp102.png"},
+    {u"print", ":/res/bmp105.png"},
+    {u"bold", ":/res/bmp106.png"},
+    {u"italic", ":/res/bmp107.png"},
+    {u"underline", ":/res/bmp108.png"},
+    {u"strikethrou", ":/res/bmp109.png"},
 }};
 // Path of an icon resource (101, 114-119), e.g. ":/res/icon114.png"; "" for an unknown number.
 std::string_view IconResourcePath(int resourceId);

@@ -42,11 +42,6 @@ PaneLayout ComputeLayout(int16_t split1Pos, int16_t split2Pos, int32_t frameW, i
     return l;
 }
 
-TwipRect FrameRect(int32_t innerW, int32_t innerH, int32_t toolbarTop, int32_t toolbarH) {
-    const int32_t top = toolbarTop + toolbarH;
-    return {0, top, NotNegative(innerW), NotNegative(int64_t{innerH} - top)};
-}
-
 std::optional<SplitChange> SplitterDrop(Splitter splitter, Pane target, double paneOffset,
                                         double drop, int32_t frameExtent) {
     if (target == Pane::None || frameExtent <= 0) return std::nullopt;

@@ -49,7 +49,6 @@ inline int32_t ClampWindowTwips(int32_t outer) {
 
 // picFrame under the toolbar: left 0, top = toolbar top + height, the inner width,
 // the inner height minus that top (0 when negative).
-TwipRect FrameRect(int32_t innerW, int32_t innerH, int32_t toolbarTop, int32_t toolbarH);
 
 // VB's rounding: nearest integer, halves to the even neighbour.
 int64_t RoundHalfEven(double value);

@@ -108,7 +108,6 @@ public:
     // For tests and diagnostics.
     int16_t MaxWidth() const { return intMaxWidth_; }
     const com::Text &MaxItem() const { return strMaxItem_; }
-    float PixelsPerUnit() const { return sngPixelsPerUnit_; }
 
 private:
     int32_t AddItemAt(com::TextView NewItem, const std::optional<com::Variant> &AddIndex);

@@ -213,15 +213,16 @@ PrintResult PrintText(TextView text, const RunFn &run) {
     // name that turns up between the test and the creation is skipped, not followed.
     std::string native;
     int fd = -1;
-    for (int32_t counter = 0; counter <= 32767 && fd < 0; ++counter) {
-        Text candidate = PrintFileName(folder, static_cast<int16_t>(counter));
-        if (bolNameInUse(candidate)) continue;
+    bool failed = false;
+    const std::optional<Text> name = FindPrintFileName(folder, [&](TextView candidate) {
+        if (bolNameInUse(candidate)) return true;
         native = sys::NativePath(candidate);
         fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0 && errno != EEXIST) return result; // NoTempFile
-        if (fd >= 0) result.tempFile = std::move(candidate);
-    }
-    if (fd < 0) return result;
+        failed = fd < 0 && errno != EEXIST; // no file can be made here: stop
+        return fd < 0 && !failed;
+    });
+    if (failed || fd < 0 || !name) return result; // NoTempFile
+    result.tempFile = *name;
     const bool written = WriteAll(fd, OutputFileBytes(text));
     const bool closed = ::close(fd) == 0;
     if (!written || !closed) {

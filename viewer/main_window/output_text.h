@@ -43,8 +43,6 @@ std::optional<com::Text> CurrentPaneOutput(Pane current, OutputUse use, const Pa
 com::Text PaneOutput(Pane pane, OutputUse use, const PaneContents &panes);
 
 // Save dialog settings.
-inline constexpr char16_t kExportFilter[] =
-    u"テキストファイル (*.txt)|*.txt|すべてのファイル (*.*)|*.*"; // common-dialog form
 inline constexpr char16_t kExportFilterQt[] = u"テキストファイル (*.txt);;テキストファイル UTF-8 "
                                               u"(*.txt);;すべてのファイル (*.*)"; // QFileDialog
                                                                                   // form
@@ -95,7 +93,8 @@ com::Text PrintFileName(com::TextView folder, int16_t counter);
 bool bolNameInUse(com::TextView path);
 
 using NameInUseFn = std::function<bool(com::TextView)>;
-// First free candidate for counters 0..32767, or nullopt when every one is taken.
+// First candidate for counters 0..32767 that `inUse` does not refuse, or nullopt when
+// it refuses every one. The printing passes a test that also claims the name.
 std::optional<com::Text> FindPrintFileName(com::TextView folder,
                                            const NameInUseFn &inUse = bolNameInUse);
 
