@@ -44,10 +44,10 @@ private slots:
         QVERIFY(config_.isValid());
         qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
         qm::com::SetMessageService(&messages_);
-        frmIconTray::OverrideTrayAvailableForTesting(1);
+        FrmIconTray::OverrideTrayAvailableForTesting(1);
     }
     void cleanup() {
-        frmIconTray::OverrideTrayAvailableForTesting(-1);
+        FrmIconTray::OverrideTrayAvailableForTesting(-1);
         qm::com::SetMessageService(nullptr);
         qunsetenv("XDG_CONFIG_HOME");
     }
@@ -61,7 +61,7 @@ private slots:
 
         MenuItem(window, "mnuTaskBarIcon")->trigger();
         QVERIFY(!window.isVisible());
-        frmIconTray *tray = frmIconTray::Instance(&window);
+        FrmIconTray *tray = FrmIconTray::Instance(&window);
         QVERIFY(tray->HasTrayIcon());
 
         tray->mnuExit()->trigger();
@@ -113,14 +113,14 @@ private slots:
             add(a->text());
         for (const QMenu *m : window.findChildren<QMenu *>())
             add(m->title());
-        for (const QAction *a : frmIconTray::Instance(&window)->mnuPopup()->actions())
+        for (const QAction *a : FrmIconTray::Instance(&window)->mnuPopup()->actions())
             add(a->text());
         const QString helpFile = QStringLiteral(QM_SOURCE_DIR "/viewer/services/Quillmap.hlp");
         ShowHelpContext(&window, helpFile, 1);
         for (const QPushButton *b : CurrentHelpWindow()->findChildren<QPushButton *>())
             add(b->text());
         CurrentHelpWindow()->close();
-        add(frmVersion(&window).cmdOK()->text());
+        add(FrmVersion(&window).cmdOK()->text());
 
         HelpFile file;
         QString error;

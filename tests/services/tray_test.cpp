@@ -57,8 +57,8 @@ std::string ReadAll(const QString &path) {
 class TrayTest : public QObject {
     Q_OBJECT
 private slots:
-    void init() { frmIconTray::OverrideTrayAvailableForTesting(1); }
-    void cleanup() { frmIconTray::OverrideTrayAvailableForTesting(-1); }
+    void init() { FrmIconTray::OverrideTrayAvailableForTesting(1); }
+    void cleanup() { FrmIconTray::OverrideTrayAvailableForTesting(-1); }
 
     void actionForMessage_data() {
         QTest::addColumn<int>("message");
@@ -89,8 +89,8 @@ private slots:
 
     void formCarriesMenuAndIcon() {
         QWidget main;
-        frmIconTray *tray = frmIconTray::Instance(&main);
-        QCOMPARE(frmIconTray::Instance(&main), tray); // one per window
+        FrmIconTray *tray = FrmIconTray::Instance(&main);
+        QCOMPARE(FrmIconTray::Instance(&main), tray); // one per window
         QVERIFY(tray->isWindow());
         const QList<QAction *> items = tray->mnuPopup()->actions();
         QCOMPARE(items.size(), 3);
@@ -112,7 +112,7 @@ private slots:
     void leftPressShowsWindowAndRemovesIcon() {
         QWidget main;
         main.show();
-        frmIconTray *tray = frmIconTray::Instance(&main);
+        FrmIconTray *tray = FrmIconTray::Instance(&main);
         QVERIFY(tray->PutAway());
         QVERIFY(!main.isVisible());
         QVERIFY(tray->HasTrayIcon());
@@ -125,7 +125,7 @@ private slots:
     void iconClickReachesHandlerAfterTheTraysOwnHandler() {
         QWidget main;
         main.show();
-        frmIconTray *tray = frmIconTray::Instance(&main);
+        FrmIconTray *tray = FrmIconTray::Instance(&main);
         QVERIFY(tray->PutAway());
         emit tray->TrayIcon()->activated(QSystemTrayIcon::Trigger);
         QVERIFY(!main.isVisible()); // queued: the tray's widget survives its own click
@@ -136,7 +136,7 @@ private slots:
     void rightPressShowsPopupOnly() {
         QWidget main;
         main.show();
-        frmIconTray *tray = frmIconTray::Instance(&main);
+        FrmIconTray *tray = FrmIconTray::Instance(&main);
         QVERIFY(tray->PutAway());
 
         QWidget *popupSeen = nullptr;
@@ -154,7 +154,7 @@ private slots:
     void otherMessagesDoNothing() {
         QWidget main;
         main.show();
-        frmIconTray *tray = frmIconTray::Instance(&main);
+        FrmIconTray *tray = FrmIconTray::Instance(&main);
         QVERIFY(tray->PutAway());
         for (int message : {512, 514, 515, 517, 519, 0}) {
             tray->HandleMouseMessage(message);
@@ -167,7 +167,7 @@ private slots:
     void reViewShowsWindow() {
         QWidget main;
         main.show();
-        frmIconTray *tray = frmIconTray::Instance(&main);
+        FrmIconTray *tray = FrmIconTray::Instance(&main);
         QVERIFY(tray->PutAway());
         tray->mnuReView()->trigger();
         QVERIFY(main.isVisible());
@@ -182,7 +182,7 @@ private slots:
         FakeMainWindow main;
         main.setGeometry(100, 120, 400, 300);
         main.show();
-        frmIconTray *tray = frmIconTray::Instance(&main);
+        FrmIconTray *tray = FrmIconTray::Instance(&main);
         QVERIFY(tray->PutAway());
         tray->mnuExit()->trigger();
 
@@ -198,10 +198,10 @@ private slots:
     }
 
     void withoutTrayWindowStaysAndSaysWhyOnce() {
-        frmIconTray::OverrideTrayAvailableForTesting(0);
+        FrmIconTray::OverrideTrayAvailableForTesting(0);
         QWidget main;
         main.show();
-        frmIconTray *tray = frmIconTray::Instance(&main);
+        FrmIconTray *tray = FrmIconTray::Instance(&main);
 
         QVERIFY(!tray->PutAway());
         QVERIFY(main.isVisible());
@@ -220,9 +220,9 @@ private slots:
     }
 
     void startAsIconWithoutTrayShowsWindow() {
-        frmIconTray::OverrideTrayAvailableForTesting(0);
+        FrmIconTray::OverrideTrayAvailableForTesting(0);
         QWidget main; // loaded, never shown: the "/i:" start
-        QVERIFY(!frmIconTray::Instance(&main)->PutAway());
+        QVERIFY(!FrmIconTray::Instance(&main)->PutAway());
         QVERIFY(main.isVisible());
     }
 };

@@ -132,15 +132,15 @@ private slots:
         QCOMPARE(TranslateLines(QStringLiteral("ファイルに書き込めませんでした。\n\n/x/日本.txt")),
                  QStringLiteral("The file could not be written.\n\n/x/日本.txt"));
         // The tray's menu too.
-        frmIconTray::OverrideTrayAvailableForTesting(1);
+        FrmIconTray::OverrideTrayAvailableForTesting(1);
         QWidget owner;
-        frmIconTray *tray = frmIconTray::Instance(&owner);
+        FrmIconTray *tray = FrmIconTray::Instance(&owner);
         QMenu *menu = tray->mnuPopup();
         QVERIFY(menu);
         TranslateWidgets(menu);
         for (QAction *a : menu->actions())
             if (!a->isSeparator()) QVERIFY2(!HasJapanese(a->text()), qPrintable(a->text()));
-        frmIconTray::OverrideTrayAvailableForTesting(-1);
+        FrmIconTray::OverrideTrayAvailableForTesting(-1);
     }
 
 private:

@@ -19,7 +19,7 @@ private slots:
         ProgramBookAnimation().Reset(); // as at program start
         std::vector<int> seen;
         {
-            frmVersion box;
+            FrmVersion box;
             box.show();
             seen.push_back(box.BookIcon());
             for (int i = 0; i < 6; ++i) {
@@ -31,7 +31,7 @@ private slots:
         QCOMPARE(seen, (std::vector<int>{118, 101, 119, 117, 118, 118, 101}));
 
         seen.clear();
-        frmVersion again;
+        FrmVersion again;
         again.show();
         seen.push_back(again.BookIcon());
         for (int i = 0; i < 5; ++i) {
@@ -55,7 +55,7 @@ private slots:
     }
 
     void loadAndUnload() {
-        frmVersion box;
+        FrmVersion box;
         QCOMPARE(box.windowTitle(), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"));
         QVERIFY(box.isModal());
         QVERIFY(IsTopMost(&box));
@@ -76,7 +76,7 @@ private slots:
     }
 
     void escapeUnloadsToo() {
-        frmVersion box;
+        FrmVersion box;
         box.show();
         QTest::keyClick(&box, Qt::Key_Escape);
         QVERIFY(!box.isVisible());
@@ -86,7 +86,7 @@ private slots:
 
     void timerDrivesFrames() {
         ProgramBookAnimation().Reset();
-        frmVersion box;
+        FrmVersion box;
         box.show();
         QTRY_COMPARE_WITH_TIMEOUT(box.BookIcon(), 101, 2000);
         QTRY_COMPARE_WITH_TIMEOUT(box.BookIcon(), 119, 2000);
@@ -97,17 +97,17 @@ private slots:
         owner.show();
         bool sawBox = false;
         QTimer::singleShot(50, [&] {
-            auto *box = owner.findChild<frmVersion *>();
+            auto *box = owner.findChild<FrmVersion *>();
             sawBox = box && box->isVisible() && box->isModal();
             if (box) box->cmdOK()->click();
         });
-        frmVersion::ShowModal(&owner);
+        FrmVersion::ShowModal(&owner);
         QVERIFY(sawBox);
-        QVERIFY(!owner.findChild<frmVersion *>()); // destroyed on closing
+        QVERIFY(!owner.findChild<FrmVersion *>()); // destroyed on closing
     }
 
     void designGeometryAt96Dpi() {
-        frmVersion box;
+        FrmVersion box;
         const double dpi = box.screen()->logicalDotsPerInchX();
         if (qAbs(dpi - 96.0) > 0.01) QSKIP("the screen is not 96 DPI");
         QCOMPARE(box.size(), QSize(337, 112));

@@ -14,7 +14,7 @@ public:
     void Load() override { window_->Load(); }
     void Show() override { window_->show(); }
     void Hide() override { window_->hide(); }
-    void PutInTray() override { frmIconTray::Instance(window_.get())->PutAway(); }
+    void PutInTray() override { FrmIconTray::Instance(window_.get())->PutAway(); }
     void AutoFile(const com::Text &file) override {
         // An error while the named file opens is shown; the window stays usable.
         try {

@@ -106,7 +106,7 @@ void FrmViewFunction::ToggleTopMost(const CommandRow &) {
 }
 
 void FrmViewFunction::PutInTaskBar(const CommandRow &) {
-    frmIconTray::Instance(this)->PutAway();
+    FrmIconTray::Instance(this)->PutAway();
 }
 
 void FrmViewFunction::HelpContents(const CommandRow &) {
@@ -118,7 +118,7 @@ void FrmViewFunction::FindTopic(const CommandRow &) {
 }
 
 void FrmViewFunction::ShowVersion(const CommandRow &) {
-    frmVersion::ShowModal(this);
+    FrmVersion::ShowModal(this);
 }
 
 void FrmViewFunction::SetDisplayMode(int32_t mode) {

@@ -49,14 +49,14 @@ int MouseMessageFor(QSystemTrayIcon::ActivationReason reason) noexcept {
     return 0;
 }
 
-frmIconTray *frmIconTray::Instance(QWidget *mainWindow) {
+FrmIconTray *FrmIconTray::Instance(QWidget *mainWindow) {
     if (!mainWindow) return nullptr;
-    if (auto *form = mainWindow->findChild<frmIconTray *>(QString(), Qt::FindDirectChildrenOnly))
+    if (auto *form = mainWindow->findChild<FrmIconTray *>(QString(), Qt::FindDirectChildrenOnly))
         return form;
-    return new frmIconTray(mainWindow);
+    return new FrmIconTray(mainWindow);
 }
 
-frmIconTray::frmIconTray(QWidget *mainWindow)
+FrmIconTray::FrmIconTray(QWidget *mainWindow)
     : QWidget(mainWindow, Qt::Window), mainWindow_(mainWindow) {
     setObjectName(QStringLiteral("frmIconTray"));
     setWindowIcon(ServiceIcon(114));
@@ -69,22 +69,22 @@ frmIconTray::frmIconTray(QWidget *mainWindow)
     mnuPopup_->addSeparator()->setObjectName(QStringLiteral("mnuSeparate5"));
     mnuExit_ = mnuPopup_->addAction(QStringLiteral("終了(&X)"));
     mnuExit_->setObjectName(QStringLiteral("mnuExit"));
-    connect(mnuReView_, &QAction::triggered, this, &frmIconTray::mnuReView_Click);
-    connect(mnuExit_, &QAction::triggered, this, &frmIconTray::mnuExit_Click);
+    connect(mnuReView_, &QAction::triggered, this, &FrmIconTray::mnuReView_Click);
+    connect(mnuExit_, &QAction::triggered, this, &FrmIconTray::mnuExit_Click);
 }
 
-frmIconTray::~frmIconTray() = default;
+FrmIconTray::~FrmIconTray() = default;
 
-bool frmIconTray::TrayAvailable() {
+bool FrmIconTray::TrayAvailable() {
     if (trayAvailableOverride >= 0) return trayAvailableOverride == 1;
     return QSystemTrayIcon::isSystemTrayAvailable();
 }
 
-void frmIconTray::OverrideTrayAvailableForTesting(int value) {
+void FrmIconTray::OverrideTrayAvailableForTesting(int value) {
     trayAvailableOverride = value;
 }
 
-bool frmIconTray::AddTrayIcon(int id) {
+bool FrmIconTray::AddTrayIcon(int id) {
     if (!TrayAvailable()) return false;
     QSystemTrayIcon *&icon = icons_[id];
     if (!icon) {
@@ -103,7 +103,7 @@ bool frmIconTray::AddTrayIcon(int id) {
     return true;
 }
 
-void frmIconTray::DeleteTrayIcon(int id) {
+void FrmIconTray::DeleteTrayIcon(int id) {
     const auto it = icons_.find(id);
     if (it == icons_.end()) return;
     QSystemTrayIcon *icon = it->second;
@@ -112,16 +112,16 @@ void frmIconTray::DeleteTrayIcon(int id) {
     icon->deleteLater();
 }
 
-bool frmIconTray::HasTrayIcon(int id) const {
+bool FrmIconTray::HasTrayIcon(int id) const {
     return icons_.count(id) != 0;
 }
 
-QSystemTrayIcon *frmIconTray::TrayIcon(int id) const {
+QSystemTrayIcon *FrmIconTray::TrayIcon(int id) const {
     const auto it = icons_.find(id);
     return it == icons_.end() ? nullptr : it->second;
 }
 
-bool frmIconTray::PutAway() {
+bool FrmIconTray::PutAway() {
     if (!mainWindow_) return false;
     if (!AddTrayIcon(kMainTrayIconId)) {
         // Hiding now would leave no way back to the window.
@@ -133,7 +133,7 @@ bool frmIconTray::PutAway() {
     return true;
 }
 
-void frmIconTray::HandleMouseMessage(int mouseMessage) {
+void FrmIconTray::HandleMouseMessage(int mouseMessage) {
     switch (TrayActionFor(mouseMessage)) {
     case TrayAction::ShowMainWindow:
         DeleteTrayIcon(kMainTrayIconId);
@@ -150,16 +150,16 @@ void frmIconTray::HandleMouseMessage(int mouseMessage) {
     }
 }
 
-void frmIconTray::SetExitHandler(std::function<void()> exitProgram) {
+void FrmIconTray::SetExitHandler(std::function<void()> exitProgram) {
     exitProgram_ = std::move(exitProgram);
 }
 
-void frmIconTray::mnuReView_Click() {
+void FrmIconTray::mnuReView_Click() {
     DeleteTrayIcon(kMainTrayIconId);
     ShowMainWindow();
 }
 
-void frmIconTray::mnuExit_Click() {
+void FrmIconTray::mnuExit_Click() {
     DeleteTrayIcon(kMainTrayIconId);
     if (exitProgram_) {
         exitProgram_();
@@ -169,14 +169,14 @@ void frmIconTray::mnuExit_Click() {
     }
 }
 
-void frmIconTray::ShowMainWindow() {
+void FrmIconTray::ShowMainWindow() {
     if (!mainWindow_) return;
     mainWindow_->show();
     mainWindow_->raise();
     mainWindow_->activateWindow();
 }
 
-void frmIconTray::TellTrayUnavailable() {
+void FrmIconTray::TellTrayUnavailable() {
     if (noticeShown_) return;
     noticeShown_ = true;
     auto *box = new QMessageBox(QMessageBox::Information, ToQString(kProgramName),

@@ -30,14 +30,14 @@ TrayAction TrayActionFor(int mouseMessage) noexcept;
 // The mouse message a Qt activation stands for (0 when it stands for none).
 int MouseMessageFor(QSystemTrayIcon::ActivationReason reason) noexcept;
 
-class frmIconTray : public QWidget {
+class FrmIconTray : public QWidget {
     Q_OBJECT
 public:
     // The form of `mainWindow`, made on first use; it lives as long as that window.
-    static frmIconTray *Instance(QWidget *mainWindow);
+    static FrmIconTray *Instance(QWidget *mainWindow);
 
-    explicit frmIconTray(QWidget *mainWindow);
-    ~frmIconTray() override;
+    explicit FrmIconTray(QWidget *mainWindow);
+    ~FrmIconTray() override;
 
     // Whether the desktop has a notification area now (overridable for tests).
     static bool TrayAvailable();

@@ -63,7 +63,7 @@ BookAnimation &ProgramBookAnimation() {
     return animation;
 }
 
-frmVersion::frmVersion(QWidget *owner) : QDialog(owner) {
+FrmVersion::FrmVersion(QWidget *owner) : QDialog(owner) {
     setObjectName(QStringLiteral("frmVersion"));
     setWindowTitle(QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"));
     setWindowFlags((windowFlags() | Qt::MSWindowsFixedSizeDialogHint) &
@@ -93,12 +93,12 @@ frmVersion::frmVersion(QWidget *owner) : QDialog(owner) {
     cmdOK_->setObjectName(QStringLiteral("cmdOK"));
     cmdOK_->setGeometry(ToPixels(kOKPlace, tx, ty));
     cmdOK_->setDefault(true);
-    connect(cmdOK_, &QPushButton::clicked, this, &frmVersion::cmdOK_Click);
+    connect(cmdOK_, &QPushButton::clicked, this, &FrmVersion::cmdOK_Click);
 
     tmrAnimation_ = new QTimer(this);
     tmrAnimation_->setObjectName(QStringLiteral("tmrAnimation"));
     tmrAnimation_->setInterval(kAnimationIntervalMs);
-    connect(tmrAnimation_, &QTimer::timeout, this, &frmVersion::tmrAnimation_Timer);
+    connect(tmrAnimation_, &QTimer::timeout, this, &FrmVersion::tmrAnimation_Timer);
 
     const QRect place = ToPixels(kBoxPlace, tx, ty);
     setFixedSize(place.size());
@@ -117,25 +117,25 @@ frmVersion::frmVersion(QWidget *owner) : QDialog(owner) {
     tmrAnimation_->start();
 }
 
-frmVersion::~frmVersion() = default;
+FrmVersion::~FrmVersion() = default;
 
-void frmVersion::ShowModal(QWidget *owner) {
-    QPointer<frmVersion> box = new frmVersion(owner);
+void FrmVersion::ShowModal(QWidget *owner) {
+    QPointer<FrmVersion> box = new FrmVersion(owner);
     box->exec();
     delete box;
 }
 
-void frmVersion::SetBook(int iconId) {
+void FrmVersion::SetBook(int iconId) {
     bookIcon_ = iconId;
     imgBook_->setPixmap(ServiceIconPixmap(iconId, imgBook_->width()));
 }
 
-void frmVersion::tmrAnimation_Timer() {
+void FrmVersion::tmrAnimation_Timer() {
     SetBook(ProgramBookAnimation().NextIcon());
     QCoreApplication::processEvents();
 }
 
-void frmVersion::cmdOK_Click() {
+void FrmVersion::cmdOK_Click() {
     if (okBusy_) return;
     okBusy_ = true;
     const bool setPointer = QApplication::overrideCursor() == nullptr;
@@ -145,7 +145,7 @@ void frmVersion::cmdOK_Click() {
     okBusy_ = false;
 }
 
-void frmVersion::done(int result) {
+void FrmVersion::done(int result) {
     // Unload: the animation stops and the box leaves the always-on-top band. Leaving it
     // after the box is hidden keeps the flag change from showing it again.
     tmrAnimation_->stop();

@@ -25,11 +25,11 @@ BookAnimation &ProgramBookAnimation();
 inline constexpr int kBookIconAtLoad = 118;
 inline constexpr int kAnimationIntervalMs = 300;
 
-class frmVersion : public QDialog {
+class FrmVersion : public QDialog {
     Q_OBJECT
 public:
-    explicit frmVersion(QWidget *owner = nullptr);
-    ~frmVersion() override;
+    explicit FrmVersion(QWidget *owner = nullptr);
+    ~FrmVersion() override;
 
     // Creating the box is its Load: imgBook shows 118, the box stays on top, the
     // timer runs. Help "ﾊﾞｰｼﾞｮﾝ情報(&A)...": a new box, shown modally, destroyed
