@@ -1,7 +1,6 @@
-// Always on top: the flag, the check mark, and that the window neither hides nor moves.
+// Always on top: the flag, and that the window neither hides nor moves.
 #include "viewer/services/topmost.h"
 
-#include <QAction>
 #include <QWidget>
 #include <QtTest>
 
@@ -10,7 +9,7 @@ using namespace qm::viewer;
 class TopMostTest : public QObject {
     Q_OBJECT
 private slots:
-    void menuToggledTwice() {
+    void toggledTwiceInPlace() {
         QWidget window;
         window.setGeometry(140, 160, 320, 240);
         window.show();
@@ -18,21 +17,15 @@ private slots:
         const QPoint place = window.pos();
         const QSize size = window.size();
 
-        QAction mnuTopMost(QStringLiteral("常に手前に表示(&M)"));
-        ConnectTopMostMenu(&mnuTopMost, &window);
-        QVERIFY(mnuTopMost.isCheckable());
-        QVERIFY(!mnuTopMost.isChecked());
         QVERIFY(!IsTopMost(&window));
 
-        mnuTopMost.trigger();
-        QVERIFY(mnuTopMost.isChecked());
+        SetTopMost(&window);
         QVERIFY(IsTopMost(&window));
         QVERIFY(window.isVisible());
         QCOMPARE(window.pos(), place);
         QCOMPARE(window.size(), size);
 
-        mnuTopMost.trigger();
-        QVERIFY(!mnuTopMost.isChecked());
+        ResetTopMost(&window);
         QVERIFY(!IsTopMost(&window));
         QVERIFY(window.isVisible());
         QCOMPARE(window.pos(), place);

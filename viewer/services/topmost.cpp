@@ -1,10 +1,6 @@
 #include "viewer/services/topmost.h"
 
-#include <QAction>
-#include <QPointer>
 #include <QWidget>
-
-#include <memory>
 
 namespace qm::viewer {
 namespace {
@@ -44,24 +40,6 @@ void SetTopMost(QWidget *form) {
 }
 void ResetTopMost(QWidget *form) {
     SetStaysOnTop(form, false);
-}
-
-void ConnectTopMostMenu(QAction *mnuTopMost, QWidget *form) {
-    if (!mnuTopMost) return;
-    mnuTopMost->setCheckable(true);
-    mnuTopMost->setChecked(false);
-    QPointer<QWidget> target(form);
-    auto busy = std::make_shared<bool>(false);
-    QObject::connect(mnuTopMost, &QAction::triggered, mnuTopMost, [mnuTopMost, target, busy] {
-        if (*busy) return;
-        *busy = true;
-        // The check mark has already moved with the click: it says the new state.
-        if (mnuTopMost->isChecked())
-            SetTopMost(target);
-        else
-            ResetTopMost(target);
-        *busy = false;
-    });
 }
 
 } // namespace qm::viewer

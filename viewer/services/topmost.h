@@ -1,7 +1,7 @@
 #pragma once
-// Keeping a window in front of all others, and the View menu entry that toggles it.
+// Keeping a window in front of all others (the View menu's check entry is a row of the
+// main window's command table).
 
-class QAction;
 class QWidget;
 
 namespace qm::viewer {
@@ -11,9 +11,5 @@ namespace qm::viewer {
 void SetTopMost(QWidget *form);
 void ResetTopMost(QWidget *form);
 bool IsTopMost(const QWidget *form);
-
-// Makes `mnuTopMost` ("常に手前に表示(&M)") a check entry, unchecked, whose click
-// toggles `form`: checked -> SetTopMost, unchecked -> ResetTopMost.
-void ConnectTopMostMenu(QAction *mnuTopMost, QWidget *form);
 
 } // namespace qm::viewer
