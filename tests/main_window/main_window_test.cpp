@@ -1313,7 +1313,11 @@ void MainWindowTest::storedBoundsBeyondTheIntegerRange() {
     const QRect below = opened("1416 1428 2000000000 2000000000");
     const QRect beyond = opened("1416 1428 3000000000 3e30");
     QCOMPARE(beyond.size(), below.size());
-    QVERIFY(below.width() > 1000);
+    // Either is held to the desktop's size.
+    QRect desktop;
+    for (const QScreen *screen : QGuiApplication::screens())
+        desktop |= screen->geometry();
+    QCOMPARE(below.size(), desktop.size());
     const QRect negative = opened("1416 1428 -3000000000 -3e30");
     QCOMPARE(negative.size(), opened("1416 1428 -2000000000 -2000000000").size());
     // A place past the range is off every screen: the design place.

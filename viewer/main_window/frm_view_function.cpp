@@ -170,6 +170,14 @@ void FrmViewFunction::KeepOnScreen() {
     // the saved size kept. A window still partly on a screen stays where it was.
     const QList<QScreen *> screens = QGuiApplication::screens();
     if (screens.isEmpty()) return;
+    // No larger than the whole desktop, as Windows holds a window to its largest
+    // tracking size: a stored size may be any number, and a window of millions of
+    // pixels asks gigabytes for its backing store.
+    QRect desktop;
+    for (const QScreen *screen : screens)
+        desktop |= screen->geometry();
+    if (width() > desktop.width() || height() > desktop.height())
+        resize(std::min(width(), desktop.width()), std::min(height(), desktop.height()));
     const QRect placed(pos(), size());
     for (const QScreen *screen : screens) {
         const QRect seen = screen->availableGeometry().intersected(placed);
