@@ -207,6 +207,8 @@ void FrmViewFunction::RefreshFunctionContents() {
             com::Get(objProject_, "Codes", {com::Variant(f)}).ToObject();
         const com::Ref<com::Object> proc =
             com::Get(code, "Procedures", {com::Variant(p)}).ToObject();
+        // A project search may be making other records' texts meanwhile.
+        const auto hold = codeBrowse_->HoldAnalysis();
         text = TextOf(proc, "ProcText");
         try {
             firstLine = com::Get(proc, "LineNumber").ToLong();

@@ -49,16 +49,26 @@ size_t InOrder(size_t total, unsigned threads, const std::atomic<bool> &cancel, 
     return emitted;
 }
 
-// Text units from which a module's own records are searched in parallel.
-constexpr size_t kLargeModule = size_t{1} << 20;
+// Lines from which a module's own records are searched in parallel.
+constexpr size_t kLargeModule = 20000;
 
 struct Record {
     com::Text name;
-    std::shared_ptr<const com::Text> text;
-    int32_t procType = 0, line = 0;
+    com::Ref<com::Object> proc;
+    int32_t procType = 0, line = 0, lines = 0;
 };
 
-// Reads the module's records under the shared hold; the search runs outside it.
+// The record's text, read under the shared hold: a record may make its text
+// only when asked, and the window asks for texts only under the exclusive one.
+std::shared_ptr<const com::Text> TextOf(const Record &r, std::shared_mutex &analysing) {
+    std::shared_lock hold(analysing);
+    const com::Variant text = com::Get(r.proc, "ProcText");
+    return std::make_shared<const com::Text>(text.is(com::VarKind::String) ? text.text()
+                                                                           : text.ToText());
+}
+
+// Reads the module's records under the shared hold; their texts are read as
+// they are searched, outside it.
 std::vector<Record> ReadRecords(const com::Ref<com::Object> &code, std::shared_mutex &analysing) {
     std::shared_lock hold(analysing);
     com::Call(code, "Analyze");
@@ -71,10 +81,9 @@ std::vector<Record> ReadRecords(const com::Ref<com::Object> &code, std::shared_m
         Record r;
         r.name = com::Get(proc, "Name").ToText();
         r.procType = com::Get(proc, "ProcType").ToLong();
-        const com::Variant text = com::Get(proc, "ProcText");
-        r.text = std::make_shared<const com::Text>(text.is(com::VarKind::String) ? text.text()
-                                                                                 : text.ToText());
         r.line = com::Get(proc, "LineNumber").ToLong();
+        r.lines = com::Get(proc, "LineCount").ToLong();
+        r.proc = proc;
         records.push_back(std::move(r));
     }
     return records;
@@ -97,16 +106,22 @@ ModuleHits SearchModuleOnce(const SearchModule &m, const LineMatcher &matcher,
     auto searchRecord = [&](size_t i) {
         const Record &r = records[i];
         ProcedureHits p;
+        std::shared_ptr<const com::Text> text;
+        try {
+            text = TextOf(r, analysing);
+        } catch (const std::exception &) {
+            return p; // a text that cannot be made has nothing to find
+        }
         // A record without a place counts its own lines.
         const int32_t first = r.line > 0 ? r.line : 1;
-        SearchText(*r.text, matcher, options,
+        SearchText(*text, matcher, options,
                    [&](size_t k, com::TextView line, const std::vector<LineHit> &hits) {
                        p.lines.push_back(
                            {first + static_cast<int32_t>(k), line, p.marks.size(), hits.size()});
                        p.marks.insert(p.marks.end(), hits.begin(), hits.end());
                    });
         if (!p.lines.empty()) {
-            p.text = r.text;
+            p.text = std::move(text);
             p.index = static_cast<int32_t>(i + 1);
             p.name = r.name;
             p.procType = r.procType;
@@ -116,11 +131,11 @@ ModuleHits SearchModuleOnce(const SearchModule &m, const LineMatcher &matcher,
     auto keep = [&](ProcedureHits &&p, size_t) {
         if (!p.lines.empty()) out.procedures.push_back(std::move(p));
     };
-    size_t bytes = 0;
+    size_t lines = 0;
     for (const Record &r : records)
-        bytes += r.text->size();
-    // A large module's records are searched on every core too.
-    const unsigned threads = bytes >= kLargeModule ? 0 : 1;
+        lines += static_cast<size_t>(std::max(r.lines, 0));
+    // A large module's records are made and searched on every core too.
+    const unsigned threads = lines >= kLargeModule ? 0 : 1;
     InOrder<ProcedureHits>(records.size(), threads, cancel, searchRecord, keep);
     return out;
 }
