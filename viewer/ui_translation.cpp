@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QTranslator>
 
 #include "viewer/ui_language.h"
@@ -25,6 +26,11 @@ QString TranslateLine(const QString &line) {
         --end;
     if (end == 0) return line;
     const QString core = line.left(end);
+    // The one line with a number in it that every unhandled error starts with.
+    static const QRegularExpression runtimeError(QStringLiteral("^実行時エラー '(-?\\d+)':$"));
+    if (const auto m = runtimeError.match(core); m.hasMatch())
+        return QCoreApplication::translate(kContext, "実行時エラー '%1':").arg(m.captured(1)) +
+               line.mid(end);
     const QString english = QCoreApplication::translate(kContext, core.toUtf8().constData());
     return english + line.mid(end);
 }

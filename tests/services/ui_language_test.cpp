@@ -14,6 +14,7 @@
 #include "viewer/code_page_setting.h"
 #include "viewer/main_window/frm_view_function.h"
 #include "viewer/main_window/output_text.h"
+#include "viewer/program_texts.h"
 #include "viewer/services/icon_tray.h"
 #include "viewer/ui_language.h"
 #include "viewer/ui_translation.h"
@@ -131,6 +132,10 @@ private slots:
         // A message is translated line by line; what has no row (a path) stays as it is.
         QCOMPARE(TranslateLines(QStringLiteral("ファイルに書き込めませんでした。\n\n/x/日本.txt")),
                  QStringLiteral("The file could not be written.\n\n/x/日本.txt"));
+        // An error nobody handled, with its number and the engine's description.
+        QCOMPARE(TranslateLines(ToQString(RuntimeErrorText(
+                     qm::com::Error(53, u"CVBMdl!Analyze", qm::com::StdDescription(53))))),
+                 QStringLiteral("Run-time error '53':\n\nFile not found."));
         // The tray's menu too.
         FrmIconTray::OverrideTrayAvailableForTesting(1);
         QWidget owner;

@@ -87,6 +87,7 @@ ROWS = [
     ("閉じる (Esc)", "Close (Esc)"),
     # Messages.
     ("終了します。よろしいですか?", "Quill Map will close. Are you sure?"),
+    ("実行時エラー '%1':", "Run-time error '%1':"),
     ("プロジェクトファイルが指定されていません。", "No project file was given."),
     ("逆転させたい文字列が指定されていません。", "No string to reverse was given."),
     ("プライベート関数でエラーが発生しました。", "An error occurred in a private routine."),

@@ -508,6 +508,10 @@
         <translation>Quill Map will close. Are you sure?</translation>
     </message>
     <message>
+        <source>実行時エラー '%1':</source>
+        <translation>Run-time error '%1':</translation>
+    </message>
+    <message>
         <source>プロジェクトファイルが指定されていません。</source>
         <translation>No project file was given.</translation>
     </message>
