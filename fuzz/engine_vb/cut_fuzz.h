@@ -11,6 +11,7 @@
 #include "platform/com/error.h"
 #include "platform/system/codepage.h"
 #include "platform/system/lines.h"
+#include "platform/system/source_text.h"
 
 namespace qmfuzz {
 
@@ -40,9 +41,11 @@ inline int32_t CutOne(const qm::engine::AnalyzerKind &kind, const uint8_t *data,
     } catch (const qm::com::Error &e) {
         fastError = e.number();
     }
+    // The reference decodes line by line in the code page the file reading chose for it.
+    const qm::sys::SourceText detected = qm::sys::DetectSource(bytes, qm::sys::AnsiCodePage());
     std::vector<qm::com::Text> lines;
-    for (std::string_view l : qm::sys::SplitLines(bytes))
-        lines.push_back(qm::sys::DecodeAnsi(l));
+    for (std::string_view l : qm::sys::SplitLines(detected.Bytes(bytes)))
+        lines.push_back(qm::sys::Decode(l, detected.codePage));
     try {
         qm::engine::CutModuleLines(lines, kind, u"F!Analyze", sink(reference));
     } catch (const qm::com::Error &e) {
