@@ -33,8 +33,10 @@ size_t InOrder(size_t total, unsigned threads, const std::atomic<bool> &cancel, 
             std::lock_guard lock(mu);
             ready[k] = std::move(r);
             ++done;
-            while (emitted < total && ready[emitted]) {
-                if (!cancel.load()) emit(std::move(*ready[emitted]), done);
+            // After a cancel nothing more is handed on or counted, whatever other threads
+            // had already finished.
+            while (emitted < total && ready[emitted] && !cancel.load()) {
+                emit(std::move(*ready[emitted]), done);
                 ready[emitted].reset();
                 ++emitted;
             }
