@@ -15,6 +15,7 @@
 #include "viewer/qm_application.h"
 #include "viewer/qt_message_box.h"
 #include "viewer/startup.h"
+#include "viewer/startup_trace.h"
 #include "viewer/ui_translation.h"
 
 #include "viewer/main_window/main_window_factory.h"
@@ -33,6 +34,7 @@ std::vector<qm::com::Text> Arguments(int argc, char **argv) {
 
 int main(int argc, char **argv) {
     qm::viewer::QmApplication app(argc, argv);
+    qm::viewer::InstallStartupTrace(app);
     qm::viewer::QtMessageService messages;
     qm::com::SetMessageService(&messages);
 
