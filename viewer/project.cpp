@@ -101,56 +101,54 @@ void CProject::SetFileName(TextView value) {
     Text path, title;
     if (sys::lngGetPathAndTitle(value, path, title, ReversalErrorFor(runMode_)) != 0)
         com::RaiseStd(com::err::kInvalidProperty, u"CPrj");
-    strFileTitle_ = std::move(title);
-    strFilePath_ = std::move(path);
-    strFileName_ = Text(value);
+    fileTitle_ = std::move(title);
+    filePath_ = std::move(path);
+    fileName_ = Text(value);
 }
 
 void CProject::Analyze() {
-    if (!sys::FileExists(strFileName_)) {
-        messages_.Show(NoProjectFileText(strFileName_), kProgramName, com::msg::kOkOnly);
+    if (!sys::FileExists(fileName_)) {
+        messages_.Show(NoProjectFileText(fileName_), kProgramName, com::msg::kOkOnly);
         return;
     }
-    if (bolInit_) return;
+    if (initialized_) return;
     RunEngine();
-    bolInit_ = true;
+    initialized_ = true;
 }
 
 void CProject::RunEngine() {
-    switch (ProjectTypeOf(strFileName_)) {
+    switch (ProjectTypeOf(fileName_)) {
     case kVbProject:
-        lngPrjType_ = kVbProject;
-        objEngine_ = com::CreateObject(com::clsid::kVBProject);
+        prjType_ = kVbProject;
+        engine_ = com::CreateObject(com::clsid::kVBProject);
         break;
     case kVbGroup:
-        lngPrjType_ = kVbGroup;
-        objEngine_ = com::CreateObject(com::clsid::kVBGroup);
+        prjType_ = kVbGroup;
+        engine_ = com::CreateObject(com::clsid::kVBGroup);
         break;
     case kWorkbook:
-        lngPrjType_ = kWorkbook;
-        objEngine_ = com::CreateObject(com::clsid::kExcelProject);
+        prjType_ = kWorkbook;
+        engine_ = com::CreateObject(com::clsid::kExcelProject);
         break;
     default:
         // Not a file of either engine: say so, rather than meet 91 on an engine never made.
-        if (!objEngine_)
-            com::Raise(kUnsupportedFile, u"CPrj!Analyze", UnsupportedFileText(strFileName_));
+        if (!engine_) com::Raise(kUnsupportedFile, u"CPrj!Analyze", UnsupportedFileText(fileName_));
     }
-    com::Let(objEngine_, "FileName", Variant(strFileName_));
-    if (bolAllComponents_ && lngPrjType_ == kWorkbook)
-        com::Let(objEngine_, "AllComponents", Variant(true));
-    com::Call(objEngine_, "Analyze");
-    bolInit_ = true;
-    if ((lngPrjType_ == kVbProject || lngPrjType_ == kVbGroup) && CodesCount() == 0)
-        messages_.Show(u"'" + strFileName_ + u"' には読めるモジュールが一つもありません。",
+    com::Let(engine_, "FileName", Variant(fileName_));
+    if (allComponents_ && prjType_ == kWorkbook) com::Let(engine_, "AllComponents", Variant(true));
+    com::Call(engine_, "Analyze");
+    initialized_ = true;
+    if ((prjType_ == kVbProject || prjType_ == kVbGroup) && CodesCount() == 0)
+        messages_.Show(u"'" + fileName_ + u"' には読めるモジュールが一つもありません。",
                        kProgramName, com::msg::kOkOnly | com::msg::kInformation);
-    if (lngPrjType_ == kWorkbook && IsPackageName(strFileName_) && !HasVbaProject())
-        com::ShowMessage(u"'" + strFileName_ + u"' にはマクロ (VBA プロジェクト) がありません。",
+    if (prjType_ == kWorkbook && IsPackageName(fileName_) && !HasVbaProject())
+        com::ShowMessage(u"'" + fileName_ + u"' にはマクロ (VBA プロジェクト) がありません。",
                          kProgramName, com::msg::kOkOnly | com::msg::kInformation);
 }
 
 bool CProject::HasVbaProject() {
     try {
-        return com::Get(objEngine_, "HasVBProject").ToBool();
+        return com::Get(engine_, "HasVBProject").ToBool();
     } catch (const com::Error &) {
         return true; // an engine that does not say is taken at its codes
     }
@@ -158,33 +156,33 @@ bool CProject::HasVbaProject() {
 
 com::Ref<com::Object> CProject::Codes(const Variant &varIdx) {
     // An empty slot of the engine's list answers no object; the caller meets 91 when it uses it.
-    return com::Get(objEngine_, "Codes", Args{varIdx}).object();
+    return com::Get(engine_, "Codes", Args{varIdx}).object();
 }
 
 int32_t CProject::CodesCount() {
-    return com::Get(objEngine_, "CodesCount").ToLong();
+    return com::Get(engine_, "CodesCount").ToLong();
 }
 
 int32_t CProject::ProjectsCount() {
-    if (lngPrjType_ != kVbGroup) return 0;
-    return com::Get(objEngine_, "ProjectsCount").ToLong();
+    if (prjType_ != kVbGroup) return 0;
+    return com::Get(engine_, "ProjectsCount").ToLong();
 }
 
 com::Ref<com::Object> CProject::Projects(int32_t position) {
-    return com::Get(objEngine_, "Projects", Args{Variant(position)}).object();
+    return com::Get(engine_, "Projects", Args{Variant(position)}).object();
 }
 
 std::optional<com::Error> CProject::ProjectError(int32_t position) {
     const Args at{Variant(position)};
-    const int32_t number = com::Get(objEngine_, "ProjectErrorNumber", at).ToLong();
+    const int32_t number = com::Get(engine_, "ProjectErrorNumber", at).ToLong();
     if (number == 0) return std::nullopt;
-    return com::Error(number, com::Get(objEngine_, "ProjectErrorSource", at).ToText(),
-                      com::Get(objEngine_, "ProjectErrorDescription", at).ToText());
+    return com::Error(number, com::Get(engine_, "ProjectErrorSource", at).ToText(),
+                      com::Get(engine_, "ProjectErrorDescription", at).ToText());
 }
 
 int32_t CProject::CodeProject(int32_t codePosition) {
-    if (lngPrjType_ != kVbGroup) return 0;
-    return com::Get(objEngine_, "CodeProject", Args{Variant(codePosition)}).ToLong();
+    if (prjType_ != kVbGroup) return 0;
+    return com::Get(engine_, "CodeProject", Args{Variant(codePosition)}).ToLong();
 }
 
 } // namespace qm::viewer

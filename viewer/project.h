@@ -28,17 +28,17 @@ public:
     com::Ref<com::Object> Codes(const com::Variant &varIdx);
     int32_t CodesCount();
 
-    const com::Text &FileName() const { return strFileName_; }
+    const com::Text &FileName() const { return fileName_; }
     void SetFileName(com::TextView value); // 380 or the reversal error for bad values
-    const com::Text &FilePath() const { return strFilePath_; }
-    const com::Text &FileTitle() const { return strFileTitle_; }
-    bool IsInit() const { return bolInit_; }
+    const com::Text &FilePath() const { return filePath_; }
+    const com::Text &FileTitle() const { return fileTitle_; }
+    bool IsInit() const { return initialized_; }
     // Before Analyze: a workbook lists every VBA component, not only its
     // standard modules (a VB project lists every module anyway).
-    bool AllComponents() const { return bolAllComponents_; }
-    void SetAllComponents(bool value) { bolAllComponents_ = value; }
+    bool AllComponents() const { return allComponents_; }
+    void SetAllComponents(bool value) { allComponents_ = value; }
     // 1 VB project, 2 workbook, 3 project group.
-    int32_t PrjType() const { return lngPrjType_; }
+    int32_t PrjType() const { return prjType_; }
 
     // The member projects of a group (none for the other kinds), 1-based, and
     // the member that code `varIdx` belongs to.
@@ -51,13 +51,13 @@ private:
     void RunEngine();
     bool HasVbaProject();
 
-    com::Text strFileName_, strFilePath_, strFileTitle_;
-    com::Ref<com::Object> objEngine_;
-    int32_t lngPrjType_ = 0;
-    bool bolInit_ = false;
+    com::Text fileName_, filePath_, fileTitle_;
+    com::Ref<com::Object> engine_;
+    int32_t prjType_ = 0;
+    bool initialized_ = false;
     int32_t runMode_;
     com::MessageService &messages_;
-    bool bolAllComponents_ = false;
+    bool allComponents_ = false;
 };
 
 } // namespace qm::viewer
