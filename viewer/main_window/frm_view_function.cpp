@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QIcon>
 #include <QMenu>
+#include <QMoveEvent>
 #include <QPlainTextEdit>
 #include <QResizeEvent>
 #include <QScreen>
@@ -33,20 +34,21 @@ constexpr int kDesignLeft = 1416, kDesignTop = 1428, kDesignWidth = 9348, kDesig
 // CWinPos reads and sets the window through this. Width and height are the
 // window's own size without the window manager's frame: the frame is not known
 // before the window is first shown, and counting it would grow the window by its
-// frame at every start.
+// frame at every start. The place is the frame's, as move() takes it.
 class WindowPosForm : public IWinPosForm {
 public:
-    WindowPosForm(QWidget &w, double tppX, double tppY) : w_(w), tppX_(tppX), tppY_(tppY) {}
+    WindowPosForm(QWidget &w, QRect &normalPlace, double tppX, double tppY)
+        : w_(w), normalPlace_(normalPlace), tppX_(tppX), tppY_(tppY) {}
 
     float Left() const override { return static_cast<float>(Normal().left() * tppX_); }
     float Top() const override { return static_cast<float>(Normal().top() * tppY_); }
     float Width() const override { return static_cast<float>(Normal().width() * tppX_); }
     float Height() const override { return static_cast<float>(Normal().height() * tppY_); }
 
-    void SetLeft(float twips) override { w_.move(Px(twips, tppX_), w_.pos().y()); }
-    void SetTop(float twips) override { w_.move(w_.pos().x(), Px(twips, tppY_)); }
-    void SetWidth(float twips) override { w_.resize(Px(twips, tppX_), w_.height()); }
-    void SetHeight(float twips) override { w_.resize(w_.width(), Px(twips, tppY_)); }
+    void SetLeft(float twips) override { Place(Px(twips, tppX_), w_.pos().y()); }
+    void SetTop(float twips) override { Place(w_.pos().x(), Px(twips, tppY_)); }
+    void SetWidth(float twips) override { Size(Px(twips, tppX_), w_.height()); }
+    void SetHeight(float twips) override { Size(w_.width(), Px(twips, tppY_)); }
 
     int32_t WindowState() const override {
         if (w_.isMinimized()) return 1;
@@ -57,23 +59,39 @@ public:
         // The normal bounds are taken before the state changes: a window manager
         // answers the change later, and the bounds read next must be the normal ones.
         if (!remembered_) remembered_ = Normal();
+        if (IsNormal(w_)) normalPlace_ = *remembered_;
         Qt::WindowStates s = w_.windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
         if (state == 1) s |= Qt::WindowMinimized;
         if (state == 2) s |= Qt::WindowMaximized;
         w_.setWindowState(s);
     }
 
+    static bool IsNormal(const QWidget &w) {
+        return !(w.windowState() &
+                 (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+    }
+
 private:
-    // Place of the frame (as move() takes it) and size of the normal window.
+    // Qt's normal geometry of a window that was shown maximised from the start
+    // holds the place given to move(), not the client's place, so no frame offset
+    // taken from it is right; the window keeps its own normal place instead.
     QRect Normal() const {
         if (remembered_) return *remembered_;
-        const QRect normal = w_.normalGeometry().isValid() ? w_.normalGeometry() : w_.geometry();
-        const QPoint frameOffset = w_.geometry().topLeft() - w_.frameGeometry().topLeft();
-        return QRect(normal.topLeft() - frameOffset, normal.size());
+        if (IsNormal(w_) || !normalPlace_.isValid()) return QRect(w_.pos(), w_.size());
+        return normalPlace_;
+    }
+    void Place(int x, int y) {
+        w_.move(x, y);
+        if (IsNormal(w_)) normalPlace_.moveTopLeft(w_.pos());
+    }
+    void Size(int width, int height) {
+        w_.resize(width, height);
+        if (IsNormal(w_)) normalPlace_ = QRect(w_.pos(), w_.size());
     }
     static int Px(float twips, double tpp) { return TwipsToPixels(TwipsFromSingle(twips), tpp); }
 
     QWidget &w_;
+    QRect &normalPlace_;
     double tppX_, tppY_;
     std::optional<QRect> remembered_;
 };
@@ -155,7 +173,7 @@ void FrmViewFunction::Load() {
     ctlActive_ = Pane::None;
 
     try {
-        WindowPosForm form(*this, tppX_, tppY_);
+        WindowPosForm form(*this, normalPlace_, tppX_, tppY_);
         CWinPos().RestoreForm(form, kProgramName, kFormName);
     } catch (const std::exception &) {
         // A store that cannot be read leaves the design place; nothing is reported.
@@ -198,8 +216,14 @@ void FrmViewFunction::PrepareListHelpers() {
     }
 }
 
+void FrmViewFunction::moveEvent(QMoveEvent *event) {
+    QMainWindow::moveEvent(event);
+    if (WindowPosForm::IsNormal(*this)) normalPlace_ = QRect(pos(), size());
+}
+
 void FrmViewFunction::resizeEvent(QResizeEvent *event) {
     QMainWindow::resizeEvent(event);
+    if (WindowPosForm::IsNormal(*this)) normalPlace_ = QRect(pos(), size());
     Resize();
 }
 
@@ -232,7 +256,7 @@ void FrmViewFunction::closeEvent(QCloseEvent *event) {
         }
     }
     try {
-        WindowPosForm form(*this, tppX_, tppY_);
+        WindowPosForm form(*this, normalPlace_, tppX_, tppY_);
         CWinPos().SaveForm(form, kProgramName, kFormName);
     } catch (const std::exception &) {
         // Not saved; the program still ends as asked.

@@ -146,6 +146,7 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override; // Unload
     void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
@@ -278,6 +279,8 @@ private:
     int16_t intSplit2Pos_ = kSplit2Start;
     Pane ctlActive_ = Pane::None;
     double tppX_ = ScreenTwipsPerPixel(true), tppY_ = ScreenTwipsPerPixel(false);
+    // Frame place and size the window last had while neither maximised nor minimised.
+    QRect normalPlace_;
 
     // Splitter drag in progress.
     QPointer<QWidget> dragBar_;
