@@ -15,6 +15,7 @@
 #include "platform/com/registry.h"
 #include "platform/system/files.h"
 #include "platform/system/lines.h"
+#include "tests/00_support/temp_folder.h"
 
 namespace vbtest {
 
@@ -35,29 +36,7 @@ inline Text U(std::string_view s) {
     return qm::com::FromUtf8(s);
 }
 
-// A fresh folder, removed with everything in it at the end of the test.
-class TempFolder {
-public:
-    TempFolder() {
-        std::string tmpl = (fs::temp_directory_path() / "qm_vb_XXXXXX").string();
-        path_ = fs::path(::mkdtemp(tmpl.data()));
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path &path() const { return path_; }
-    fs::path Write(const std::string &name, std::string_view bytes) const {
-        const fs::path p = path_ / name;
-        fs::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary)
-            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        return p;
-    }
-
-private:
-    fs::path path_;
-};
+using qm::test::TempFolder;
 
 // Sets the current folder for the scope of a test.
 class CurrentFolder {

@@ -11,6 +11,7 @@
 
 #include "platform/com/error.h"
 #include "platform/system/files.h"
+#include "tests/00_support/temp_folder.h"
 #include "viewer/main_window/output_text.h"
 
 namespace qm::viewer {
@@ -18,6 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using com::Text;
+using test::TempFolder;
 
 Text U(const std::string &s) {
     return com::FromUtf8(s);
@@ -31,20 +33,6 @@ std::string ReadAll(const fs::path &p) {
 void Touch(const fs::path &p) {
     std::ofstream(p) << "x";
 }
-
-class TempDir {
-public:
-    TempDir() {
-        char pattern[] = "/tmp/qm_output_XXXXXX";
-        path_ = mkdtemp(pattern);
-    }
-    ~TempDir() { fs::remove_all(path_); }
-    const fs::path &path() const { return path_; }
-    Text text() const { return U(path_.string()); }
-
-private:
-    fs::path path_;
-};
 
 // Sets TMP for one test and puts back what was there.
 class ScopedTmp {
@@ -162,7 +150,7 @@ TEST(OutputText, SuggestedExportNames) {
 }
 
 TEST(OutputText, WriteTextFileReplacesAndReportsFailure) {
-    TempDir dir;
+    TempFolder dir;
     const Text path = dir.text() + u"/out.txt";
     std::ofstream(dir.path() / "out.txt") << "an older and longer content";
     WriteTextFile(path, u"a.bas\r\n");
@@ -188,7 +176,7 @@ TEST(PrintFile, FolderAndNames) {
 }
 
 TEST(PrintFile, NameInUse) {
-    TempDir dir;
+    TempFolder dir;
     Touch(dir.path() / "taken");
     fs::create_directory(dir.path() / "folder");
     EXPECT_FALSE(bolNameInUse(dir.text() + u"/free"));
@@ -199,7 +187,7 @@ TEST(PrintFile, NameInUse) {
 }
 
 TEST(PrintFile, FindsTheFirstFreeCounter) {
-    TempDir dir;
+    TempFolder dir;
     const Text folder = dir.text() + u"/";
     EXPECT_EQ(FindPrintFileName(folder), folder + u"~QMF0000.TMP");
     Touch(dir.path() / "~QMF0000.TMP");
@@ -231,7 +219,7 @@ struct LpRecorder {
 };
 
 TEST(PrintFile, PrintsThroughATemporaryFile) {
-    TempDir dir;
+    TempFolder dir;
     for (const std::string &tmp : {dir.path().string(), dir.path().string() + "/"}) {
         SCOPED_TRACE(tmp);
         ScopedTmp env(tmp.c_str());
@@ -248,7 +236,7 @@ TEST(PrintFile, PrintsThroughATemporaryFile) {
 }
 
 TEST(PrintFile, LeavesTakenNamesAlone) {
-    TempDir dir;
+    TempFolder dir;
     ScopedTmp env(dir.path().c_str());
     std::ofstream(dir.path() / "~QMF0000.TMP") << "someone else's";
     LpRecorder lp;
@@ -259,7 +247,7 @@ TEST(PrintFile, LeavesTakenNamesAlone) {
 }
 
 TEST(PrintFile, DanglingLinkIsNotFollowed) {
-    TempDir dir;
+    TempFolder dir;
     ScopedTmp env(dir.path().c_str());
     fs::create_symlink(dir.path() / "target", dir.path() / "~QMF0000.TMP");
     LpRecorder lp;
@@ -270,7 +258,7 @@ TEST(PrintFile, DanglingLinkIsNotFollowed) {
 }
 
 TEST(PrintFile, FailuresPrintNothing) {
-    TempDir dir;
+    TempFolder dir;
     {
         ScopedTmp env((dir.path() / "no-such-folder").c_str());
         LpRecorder lp;
@@ -288,7 +276,7 @@ TEST(PrintFile, FailuresPrintNothing) {
 }
 
 TEST(PrintFile, WithoutTmpUsesTheCurrentFolder) {
-    TempDir dir;
+    TempFolder dir;
     const Text before = sys::CurrentFolder();
     ASSERT_TRUE(sys::SetCurrentFolder(dir.text()));
     ScopedTmp env(nullptr);

@@ -27,7 +27,7 @@ protected:
     // The module's SaveAs text, decoded back from the ANSI code page, or from
     // UTF-8 when it is marked so (a module the ANSI page cannot hold).
     std::vector<com::Text> Saved(const com::Ref<com::Object> &module) {
-        const std::string out = folder.File("module.txt");
+        const std::string out = (folder / "module.txt").string();
         SaveAs(module, out);
         std::string bytes = ReadBytes(out);
         EXPECT_TRUE(bytes.empty() || bytes.ends_with("\r\n"));
@@ -46,7 +46,7 @@ protected:
     }
 
     std::string corpus;
-    ScratchFolder folder;
+    TempFolder folder;
     com::Ref<com::Object> app = NewExcel();
 };
 

@@ -16,26 +16,11 @@
 #include "platform/com/registry.h"
 #include "platform/com/variant.h"
 #include "platform/system/files.h"
+#include "tests/00_support/temp_folder.h"
 
 namespace qm::xls::test {
 
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qm_xls_XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~ScratchFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    std::string File(const std::string &name) const { return path_ + "/" + name; }
-    const std::string &path() const { return path_; }
-
-private:
-    std::string path_;
-};
+using qm::test::TempFolder;
 
 inline com::Ref<com::Object> NewExcel() {
     return com::CreateObject(com::clsid::kExcelProgId);

@@ -261,20 +261,20 @@ TEST(Package, EncryptedPackageAsksForThePassword) {
 
 // Through the server, as the engine calls it: the file's name is not what decides.
 TEST(Package, ServerOpensPackagesAndSavesTheirModules) {
-    ScratchFolder folder;
+    TempFolder folder;
     const com::Ref<com::Object> app = NewExcel();
-    const std::string path = folder.File("Tools.xlam");
+    const std::string path = (folder / "Tools.xlam").string();
     w::WriteBytes(path, w::BuildPackage(JapaneseProject(), PackageKind::Xlam));
     const auto book = OpenWorkbook(app, path);
     EXPECT_TRUE(com::Get(book, "HasVBProject").ToBool());
     const auto modules = ModulesOf(book);
     ASSERT_EQ(NamesOf(modules), (std::vector<std::string>{"集計", "Util"}));
-    SaveAs(modules[0], folder.File("out.txt"));
-    EXPECT_EQ(sys::DecodeAnsi(ReadBytes(folder.File("out.txt"))),
+    SaveAs(modules[0], (folder / "out.txt").string());
+    EXPECT_EQ(sys::DecodeAnsi(ReadBytes((folder / "out.txt").string())),
               u"' 月ごとの合計\r\nSub 合計()\r\nEnd Sub\r\n");
 
     // A damaged one is Excel's 1004, naming the file.
-    const std::string broken = folder.File("broken.xlsm");
+    const std::string broken = (folder / "broken.xlsm").string();
     w::WriteBytes(broken, w::BuildPackage(JapaneseProject(), PackageKind::Xlsm).substr(0, 200));
     try {
         OpenWorkbook(app, broken);

@@ -39,11 +39,11 @@ w::VbaModule Module(com::TextView name, w::ModuleKind kind, com::TextView code) 
 class ExcelServer : public ::testing::Test {
 protected:
     std::string Write(const std::string &name, const w::Workbook &wb) {
-        const std::string path = folder.File(name);
+        const std::string path = (folder / name).string();
         w::WriteXls(path, wb);
         return path;
     }
-    ScratchFolder folder;
+    TempFolder folder;
     com::Ref<com::Object> app = NewExcel();
 };
 
@@ -88,7 +88,7 @@ TEST_F(ExcelServer, Excel5ModuleSheetsWithTheirVisibleStateAndProtection) {
     EXPECT_EQ(com::Get(book, "ProtectStructure"), Variant(true));
     EXPECT_EQ(com::Get(book, "ProtectWindows"), Variant(false));
 
-    const std::string out = folder.File("Shown.txt");
+    const std::string out = (folder / "Shown.txt").string();
     SaveAs(modules[0], out);
     EXPECT_NE(sys::DecodeAnsi(ReadBytes(out)).find(u"Excel 5.0/95"), com::Text::npos);
 }
@@ -114,7 +114,7 @@ TEST_F(ExcelServer, SaveAsWritesTheEditorTextToExactlyThatPath) {
     ASSERT_EQ(modules.size(), 1u);
     EXPECT_EQ(com::Get(modules[0], "Name").text(), u"集計");
     // A name the engine chose, spaces and all, is used as given.
-    const std::string out = folder.File("a b 集計.txt");
+    const std::string out = (folder / "a b 集計.txt").string();
     SaveAs(modules[0], out);
     EXPECT_EQ(ReadBytes(out), sys::EncodeAnsi(u"' 合計\r\nSub Total()\r\nEnd Sub\r\n"));
 }
@@ -124,12 +124,12 @@ TEST_F(ExcelServer, SaveAsRefusesOtherFormatsAndReportsWriteFailures) {
     wb.modules = {w::StandardModule(u"Module1", u"Sub A()\r\nEnd Sub")};
     const auto module = ModulesOf(OpenWorkbook(app, Write("m.xls", wb))).at(0);
 
-    const std::string out = folder.File("Module1.txt");
+    const std::string out = (folder / "Module1.txt").string();
     EXPECT_EQ(ErrorNumberOf([&] { SaveAs(module, out, 6); }), 1004);
     EXPECT_FALSE(std::filesystem::exists(out));
 
     com::Text description;
-    const std::string missing = folder.File("no-such-folder/Module1.txt");
+    const std::string missing = (folder / "no-such-folder/Module1.txt").string();
     EXPECT_EQ(ErrorNumberOf([&] { SaveAs(module, missing); }, &description), 1004);
     EXPECT_NE(description.find(com::FromUtf8(missing)), com::Text::npos);
 
@@ -162,17 +162,19 @@ TEST_F(ExcelServer, OpenFailuresNameTheFileAndSayWhy) {
         std::string path;
         std::u16string reason;
     };
-    std::ofstream(folder.File("text.xls")) << "not a workbook\r\n";
-    std::ofstream(folder.File("other.xls"), std::ios::binary) << CompoundFileWithout("Other");
+    std::ofstream((folder / "text.xls").string()) << "not a workbook\r\n";
+    std::ofstream((folder / "other.xls").string(), std::ios::binary)
+        << CompoundFileWithout("Other");
     w::Workbook big;
     big.modules = {w::StandardModule(u"Module1", com::FromUtf8(std::string(20000, '\'') + "\r\n"))};
     const std::string whole = w::BuildXls(big);
-    std::ofstream(folder.File("cut.xls"), std::ios::binary) << whole.substr(0, whole.size() / 2);
+    std::ofstream((folder / "cut.xls").string(), std::ios::binary)
+        << whole.substr(0, whole.size() / 2);
     const Case cases[] = {
-        {"missing file", folder.File("nothing.xls"), u"見つかりません"},
-        {"not a compound file", folder.File("text.xls"), u"複合ドキュメントではありません"},
-        {"no workbook stream", folder.File("other.xls"), u"Workbook または Book"},
-        {"cut in half", folder.File("cut.xls"), u"途中で切れています"},
+        {"missing file", (folder / "nothing.xls").string(), u"見つかりません"},
+        {"not a compound file", (folder / "text.xls").string(), u"複合ドキュメントではありません"},
+        {"no workbook stream", (folder / "other.xls").string(), u"Workbook または Book"},
+        {"cut in half", (folder / "cut.xls").string(), u"途中で切れています"},
         {"user password", Write("user.xls", userPassword), u"パスワードが必要です"},
     };
     for (const Case &c : cases) {

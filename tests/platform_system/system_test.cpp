@@ -24,6 +24,7 @@
 #include "platform/system/process.h"
 #include "platform/system/run_folder.h"
 #include "platform/system/source_text.h"
+#include "tests/00_support/temp_folder.h"
 
 namespace qm::sys {
 namespace {
@@ -31,21 +32,7 @@ namespace {
 namespace fs = std::filesystem;
 using com::FromUtf8;
 using com::ToUtf8;
-
-class TempDir {
-public:
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "qm-sys-XXXXXX").string();
-        path_ = ::mkdtemp(tmpl.data());
-    }
-    ~TempDir() { fs::remove_all(path_); }
-    const std::string &path() const { return path_; }
-    Text text() const { return FromUtf8(path_); }
-    std::string operator/(const std::string &rel) const { return path_ + "/" + rel; }
-
-private:
-    std::string path_;
-};
+using test::TempFolder;
 
 void Touch(const std::string &path, const std::string &content = "x") {
     std::ofstream(path, std::ios::binary) << content;
@@ -64,7 +51,7 @@ private:
 };
 
 TEST(FullPathName, JoinsAndResolvesSteps) {
-    TempDir dir;
+    TempFolder dir;
     const Text base = FromUtf8(fs::canonical(dir.path()).string());
     InFolder in(dir.path());
     EXPECT_EQ(FullPathName(u"a/b.txt"), base + u"/a/b.txt");
@@ -77,12 +64,12 @@ TEST(FullPathName, JoinsAndResolvesSteps) {
 }
 
 TEST(FullPathName, ResolvesCaseWhenOneEntryMatches) {
-    TempDir dir;
-    fs::create_directory(dir / "Forms");
-    Touch(dir / "Forms/Main.frm");
-    Touch(dir / "\xc3\x84rger.bas"); // Ärger.bas
-    Touch(dir / "Two.bas");
-    Touch(dir / "TWO.bas");
+    TempFolder dir;
+    fs::create_directory((dir / "Forms").string());
+    Touch((dir / "Forms/Main.frm").string());
+    Touch((dir / "\xc3\x84rger.bas").string()); // Ärger.bas
+    Touch((dir / "Two.bas").string());
+    Touch((dir / "TWO.bas").string());
     const Text base = dir.text();
     EXPECT_EQ(FullPathName(base + u"\\FORMS\\MAIN.FRM"), base + u"/Forms/Main.frm");
     EXPECT_EQ(FullPathName(base + u"/forms/Main.frm"), base + u"/Forms/Main.frm");
@@ -108,8 +95,8 @@ timespec MtimeOf(const std::string &path) {
 
 // Folders already looked at are remembered; every change must still show.
 TEST(FullPathName, SeesChangesToFoldersItHasRead) {
-    TempDir dir;
-    const std::string forms = dir / "Forms";
+    TempFolder dir;
+    const std::string forms = (dir / "Forms").string();
     fs::create_directory(forms);
     Touch(forms + "/Main.frm");
     const Text base = dir.text();
@@ -127,7 +114,7 @@ TEST(FullPathName, SeesChangesToFoldersItHasRead) {
     EXPECT_EQ(FullPathName(base + u"/Forms/main.FRM"), base + u"/Forms/main.FRM");
 
     // Another folder moved into its place with the same time.
-    const std::string other = dir / "Other";
+    const std::string other = (dir / "Other").string();
     fs::create_directory(other);
     Touch(other + "/Moved.bas");
     fs::remove_all(forms);
@@ -137,7 +124,7 @@ TEST(FullPathName, SeesChangesToFoldersItHasRead) {
 
     // A change within the file system clock's step after a look leaves the
     // folder's time as it was: a recently changed folder is read again.
-    const std::string fresh = dir / "Fresh";
+    const std::string fresh = (dir / "Fresh").string();
     fs::create_directory(fresh);
     Touch(fresh + "/A.bas");
     const timespec now = MtimeOf(fresh);
@@ -149,8 +136,8 @@ TEST(FullPathName, SeesChangesToFoldersItHasRead) {
 
 TEST(FullPathName, MatchesAnsiNamedEntries) {
     if (AnsiCodePage() != 932) GTEST_SKIP() << "needs code page 932";
-    TempDir dir;
-    Touch(dir / "\x83\x65\x83\x58\x83\x67.bas", "sjis"); // テスト.bas in Shift-JIS
+    TempFolder dir;
+    Touch((dir / "\x83\x65\x83\x58\x83\x67.bas").string(), "sjis"); // テスト.bas in Shift-JIS
     const Text full = FullPathName(dir.text() + u"/テスト.BAS");
     EXPECT_EQ(full, dir.text() + u"/テスト.bas");
     EXPECT_TRUE(FileExists(full));
@@ -162,15 +149,15 @@ TEST(FullPathName, MatchesAnsiNamedEntries) {
 // (FromNativePath) or a project file's line, and found again without regard to case.
 TEST(FullPathName, NamesInvalidInTheCodePageOpenByTheirOwnBytes) {
     if (AnsiCodePage() != 932) GTEST_SKIP() << "needs code page 932";
-    TempDir dir;
-    fs::create_directory(dir / "d\x81.ir");
+    TempFolder dir;
+    fs::create_directory((dir / "d\x81.ir").string());
     const std::string names[] = {"x\x81 y.bas", "\xff\x81\xfe.cls", "d\x81.ir/M\x82.frm",
                                  "\x83\x65\x81.bas"};
     for (const std::string &name : names) {
         SCOPED_TRACE(name);
-        Touch(dir / name, name);
-        const Text path = FromNativePath(dir / name);
-        EXPECT_EQ(NativePath(path), dir / name);
+        Touch((dir / name).string(), name);
+        const Text path = FromNativePath((dir / name).string());
+        EXPECT_EQ(NativePath(path), (dir / name).string());
         EXPECT_TRUE(FileExists(path));
         EXPECT_EQ(FullPathName(path), path);
         EXPECT_EQ(ReadFileBytes(path), name);
@@ -182,9 +169,9 @@ TEST(FullPathName, NamesInvalidInTheCodePageOpenByTheirOwnBytes) {
         EXPECT_EQ(FullPathName(dir.text() + upper.substr(dir.text().size())), path);
     }
     // Writing a new file of such a name writes those bytes.
-    const Text fresh = FromNativePath(dir / "new\x81.txt");
+    const Text fresh = FromNativePath((dir / "new\x81.txt").string());
     WriteFileBytes(fresh, "new");
-    EXPECT_TRUE(fs::exists(dir / "new\x81.txt"));
+    EXPECT_TRUE(fs::exists((dir / "new\x81.txt").string()));
 }
 
 TEST(FullPathName, KeepsDrivePrefix) {
@@ -193,16 +180,16 @@ TEST(FullPathName, KeepsDrivePrefix) {
 }
 
 TEST(Files, ExistenceTests) {
-    TempDir dir;
-    Touch(dir / "f.txt");
+    TempFolder dir;
+    Touch((dir / "f.txt").string());
     struct Case {
         Text path;
         bool file, folder;
     } cases[] = {
-        {FromUtf8(dir / "f.txt"), true, false},
+        {FromUtf8((dir / "f.txt").string()), true, false},
         {dir.text(), false, true},
-        {FromUtf8(dir / "missing"), false, false},
-        {FromUtf8(dir / "f.txt/below"), false, false},
+        {FromUtf8((dir / "missing").string()), false, false},
+        {FromUtf8((dir / "f.txt/below").string()), false, false},
         {u"", false, false},
         {u"C:\\Work\\App.vbp", false, false}, // a drive that does not exist here
     };
@@ -213,8 +200,8 @@ TEST(Files, ExistenceTests) {
 }
 
 TEST(Files, ReadWriteRoundTrip) {
-    TempDir dir;
-    const Text path = FromUtf8(dir / "data.bin");
+    TempFolder dir;
+    const Text path = FromUtf8((dir / "data.bin").string());
     const std::string bytes("a\0b\r\n\xff\x81", 7);
     WriteFileBytes(path, bytes);
     EXPECT_EQ(ReadFileBytes(path), bytes);
@@ -269,23 +256,23 @@ TEST(PathTitle, TrimBlanksTakesOnlySpaces) {
 }
 
 TEST(Files, ErrorsCarryVbNumbersAndTheFile) {
-    TempDir dir;
-    Touch(dir / "f.txt");
+    TempFolder dir;
+    Touch((dir / "f.txt").string());
     // Not regular files: reading must refuse them rather than wait for a
     // writer or read on for ever.
-    ASSERT_EQ(::mkfifo((dir / "pipe.bas").c_str(), 0600), 0);
-    EXPECT_TRUE(FileExists(FromUtf8(dir / "pipe.bas"))); // exists, and is not a folder
+    ASSERT_EQ(::mkfifo(((dir / "pipe.bas").string()).c_str(), 0600), 0);
+    EXPECT_TRUE(FileExists(FromUtf8((dir / "pipe.bas").string()))); // exists, and is not a folder
     struct Case {
         std::string path;
         bool write;
         int number;
     } cases[] = {
-        {dir / "missing.bas", false, com::err::kFileNotFound},
-        {dir / "f.txt/x.bas", false, com::err::kPathNotFound},
+        {(dir / "missing.bas").string(), false, com::err::kFileNotFound},
+        {(dir / "f.txt/x.bas").string(), false, com::err::kPathNotFound},
         {dir.path(), false, com::err::kPathFileAccess},
-        {dir / "pipe.bas", false, com::err::kPathFileAccess},
+        {(dir / "pipe.bas").string(), false, com::err::kPathFileAccess},
         {"/dev/zero", false, com::err::kPathFileAccess},
-        {dir / "nofolder/out.txt", true, com::err::kFileNotFound},
+        {(dir / "nofolder/out.txt").string(), true, com::err::kFileNotFound},
         {dir.path(), true, com::err::kPathFileAccess},
     };
     for (const Case &c : cases) {
@@ -336,16 +323,16 @@ TEST(Files, RefusedReadSaysItCouldNotRead) {
 // A write that runs out of room (here the file size limit, as a full disk
 // would) leaves no truncated file behind; a device written to is never removed.
 TEST(Files, FailedWriteRemovesWhatItWrote) {
-    TempDir dir;
+    TempFolder dir;
     struct Case {
         std::string path;
         std::string before; // content already there; empty for none
         size_t size;
         bool fails;
     } cases[] = {
-        {dir / "new.txt", "", 4096, true},
-        {dir / "old.txt", "old content", 4096, true},
-        {dir / "small.txt", "", 100, false},
+        {(dir / "new.txt").string(), "", 4096, true},
+        {(dir / "old.txt").string(), "old content", 4096, true},
+        {(dir / "small.txt").string(), "", 100, false},
         {"/dev/full", "", 100, true},
     };
     constexpr rlim_t kLimit = 1000;
@@ -380,7 +367,7 @@ TEST(Files, FailedWriteRemovesWhatItWrote) {
 // A bound on what is read: a file above it is refused by its size, before it is
 // read, with error 7 naming the file; a file at the bound is read whole.
 TEST(Files, ReadRefusesFilesAboveTheBound) {
-    TempDir dir;
+    TempFolder dir;
     constexpr size_t kBound = 5000;
     struct Case {
         std::string name;
@@ -393,7 +380,7 @@ TEST(Files, ReadRefusesFilesAboveTheBound) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = dir / c.name;
+        const std::string path = (dir / c.name).string();
         Touch(path, "");
         ASSERT_EQ(::truncate(path.c_str(), c.size), 0);
         try {
@@ -456,8 +443,8 @@ private:
 // holder; a killed run's folder is cleaned by the next run or the viewer's
 // start, a live run's never.
 TEST(RunFolders, PrivateUniqueAndCleanedOnlyWhenTheirRunHasEnded) {
-    TempDir base;
-    const std::string work = base / "tmp";
+    TempFolder base;
+    const std::string work = (base / "tmp").string();
     fs::create_directories(work);
     RunInChild killed(work), alive(work);
     ASSERT_FALSE(killed.path().empty());
@@ -489,11 +476,11 @@ TEST(RunFolders, PrivateUniqueAndCleanedOnlyWhenTheirRunHasEnded) {
     mine.reset();
     EXPECT_FALSE(fs::exists(path));
     try {
-        RunFolder::Create(FromUtf8(base / "missing"), u"Src!Run");
+        RunFolder::Create(FromUtf8((base / "missing").string()), u"Src!Run");
         ADD_FAILURE() << "made a folder in a missing work folder";
     } catch (const com::Error &e) {
         EXPECT_EQ(e.number(), com::err::kFileNotFound);
-        EXPECT_NE(e.description().find(FromUtf8(base / "missing")), Text::npos);
+        EXPECT_NE(e.description().find(FromUtf8((base / "missing").string())), Text::npos);
     }
 }
 
@@ -731,13 +718,13 @@ TEST(Lines, ByteLinesAgreeWithSplitLines) {
 
 TEST(Lines, ReadTextLinesDecodes) {
     if (AnsiCodePage() != 932) GTEST_SKIP() << "needs code page 932";
-    TempDir dir;
-    Touch(dir / "m.bas", "Sub A()\n' \x83\x65\x83\x58\x83\x67\r\nEnd Sub\r\n");
-    EXPECT_EQ(ReadTextLines(FromUtf8(dir / "m.bas")),
+    TempFolder dir;
+    Touch((dir / "m.bas").string(), "Sub A()\n' \x83\x65\x83\x58\x83\x67\r\nEnd Sub\r\n");
+    EXPECT_EQ(ReadTextLines(FromUtf8((dir / "m.bas").string())),
               (std::vector<Text>{u"Sub A()", u"' テスト", u"End Sub"}));
     // The lines name files: a byte that starts no character is kept.
-    Touch(dir / "p.vbp", "Module=M; x\x81 y.bas\r\n");
-    EXPECT_EQ(ReadTextLines(FromUtf8(dir / "p.vbp")),
+    Touch((dir / "p.vbp").string(), "Module=M; x\x81 y.bas\r\n");
+    EXPECT_EQ(ReadTextLines(FromUtf8((dir / "p.vbp").string())),
               (std::vector<Text>{u"Module=M; x\xdc81 y.bas"}));
 }
 
@@ -747,7 +734,7 @@ protected:
         const char *old = std::getenv("XDG_CACHE_HOME");
         hadOld_ = old != nullptr;
         if (old) old_ = old;
-        ::setenv("XDG_CACHE_HOME", (cache_ / "c").c_str(), 1);
+        ::setenv("XDG_CACHE_HOME", ((cache_ / "c").string()).c_str(), 1);
     }
     void TearDown() override {
         if (hadOld_)
@@ -755,27 +742,27 @@ protected:
         else
             ::unsetenv("XDG_CACHE_HOME");
     }
-    Text Fallback() const { return FromUtf8(cache_ / "c/quillmap/tmp"); }
+    Text Fallback() const { return FromUtf8((cache_ / "c/quillmap/tmp").string()); }
 
-    TempDir base_, cache_;
+    TempFolder base_, cache_;
     bool hadOld_ = false;
     std::string old_;
 };
 
 TEST_F(WorkFolder, EmptiesExistingFolder) {
-    fs::create_directory(base_ / "tmp");
-    Touch(base_ / "tmp/old.txt");
-    const Text expected = FromUtf8(base_ / "tmp");
+    fs::create_directory((base_ / "tmp").string());
+    Touch((base_ / "tmp/old.txt").string());
+    const Text expected = FromUtf8((base_ / "tmp").string());
     EXPECT_EQ(WorkFolderFor(base_.text()), expected);
     EXPECT_EQ(PrepareWorkFolder(base_.text()), expected);
-    EXPECT_FALSE(fs::exists(base_ / "tmp/old.txt"));
+    EXPECT_FALSE(fs::exists((base_ / "tmp/old.txt").string()));
 }
 
 TEST_F(WorkFolder, CreatesMissingFolder) {
-    const Text expected = FromUtf8(base_ / "tmp");
+    const Text expected = FromUtf8((base_ / "tmp").string());
     EXPECT_EQ(WorkFolderFor(base_.text()), expected);
     EXPECT_EQ(PrepareWorkFolder(base_.text()), expected);
-    EXPECT_TRUE(fs::is_directory(base_ / "tmp"));
+    EXPECT_TRUE(fs::is_directory((base_ / "tmp").string()));
 }
 
 TEST_F(WorkFolder, NeverTheSystemTmp) {
@@ -784,7 +771,7 @@ TEST_F(WorkFolder, NeverTheSystemTmp) {
 }
 
 TEST_F(WorkFolder, FileInTheWayUsesCacheFolder) {
-    Touch(base_ / "tmp");
+    Touch((base_ / "tmp").string());
     EXPECT_EQ(WorkFolderFor(base_.text()), Fallback());
     EXPECT_EQ(PrepareWorkFolder(base_.text()), Fallback());
     EXPECT_TRUE(FolderExists(Fallback()));
@@ -795,31 +782,32 @@ TEST_F(WorkFolder, FileInTheWayUsesCacheFolder) {
 
 // Writable as root too: the installed tree's own bin and lib folders are never used.
 TEST_F(WorkFolder, InstalledTreeUsesCacheFolder) {
-    fs::create_directories(base_ / "usr/bin");
-    fs::create_directories(base_ / "usr/lib/quillmap");
+    fs::create_directories((base_ / "usr/bin").string());
+    fs::create_directories((base_ / "usr/lib/quillmap").string());
     for (const char *folder : {"usr/bin", "usr/lib/quillmap", "usr/lib/quillmap/"}) {
         SCOPED_TRACE(folder);
-        const Text base = FromUtf8(base_ / folder);
+        const Text base = FromUtf8((base_ / folder).string());
         EXPECT_TRUE(IsInstalledFolder(base));
         EXPECT_EQ(WorkFolderFor(base), Fallback());
         EXPECT_EQ(PrepareWorkFolder(base), Fallback());
     }
-    EXPECT_FALSE(fs::exists(base_ / "usr/bin/tmp"));
-    EXPECT_FALSE(fs::exists(base_ / "usr/lib/quillmap/tmp"));
+    EXPECT_FALSE(fs::exists((base_ / "usr/bin/tmp").string()));
+    EXPECT_FALSE(fs::exists((base_ / "usr/lib/quillmap/tmp").string()));
     // A build folder's bin has no lib/quillmap beside it.
-    fs::create_directories(base_ / "build/bin");
-    EXPECT_FALSE(IsInstalledFolder(FromUtf8(base_ / "build/bin")));
-    EXPECT_EQ(WorkFolderFor(FromUtf8(base_ / "build/bin")), FromUtf8(base_ / "build/bin/tmp"));
+    fs::create_directories((base_ / "build/bin").string());
+    EXPECT_FALSE(IsInstalledFolder(FromUtf8((base_ / "build/bin").string())));
+    EXPECT_EQ(WorkFolderFor(FromUtf8((base_ / "build/bin").string())),
+              FromUtf8((base_ / "build/bin/tmp").string()));
 }
 
 TEST(DataFile, BesideTheProgramElseTheInstalledShareFolder) {
-    TempDir dir;
-    fs::create_directories(dir / "build/bin");
-    fs::create_directories(dir / "usr/bin");
-    fs::create_directories(dir / "usr/share/quillmap");
-    fs::create_directories(dir / "other");
-    Touch(dir / "build/bin/Quillmap.hlp");
-    Touch(dir / "usr/share/quillmap/Quillmap.hlp");
+    TempFolder dir;
+    fs::create_directories((dir / "build/bin").string());
+    fs::create_directories((dir / "usr/bin").string());
+    fs::create_directories((dir / "usr/share/quillmap").string());
+    fs::create_directories((dir / "other").string());
+    Touch((dir / "build/bin/Quillmap.hlp").string());
+    Touch((dir / "usr/share/quillmap/Quillmap.hlp").string());
     struct Case {
         const char *programFolder, *expected;
     } cases[] = {
@@ -830,8 +818,8 @@ TEST(DataFile, BesideTheProgramElseTheInstalledShareFolder) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.programFolder);
-        EXPECT_EQ(DataFile(FromUtf8(dir / c.programFolder), u"Quillmap.hlp"),
-                  FromUtf8(dir / c.expected));
+        EXPECT_EQ(DataFile(FromUtf8((dir / c.programFolder).string()), u"Quillmap.hlp"),
+                  FromUtf8((dir / c.expected).string()));
     }
 }
 

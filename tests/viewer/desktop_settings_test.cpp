@@ -11,12 +11,12 @@ namespace {
 
 using testing::EnvGuard;
 using testing::ReadAll;
-using testing::TempDir;
+using testing::TempFolder;
 
 class StoreTest : public ::testing::Test {
 protected:
     void TearDown() override { sys::SetAnsiCodePage(932); }
-    TempDir config_;
+    TempFolder config_;
     EnvGuard xdg_{"XDG_CONFIG_HOME", config_.path().string()};
 };
 

@@ -8,11 +8,11 @@ namespace qm::viewer {
 namespace {
 
 using testing::CwdGuard;
-using testing::TempDir;
+using testing::TempFolder;
 using testing::U16;
 
 TEST(FileHelpers, FullPathTrimsAndResolvesAgainstTheCurrentFolder) {
-    TempDir dir;
+    TempFolder dir;
     dir.Write("Sub/App.VBP", "x");
     CwdGuard cwd;
     std::filesystem::current_path(dir.path());

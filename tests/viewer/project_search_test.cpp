@@ -16,7 +16,7 @@
 namespace qm::viewer {
 namespace {
 
-using testing::TempDir;
+using testing::TempFolder;
 using testing::U16;
 
 class ProjectSearchTest : public ::testing::Test {
@@ -42,7 +42,7 @@ protected:
         return modules;
     }
 
-    TempDir dir_;
+    TempFolder dir_;
     testing::RecordingMessages messages_;
     com::Ref<CProject> project_;
     std::shared_mutex analysing_;

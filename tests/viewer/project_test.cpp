@@ -13,7 +13,7 @@ namespace qm::viewer {
 namespace {
 
 using testing::RecordingMessages;
-using testing::TempDir;
+using testing::TempFolder;
 using testing::U16;
 using Variant = com::Variant;
 using com::Text;
@@ -50,7 +50,7 @@ protected:
         return com::Get(p.Codes(Variant(int32_t{1})), "ClassId").ToText();
     }
 
-    TempDir dir_;
+    TempFolder dir_;
     RecordingMessages messages_;
 };
 

@@ -14,7 +14,7 @@ namespace {
 
 using testing::CwdGuard;
 using testing::EnvGuard;
-using testing::TempDir;
+using testing::TempFolder;
 using testing::U16;
 
 // Records what the start-up asks of the main window, and the current folder
@@ -43,8 +43,8 @@ protected:
         return window_.calls;
     }
 
-    TempDir program_; // stands for the program's folder
-    TempDir cache_;
+    TempFolder program_; // stands for the program's folder
+    TempFolder cache_;
     EnvGuard cacheHome_{"XDG_CACHE_HOME", cache_.path().string()};
     CwdGuard cwd_;
     StandInWindow window_;
@@ -58,7 +58,7 @@ TEST_F(StartupTest, NoCommandLineShowsTheEmptyWindow) {
 }
 
 TEST_F(StartupTest, SwitchesDecideTrayRunModeAndFile) {
-    TempDir projects;
+    TempFolder projects;
     projects.Write("Work/App.vbp", "x");
     projects.Write("Other/b.vbp", "x");
     std::filesystem::current_path(projects.path());
@@ -100,7 +100,7 @@ TEST_F(StartupTest, SwitchesDecideTrayRunModeAndFile) {
 }
 
 TEST_F(StartupTest, FileOnTheCommandLineIsFoundInAnyCaseFromItsOwnFolder) {
-    TempDir projects;
+    TempFolder projects;
     projects.Write("Work/App.vbp", "x");
     const std::string work = std::filesystem::canonical(projects / "Work").string();
     // "/f:" folds the path to lower case; the full-path step finds the file's own
@@ -111,7 +111,7 @@ TEST_F(StartupTest, FileOnTheCommandLineIsFoundInAnyCaseFromItsOwnFolder) {
 }
 
 TEST_F(StartupTest, MissingFileIsStillHandedToTheWindow) {
-    TempDir elsewhere;
+    TempFolder elsewhere;
     std::filesystem::current_path(elsewhere.path());
     const com::Text before = sys::CurrentFolder();
     std::vector<std::string> calls = Run({u"/f:gone.vbp"});

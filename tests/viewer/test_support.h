@@ -15,34 +15,11 @@
 
 #include "platform/com/message.h"
 #include "platform/com/text.h"
+#include "tests/00_support/temp_folder.h"
 
 namespace qm::viewer::testing {
 
-class TempDir {
-public:
-    TempDir() {
-        std::string templ = (std::filesystem::temp_directory_path() / "qmViewerXXXXXX").string();
-        path_ = mkdtemp(templ.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ec);
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::filesystem::path &path() const { return path_; }
-    std::filesystem::path operator/(std::string_view rel) const { return path_ / rel; }
-
-    std::filesystem::path Write(std::string_view rel, std::string_view bytes) const {
-        std::filesystem::path file = path_ / rel;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << bytes;
-        return file;
-    }
-
-private:
-    std::filesystem::path path_;
-};
+using qm::test::TempFolder;
 
 inline com::Text U16(const std::filesystem::path &p) {
     return com::FromUtf8(p.string());

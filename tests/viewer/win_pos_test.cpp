@@ -20,7 +20,7 @@ namespace qm::viewer {
 namespace {
 
 using testing::EnvGuard;
-using testing::TempDir;
+using testing::TempFolder;
 
 struct Bounds {
     float left, top, width, height;
@@ -84,7 +84,7 @@ protected:
         return store ? store->QueryValue(key, 512) : std::nullopt;
     }
 
-    TempDir config_;
+    TempFolder config_;
     EnvGuard xdg_{"XDG_CONFIG_HOME", config_.path().string()};
     StandInForm form_;
 };
@@ -198,7 +198,7 @@ TEST_F(WinPosTest, SavingKeepsOtherEntriesOfTheStore) {
 
 TEST_F(WinPosTest, StoreThatCannotBeOpenedSavesNothingQuietly) {
     // A file where the configuration folder should be.
-    TempDir other;
+    TempFolder other;
     const auto blocker = other.Write("config", "a file");
     EnvGuard xdg("XDG_CONFIG_HOME", blocker.string());
     form_.state = 2;
