@@ -132,7 +132,7 @@ ListParent &CListBox::NeedParent() {
 }
 
 float CListBox::PixelsPerUnitFor(int16_t mode) {
-    const double t = sngTwipsPerPixelX_;
+    const double t = twipsPerPixelX_;
     switch (mode) {
     case scale::kTwip:
         return static_cast<float>(1.0 / t);
@@ -155,27 +155,27 @@ float CListBox::PixelsPerUnitFor(int16_t mode) {
 
 void CListBox::ApplyHScroll() {
     ListControl &client = NeedClient();
-    if (intWidth_ >= intMaxWidth_ || !bolHScroll_) {
+    if (width_ >= maxWidth_ || !hScroll_) {
         client.SetHorizontalExtent(0);
         return;
     }
     // Integer times Single is Single arithmetic in VB; keep it so the rounding matches.
     float extent;
-    if (intHScrollWidth_ != 0 && intMaxWidth_ >= intHScrollWidth_)
-        extent = static_cast<float>(intHScrollWidth_) * sngPixelsPerUnit_;
+    if (hScrollWidth_ != 0 && maxWidth_ >= hScrollWidth_)
+        extent = static_cast<float>(hScrollWidth_) * pixelsPerUnit_;
     else
-        extent = static_cast<float>(intMaxWidth_) * sngPixelsPerUnit_;
+        extent = static_cast<float>(maxWidth_) * pixelsPerUnit_;
     client.SetHorizontalExtent(WidthToInt16(extent));
 }
 
 void CListBox::AfterFontChange() {
     // With no widest item tracked (a new or emptied list) there is nothing to measure:
     // an empty list must not get an extent from the margin alone.
-    if (strMaxItem_.empty()) {
-        intMaxWidth_ = 0;
+    if (maxItem_.empty()) {
+        maxWidth_ = 0;
         return;
     }
-    intMaxWidth_ = WidthToInt16(static_cast<float>(kMargin) + NeedParent().TextWidth(strMaxItem_));
+    maxWidth_ = WidthToInt16(static_cast<float>(kMargin) + NeedParent().TextWidth(maxItem_));
 }
 
 void CListBox::SetFontBold(bool on) {
@@ -207,22 +207,22 @@ void CListBox::Refresh() {
 }
 
 void CListBox::SetScaleMode(int16_t mode) {
-    intScaleMode_ = mode;
-    sngPixelsPerUnit_ = PixelsPerUnitFor(mode);
+    scaleMode_ = mode;
+    pixelsPerUnit_ = PixelsPerUnitFor(mode);
 }
 
 void CListBox::SetHScroll(bool on) {
-    bolHScroll_ = on;
+    hScroll_ = on;
     ApplyHScroll();
 }
 
 void CListBox::SetHScrollWidth(int16_t width) {
-    intHScrollWidth_ = width;
+    hScrollWidth_ = width;
     ApplyHScroll();
 }
 
 void CListBox::SetWidth(int16_t width) {
-    intWidth_ = width;
+    width_ = width;
     ApplyHScroll();
 }
 
@@ -239,14 +239,14 @@ void CListBox::SetClient(ListControl *control) {
 int32_t CListBox::AddItemAt(TextView NewItem, const std::optional<Variant> &AddIndex) {
     ListControl &client = NeedClient();
     ListParent &parent = NeedParent();
-    if (parent.TextWidth(NewItem) > static_cast<float>(intMaxWidth_)) {
+    if (parent.TextWidth(NewItem) > static_cast<float>(maxWidth_)) {
         // Measure again in the list's own font, as the list will draw it.
         parent.CopyFontFrom(client);
         parent.SetFontSize(client.FontSize());
         parent.SetFontBold(client.FontBold());
         parent.SetFontItalic(client.FontItalic());
-        strMaxItem_ = Text(NewItem);
-        intMaxWidth_ = WidthToInt16(static_cast<float>(kMargin) + parent.TextWidth(NewItem));
+        maxItem_ = Text(NewItem);
+        maxWidth_ = WidthToInt16(static_cast<float>(kMargin) + parent.TextWidth(NewItem));
         ApplyHScroll();
     }
     if (!AddIndex || IsMissing(*AddIndex)) return client.AddItem(NewItem, std::nullopt);
@@ -285,26 +285,26 @@ void CListBox::RemoveItem(int16_t RemoveItemIndex) {
     // included, as AddItem counts it), so the extent can shrink again.
     // Compared unrounded to 16 bits: a line that was never the widest may be too wide for
     // that with the margin, and removing it must not overflow.
-    if (std::nearbyint(static_cast<float>(kMargin) + removedWidth) != intMaxWidth_) return;
-    strMaxItem_.clear();
-    intMaxWidth_ = 0;
+    if (std::nearbyint(static_cast<float>(kMargin) + removedWidth) != maxWidth_) return;
+    maxItem_.clear();
+    maxWidth_ = 0;
     float widest = 0;
     for (int32_t i = 0; i < count; ++i) {
         Text line = client.List(i);
         float w = parent.TextWidth(line);
         if (w > widest) {
             widest = w;
-            strMaxItem_ = std::move(line);
+            maxItem_ = std::move(line);
         }
     }
-    if (!strMaxItem_.empty()) intMaxWidth_ = WidthToInt16(static_cast<float>(kMargin) + widest);
+    if (!maxItem_.empty()) maxWidth_ = WidthToInt16(static_cast<float>(kMargin) + widest);
     ApplyHScroll();
 }
 
 void CListBox::ClearListBox() {
-    intMaxWidth_ = 0;
+    maxWidth_ = 0;
     // Forget the widest text too: a font change on the empty list then has nothing to measure.
-    strMaxItem_.clear();
+    maxItem_.clear();
     ApplyHScroll();
     NeedClient().Clear();
 }

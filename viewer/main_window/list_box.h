@@ -70,7 +70,7 @@ public:
     static constexpr int16_t kMargin = 200;
 
     // twipsPerPixelX: the screen's horizontal twips per pixel (15 at 96 DPI), for the unit factor.
-    explicit CListBox(float twipsPerPixelX = 15.0f) : sngTwipsPerPixelX_(twipsPerPixelX) {}
+    explicit CListBox(float twipsPerPixelX = 15.0f) : twipsPerPixelX_(twipsPerPixelX) {}
     CListBox(const CListBox &) = delete;
     CListBox &operator=(const CListBox &) = delete;
 
@@ -82,14 +82,14 @@ public:
 
     void Refresh(); // applies the extent
 
-    int16_t ScaleMode() const { return intScaleMode_; }
+    int16_t ScaleMode() const { return scaleMode_; }
     void SetScaleMode(int16_t mode); // recomputes the unit factor; does not apply
 
-    bool HScroll() const { return bolHScroll_; }
+    bool HScroll() const { return hScroll_; }
     void SetHScroll(bool on);
-    int16_t HScrollWidth() const { return intHScrollWidth_; }
+    int16_t HScrollWidth() const { return hScrollWidth_; }
     void SetHScrollWidth(int16_t width);
-    int16_t Width() const { return intWidth_; }
+    int16_t Width() const { return width_; }
     void SetWidth(int16_t width);
 
     // A control that is not a list shows "<Name> is not a ListBox. ..." and is ignored.
@@ -106,8 +106,8 @@ public:
     void ClearListBox();
 
     // For tests and diagnostics.
-    int16_t MaxWidth() const { return intMaxWidth_; }
-    const com::Text &MaxItem() const { return strMaxItem_; }
+    int16_t MaxWidth() const { return maxWidth_; }
+    const com::Text &MaxItem() const { return maxItem_; }
 
 private:
     int32_t AddItemAt(com::TextView NewItem, const std::optional<com::Variant> &AddIndex);
@@ -118,14 +118,14 @@ private:
     void AfterFontChange();
 
     ListControl *client_ = nullptr;
-    bool bolHScroll_ = false;
-    int16_t intHScrollWidth_ = 0;
-    int16_t intWidth_ = 0;
-    int16_t intScaleMode_ = scale::kPixel;
-    int16_t intMaxWidth_ = 0;
-    com::Text strMaxItem_;
-    float sngPixelsPerUnit_ = 1.0f;
-    float sngTwipsPerPixelX_;
+    bool hScroll_ = false;
+    int16_t hScrollWidth_ = 0;
+    int16_t width_ = 0;
+    int16_t scaleMode_ = scale::kPixel;
+    int16_t maxWidth_ = 0;
+    com::Text maxItem_;
+    float pixelsPerUnit_ = 1.0f;
+    float twipsPerPixelX_;
 };
 
 // VB's CInt: nearest integer, halves to even; outside -32768..32767 raises error 6.
