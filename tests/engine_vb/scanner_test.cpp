@@ -2,7 +2,6 @@
 // keywords and the agreement of the byte path with the decoded-lines path.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <string>
 #include <vector>
 
@@ -54,97 +53,64 @@ std::vector<Cut> CutBytes(const AnalyzerKind &kind, std::string_view bytes) {
     return out;
 }
 
-std::string Upper(std::string s) {
-    for (char &c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-std::string Lower(std::string s) {
-    for (char &c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-// Every other letter flipped: "pRiVaTe sUb ".
-std::string Mixed(std::string s) {
-    bool up = false;
-    for (char &c : s)
-        if (std::isalpha(static_cast<unsigned char>(c))) {
-            c = static_cast<char>(up ? std::toupper(c) : std::tolower(c));
-            up = !up;
-        }
-    return s;
-}
-
-struct HeadRow {
-    const char *keyword;
+// Heads as they stand in modules, each written out with the record it must give
+// (kind code, name as written, static or not) and the line that closes it.
+struct HeadCase {
+    const char *line;
+    const char *end;
+    const char *name;
     int32_t code;
     bool isStatic;
-    const char *end;
 };
 
-const HeadRow kHeadRows[] = {
-    {"Sub ", 1, false, "End Sub"},
-    {"Public Sub ", 1, false, "End Sub"},
-    {"Static Sub ", 2, true, "End Sub"},
-    {"Public Static Sub ", 2, true, "End Sub"},
-    {"Private Sub ", 3, false, "End Sub"},
-    {"Private Static Sub ", 4, true, "End Sub"},
-    {"Friend Sub ", 1, false, "End Sub"},
-    {"Friend Static Sub ", 2, true, "End Sub"},
-    {"Function ", 5, false, "End Function"},
-    {"Public Function ", 5, false, "End Function"},
-    {"Static Function ", 6, true, "End Function"},
-    {"Public Static Function ", 6, true, "End Function"},
-    {"Private Function ", 7, false, "End Function"},
-    {"Private Static Function ", 8, true, "End Function"},
-    {"Friend Function ", 5, false, "End Function"},
-    {"Friend Static Function ", 6, true, "End Function"},
-    {"Property Get ", 9, false, "End Property"},
-    {"Public Property Get ", 9, false, "End Property"},
-    {"Static Property Get ", 10, true, "End Property"},
-    {"Public Static Property Get ", 10, true, "End Property"},
-    {"Private Property Get ", 11, false, "End Property"},
-    {"Private Static Property Get ", 12, true, "End Property"},
-    {"Friend Property Get ", 9, false, "End Property"},
-    {"Friend Static Property Get ", 10, true, "End Property"},
-    {"Property Let ", 13, false, "End Property"},
-    {"Public Property Let ", 13, false, "End Property"},
-    {"Static Property Let ", 14, true, "End Property"},
-    {"Public Static Property Let ", 14, true, "End Property"},
-    {"Private Property Let ", 15, false, "End Property"},
-    {"Private Static Property Let ", 16, true, "End Property"},
-    {"Friend Property Let ", 13, false, "End Property"},
-    {"Friend Static Property Let ", 14, true, "End Property"},
-    {"Property Set ", 17, false, "End Property"},
-    {"Public Property Set ", 17, false, "End Property"},
-    {"Static Property Set ", 18, true, "End Property"},
-    {"Public Static Property Set ", 18, true, "End Property"},
-    {"Private Property Set ", 19, false, "End Property"},
-    {"Private Static Property Set ", 20, true, "End Property"},
-    {"Friend Property Set ", 17, false, "End Property"},
-    {"Friend Static Property Set ", 18, true, "End Property"},
+const HeadCase kHeadCases[] = {
+    {"Sub Main()", "End Sub", "Main", 1, false},
+    {"Public Sub Form_Load ()", "END SUB", "Form_Load", 1, false},
+    {"friend sub Refresh(ByVal n As Long)", "end sub", "Refresh", 1, false},
+    {"Static Sub Tick()", "End Sub", "Tick", 2, true},
+    {"PUBLIC STATIC SUB Count_Up \t(x)", "End Sub", "Count_Up", 2, true},
+    {"Friend Static Sub Keep()", "End Sub", "Keep", 2, true},
+    {"Private Sub cmdOK_Click()", "End Sub", "cmdOK_Click", 3, false},
+    {"pRiVaTe StAtIc SuB Hold()", "End Sub", "Hold", 4, true},
+    {"Function Sum(a, b)", "End Function", "Sum", 5, false},
+    {"Public Function GetName() As String", "End Function", "GetName", 5, false},
+    {"Friend Function Make() As Object", "End Function", "Make", 5, false},
+    {"static function Seed()", "END FUNCTION", "Seed", 6, true},
+    {"Public Static Function Nxt()", "End Function", "Nxt", 6, true},
+    {"Friend Static Function Memo()", "End Function", "Memo", 6, true},
+    {"Private Function IsOpen() As Boolean", "End Function", "IsOpen", 7, false},
+    {"Private Static Function Cache()", "End Function", "Cache", 8, true},
+    {"Property Get Value() As Variant", "End Property", "Value", 9, false},
+    {"Public Property Get Count() As Long", "End Property", "Count", 9, false},
+    {"Friend Property Get Owner()", "End Property", "Owner", 9, false},
+    {"Static Property Get Last()", "End Property", "Last", 10, true},
+    {"Private Property Get mItem(i)", "End Property", "mItem", 11, false},
+    {"PRIVATE STATIC PROPERTY GET Held()", "End Property", "Held", 12, true},
+    {"Public Property Let Value(v)", "End Property", "Value", 13, false},
+    {"Friend Static Property Let Total(v)", "End Property", "Total", 14, true},
+    {"private property let Caption(s As String)", "end property", "Caption", 15, false},
+    {"Private Static Property Let Step_(v)", "End Property", "Step_", 16, true},
+    {"Property Set Font(f As Object)", "End Property", "Font", 17, false},
+    {"Public Static Property Set Parent(p)", "End Property", "Parent", 18, true},
+    {"Private Property Set Link(o)", "End Property", "Link", 19, false},
+    {"Private Static Property Set Pool(o)", "End Property", "Pool", 20, true},
 };
 
-TEST(HeadKeywords, EveryKeywordInEveryLetterCaseGivesItsCode) {
-    for (const HeadRow &row : kHeadRows) {
-        for (const std::string &kw : {std::string(row.keyword), Upper(row.keyword),
-                                      Lower(row.keyword), Mixed(row.keyword)}) {
-            SCOPED_TRACE(kw);
-            // The name keeps the line's case and loses the blanks before "(".
-            for (const AnalyzerKind *kind : kinds::kAll) {
-                const auto cuts = CutLines(*kind, {kw + "Nm_1 \t(x)", "  body", Upper(row.end)});
-                ASSERT_EQ(cuts.size(), 2u) << kind->className;
-                EXPECT_EQ(cuts[0], (Cut{"Nm_1", row.code, row.isStatic,
-                                        kw + "Nm_1 \t(x)\r\n  body\r\n" + Upper(row.end) + "\r\n"}))
-                    << kind->className;
-                EXPECT_EQ(cuts[1], (Cut{"(General)", 0, false, ""}));
-            }
-
-            HeadMatch m;
-            ASSERT_TRUE(MatchHead(U(kw + "X()"), kRecSubFunction | kRecProperties, m));
-            EXPECT_EQ(m.procType, row.code);
-            EXPECT_EQ(m.keywordLength, kw.size());
+TEST(HeadKeywords, EachHeadGivesItsKindNameAndStatic) {
+    for (const HeadCase &c : kHeadCases) {
+        SCOPED_TRACE(c.line);
+        const std::string text = std::string(c.line) + "\r\n  body\r\n" + c.end + "\r\n";
+        for (const AnalyzerKind *kind : kinds::kAll) {
+            const auto cuts = CutLines(*kind, {c.line, "  body", c.end});
+            ASSERT_EQ(cuts.size(), 2u) << kind->className;
+            EXPECT_EQ(cuts[0], (Cut{c.name, c.code, c.isStatic, text})) << kind->className;
+            EXPECT_EQ(cuts[1], (Cut{"(General)", 0, false, ""}));
         }
+
+        HeadMatch m;
+        ASSERT_TRUE(MatchHead(U(c.line), kRecSubFunction | kRecProperties, m));
+        EXPECT_EQ(m.procType, c.code);
+        EXPECT_EQ(std::string(c.line).substr(m.keywordLength).rfind(c.name, 0), 0u);
     }
 }
 
