@@ -48,16 +48,23 @@ std::vector<com::Text> LoadRecentFiles() {
 bool SaveRecentFiles(const std::vector<com::Text> &list) {
     std::optional<KeyStore> store = KeyStore::OpenOrCreate();
     if (!store) return false;
-    size_t n = 1;
-    bool ok = true;
+    // One write for the whole list: each write of the store is a locked, flushed replacement.
+    std::vector<com::Text> keys;
+    std::vector<com::TextView> paths;
     for (const com::Text &path : list) {
-        if (n > kRecentFilesMax) break;
+        if (keys.size() == kRecentFilesMax) break;
         if (!Storable(path)) continue;
-        ok = store->SetValue(Key(n++), path) && ok;
+        keys.push_back(Key(keys.size() + 1));
+        paths.push_back(path);
     }
-    for (; n <= kRecentFilesMax; ++n)
-        ok = store->SetValue(Key(n), u"") && ok;
-    return ok;
+    while (keys.size() < kRecentFilesMax) {
+        keys.push_back(Key(keys.size() + 1));
+        paths.push_back(u"");
+    }
+    std::vector<KeyStore::Value> values;
+    for (size_t i = 0; i < keys.size(); ++i)
+        values.emplace_back(keys[i], paths[i]);
+    return store->SetValues(values);
 }
 
 } // namespace qm::viewer

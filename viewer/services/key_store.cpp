@@ -189,7 +189,7 @@ bool KeyStore::SetValue(com::TextView subKey, com::TextView value) {
     return SetValues({{subKey, value}});
 }
 
-bool KeyStore::SetValues(std::initializer_list<std::pair<com::TextView, com::TextView>> values) {
+bool KeyStore::SetValues(std::span<const Value> values) {
     std::vector<std::string> entries;
     for (const auto &[subKey, value] : values) {
         const std::string key = std::string(kRoot) + com::ToUtf8(subKey);

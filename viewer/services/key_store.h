@@ -15,6 +15,7 @@
 
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -41,7 +42,11 @@ public:
     // Writes all the values in one replacement of the file, or none of them. Saves
     // of other programs at the same time wait for each other, and each keeps the
     // values the other wrote.
-    bool SetValues(std::initializer_list<std::pair<com::TextView, com::TextView>> values);
+    using Value = std::pair<com::TextView, com::TextView>;
+    bool SetValues(std::span<const Value> values);
+    bool SetValues(std::initializer_list<Value> values) {
+        return SetValues(std::span<const Value>(values.begin(), values.size()));
+    }
 
 private:
     explicit KeyStore(std::string file) : file_(std::move(file)) {}
