@@ -39,7 +39,7 @@ private:
 } // namespace
 
 void FrmViewFunction::SetPaneText(const com::Text &text) {
-    strText_ = text;
+    paneText_ = text;
     // The pane shows lines; the text keeps its own CR LF for the output commands.
     QString shown = ToQString(text);
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -90,43 +90,43 @@ void FrmViewFunction::CodeBrowseCommand(const CommandRow &row) {
 void FrmViewFunction::ClearPanesAndSelections() {
     clsFileList_.ClearListBox();
     clsProcList_.ClearListBox();
-    lngFileIdx_ = -1;
-    lngProcIdx_ = -1;
+    fileIdx_ = -1;
+    procIdx_ = -1;
     SetPaneText({});
 }
 
-void FrmViewFunction::AutoFile(com::TextView strFileName) {
+void FrmViewFunction::AutoFile(com::TextView fileName) {
     ClearPanesAndSelections();
     if (codeBrowse_) codeBrowse_->ProjectChanged();
     ShowTitle({}); // named again once it reads
-    objProject_ =
+    project_ =
         com::MakeRef<CProject>(app_.runMode, messages_); // the previous project is released here
-    const com::Text full = strGetFullPathName(strFileName);
-    com::Let(objProject_, "FileName", com::Variant(full));
-    com::Let(objProject_, "AllComponents", com::Variant(bolAllComponents_));
+    const com::Text full = strGetFullPathName(fileName);
+    com::Let(project_, "FileName", com::Variant(full));
+    com::Let(project_, "AllComponents", com::Variant(allComponents_));
     RefreshFileList();
     NoteOpenedProject(full);
     QCoreApplication::processEvents();
 }
 
 void FrmViewFunction::RefreshFileList() {
-    if (!objProject_) return;
+    if (!project_) return;
     ClearPanesAndSelections();
     try {
-        com::Call(objProject_, "Analyze");
-        const int32_t type = com::Get(objProject_, "PrjType").ToLong();
-        const int32_t n = com::Get(objProject_, "CodesCount").ToLong();
+        com::Call(project_, "Analyze");
+        const int32_t type = com::Get(project_, "PrjType").ToLong();
+        const int32_t n = com::Get(project_, "CodesCount").ToLong();
         if (type != kVbProject && type != kWorkbook && type != kVbGroup) return;
         // File title (VB) or sheet name (Excel) in file-name mode; the full path otherwise.
         const std::string_view member =
-            lngNameMode_ == 1 ? "FileName" : (type == kWorkbook ? "Name" : "FileTitle");
+            nameMode_ == 1 ? "FileName" : (type == kWorkbook ? "Name" : "FileTitle");
         BulkFill bulk(lstFileList_);
         for (int32_t i = 1; i <= n; ++i) {
             const com::Ref<com::Object> code =
-                com::Get(objProject_, "Codes", {com::Variant(i)}).ToObject();
+                com::Get(project_, "Codes", {com::Variant(i)}).ToObject();
             com::Text line = TextOf(code, member);
             if (type == kVbGroup) {
-                const int32_t p = com::Get(objProject_, "CodeProject", {com::Variant(i)}).ToLong();
+                const int32_t p = com::Get(project_, "CodeProject", {com::Variant(i)}).ToLong();
                 line = GroupLine(TextOf(ProjectAt(p), "FileTitle"), line);
             }
             const int32_t row = clsFileList_.AddItemWithData(line, i);
@@ -143,13 +143,13 @@ void FrmViewFunction::RefreshFileList() {
 }
 
 com::Ref<com::Object> FrmViewFunction::ProjectAt(int32_t position) {
-    return com::Get(objProject_, "Projects", {com::Variant(position)}).ToObject();
+    return com::Get(project_, "Projects", {com::Variant(position)}).ToObject();
 }
 
 // Each member project of a group that could not be read: a greyed line in its
 // place, with the error as its tooltip, and no code behind it.
 void FrmViewFunction::AddUnreadProjects() {
-    CProject *project = dynamic_cast<CProject *>(objProject_.get());
+    CProject *project = dynamic_cast<CProject *>(project_.get());
     if (!project) return;
     for (int32_t p = 1; p <= project->ProjectsCount(); ++p) {
         const std::optional<com::Error> e = project->ProjectError(p);
@@ -165,15 +165,15 @@ void FrmViewFunction::AddUnreadProjects() {
 
 void FrmViewFunction::RefreshProcList() {
     clsProcList_.ClearListBox();
-    lngProcIdx_ = -1;
+    procIdx_ = -1;
     SetPaneText({});
-    if (lngFileIdx_ == -1) return;
+    if (fileIdx_ == -1) return;
     BulkFill bulk(lstFunctionList_);
     try {
-        const int32_t c = lstFileList_->ItemData(lngFileIdx_);
+        const int32_t c = lstFileList_->ItemData(fileIdx_);
         if (c == 0) return; // a group's member that could not be read has no code
         const com::Ref<com::Object> code =
-            com::Get(objProject_, "Codes", {com::Variant(c)}).ToObject();
+            com::Get(project_, "Codes", {com::Variant(c)}).ToObject();
         // A project search may be analysing other modules of the project meanwhile.
         const auto hold = codeBrowse_->HoldAnalysis();
         com::Call(code, "Analyze");
@@ -183,14 +183,14 @@ void FrmViewFunction::RefreshProcList() {
                 com::Get(code, "Procedures", {com::Variant(i)}).ToObject();
             const int32_t row = clsProcList_.AddItemWithData(TextOf(proc, "Name"), i);
             const int32_t kind = com::Get(proc, "ProcType").ToLong();
-            if (bolKindMarks_ && row >= 0 && kind != 0)
+            if (kindMarks_ && row >= 0 && kind != 0)
                 lstFunctionList_->SetItemMark(row, ProcKindIcon(kind),
                                               ToQString(ProcKindText(kind)), false);
         }
     } catch (const com::Error &e) {
         // A module that cannot be read lists what was added so far; its file line
         // is greyed with the error as the reason.
-        lstFileList_->SetItemMark(lngFileIdx_, {}, ToQString(UnreadModuleNote(e)), true);
+        lstFileList_->SetItemMark(fileIdx_, {}, ToQString(UnreadModuleNote(e)), true);
     } catch (const std::exception &) {
         // Anything else: what was added so far, and nothing said.
     }
@@ -199,12 +199,12 @@ void FrmViewFunction::RefreshProcList() {
 void FrmViewFunction::RefreshFunctionContents() {
     com::Text text;
     int32_t firstLine = 1;
-    if (lstFileList_->ListIndex() != -1 && lstFunctionList_->ListIndex() != -1 &&
-        lngFileIdx_ != -1 && lngProcIdx_ != -1) {
-        const int32_t f = lstFileList_->ItemData(lngFileIdx_);
-        const int32_t p = lstFunctionList_->ItemData(lngProcIdx_);
+    if (lstFileList_->ListIndex() != -1 && lstFunctionList_->ListIndex() != -1 && fileIdx_ != -1 &&
+        procIdx_ != -1) {
+        const int32_t f = lstFileList_->ItemData(fileIdx_);
+        const int32_t p = lstFunctionList_->ItemData(procIdx_);
         const com::Ref<com::Object> code =
-            com::Get(objProject_, "Codes", {com::Variant(f)}).ToObject();
+            com::Get(project_, "Codes", {com::Variant(f)}).ToObject();
         const com::Ref<com::Object> proc =
             com::Get(code, "Procedures", {com::Variant(p)}).ToObject();
         // A project search may be making other records' texts meanwhile.
@@ -225,8 +225,8 @@ void FrmViewFunction::lstFileList_Click() {
     if (!busy) return;
     WaitPointer wait;
     const int idx = lstFileList_->ListIndex();
-    if (idx != -1 && idx != lngFileIdx_) {
-        lngFileIdx_ = idx;
+    if (idx != -1 && idx != fileIdx_) {
+        fileIdx_ = idx;
         RefreshProcList();
     }
 }
@@ -236,8 +236,8 @@ void FrmViewFunction::lstFunctionList_Click() {
     if (!busy) return;
     WaitPointer wait;
     const int idx = lstFunctionList_->ListIndex();
-    if (idx != -1 && idx != lngProcIdx_) {
-        lngProcIdx_ = idx;
+    if (idx != -1 && idx != procIdx_) {
+        procIdx_ = idx;
         RunGuarded([this] { RefreshFunctionContents(); });
     }
 }

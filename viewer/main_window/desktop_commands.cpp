@@ -105,7 +105,7 @@ void FrmViewFunction::ShowRecentFiles() {
 void FrmViewFunction::NoteOpenedProject(const com::Text &fullPath) {
     int32_t type = 0;
     try {
-        type = com::Get(objProject_, "PrjType").ToLong();
+        type = com::Get(project_, "PrjType").ToLong();
     } catch (const com::Error &) {
         return;
     }
@@ -143,11 +143,11 @@ void FrmViewFunction::OpenRecentFile(int index) {
 void FrmViewFunction::ChooseCodePage(int codePage) {
     if (!sys::SetAnsiCodePage(codePage)) return;
     StoreCodePage(codePage);
-    if (!objProject_) return;
+    if (!project_) return;
     // The open project is read again in the new code page.
     com::Text path;
     try {
-        path = com::Get(objProject_, "FileName").ToText();
+        path = com::Get(project_, "FileName").ToText();
     } catch (const com::Error &) {
         return;
     }

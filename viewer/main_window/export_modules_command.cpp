@@ -45,7 +45,7 @@ com::Text Summary(const std::vector<ExportedModule> &done, com::TextView folder)
 
 void FrmViewFunction::ExportAllModules(const CommandRow &) {
     RunGuarded([this] {
-        if (!objProject_ || !dialogs_.chooseFolder) return;
+        if (!project_ || !dialogs_.chooseFolder) return;
         std::optional<QString> chosen;
         {
             NormalPointer normal; // the dialog is the user's to work in
@@ -63,7 +63,7 @@ void FrmViewFunction::ExportAllModules(const CommandRow &) {
             progress.setWindowTitle(ToQString(kCaption));
             progress.setWindowModality(Qt::WindowModal);
             progress.setMinimumDuration(500); // shown only when it takes a while
-            return ExportModules(objProject_, folder, options, [&](int32_t done, int32_t total) {
+            return ExportModules(project_, folder, options, [&](int32_t done, int32_t total) {
                 progress.setMaximum(total);
                 progress.setValue(done);
                 QCoreApplication::processEvents();

@@ -114,11 +114,11 @@ FrmViewFunction::FrmViewFunction(const AppState &app, com::MessageService &messa
     InstallDesignFontFallback();
     setFont(DesignFont(9.0));
 
-    intSplit1Pos_ = kSplit1Start;
-    intSplit2Pos_ = kSplit2Start;
-    lngFileIdx_ = -1;
-    lngProcIdx_ = -1;
-    lngNameMode_ = 0;
+    split1Pos_ = kSplit1Start;
+    split2Pos_ = kSplit2Start;
+    fileIdx_ = -1;
+    procIdx_ = -1;
+    nameMode_ = 0;
 
     CreateMenus();
     CreatePanes();
@@ -301,7 +301,7 @@ bool FrmViewFunction::HasProcLines() const {
     return lstFunctionList_->count() > 0;
 }
 bool FrmViewFunction::HasText() const {
-    return !strText_.empty();
+    return !paneText_.empty();
 }
 
 QAction *FrmViewFunction::ToolButton(std::u16string_view key) const {

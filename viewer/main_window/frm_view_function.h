@@ -59,7 +59,7 @@ public:
     void Load();
 
     // The window's public methods. Errors pass out to the caller (com::Error).
-    void AutoFile(com::TextView strFileName);
+    void AutoFile(com::TextView fileName);
     void RefreshFunctionContents();
     void SetFont(QWidget *ctrl);
     void RefreshFileList();
@@ -99,20 +99,20 @@ public:
     void SetCommandProbe(std::function<bool(Cmd)> probe) { commandProbe_ = std::move(probe); }
 
     // State, for tests and the services.
-    const com::Ref<com::Object> &objProject() const { return objProject_; }
-    int32_t lngFileIdx() const { return lngFileIdx_; }
-    int32_t lngProcIdx() const { return lngProcIdx_; }
-    int32_t lngNameMode() const { return lngNameMode_; }
+    const com::Ref<com::Object> &objProject() const { return project_; }
+    int32_t lngFileIdx() const { return fileIdx_; }
+    int32_t lngProcIdx() const { return procIdx_; }
+    int32_t lngNameMode() const { return nameMode_; }
     Pane ctlActive() const { return ctlActive_; }
-    int16_t intSplit1Pos() const { return intSplit1Pos_; }
-    int16_t intSplit2Pos() const { return intSplit2Pos_; }
+    int16_t intSplit1Pos() const { return split1Pos_; }
+    int16_t intSplit2Pos() const { return split2Pos_; }
     const PaneFontMemory &FontMemory() const { return fontMemory_; }
     CListBox &clsFileList() { return clsFileList_; }
     CListBox &clsProcList() { return clsProcList_; }
     double TwipsPerPixelX() const { return tppX_; }
     double TwipsPerPixelY() const { return tppY_; }
     // The text the pane shows, with its own CR LF line ends.
-    const com::Text &TextPaneText() const { return strText_; }
+    const com::Text &TextPaneText() const { return paneText_; }
     QWidget *PaneWidget(Pane pane) const;
     Pane PaneOf(const QObject *widget) const;
     const PaneRecord *Record(Pane pane) const; // nullptr for Pane::None
@@ -266,17 +266,17 @@ private:
     std::vector<com::Text> recentFiles_;
 
     // Browsing state.
-    com::Ref<com::Object> objProject_;
-    bool bolAllComponents_ = false; // workbooks list every VBA component
-    bool bolKindMarks_ = true;      // procedure lines carry the mark of their kind
-    int32_t lngFileIdx_ = -1;
-    int32_t lngProcIdx_ = -1;
-    int32_t lngNameMode_ = 0;
-    com::Text strText_;
+    com::Ref<com::Object> project_;
+    bool allComponents_ = false; // workbooks list every VBA component
+    bool kindMarks_ = true;      // procedure lines carry the mark of their kind
+    int32_t fileIdx_ = -1;
+    int32_t procIdx_ = -1;
+    int32_t nameMode_ = 0;
+    com::Text paneText_;
 
     // Layout state.
-    int16_t intSplit1Pos_ = kSplit1Start;
-    int16_t intSplit2Pos_ = kSplit2Start;
+    int16_t split1Pos_ = kSplit1Start;
+    int16_t split2Pos_ = kSplit2Start;
     Pane ctlActive_ = Pane::None;
     double tppX_ = ScreenTwipsPerPixel(true), tppY_ = ScreenTwipsPerPixel(false);
     // Frame place and size the window last had while neither maximised nor minimised.

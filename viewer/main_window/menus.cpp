@@ -66,9 +66,9 @@ void FrmViewFunction::CreateMenus() {
         connect(a, &QAction::triggered, this, [this, id = row.id] { RunCommand(id); });
     }
     CommandAction(Cmd::NameOnly)->setChecked(true); // checked in the design
-    bolAllComponents_ = LoadAllComponents();
-    CommandAction(Cmd::AllComponents)->setChecked(bolAllComponents_);
-    CommandAction(Cmd::KindMarks)->setChecked(bolKindMarks_);
+    allComponents_ = LoadAllComponents();
+    CommandAction(Cmd::AllComponents)->setChecked(allComponents_);
+    CommandAction(Cmd::KindMarks)->setChecked(kindMarks_);
     CreateDesktopMenus();
 }
 
@@ -122,7 +122,7 @@ void FrmViewFunction::ShowVersion(const CommandRow &) {
 }
 
 void FrmViewFunction::SetDisplayMode(int32_t mode) {
-    lngNameMode_ = mode;
+    nameMode_ = mode;
     CommandAction(Cmd::NameOnly)->setChecked(mode == 0);
     CommandAction(Cmd::FullPath)->setChecked(mode == 1);
     RunGuarded([this] { RefreshFileList(); });
@@ -138,39 +138,39 @@ void FrmViewFunction::ShowFullPath(const CommandRow &) {
 
 void FrmViewFunction::ToggleAllComponents(const CommandRow &) {
     // The check mark has already moved with the click: it says the new state.
-    bolAllComponents_ = CommandAction(Cmd::AllComponents)->isChecked();
-    SaveAllComponents(bolAllComponents_);
+    allComponents_ = CommandAction(Cmd::AllComponents)->isChecked();
+    SaveAllComponents(allComponents_);
     // An open workbook is read again with the other list.
-    if (objProject_ && com::Get(objProject_, "PrjType").ToLong() == kWorkbook) {
-        const com::Text file = com::Get(objProject_, "FileName").ToText();
+    if (project_ && com::Get(project_, "PrjType").ToLong() == kWorkbook) {
+        const com::Text file = com::Get(project_, "FileName").ToText();
         RunGuarded([&] { AutoFile(file); });
     }
 }
 
 void FrmViewFunction::ToggleKindMarks(const CommandRow &) {
     // Without the marks the procedure list looks as it always did; it is filled again.
-    bolKindMarks_ = CommandAction(Cmd::KindMarks)->isChecked();
+    kindMarks_ = CommandAction(Cmd::KindMarks)->isChecked();
     RefreshProcList();
 }
 
 void FrmViewFunction::ClearFileList(const CommandRow &) {
     clsFileList_.ClearListBox();
     clsProcList_.ClearListBox();
-    lngFileIdx_ = -1;
-    lngProcIdx_ = -1;
+    fileIdx_ = -1;
+    procIdx_ = -1;
     SetPaneText({});
 }
 
 void FrmViewFunction::ClearProcList(const CommandRow &) {
-    lngFileIdx_ = -1; // first, so that the list's own click on deselection loads nothing
+    fileIdx_ = -1; // first, so that the list's own click on deselection loads nothing
     lstFileList_->SetListIndex(-1);
     clsProcList_.ClearListBox();
-    lngProcIdx_ = -1;
+    procIdx_ = -1;
     SetPaneText({});
 }
 
 void FrmViewFunction::ClearText(const CommandRow &) {
-    lngProcIdx_ = -1;
+    procIdx_ = -1;
     lstFunctionList_->SetListIndex(-1);
     SetPaneText({});
 }

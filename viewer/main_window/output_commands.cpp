@@ -44,7 +44,7 @@ FrmViewFunction::PaneSnapshot FrmViewFunction::TakeSnapshot() const {
 
 void FrmViewFunction::RunCurrentPaneCommand(OutputUse use) {
     const PaneSnapshot snap = TakeSnapshot();
-    const std::optional<com::Text> text = CurrentPaneOutput(ctlActive_, use, snap.View(strText_));
+    const std::optional<com::Text> text = CurrentPaneOutput(ctlActive_, use, snap.View(paneText_));
     if (!text) return; // no current pane, or it is empty
     if (use == OutputUse::Export)
         SaveTextToFile(ctlActive_, *text);
@@ -69,18 +69,18 @@ void FrmViewFunction::CopyCurrent(const CommandRow &) {
 // The pop-up menus' output: the whole of their own pane.
 void FrmViewFunction::PaneToFile(const CommandRow &row) {
     SaveTextToFile(row.pane,
-                   PaneOutput(row.pane, OutputUse::Export, TakeSnapshot().View(strText_)));
+                   PaneOutput(row.pane, OutputUse::Export, TakeSnapshot().View(paneText_)));
 }
 
 void FrmViewFunction::PaneToClipboard(const CommandRow &row) {
-    CopyToClipboard(PaneOutput(row.pane, OutputUse::Copy, TakeSnapshot().View(strText_)));
+    CopyToClipboard(PaneOutput(row.pane, OutputUse::Copy, TakeSnapshot().View(paneText_)));
 }
 
 com::Text FrmViewFunction::SuggestedExportName(Pane pane) const {
     com::Text project;
-    if (objProject_) {
+    if (project_) {
         try {
-            project = com::Get(objProject_, "FileName").ToText();
+            project = com::Get(project_, "FileName").ToText();
         } catch (const com::Error &) {
             // No name to suggest from: the plain pattern.
         }

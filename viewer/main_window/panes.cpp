@@ -156,7 +156,7 @@ void FrmViewFunction::CreatePanes() {
 }
 
 PaneLayout FrmViewFunction::CurrentLayout() const {
-    return ComputeLayout(intSplit1Pos_, intSplit2Pos_, PixelsToTwips(picFrame_->width(), tppX_),
+    return ComputeLayout(split1Pos_, split2Pos_, PixelsToTwips(picFrame_->width(), tppX_),
                          PixelsToTwips(picFrame_->height(), tppY_),
                          PixelsToTwips(picSplit1_->width(), tppX_),
                          PixelsToTwips(picSplit2_->height(), tppY_));
@@ -200,28 +200,28 @@ void FrmViewFunction::DragDrop(QWidget *target, QWidget *source, double xTwips, 
         const auto change = SplitterDrop(Splitter::Vertical, pane, at.left, xTwips,
                                          PixelsToTwips(picFrame_->width(), tppX_));
         if (!change) return;
-        intSplit1Pos_ = change->newPos;
+        split1Pos_ = change->newPos;
         FrameHidden hidden(picFrame_, change->hideFrame);
         ArrangeSplit1();
     } else if (source == picSplit2_) {
         const auto change = SplitterDrop(Splitter::Horizontal, pane, at.top, yTwips,
                                          PixelsToTwips(picFrame_->height(), tppY_));
         if (!change) return;
-        intSplit2Pos_ = change->newPos;
+        split2Pos_ = change->newPos;
         FrameHidden hidden(picFrame_, change->hideFrame);
         ArrangeSplit2();
     }
 }
 
 void FrmViewFunction::KeyDown(int keyCode, int shift) {
-    const auto change = SplitterKey(keyCode, shift, intSplit1Pos_, intSplit2Pos_);
+    const auto change = SplitterKey(keyCode, shift, split1Pos_, split2Pos_);
     if (!change) return;
     FrameHidden hidden(picFrame_, change->hideFrame);
     if (change->splitter == Splitter::Vertical) {
-        intSplit1Pos_ = change->newPos;
+        split1Pos_ = change->newPos;
         ArrangeSplit1();
     } else {
-        intSplit2Pos_ = change->newPos;
+        split2Pos_ = change->newPos;
         ArrangeSplit2();
     }
 }
