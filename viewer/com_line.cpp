@@ -20,17 +20,17 @@ int32_t CComLine::Count() const {
     return static_cast<int32_t>(items_.size() - 1);
 }
 
-const CComLine::Item &CComLine::At(int32_t lngIdx) const {
-    if (lngIdx <= 0) com::RaiseStd(com::err::kInvalidProperty, u"CComLine");
-    if (lngIdx > Count()) com::RaiseStd(com::err::kSubscript, u"CComLine");
-    return items_[static_cast<size_t>(lngIdx)];
+const CComLine::Item &CComLine::At(int32_t index) const {
+    if (index <= 0) com::RaiseStd(com::err::kInvalidProperty, u"CComLine");
+    if (index > Count()) com::RaiseStd(com::err::kSubscript, u"CComLine");
+    return items_[static_cast<size_t>(index)];
 }
 
-const com::Text &CComLine::Param(int32_t lngIdx) const {
-    return At(lngIdx).parameter;
+const com::Text &CComLine::Param(int32_t index) const {
+    return At(index).parameter;
 }
-const com::Text &CComLine::Symbol(int32_t lngIdx) const {
-    return At(lngIdx).symbol;
+const com::Text &CComLine::Symbol(int32_t index) const {
+    return At(index).symbol;
 }
 
 // Each piece runs from a "/" up to the next "/". The next search starts at the

@@ -18,8 +18,8 @@ public:
     void CommandLine(com::TextView text);
     int32_t Count() const;
     // 380 for an index of 0 or below, 9 above Count.
-    const com::Text &Param(int32_t lngIdx) const;
-    const com::Text &Symbol(int32_t lngIdx) const;
+    const com::Text &Param(int32_t index) const;
+    const com::Text &Symbol(int32_t index) const;
 
     // At most this many pieces are looked at per assignment.
     static constexpr int kMaxPieces = 100;
@@ -31,7 +31,7 @@ private:
     };
     void ParseCommandLine(com::TextView text);
     void AddSwitch(com::TextView piece);
-    const Item &At(int32_t lngIdx) const;
+    const Item &At(int32_t index) const;
 
     std::vector<Item> items_; // position 0 is the empty item made at creation
 };

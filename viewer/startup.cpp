@@ -13,25 +13,25 @@ namespace qm::viewer {
 namespace {
 
 struct Switches {
-    bool bolTray = false;
-    bool bolFile = false;
-    bool bolDebug = false;
-    com::Text strFile;
+    bool tray = false;
+    bool hasFile = false;
+    bool debug = false;
+    com::Text file;
 };
 
 Switches ReadCommandLine(com::TextView commandLine) {
     Switches s;
-    CComLine clsComLine;
-    clsComLine.CommandLine(commandLine);
-    for (int32_t i = 1; i <= clsComLine.Count(); ++i) {
-        const com::Text &symbol = clsComLine.Symbol(i); // already lower case
+    CComLine comLine;
+    comLine.CommandLine(commandLine);
+    for (int32_t i = 1; i <= comLine.Count(); ++i) {
+        const com::Text &symbol = comLine.Symbol(i); // already lower case
         if (symbol == u"/i:") {
-            s.bolTray = true;
+            s.tray = true;
         } else if (symbol == u"/f:") {
-            s.bolFile = true;
-            s.strFile = clsComLine.Param(i);
+            s.hasFile = true;
+            s.file = comLine.Param(i);
         } else if (symbol == u"/debugmode:") {
-            s.bolDebug = true;
+            s.debug = true;
         }
     }
     return s;
@@ -107,17 +107,17 @@ com::Text RunStartup(IMainWindow &window, AppState &app, com::TextView commandLi
     window.Load();
 
     const Switches s = ReadCommandLine(commandLine);
-    app.runMode = s.bolDebug ? 1 : 0;
+    app.runMode = s.debug ? 1 : 0;
 
-    if (s.bolTray)
+    if (s.tray)
         window.PutInTray();
     else
         window.Show();
 
-    if (s.bolFile) {
+    if (s.hasFile) {
         // Module entries of a project are relative to the current folder, and the
         // open dialog leaves it at the chosen file's folder: do the same here.
-        com::Text full = strGetFullPathName(s.strFile);
+        com::Text full = strGetFullPathName(s.file);
         if (sys::FileExists(full)) {
             com::Text folder = sys::FolderOf(full);
             if (!folder.empty()) sys::SetCurrentFolder(folder);

@@ -121,29 +121,29 @@ Text LongText(int32_t value) {
 
 } // namespace
 
-void CWinPos::SaveForm(IWinPosForm &CurForm, TextView AppName, TextView Entry) {
-    (void)Entry;
-    const int32_t state = CurForm.WindowState();
+void CWinPos::SaveForm(IWinPosForm &form, TextView appName, TextView entry) {
+    (void)entry;
+    const int32_t state = form.WindowState();
     const Text stateText = LongText(state);
 
     std::optional<KeyStore> store = KeyStore::OpenOrCreate();
     if (!store) return;
 
     // The bounds of the normal window are the ones to keep.
-    if (state != 0) CurForm.SetWindowState(0);
+    if (state != 0) form.SetWindowState(0);
 
-    const Text position = SingleText(CurForm.Left()) + u" " + SingleText(CurForm.Top()) + u" " +
-                          SingleText(CurForm.Width()) + u" " + SingleText(CurForm.Height());
+    const Text position = SingleText(form.Left()) + u" " + SingleText(form.Top()) + u" " +
+                          SingleText(form.Width()) + u" " + SingleText(form.Height());
     // One write for both: a save cut short never keeps a state without its bounds.
     // As the registry writes, its outcome is not examined.
-    store->SetValues({{StateKey(AppName), stateText}, {PositionKey(AppName), position}});
+    store->SetValues({{StateKey(appName), stateText}, {PositionKey(appName), position}});
 }
 
-void CWinPos::RestoreForm(IWinPosForm &CurForm, TextView AppName, TextView Entry) {
-    (void)Entry;
+void CWinPos::RestoreForm(IWinPosForm &form, TextView appName, TextView entry) {
+    (void)entry;
     std::optional<KeyStore> store = KeyStore::Open();
     if (!store) return;
-    std::optional<Text> stored = store->QueryValue(PositionKey(AppName), kBufferChars);
+    std::optional<Text> stored = store->QueryValue(PositionKey(appName), kBufferChars);
     if (!stored) return; // without a position the state is not restored either
 
     TextView text = sys::TrimBlanks(*stored);
@@ -156,33 +156,33 @@ void CWinPos::RestoreForm(IWinPosForm &CurForm, TextView AppName, TextView Entry
             piece = text;
             text = {};
         }
-        SetFormPos(CurForm, index, static_cast<float>(Val(piece)));
+        SetFormPos(form, index, static_cast<float>(Val(piece)));
     }
 
     store = KeyStore::Open();
     if (!store) return;
-    std::optional<Text> stateText = store->QueryValue(StateKey(AppName), kBufferChars);
+    std::optional<Text> stateText = store->QueryValue(StateKey(appName), kBufferChars);
     if (!stateText) return;
     if (std::optional<int32_t> state = StateFromText(sys::TrimBlanks(*stateText)))
-        CurForm.SetWindowState(*state);
+        form.SetWindowState(*state);
 }
 
-void CWinPos::SetFormPos(IWinPosForm &CurForm, int index, float value) {
+void CWinPos::SetFormPos(IWinPosForm &form, int index, float value) {
     // A number too large for a single would have stopped VB with an overflow;
     // leave that bound as it is instead.
     if (!std::isfinite(value)) return;
     switch (index) {
     case 0:
-        CurForm.SetLeft(value);
+        form.SetLeft(value);
         break;
     case 1:
-        CurForm.SetTop(value);
+        form.SetTop(value);
         break;
     case 2:
-        CurForm.SetWidth(value);
+        form.SetWidth(value);
         break;
     case 3:
-        CurForm.SetHeight(value);
+        form.SetHeight(value);
         break;
     default:
         break;

@@ -28,12 +28,12 @@ public:
 
 class CWinPos {
 public:
-    // `Entry` plays no part in the keys; the main window passes its own name.
-    void RestoreForm(IWinPosForm &CurForm, com::TextView AppName, com::TextView Entry);
-    void SaveForm(IWinPosForm &CurForm, com::TextView AppName, com::TextView Entry);
+    // `entry` plays no part in the keys; the main window passes its own name.
+    void RestoreForm(IWinPosForm &form, com::TextView appName, com::TextView entry);
+    void SaveForm(IWinPosForm &form, com::TextView appName, com::TextView entry);
 
 private:
-    void SetFormPos(IWinPosForm &CurForm, int index, float value);
+    void SetFormPos(IWinPosForm &form, int index, float value);
 };
 
 } // namespace qm::viewer
