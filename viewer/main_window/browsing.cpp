@@ -88,8 +88,8 @@ void FrmViewFunction::CodeBrowseCommand(const CommandRow &row) {
 }
 
 void FrmViewFunction::ClearPanesAndSelections() {
-    clsFileList_.ClearListBox();
-    clsProcList_.ClearListBox();
+    fileList_.ClearListBox();
+    procList_.ClearListBox();
     fileIdx_ = -1;
     procIdx_ = -1;
     SetPaneText({});
@@ -129,7 +129,7 @@ void FrmViewFunction::RefreshFileList() {
                 const int32_t p = com::Get(project_, "CodeProject", {com::Variant(i)}).ToLong();
                 line = GroupLine(TextOf(ProjectAt(p), "FileTitle"), line);
             }
-            const int32_t row = clsFileList_.AddItemWithData(line, i);
+            const int32_t row = fileList_.AddItemWithData(line, i);
             // A module whose file is gone is greyed, with the reason, not an empty list.
             const com::Text file = TextOf(code, "FileName");
             if (type != kWorkbook && row >= 0 && !sys::FileExists(file))
@@ -156,7 +156,7 @@ void FrmViewFunction::AddUnreadProjects() {
         if (!e) continue;
         const com::Ref<com::Object> member = project->Projects(p);
         const int32_t row =
-            clsFileList_.AddItemWithData(GroupLine(TextOf(member, "FileTitle"), u""), 0);
+            fileList_.AddItemWithData(GroupLine(TextOf(member, "FileTitle"), u""), 0);
         if (row >= 0)
             lstFileList_->SetItemMark(
                 row, {}, ToQString(UnreadProjectNote(TextOf(member, "FileName"), *e)), true);
@@ -164,7 +164,7 @@ void FrmViewFunction::AddUnreadProjects() {
 }
 
 void FrmViewFunction::RefreshProcList() {
-    clsProcList_.ClearListBox();
+    procList_.ClearListBox();
     procIdx_ = -1;
     SetPaneText({});
     if (fileIdx_ == -1) return;
@@ -181,7 +181,7 @@ void FrmViewFunction::RefreshProcList() {
         for (int32_t i = 1; i <= n; ++i) {
             const com::Ref<com::Object> proc =
                 com::Get(code, "Procedures", {com::Variant(i)}).ToObject();
-            const int32_t row = clsProcList_.AddItemWithData(TextOf(proc, "Name"), i);
+            const int32_t row = procList_.AddItemWithData(TextOf(proc, "Name"), i);
             const int32_t kind = com::Get(proc, "ProcType").ToLong();
             if (kindMarks_ && row >= 0 && kind != 0)
                 lstFunctionList_->SetItemMark(row, ProcKindIcon(kind),

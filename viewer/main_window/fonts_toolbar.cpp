@@ -121,9 +121,9 @@ FontStyle FrmViewFunction::PaneStyle(Pane pane) const {
 
 void FrmViewFunction::ShowCurrentFont() {
     const auto shown = ShowCurrentFontState(
-        ctlActive_, !cboFontName_->testAttribute(Qt::WA_ForceDisabled),
+        activePane_, !cboFontName_->testAttribute(Qt::WA_ForceDisabled),
         !cboFontSize_->testAttribute(Qt::WA_ForceDisabled), cboFontName_->count(),
-        cboFontSize_->count(), fontMemory_, PaneStyle(ctlActive_));
+        cboFontSize_->count(), fontMemory_, PaneStyle(activePane_));
     if (!shown) return;
     if (shown->namePos) cboFontName_->setCurrentIndex(*shown->namePos);
     if (shown->sizePos) cboFontSize_->setCurrentIndex(*shown->sizePos);
@@ -140,9 +140,9 @@ void FrmViewFunction::ClearFontBoxes() {
 }
 
 void FrmViewFunction::FontToolsForCurrentPane() {
-    const PaneRecord *current = Record(ctlActive_);
+    const PaneRecord *current = Record(activePane_);
     const bool hasContent = current && (this->*current->hasContent)();
-    const FontToolsUpdate u = FontToolsAfterPaneChange(ctlActive_, hasContent);
+    const FontToolsUpdate u = FontToolsAfterPaneChange(activePane_, hasContent);
     EnableFontTools(u.enable);
     if (u.clearBoxes) ClearFontBoxes();
     if (u.showCurrentFont) ShowCurrentFont();
@@ -202,10 +202,10 @@ void FrmViewFunction::ApplyStyle(Pane pane, ToolCommand style, bool on) {
 }
 
 void FrmViewFunction::cboFontName_Click() {
-    if (busy_.nameBox || ctlActive_ == Pane::None) return;
+    if (busy_.nameBox || activePane_ == Pane::None) return;
     BusyGuard busy(busy_.nameBox);
     WaitPointer wait;
-    const Pane pane = ctlActive_;
+    const Pane pane = activePane_;
     RunGuarded([&] {
         if (const auto name = PickFontName(pane, cboFontName_->currentIndex(),
                                            FromQString(cboFontName_->currentText()), fontMemory_))
@@ -219,8 +219,8 @@ void FrmViewFunction::cboFontSize_Click() {
     BusyGuard busy(busy_.sizeBox);
     if (!busy) return;
     WaitPointer wait;
-    if (ctlActive_ == Pane::None) return;
-    const Pane pane = ctlActive_;
+    if (activePane_ == Pane::None) return;
+    const Pane pane = activePane_;
     RunGuarded([&] {
         if (const auto size = PickFontSize(pane, cboFontSize_->currentIndex(),
                                            FromQString(cboFontSize_->currentText()), fontMemory_))
@@ -246,7 +246,7 @@ void FrmViewFunction::tbrFile_ButtonClick(std::u16string_view key) {
     case ToolCommand::Underline:
     case ToolCommand::Strikeout: {
         const QAction *button = ToolButton(key);
-        const Pane pane = ctlActive_;
+        const Pane pane = activePane_;
         if (!button || pane == Pane::None) return;
         const bool on = button->isChecked(); // pressed: the style is to be on
         RunGuarded([&] { ApplyStyle(pane, cmd, on); });
@@ -305,7 +305,7 @@ void FrmViewFunction::SetFont(QWidget *ctrl) {
 
 void FrmViewFunction::ChooseFont(const CommandRow &row) {
     // The View menu's entry works on the current pane, a pop-up's on its own pane.
-    if (QWidget *pane = PaneWidget(row.pane == Pane::None ? ctlActive_ : row.pane))
+    if (QWidget *pane = PaneWidget(row.pane == Pane::None ? activePane_ : row.pane))
         RunGuarded([&] { SetFont(pane); });
 }
 

@@ -170,7 +170,7 @@ void FrmViewFunction::Load() {
     FillFontBoxes();
     ClearFontBoxes(); // no pane is current: the boxes show nothing yet
     EnableFontTools(false);
-    ctlActive_ = Pane::None;
+    activePane_ = Pane::None;
 
     try {
         WindowPosForm form(*this, normalPlace_, tppX_, tppY_);
@@ -207,8 +207,8 @@ void FrmViewFunction::KeepOnScreen() {
 }
 
 void FrmViewFunction::PrepareListHelpers() {
-    for (auto [helper, control] : {std::pair{&clsFileList_, fileListControl_.get()},
-                                   std::pair{&clsProcList_, procListControl_.get()}}) {
+    for (auto [helper, control] : {std::pair{&fileList_, fileListControl_.get()},
+                                   std::pair{&procList_, procListControl_.get()}}) {
         helper->SetScaleMode(scale::kTwip);
         helper->SetClient(control);
         helper->SetWidth(300);

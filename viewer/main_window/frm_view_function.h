@@ -103,12 +103,12 @@ public:
     int32_t lngFileIdx() const { return fileIdx_; }
     int32_t lngProcIdx() const { return procIdx_; }
     int32_t lngNameMode() const { return nameMode_; }
-    Pane ctlActive() const { return ctlActive_; }
+    Pane ctlActive() const { return activePane_; }
     int16_t intSplit1Pos() const { return split1Pos_; }
     int16_t intSplit2Pos() const { return split2Pos_; }
     const PaneFontMemory &FontMemory() const { return fontMemory_; }
-    CListBox &clsFileList() { return clsFileList_; }
-    CListBox &clsProcList() { return clsProcList_; }
+    CListBox &clsFileList() { return fileList_; }
+    CListBox &clsProcList() { return procList_; }
     double TwipsPerPixelX() const { return tppX_; }
     double TwipsPerPixelY() const { return tppY_; }
     // The text the pane shows, with its own CR LF line ends.
@@ -277,7 +277,7 @@ private:
     // Layout state.
     int16_t split1Pos_ = kSplit1Start;
     int16_t split2Pos_ = kSplit2Start;
-    Pane ctlActive_ = Pane::None;
+    Pane activePane_ = Pane::None;
     double tppX_ = ScreenTwipsPerPixel(true), tppY_ = ScreenTwipsPerPixel(false);
     // Frame place and size the window last had while neither maximised nor minimised.
     QRect normalPlace_;
@@ -293,8 +293,8 @@ private:
     std::unique_ptr<WindowMeasure> measureProcs_;
     std::unique_ptr<QtListControl> fileListControl_;
     std::unique_ptr<QtListControl> procListControl_;
-    CListBox clsFileList_{static_cast<float>(tppX_)};
-    CListBox clsProcList_{static_cast<float>(tppX_)};
+    CListBox fileList_{static_cast<float>(tppX_)};
+    CListBox procList_{static_cast<float>(tppX_)};
 
     std::array<PaneRecord, std::size(kPanes)> panes_;
     PaneRecord *Record(Pane pane) { return pane == Pane::None ? nullptr : &panes_[PaneSlot(pane)]; }

@@ -154,8 +154,8 @@ void FrmViewFunction::ToggleKindMarks(const CommandRow &) {
 }
 
 void FrmViewFunction::ClearFileList(const CommandRow &) {
-    clsFileList_.ClearListBox();
-    clsProcList_.ClearListBox();
+    fileList_.ClearListBox();
+    procList_.ClearListBox();
     fileIdx_ = -1;
     procIdx_ = -1;
     SetPaneText({});
@@ -164,7 +164,7 @@ void FrmViewFunction::ClearFileList(const CommandRow &) {
 void FrmViewFunction::ClearProcList(const CommandRow &) {
     fileIdx_ = -1; // first, so that the list's own click on deselection loads nothing
     lstFileList_->SetListIndex(-1);
-    clsProcList_.ClearListBox();
+    procList_.ClearListBox();
     procIdx_ = -1;
     SetPaneText({});
 }

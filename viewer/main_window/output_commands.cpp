@@ -44,10 +44,10 @@ FrmViewFunction::PaneSnapshot FrmViewFunction::TakeSnapshot() const {
 
 void FrmViewFunction::RunCurrentPaneCommand(OutputUse use) {
     const PaneSnapshot snap = TakeSnapshot();
-    const std::optional<com::Text> text = CurrentPaneOutput(ctlActive_, use, snap.View(paneText_));
+    const std::optional<com::Text> text = CurrentPaneOutput(activePane_, use, snap.View(paneText_));
     if (!text) return; // no current pane, or it is empty
     if (use == OutputUse::Export)
-        SaveTextToFile(ctlActive_, *text);
+        SaveTextToFile(activePane_, *text);
     else if (use == OutputUse::Print)
         PrintText(*text);
     else

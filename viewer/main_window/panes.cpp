@@ -123,13 +123,13 @@ void FrmViewFunction::CreatePanes() {
     panes_ = {{
         {Pane::FileList,
          lstFileList_,
-         &clsFileList_,
+         &fileList_,
          MenuId::FilePopup,
          &FrmViewFunction::HasFileLines,
          {}},
         {Pane::ProcList,
          lstFunctionList_,
-         &clsProcList_,
+         &procList_,
          MenuId::ProcPopup,
          &FrmViewFunction::HasProcLines,
          {}},
@@ -230,28 +230,28 @@ void FrmViewFunction::PaneGotFocus(Pane pane) {
     const PaneEvent ev = pane == Pane::FileList   ? PaneEvent::FileListFocus
                          : pane == Pane::ProcList ? PaneEvent::ProcListFocus
                                                   : PaneEvent::TextFocus;
-    ctlActive_ = CurrentPaneAfter(ev);
+    activePane_ = CurrentPaneAfter(ev);
     FontToolsForCurrentPane();
 }
 
 void FrmViewFunction::picSplit1_Click() {
     BusyGuard busy(busy_.split1Click);
     if (!busy) return;
-    ctlActive_ = CurrentPaneAfter(PaneEvent::Split1Click);
+    activePane_ = CurrentPaneAfter(PaneEvent::Split1Click);
     FontToolsForCurrentPane();
 }
 
 void FrmViewFunction::picSplit2_Click() {
     BusyGuard busy(busy_.split2Click);
     if (!busy) return;
-    ctlActive_ = CurrentPaneAfter(PaneEvent::Split2Click);
+    activePane_ = CurrentPaneAfter(PaneEvent::Split2Click);
     FontToolsForCurrentPane();
 }
 
 void FrmViewFunction::picFrame_Click() {
     BusyGuard busy(busy_.frameClick);
     if (!busy) return;
-    ctlActive_ = CurrentPaneAfter(PaneEvent::FrameClick);
+    activePane_ = CurrentPaneAfter(PaneEvent::FrameClick);
     FontToolsForCurrentPane();
 }
 
