@@ -146,6 +146,7 @@ private slots:
     void listPopupsLeaveTheSelection();
     void closingAsksWhileVisibleAndSavesThePosition();
     void storedBoundsBeyondTheIntegerRange();
+    void maximisedWindowKeepsItsNormalPlaceOverRestarts();
     void messageBoxesBelongOverTheWindow();
     void everyCommandHasItsGuardAndHourglass();
     void emptyPanesDisableTheCommandsThatNeedThem();
@@ -1297,6 +1298,39 @@ void MainWindowTest::closingAsksWhileVisibleAndSavesThePosition() {
     FrmViewFunction edge(app_, messages_);
     edge.Load();
     QCOMPARE(edge.pos(), partly);
+}
+
+void MainWindowTest::maximisedWindowKeepsItsNormalPlaceOverRestarts() {
+    // Opened maximised, shown and closed, again and again: the normal place the
+    // next start restores is the one stored, not moved by the frame each time.
+    const QString store = home_.path() + QStringLiteral("/quillmap/registry.ini");
+    QDir(home_.path()).mkpath(QStringLiteral("quillmap"));
+    WriteFile(store, "SOFTWARE\\ZRN\\Quill Map\\WindowState=2\n"
+                     "SOFTWARE\\ZRN\\Quill Map\\Form Position=1500 1500 9000 6000\n");
+    QRect first;
+    for (int start = 0; start < 3; ++start) {
+        FrmViewFunction w(app_, messages_);
+        w.SetEndProgram([] {});
+        w.Load();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTRY_VERIFY(w.isMaximized());
+        messages_.answer = com::msg::kYes;
+        QVERIFY(w.close());
+        FrmViewFunction next(app_, messages_);
+        next.Load();
+        QVERIFY(next.isMaximized());
+        next.showNormal();
+        const QRect normal(next.pos(), next.size());
+        if (start == 0) first = normal;
+        QCOMPARE(normal, first);
+        QCOMPARE(normal.size(), QSize(TwipsToPixels(9000, next.TwipsPerPixelX()),
+                                      TwipsToPixels(6000, next.TwipsPerPixelY())));
+        next.hide();
+    }
+    QCOMPARE(first.topLeft(), QPoint(TwipsToPixels(1500, w_->TwipsPerPixelX()),
+                                     TwipsToPixels(1500, w_->TwipsPerPixelY())));
+    QFile::remove(store);
 }
 
 void MainWindowTest::storedBoundsBeyondTheIntegerRange() {
