@@ -33,9 +33,11 @@ std::vector<qm::com::Text> Arguments(int argc, char **argv) {
 } // namespace
 
 int main(int argc, char **argv) {
-    qm::viewer::QmApplication app(argc, argv);
-    qm::viewer::InstallStartupTrace(app);
+    // The one message service: the window and the application are given it; the
+    // process-wide slot is for the engines' own message.
     qm::viewer::QtMessageService messages;
+    qm::viewer::QmApplication app(argc, argv, messages);
+    qm::viewer::InstallStartupTrace(app);
     qm::com::SetMessageService(&messages);
 
     // The English interface where the desktop's locale asks for it; otherwise Qt's own
@@ -55,8 +57,8 @@ int main(int argc, char **argv) {
                                qm::sys::ProgramFolder());
     } catch (const qm::com::Error &e) {
         // An error nobody caught ends the program with its message, as VB's runtime did.
-        qm::com::ShowMessage(qm::viewer::RuntimeErrorText(e), qm::viewer::kProgramName,
-                             qm::com::msg::kCritical);
+        messages.Show(qm::viewer::RuntimeErrorText(e), qm::viewer::kProgramName,
+                      qm::com::msg::kCritical);
         return 1;
     }
     int rc = app.exec();

@@ -142,8 +142,8 @@ void CProject::RunEngine() {
         messages_.Show(u"'" + fileName_ + u"' には読めるモジュールが一つもありません。",
                        kProgramName, com::msg::kOkOnly | com::msg::kInformation);
     if (prjType_ == kWorkbook && IsPackageName(fileName_) && !HasVbaProject())
-        com::ShowMessage(u"'" + fileName_ + u"' にはマクロ (VBA プロジェクト) がありません。",
-                         kProgramName, com::msg::kOkOnly | com::msg::kInformation);
+        messages_.Show(u"'" + fileName_ + u"' にはマクロ (VBA プロジェクト) がありません。",
+                       kProgramName, com::msg::kOkOnly | com::msg::kInformation);
 }
 
 bool CProject::HasVbaProject() {

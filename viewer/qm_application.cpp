@@ -13,8 +13,8 @@ bool QmApplication::notify(QObject *receiver, QEvent *event) {
         return QApplication::notify(receiver, event);
     } catch (const std::bad_alloc &) {
         // What the failed work held is freed by now, so the message can be shown.
-        com::ShowMessage(com::StdDescription(com::err::kOutOfMemory), kProgramName,
-                         com::msg::kOkOnly | com::msg::kCritical);
+        messages_.Show(com::StdDescription(com::err::kOutOfMemory), kProgramName,
+                       com::msg::kOkOnly | com::msg::kCritical);
         return false;
     }
 }

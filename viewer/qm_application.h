@@ -5,12 +5,19 @@
 
 #include <QApplication>
 
+#include "platform/com/message.h"
+
 namespace qm::viewer {
 
 class QmApplication : public QApplication {
 public:
-    using QApplication::QApplication;
+    // The message goes to `messages`, which outlives the application.
+    QmApplication(int &argc, char **argv, com::MessageService &messages)
+        : QApplication(argc, argv), messages_(messages) {}
     bool notify(QObject *receiver, QEvent *event) override;
+
+private:
+    com::MessageService &messages_;
 };
 
 } // namespace qm::viewer

@@ -39,6 +39,7 @@
 #include "platform/com/registry.h"
 #include "platform/system/codepage.h"
 #include "platform/system/files.h"
+#include "platform/system/folders.h"
 #include "tests/00_support/xls_writer.h"
 #include "viewer/code_page_setting.h"
 #include "viewer/main_window/frm_view_function.h"
@@ -169,6 +170,7 @@ private:
     void PressOn(QWidget *w, Qt::MouseButton button, QPoint local);
 
     RecordingMessages messages_;
+    RecordingMessages stray_;
     AppState app_;
     QTemporaryDir home_;
     FrmViewFunction *w_ = nullptr;
@@ -188,7 +190,10 @@ void MainWindowTest::initTestCase() {
     // The window position store goes to a folder of our own.
     QVERIFY(home_.isValid());
     setenv("XDG_CONFIG_HOME", home_.path().toUtf8().constData(), 1);
-    com::SetMessageService(&messages_);
+    // The work folder the Excel engine exports into, as the start-up makes it.
+    sys::PrepareWorkFolder(sys::ProgramFolder());
+    // The window is given messages_; anything shown process-wide lands in stray_.
+    com::SetMessageService(&stray_);
 }
 
 void MainWindowTest::init() {
@@ -241,6 +246,10 @@ void MainWindowTest::cleanup() {
     w_->hide(); // hidden: closing asks nothing
     delete w_;
     w_ = nullptr;
+    // Every message of the window and its projects went to the service it was given.
+    for (const Message &m : stray_.shown)
+        qWarning() << "shown process-wide:" << m.text;
+    QVERIFY(stray_.shown.empty());
 }
 
 void MainWindowTest::OpenSample() {
@@ -1440,7 +1449,7 @@ void MainWindowTest::projectsTakeTheWindowsRunModeAndMessages() {
     com::SetMessageService(nullptr);
     messages_.shown.clear();
     w_->AutoFile(FromQString(kData + QStringLiteral("/browse/missing.vbp")));
-    com::SetMessageService(&messages_);
+    com::SetMessageService(&stray_);
     QVERIFY(LastMessage().startsWith(QStringLiteral("プロジェクトファイルが指定されていません。")));
     QVERIFY(
         LastMessage().contains(QStringLiteral("browse/missing.vbp' というファイルはありません")));

@@ -104,8 +104,6 @@ struct MessageRecorder : com::MessageService {
 
 class ListBoxTest : public ::testing::Test {
 protected:
-    void SetUp() override { com::SetMessageService(&messages); }
-    void TearDown() override { com::SetMessageService(nullptr); }
     // As the main window sets its helpers up: twips, Width 300, HScroll on.
     void SetUpAsMainWindow() {
         box.SetScaleMode(scale::kTwip);
@@ -113,10 +111,11 @@ protected:
         box.SetWidth(300);
         box.SetHScroll(true);
     }
+    // Given to the helper, never installed process-wide: its messages must come here.
     MessageRecorder messages;
     StubParent parent;
     StubList list{&parent};
-    CListBox box{15.0f};
+    CListBox box{messages, 15.0f};
 };
 
 int32_t ErrorNumber(auto &&call) {
@@ -157,7 +156,7 @@ TEST_F(ListBoxTest, ExtentByScaleModeAndBounds) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         StubList l{&parent};
-        CListBox b{15.0f};
+        CListBox b{messages, 15.0f};
         b.SetScaleMode(c.scaleMode);
         b.SetClient(&l);
         b.SetHScroll(c.hscroll);

@@ -6,6 +6,7 @@
 #include "platform/com/client.h"
 #include "platform/com/error.h"
 #include "platform/com/registry.h"
+#include "tests/00_support/xls_writer.h"
 #include "tests/viewer/test_support.h"
 #include "viewer/app_state.h"
 
@@ -262,6 +263,26 @@ TEST_F(ProjectTest, MembersAnswerByName) {
     } catch (const com::Error &e) {
         EXPECT_EQ(e.number(), com::err::kSubscript);
     }
+}
+
+// The wrapper's own messages reach the service it was given; the test installs none
+// process-wide. A package without macros, read by the real Excel engine.
+TEST(ProjectMessagesTest, WorkbookWithoutMacrosSaysSoThroughTheGivenService) {
+    TempFolder dir;
+    qm::test::Workbook wb;
+    wb.vba = false;
+    const std::filesystem::path book = dir / "NoMacros.xlsm";
+    qm::test::WriteBytes(book.string(), qm::test::BuildPackage(wb, qm::test::PackageKind::Xlsm));
+    RecordingMessages messages;
+    auto p = com::MakeRef<CProject>(0, messages);
+    p->SetFileName(U16(book));
+    ASSERT_NO_THROW(p->Analyze());
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text.find(u"'" + U16(book) + u"' にはマクロ (VBA プロジェクト)"),
+              0u);
+    EXPECT_EQ(messages.shown[0].caption, u"Quill Map");
+    EXPECT_EQ(messages.shown[0].style, com::msg::kOkOnly | com::msg::kInformation);
+    EXPECT_EQ(p->CodesCount(), 0);
 }
 
 } // namespace

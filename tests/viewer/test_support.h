@@ -64,15 +64,14 @@ private:
     std::filesystem::path old_;
 };
 
-// Records messages instead of showing them; installed for a scope.
+// Records messages instead of showing them. Handed to what is tested, never
+// installed process-wide, so a message sent past it is not recorded.
 class RecordingMessages : public com::MessageService {
 public:
     struct Shown {
         com::Text text, caption;
         int style;
     };
-    RecordingMessages() { com::SetMessageService(this); }
-    ~RecordingMessages() override { com::SetMessageService(nullptr); }
     int Show(com::TextView text, com::TextView caption, int style) override {
         shown.push_back({com::Text(text), com::Text(caption), style});
         return com::msg::kOk;

@@ -39,19 +39,20 @@ public:
     }
 };
 
+// The service the application is given; none is installed process-wide.
+Captured g_messages;
+
 class AppTest : public QObject {
     Q_OBJECT
 private slots:
     void allocationFailureInAHandlerShowsErrorSevenAndGoesOn() {
-        Captured messages;
-        qm::com::SetMessageService(&messages);
+        Captured &messages = g_messages;
         Handler h;
         for (bool fail : {true, false, true, false}) {
             h.failNext = fail;
             QCoreApplication::postEvent(&h, new QEvent(QEvent::User));
             QCoreApplication::processEvents();
         }
-        qm::com::SetMessageService(nullptr);
         QCOMPARE(h.handled, 2);
         QCOMPARE(messages.texts.size(), size_t{2});
         QCOMPARE(messages.texts[0], qm::com::Text(u"メモリが不足しています。"));
@@ -63,7 +64,7 @@ private slots:
 } // namespace
 
 int main(int argc, char **argv) {
-    qm::viewer::QmApplication app(argc, argv);
+    qm::viewer::QmApplication app(argc, argv, g_messages);
     AppTest test;
     return QTest::qExec(&test, argc, argv);
 }

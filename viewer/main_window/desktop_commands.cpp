@@ -132,7 +132,7 @@ void FrmViewFunction::OpenRecentFile(int index) {
         recentFiles_ = Without(recentFiles_, path);
         SaveRecentFiles(recentFiles_);
         ShowRecentFiles();
-        com::ShowMessage(
+        messages_.Show(
             u"ファイルが見つからないため、最近使ったファイルの一覧から削除しました。\n\n" + path,
             kProgramName, com::msg::kExclamation | com::msg::kOkOnly);
         return;

@@ -236,6 +236,10 @@ private:
     bool HasText() const;
     void RunGuarded(const std::function<void()> &command);
 
+    // What the window was made with; first, as the list helpers take the service.
+    const AppState &app_;
+    com::MessageService &messages_;
+
     // Controls.
     QWidget *picFrame_ = nullptr;
     QmListBox *lstFileList_ = nullptr;
@@ -293,14 +297,12 @@ private:
     std::unique_ptr<WindowMeasure> measureProcs_;
     std::unique_ptr<QtListControl> fileListControl_;
     std::unique_ptr<QtListControl> procListControl_;
-    CListBox fileList_{static_cast<float>(tppX_)};
-    CListBox procList_{static_cast<float>(tppX_)};
+    CListBox fileList_{messages_, static_cast<float>(tppX_)};
+    CListBox procList_{messages_, static_cast<float>(tppX_)};
 
     std::array<PaneRecord, std::size(kPanes)> panes_;
     PaneRecord *Record(Pane pane) { return pane == Pane::None ? nullptr : &panes_[PaneSlot(pane)]; }
     PaneFontMemory fontMemory_;
-    const AppState &app_;
-    com::MessageService &messages_;
     WindowDialogs dialogs_;
     std::function<void()> endProgram_;
 

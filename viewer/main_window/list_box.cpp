@@ -232,8 +232,8 @@ void CListBox::SetClient(ListControl *control) {
         client_ = control;
         return;
     }
-    com::ShowMessage(control->Name() + u" is not a ListBox. Cannot make it a new client. Ignored.",
-                     u"ListBox Class Error", com::msg::kOkOnly);
+    messages_.Show(control->Name() + u" is not a ListBox. Cannot make it a new client. Ignored.",
+                   u"ListBox Class Error", com::msg::kOkOnly);
 }
 
 int32_t CListBox::AddItemAt(TextView NewItem, const std::optional<Variant> &AddIndex) {
@@ -252,8 +252,8 @@ int32_t CListBox::AddItemAt(TextView NewItem, const std::optional<Variant> &AddI
     if (!AddIndex || IsMissing(*AddIndex)) return client.AddItem(NewItem, std::nullopt);
     std::optional<double> number = NumericValue(*AddIndex);
     if (!number) {
-        com::ShowMessage(u"Error : AddIndex is not a type of Number.", kProgramName,
-                         com::msg::kOkOnly);
+        messages_.Show(u"Error : AddIndex is not a type of Number.", kProgramName,
+                       com::msg::kOkOnly);
         return -1;
     }
     int16_t index = RoundToInt16(*number, kSource);

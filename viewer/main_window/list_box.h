@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/com/message.h"
 #include "platform/com/text.h"
 #include "platform/com/variant.h"
 
@@ -69,8 +70,10 @@ public:
     // Margin added to the widest text's width, in parent units.
     static constexpr int16_t kMargin = 200;
 
-    // twipsPerPixelX: the screen's horizontal twips per pixel (15 at 96 DPI), for the unit factor.
-    explicit CListBox(float twipsPerPixelX = 15.0f) : twipsPerPixelX_(twipsPerPixelX) {}
+    // Its two messages go to `messages`. twipsPerPixelX: the screen's horizontal twips per
+    // pixel (15 at 96 DPI), for the unit factor.
+    explicit CListBox(com::MessageService &messages, float twipsPerPixelX = 15.0f)
+        : messages_(messages), twipsPerPixelX_(twipsPerPixelX) {}
     CListBox(const CListBox &) = delete;
     CListBox &operator=(const CListBox &) = delete;
 
@@ -117,6 +120,7 @@ private:
     float PixelsPerUnitFor(int16_t mode);
     void AfterFontChange();
 
+    com::MessageService &messages_;
     ListControl *client_ = nullptr;
     bool hScroll_ = false;
     int16_t hScrollWidth_ = 0;

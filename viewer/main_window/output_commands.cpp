@@ -119,8 +119,8 @@ void FrmViewFunction::SaveTextToFile(Pane pane, const com::Text &text) {
         // Told before anything is written: UTF-8 keeps every character.
         NormalPointer normal;
         const int answer =
-            com::ShowMessage(UnwritableCharactersQuestion(sys::AnsiCodePage()), kProgramName,
-                             com::msg::kExclamation | com::msg::kYesNoCancel);
+            messages_.Show(UnwritableCharactersQuestion(sys::AnsiCodePage()), kProgramName,
+                           com::msg::kExclamation | com::msg::kYesNoCancel);
         if (answer == com::msg::kCancel) return;
         if (answer == com::msg::kYes) encoding = OutputEncoding::Utf8;
     }
