@@ -7,14 +7,15 @@
 
 namespace qm::viewer {
 
-// What the start-up decides from the command line, handed to the main window (which
-// gives it to every project it opens) instead of being read from a global.
+// What the start-up decides, handed to the main window (which gives the run mode to
+// every project it opens) instead of being read from a global.
 struct AppState {
     // 0 normally, 1 with the switch "/debugmode:" (selects the detailed reversal error).
     int32_t runMode = 0;
+    // The help file the Help menu opens: "Quillmap.hlp" found beside the program or in
+    // the installed tree, "Quillmap.en.hlp" for the English interface where it exists.
+    // Empty until the start-up has run.
+    com::Text helpFile;
 };
-
-// The program's help file: program folder + "/Quillmap.hlp".
-inline com::Text strHelpFile;
 
 } // namespace qm::viewer

@@ -98,10 +98,10 @@ com::Text RunStartup(IMainWindow &window, AppState &app, com::TextView commandLi
     ApplyStartupCodePage();
 
     // The English interface has its own help file, where it is installed.
-    strHelpFile = sys::DataFile(programFolder, u"Quillmap.hlp");
+    app.helpFile = sys::DataFile(programFolder, u"Quillmap.hlp");
     if (EnglishInterfaceFromEnvironment()) {
         const com::Text english = sys::DataFile(programFolder, u"Quillmap.en.hlp");
-        if (sys::FileExists(english)) strHelpFile = english;
+        if (sys::FileExists(english)) app.helpFile = english;
     }
 
     window.Load();

@@ -17,8 +17,9 @@ namespace qm::viewer {
 com::Text CommandLineText(std::span<const com::Text> arguments);
 
 // `commandLine` is the text after the program's name (its arguments joined by
-// single blanks); `programFolder` the folder of the executable. Sets the run mode in
-// `app`, the state the window was given. Answers the work folder actually prepared.
+// single blanks); `programFolder` the folder of the executable. Sets the run mode and
+// the help file in `app`, the state the window was given. Answers the work folder
+// actually prepared.
 com::Text RunStartup(IMainWindow &window, AppState &app, com::TextView commandLine,
                      com::TextView programFolder);
 

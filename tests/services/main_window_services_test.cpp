@@ -103,6 +103,29 @@ private slots:
         QVERIFY(window.isVisible());
     }
 
+    // Help > 目次 and ﾄﾋﾟｯｸの検索 open the help file the start-up put in the window's state.
+    void helpMenuOpensTheFileOfTheState() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString helpFile = dir.filePath(QStringLiteral("Chosen.hlp"));
+        QFile out(helpFile);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("@topic 1 Chosen contents\nThe file of the state.\n");
+        out.close();
+        AppState app;
+        app.helpFile = qm::com::FromUtf8(helpFile.toStdString());
+        FrmViewFunction window(app, messages_);
+        window.Load();
+        for (Cmd command : {Cmd::HelpContents, Cmd::FindTopic}) {
+            window.RunCommand(command);
+            HelpWindow *help = CurrentHelpWindow();
+            QVERIFY(help);
+            QCOMPARE(help->File().topics.size(), size_t{1});
+            QCOMPARE(help->File().topics[0].title, QStringLiteral("Chosen contents"));
+            help->close();
+        }
+    }
+
     // The help names menu entries and buttons in [ ]; each must be one the user can find.
     void helpNamesOnlyRealCaptions() {
         FrmViewFunction window(app_, messages_);

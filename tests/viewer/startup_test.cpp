@@ -54,7 +54,29 @@ protected:
 TEST_F(StartupTest, NoCommandLineShowsTheEmptyWindow) {
     EXPECT_EQ(Run({}), (std::vector<std::string>{"Load", "Show"}));
     EXPECT_EQ(app_.runMode, 0);
-    EXPECT_EQ(strHelpFile, U16(program_ / "Quillmap.hlp"));
+    EXPECT_EQ(app_.helpFile, U16(program_ / "Quillmap.hlp"));
+}
+
+// The English interface opens its own help file where it is installed, else the Japanese.
+TEST_F(StartupTest, HelpFileFollowsTheInterfaceLanguage) {
+    struct Case {
+        const char *language;
+        bool englishInstalled;
+        const char *helpFile;
+    };
+    const Case cases[] = {
+        {"ja", true, "Quillmap.hlp"},
+        {"en", true, "Quillmap.en.hlp"},
+        {"en", false, "Quillmap.hlp"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.language) + (c.englishInstalled ? " installed" : ""));
+        std::filesystem::remove(program_ / "Quillmap.en.hlp");
+        if (c.englishInstalled) program_.Write("Quillmap.en.hlp", "@topic 1 Contents\n");
+        EnvGuard language("QUILLMAP_LANG", std::string(c.language));
+        Run({});
+        EXPECT_EQ(app_.helpFile, U16(program_ / c.helpFile));
+    }
 }
 
 TEST_F(StartupTest, SwitchesDecideTrayRunModeAndFile) {

@@ -110,11 +110,11 @@ void FrmViewFunction::PutInTaskBar(const CommandRow &) {
 }
 
 void FrmViewFunction::HelpContents(const CommandRow &) {
-    ShowHelpContext(this, AppHelpFile(), 1);
+    ShowHelpContext(this, AppHelpFile(app_.helpFile), 1);
 }
 
 void FrmViewFunction::FindTopic(const CommandRow &) {
-    ShowHelpFinder(this, AppHelpFile());
+    ShowHelpFinder(this, AppHelpFile(app_.helpFile));
 }
 
 void FrmViewFunction::ShowVersion(const CommandRow &) {

@@ -2,7 +2,6 @@
 
 #include "viewer/program_texts.h"
 
-#include "viewer/app_state.h"
 #include "viewer/qt_text.h"
 
 #include <QApplication>
@@ -50,8 +49,8 @@ constexpr int kSearchPage = 1;
 
 } // namespace
 
-QString AppHelpFile() {
-    if (!strHelpFile.empty()) return ToQString(strHelpFile);
+QString AppHelpFile(com::TextView chosen) {
+    if (!chosen.empty()) return ToQString(chosen);
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Quillmap.hlp"));
 }
 

@@ -4,6 +4,8 @@
 
 #include "viewer/services/help_file.h"
 
+#include "platform/com/text.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -18,9 +20,9 @@ class QUrl;
 
 namespace qm::viewer {
 
-// The program's help file (strHelpFile of app_state.h, which the start-up sets); when
-// empty, the program's folder + "/Quillmap.hlp".
-QString AppHelpFile();
+// The help file the start-up chose (`chosen`, AppState's); when empty (a window made
+// without the start-up), the program's folder + "/Quillmap.hlp".
+QString AppHelpFile(com::TextView chosen);
 
 // Help "目次(&C)": the help window at topic `context` (1 is the contents).
 void ShowHelpContext(QWidget *form, const QString &helpFile, int context);
