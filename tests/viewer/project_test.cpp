@@ -21,13 +21,15 @@ using com::Text;
 
 constexpr std::u16string_view kNoProjectFile = u"プロジェクトファイルが指定されていません。";
 
-// Both engine class ids are served by the stand-in engine built beside the tests.
+// A project of two codes as the stand-in engine reads it, whatever the file's ending.
+constexpr std::string_view kTwoCodes = "Module=First; first.bas\r\nModule=Second; second.bas\r\n";
+
+// Both engine class ids are served by the tests' stand-in engine.
 class ProjectTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::string fake = com::ProgramFolder() + "/libqm_test_fake_engine.so";
-        com::RegisterClass({std::string(com::clsid::kVBProject), "", fake});
-        com::RegisterClass({std::string(com::clsid::kExcelProject), "", fake});
+        com::RegisterClass({std::string(com::clsid::kVBProject), "", QM_FAKE_ENGINE});
+        com::RegisterClass({std::string(com::clsid::kExcelProject), "", QM_FAKE_ENGINE});
     }
     void TearDown() override {
         com::RegisterClass({std::string(com::clsid::kVBProject), "Zel_VB.CVBProject",
@@ -75,7 +77,7 @@ TEST_F(ProjectTest, ChoosesTheEngineByTheEnding) {
     };
     for (const Case &c : cases) {
         auto p = com::MakeRef<CProject>(0, messages_);
-        p->SetFileName(U16(dir_.Write(c.file, "x")));
+        p->SetFileName(U16(dir_.Write(c.file, kTwoCodes)));
         ASSERT_NO_THROW(p->Analyze()) << c.file;
         EXPECT_EQ(p->PrjType(), c.prjType) << c.file;
         EXPECT_TRUE(p->IsInit()) << c.file;
@@ -119,7 +121,7 @@ TEST_F(ProjectTest, OtherEndingSaysWhatKindOfFileItIsNot) {
 }
 
 TEST_F(ProjectTest, ReadsOnceAndKeepsTheEngineWhenTheFileGoes) {
-    const auto file = dir_.Write("App.vbp", "x");
+    const auto file = dir_.Write("App.vbp", kTwoCodes);
     const Stats before = ReadStats();
     auto p = com::MakeRef<CProject>(0, messages_);
     p->SetFileName(U16(file));
@@ -163,7 +165,9 @@ TEST_F(ProjectTest, MissingFileShowsTheMessageAndStartsNothing) {
 
 TEST_F(ProjectTest, FailedReadStartsAgainWithANewEngine) {
     auto p = com::MakeRef<CProject>(0, messages_);
-    p->SetFileName(U16(dir_.Write("fail.vbp", "x")));
+    // The stand-in raises this number from Analyze.
+    p->SetFileName(U16(
+        dir_.Write("App.vbp", "FakeFail=" + std::to_string(com::kUserErrorBase + 513) + "\r\n")));
     const Stats before = ReadStats();
     for (int round = 0; round < 2; ++round) {
         try {
@@ -171,7 +175,7 @@ TEST_F(ProjectTest, FailedReadStartsAgainWithANewEngine) {
             FAIL() << "no error";
         } catch (const com::Error &e) {
             EXPECT_EQ(e.number(), com::kUserErrorBase + 513);
-            EXPECT_EQ(e.source(), u"Fake!Analyze");
+            EXPECT_EQ(e.source(), u"FakePrj!Analyze");
         }
         EXPECT_EQ(p->PrjType(), 1);
         EXPECT_FALSE(p->IsInit());
@@ -247,7 +251,7 @@ TEST_F(ProjectTest, BadFileNamesRaiseAndChangeNothing) {
 
 TEST_F(ProjectTest, MembersAnswerByName) {
     com::Ref<com::Object> p = com::MakeRef<CProject>(0, messages_);
-    com::Let(p, "filename", Variant(U16(dir_.Write("App.vbp", "x"))));
+    com::Let(p, "filename", Variant(U16(dir_.Write("App.vbp", kTwoCodes))));
     com::Call(p, "ANALYZE");
     EXPECT_EQ(com::Get(p, "PrjType").lng(), 1);
     EXPECT_TRUE(com::Get(p, "IsInit").boolean());

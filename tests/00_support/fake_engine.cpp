@@ -1,20 +1,27 @@
-// A small stand-in for the VB engine, registered under the VB project's class id
-// by the window tests. It reads the same project and module lines as the real
-// engine does in their simplest form, and can be told to fail:
+// The tests' stand-in engine, served for both engine class ids. It reads the project
+// and module files it is given in their simplest form (Module=, Class= and Form=
+// lines; Sub and Function heads at the start of a line), and a project file can tell
+// it to fail:
+//   FakeFail=<error number>                    Analyze raises that error
 //   FakeRaise=<code position>,<error number>   Codes(<position>) raises that error
 //   FakeCount=<n>                              CodesCount answers n whatever is listed
-// A module file that does not exist makes that code's Analyze raise 53.
+// A module file that does not exist makes that code's Analyze raise 53. Codes takes
+// a Long index only, so a test sees that the index reached it unchanged. The hooks
+// the tests read: a code's Position and ClassId (of the project that handed it
+// out), and the project's ClassId and Stats (projects created and Analyze calls
+// made by the whole server).
 
-#include <fstream>
+#include <atomic>
 #include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/com/class_ids.h"
 #include "platform/com/dispatch.h"
 #include "platform/com/error.h"
 #include "platform/com/server.h"
-#include "platform/system/codepage.h"
 #include "platform/system/files.h"
 #include "platform/system/lines.h"
 
@@ -26,6 +33,9 @@ using com::CallKind;
 using com::Member;
 using com::Text;
 using com::Variant;
+
+std::atomic<int32_t> g_created{0};
+std::atomic<int32_t> g_analyzed{0};
 
 Text Trim(Text s) {
     while (!s.empty() && s.front() == u' ')
@@ -54,12 +64,12 @@ public:
 
 class FakeCode : public com::Dispatchable<FakeCode> {
 public:
+    FakeCode(int32_t position, Text clsid) : position_(position), clsid_(std::move(clsid)) {}
+
     Text fileName, fileTitle, name;
-    bool analyzed = false;
-    std::vector<com::Ref<FakeProc>> procs;
 
     void Analyze() {
-        if (analyzed) return;
+        if (analyzed_) return;
         if (!sys::FileExists(fileName)) com::RaiseStd(com::err::kFileNotFound, u"FakeMdl!Analyze");
         com::Ref<FakeProc> general = com::MakeRef<FakeProc>();
         general->name = u"(General)";
@@ -79,12 +89,12 @@ public:
             }
             (current ? current : general)->text += line + u"\r\n";
             if (current && (StartsWith(line, u"End Sub") || StartsWith(line, u"End Function"))) {
-                procs.push_back(current);
+                procs_.push_back(current);
                 current.reset();
             }
         }
-        procs.push_back(general);
-        analyzed = true;
+        procs_.push_back(general);
+        analyzed_ = true;
     }
 
     static std::span<const Member<FakeCode>> Members() {
@@ -100,43 +110,54 @@ public:
                  return Variant();
              }},
             {"ProceduresCount", CallKind::PropertyGet,
-             [](FakeCode &s, Args &) { return Variant(static_cast<int32_t>(s.procs.size())); }},
+             [](FakeCode &s, Args &) { return Variant(static_cast<int32_t>(s.procs_.size())); }},
             {"Procedures", CallKind::PropertyGet,
              [](FakeCode &s, Args &a) {
                  const int32_t i = a.Need(0, "varIdx").ToLong();
-                 if (i < 1 || i > static_cast<int32_t>(s.procs.size()))
+                 if (i < 1 || i > static_cast<int32_t>(s.procs_.size()))
                      com::RaiseStd(com::err::kSubscript, u"FakeMdl!Procedures");
-                 return Variant(s.procs[static_cast<size_t>(i - 1)]);
+                 return Variant(s.procs_[static_cast<size_t>(i - 1)]);
              }},
+            {"Position", CallKind::PropertyGet,
+             [](FakeCode &s, Args &) { return Variant(s.position_); }},
+            {"ClassId", CallKind::PropertyGet,
+             [](FakeCode &s, Args &) { return Variant(s.clsid_); }},
         };
         return m;
     }
+
+private:
+    int32_t position_;
+    Text clsid_;
+    bool analyzed_ = false;
+    std::vector<com::Ref<FakeProc>> procs_;
 };
 
 class FakeProject : public com::Dispatchable<FakeProject> {
 public:
-    Text fileName;
-    std::vector<com::Ref<FakeCode>> codes;
-    int32_t raiseAt = 0, raiseNumber = 0, count = -1;
+    explicit FakeProject(std::string_view clsid) : clsid_(com::FromUtf8(clsid)) { ++g_created; }
 
     void Analyze() {
-        const Text folder = sys::FolderOf(fileName);
-        for (const Text &raw : sys::ReadTextLines(fileName, u"FakePrj!Analyze")) {
+        ++g_analyzed;
+        const Text folder = sys::FolderOf(fileName_);
+        for (const Text &raw : sys::ReadTextLines(fileName_, u"FakePrj!Analyze")) {
             const size_t eq = raw.find(u'=');
             if (eq == Text::npos) continue;
             const Text key = raw.substr(0, eq), value = raw.substr(eq + 1);
+            if (key == u"FakeFail")
+                com::Raise(Variant(value).ToLong(), u"FakePrj!Analyze", u"cannot read");
             if (key == u"FakeRaise") {
                 const size_t comma = value.find(u',');
-                raiseAt = Variant(value.substr(0, comma)).ToLong();
-                raiseNumber = Variant(value.substr(comma + 1)).ToLong();
+                raiseAt_ = Variant(value.substr(0, comma)).ToLong();
+                raiseNumber_ = Variant(value.substr(comma + 1)).ToLong();
                 continue;
             }
             if (key == u"FakeCount") {
-                count = Variant(value).ToLong();
+                count_ = Variant(value).ToLong();
                 continue;
             }
             if (key != u"Module" && key != u"Class" && key != u"Form") continue;
-            auto code = com::MakeRef<FakeCode>();
+            auto code = com::MakeRef<FakeCode>(static_cast<int32_t>(codes_.size()) + 1, clsid_);
             Text path = value;
             if (const size_t semi = value.find(u';'); semi != Text::npos) {
                 code->name = Trim(value.substr(0, semi));
@@ -147,7 +168,7 @@ public:
             code->fileTitle = code->fileName.substr(slash + 1);
             if (code->name.empty())
                 code->name = code->fileTitle.substr(0, code->fileTitle.rfind(u'.'));
-            codes.push_back(code);
+            codes_.push_back(code);
         }
     }
 
@@ -155,11 +176,11 @@ public:
         static const Member<FakeProject> m[] = {
             {"FileName", CallKind::PropertyLet,
              [](FakeProject &s, Args &a) {
-                 s.fileName = a.Value().ToText();
+                 s.fileName_ = a.Value().ToText();
                  return Variant();
              }},
             {"FileName", CallKind::PropertyGet,
-             [](FakeProject &s, Args &) { return Variant(s.fileName); }},
+             [](FakeProject &s, Args &) { return Variant(s.fileName_); }},
             {"Analyze", CallKind::Method,
              [](FakeProject &s, Args &) {
                  s.Analyze();
@@ -167,24 +188,41 @@ public:
              }},
             {"CodesCount", CallKind::PropertyGet,
              [](FakeProject &s, Args &) {
-                 return Variant(s.count >= 0 ? s.count : static_cast<int32_t>(s.codes.size()));
+                 return Variant(s.count_ >= 0 ? s.count_ : static_cast<int32_t>(s.codes_.size()));
              }},
             {"Codes", CallKind::PropertyGet,
              [](FakeProject &s, Args &a) {
-                 const int32_t i = a.Need(0, "varIdx").ToLong();
-                 if (i == s.raiseAt)
-                     com::Raise(s.raiseNumber, u"FakePrj!Codes", u"わざと起こしたエラーです。");
-                 if (i < 1 || i > static_cast<int32_t>(s.codes.size()))
+                 const Variant &idx = a.Need(0, "varIdx");
+                 if (!idx.is(com::VarKind::Long))
                      com::RaiseStd(com::err::kSubscript, u"FakePrj!Codes");
-                 return Variant(s.codes[static_cast<size_t>(i - 1)]);
+                 const int32_t i = idx.lng();
+                 if (i == s.raiseAt_)
+                     com::Raise(s.raiseNumber_, u"FakePrj!Codes", u"わざと起こしたエラーです。");
+                 if (i < 1 || i > static_cast<int32_t>(s.codes_.size()))
+                     com::RaiseStd(com::err::kSubscript, u"FakePrj!Codes");
+                 return Variant(s.codes_[static_cast<size_t>(i - 1)]);
+             }},
+            {"ClassId", CallKind::PropertyGet,
+             [](FakeProject &s, Args &) { return Variant(s.clsid_); }},
+            {"Stats", CallKind::PropertyGet,
+             [](FakeProject &, Args &) {
+                 return Variant(
+                     Variant::Array{Variant(g_created.load()), Variant(g_analyzed.load())});
              }},
         };
         return m;
     }
+
+private:
+    Text clsid_;
+    Text fileName_;
+    std::vector<com::Ref<FakeCode>> codes_;
+    int32_t raiseAt_ = 0, raiseNumber_ = 0, count_ = -1;
 };
 
 com::Ref<com::Object> Create(std::string_view clsid) {
-    if (clsid == com::clsid::kVBProject) return com::MakeRef<FakeProject>();
+    if (clsid == com::clsid::kVBProject || clsid == com::clsid::kExcelProject)
+        return com::MakeRef<FakeProject>(clsid);
     return {};
 }
 
