@@ -2,6 +2,8 @@
 
 #include <span>
 
+#include "viewer/ui_text.h"
+
 namespace qm::viewer {
 namespace {
 
@@ -85,10 +87,10 @@ std::vector<Text> OpenDialogFilters() {
     Text all;
     for (const FileFamily &f : kFamilies)
         all += (all.empty() ? u"" : u" ") + Patterns(f.endings);
-    std::vector<Text> filters{u"すべての対応ファイル (" + all + u")"};
+    std::vector<Text> filters{TrFormat(u"すべての対応ファイル (%1)", {all})};
     for (const FileFamily &f : kFamilies)
-        filters.push_back(Text(f.label) + u" (" + Patterns(f.endings) + u")");
-    filters.push_back(u"すべてのファイル (*)");
+        filters.push_back(Tr(f.label) + u" (" + Patterns(f.endings) + u")");
+    filters.push_back(Tr(u"すべてのファイル (*)"));
     return filters;
 }
 
@@ -96,11 +98,7 @@ Text UnsupportedFileText(TextView fileName) {
     Text endings;
     for (const FileFamily &f : kFamilies)
         endings += (endings.empty() ? u"" : u" ") + Patterns(f.endings, u".");
-    return u"'" + Text(fileName) +
-           u"' は開けません。この種類のファイルは VB "
-           u"のプロジェクトでもマクロを含むブックでもありません"
-           u" (開けるのは " +
-           endings + u" です)。";
+    return Format(kUnsupportedFilePattern, {fileName, endings});
 }
 
 } // namespace qm::viewer

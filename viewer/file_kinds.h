@@ -19,10 +19,15 @@ int32_t ProjectTypeOf(com::TextView fileName);
 // Whether the ending is one of the Office 2007+ packages (.xlsm, .xlam, .xltm, .xlsb).
 bool IsPackageName(com::TextView fileName);
 
-// "すべての対応ファイル (*.vbp ...)", one filter per family, "すべてのファイル (*)".
+// "すべての対応ファイル (*.vbp ...)", one filter per family, "すべてのファイル (*)", in the
+// interface's language.
 std::vector<com::Text> OpenDialogFilters();
 
-// The message for a file that no engine reads.
+// The description of the error for a file that no engine reads: in Japanese, as qmdump's
+// JSON carries it; the file name and the endings fill kUnsupportedFilePattern.
 com::Text UnsupportedFileText(com::TextView fileName);
+inline constexpr char16_t kUnsupportedFilePattern[] =
+    u"'%1' は開けません。この種類のファイルは VB のプロジェクトでもマクロを含むブックでもありません"
+    u" (開けるのは %2 です)。";
 
 } // namespace qm::viewer

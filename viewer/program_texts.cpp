@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "viewer/ui_text.h"
+
 namespace qm::viewer {
 
 com::Text ProgramCaption() {
@@ -9,7 +11,7 @@ com::Text ProgramCaption() {
 }
 
 com::Text RuntimeErrorText(const com::Error &e) {
-    return u"実行時エラー '" + com::FromUtf8(std::to_string(e.number())) + u"':\n\n" +
+    return Format(kRuntimeErrorPattern, {com::FromUtf8(std::to_string(e.number()))}) + u"\n\n" +
            e.description();
 }
 

@@ -13,6 +13,8 @@ inline constexpr char16_t kProgramName[] = u"Quill Map";
 com::Text ProgramCaption();
 
 // An error nobody handled, as VB's runtime showed it: "実行時エラー 'n':" and the description.
+// Made in Japanese: the message box translates it as it is shown (ui_text.h).
 com::Text RuntimeErrorText(const com::Error &e);
+inline constexpr char16_t kRuntimeErrorPattern[] = u"実行時エラー '%1':";
 
 } // namespace qm::viewer

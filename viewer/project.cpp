@@ -11,6 +11,7 @@
 #include "platform/system/path_title.h"
 #include "viewer/file_kinds.h"
 #include "viewer/program_texts.h"
+#include "viewer/ui_text.h"
 
 namespace qm::viewer {
 namespace {
@@ -89,11 +90,12 @@ std::span<const com::Member<CProject>> CProject::Members() {
 namespace {
 // The original sentence, then what is wrong with which file.
 Text NoProjectFileText(TextView fileName) {
-    Text t(kNoProjectFile);
+    Text t = Tr(kNoProjectFile);
     if (fileName.empty()) return t;
-    t += u"\n\n'" + Text(fileName) + u"' ";
-    t += sys::FolderExists(fileName) ? u"はフォルダです。" : u"というファイルはありません。";
-    return t;
+    return t + u"\n\n" +
+           TrFormat(sys::FolderExists(fileName) ? u"'%1' はフォルダです。"
+                                                : u"'%1' というファイルはありません。",
+                    {fileName});
 }
 } // namespace
 
@@ -139,10 +141,10 @@ void CProject::RunEngine() {
     com::Call(engine_, "Analyze");
     initialized_ = true;
     if ((prjType_ == kVbProject || prjType_ == kVbGroup) && CodesCount() == 0)
-        messages_.Show(u"'" + fileName_ + u"' には読めるモジュールが一つもありません。",
+        messages_.Show(TrFormat(u"'%1' には読めるモジュールが一つもありません。", {fileName_}),
                        kProgramName, com::msg::kOkOnly | com::msg::kInformation);
     if (prjType_ == kWorkbook && IsPackageName(fileName_) && !HasVbaProject())
-        messages_.Show(u"'" + fileName_ + u"' にはマクロ (VBA プロジェクト) がありません。",
+        messages_.Show(TrFormat(u"'%1' にはマクロ (VBA プロジェクト) がありません。", {fileName_}),
                        kProgramName, com::msg::kOkOnly | com::msg::kInformation);
 }
 

@@ -10,30 +10,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QRegularExpression>
 #include <QTranslator>
+#include <vector>
 
+#include "viewer/qt_text.h"
 #include "viewer/ui_language.h"
+#include "viewer/ui_text.h"
 
 namespace qm::viewer {
 namespace {
 
 constexpr char kContext[] = "Quillmap";
-
-QString TranslateLine(const QString &line) {
-    qsizetype end = line.size();
-    while (end > 0 && line.at(end - 1) == QLatin1Char(' '))
-        --end;
-    if (end == 0) return line;
-    const QString core = line.left(end);
-    // The one line with a number in it that every unhandled error starts with.
-    static const QRegularExpression runtimeError(QStringLiteral("^実行時エラー '(-?\\d+)':$"));
-    if (const auto m = runtimeError.match(core); m.hasMatch())
-        return QCoreApplication::translate(kContext, "実行時エラー '%1':").arg(m.captured(1)) +
-               line.mid(end);
-    const QString english = QCoreApplication::translate(kContext, core.toUtf8().constData());
-    return english + line.mid(end);
-}
 
 void TranslateAction(QAction *a) {
     if (!a->text().isEmpty()) a->setText(TranslateLines(a->text()));
@@ -59,10 +46,17 @@ public:
 
 QString TranslateLines(const QString &text) {
     if (text.isEmpty()) return text;
-    QStringList lines = text.split(QLatin1Char('\n'));
-    for (QString &line : lines)
-        line = TranslateLine(line);
-    return lines.join(QLatin1Char('\n'));
+    return ToQString(TranslateShownLines(FromQString(text)));
+}
+
+QString TrText(com::TextView pattern, std::initializer_list<QString> args) {
+    std::vector<com::Text> texts;
+    for (const QString &a : args)
+        texts.push_back(FromQString(a));
+    std::vector<com::TextView> views(texts.begin(), texts.end());
+    views.resize(9);
+    const auto &v = views;
+    return ToQString(TrFormat(pattern, {v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]}));
 }
 
 void TranslateWidgets(QWidget *root) {
@@ -97,6 +91,13 @@ bool InstallUiLanguage(QApplication &app, const QString &programFolder) {
     for (const QString &folder : folders) {
         if (translator->load(QStringLiteral("quillmap_en"), folder)) {
             app.installTranslator(translator);
+            // The texts made without Qt ask the same table, as the shown lines do.
+            SetTextLookup([](com::TextView japanese) -> std::optional<com::Text> {
+                const QByteArray source = ToQString(japanese).toUtf8();
+                const QString english = QCoreApplication::translate(kContext, source.constData());
+                if (english.toUtf8() == source) return std::nullopt;
+                return FromQString(english);
+            });
             app.installEventFilter(new ShowTranslator(&app));
             return true;
         }

@@ -6,6 +6,9 @@
 // stays as it is, so a new text is translated by adding its row to the table.
 
 #include <QString>
+#include <initializer_list>
+
+#include "platform/com/text.h"
 
 class QApplication;
 class QWidget;
@@ -19,6 +22,9 @@ bool InstallUiLanguage(QApplication &app, const QString &programFolder);
 
 // Each line of `text` translated where the table has it (blanks at its end kept).
 QString TranslateLines(const QString &text);
+
+// TrFormat (ui_text.h) over Qt's strings: the pattern in the interface's language, filled in.
+QString TrText(com::TextView pattern, std::initializer_list<QString> args = {});
 
 // The captions, titles, labels, tips and list items of `root` and its children.
 void TranslateWidgets(QWidget *root);

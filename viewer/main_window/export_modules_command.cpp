@@ -11,6 +11,8 @@
 #include "viewer/main_window/window_guards.h"
 #include "viewer/module_export.h"
 #include "viewer/qt_text.h"
+#include "viewer/ui_text.h"
+#include "viewer/ui_translation.h"
 
 namespace qm::viewer {
 namespace {
@@ -30,14 +32,15 @@ com::Text Summary(const std::vector<ExportedModule> &done, com::TextView folder)
     std::vector<const ExportedModule *> failed;
     for (const ExportedModule &m : done)
         m.error ? failed.push_back(&m) : static_cast<void>(++written);
-    com::Text text = com::FromUtf8(std::to_string(written)) + u" 個のファイルを '" +
-                     com::Text(folder) + u"' に書き出しました。";
+    com::Text text = TrFormat(u"%1 個のファイルを '%2' に書き出しました。",
+                              {com::FromUtf8(std::to_string(written)), folder});
     if (failed.empty()) return text;
-    text += u"\r\n\r\n書き出せなかったモジュール:";
+    text += u"\n\n" + Tr(u"書き出せなかったモジュール:");
     for (size_t i = 0; i < failed.size() && i < kErrorsShown; ++i)
-        text += u"\r\n" + failed[i]->error->description();
+        text += u"\n" + TranslateShownLines(failed[i]->error->description());
     if (failed.size() > kErrorsShown)
-        text += u"\r\nほか " + com::FromUtf8(std::to_string(failed.size() - kErrorsShown)) + u" 件";
+        text += u"\n" + TrFormat(u"ほか %1 件",
+                                 {com::FromUtf8(std::to_string(failed.size() - kErrorsShown))});
     return text;
 }
 
@@ -49,8 +52,7 @@ void FrmViewFunction::ExportAllModules(const CommandRow &) {
         std::optional<QString> chosen;
         {
             NormalPointer normal; // the dialog is the user's to work in
-            chosen =
-                dialogs_.chooseFolder(this, QStringLiteral("すべてのモジュールをエクスポート"));
+            chosen = dialogs_.chooseFolder(this, TrText(u"すべてのモジュールをエクスポート"));
         }
         if (!chosen) return;
         const com::Text folder = FromQString(*chosen);
@@ -58,14 +60,16 @@ void FrmViewFunction::ExportAllModules(const CommandRow &) {
         ExportOptions options;
         bool stopped = false;
         auto run = [&] {
-            QProgressDialog progress(QStringLiteral("モジュールをエクスポートしています..."),
-                                     QStringLiteral("キャンセル"), 0, 1, this);
+            QProgressDialog progress(TrText(u"モジュールをエクスポートしています..."),
+                                     TrText(u"キャンセル"), 0, 1, this);
             progress.setWindowTitle(ToQString(kCaption));
             progress.setWindowModality(Qt::WindowModal);
             progress.setMinimumDuration(500); // shown only when it takes a while
             return ExportModules(project_, folder, options, [&](int32_t done, int32_t total) {
                 progress.setMaximum(total);
                 progress.setValue(done);
+                progress.setLabelText(TrText(u"モジュールをエクスポートしています... (%1 / %2)",
+                                             {QString::number(done), QString::number(total)}));
                 QCoreApplication::processEvents();
                 stopped = progress.wasCanceled();
                 return !stopped;
@@ -75,7 +79,8 @@ void FrmViewFunction::ExportAllModules(const CommandRow &) {
         if (!stopped && AnyAlreadyThere(done)) {
             NormalPointer normal;
             const int answer = messages_.Show(
-                u"フォルダ '" + folder + u"' には同じ名前のファイルが既にあります。上書きしますか?",
+                TrFormat(u"フォルダ '%1' には同じ名前のファイルが既にあります。上書きしますか?",
+                         {folder}),
                 kCaption, com::msg::kYesNo | com::msg::kQuestion);
             if (answer == com::msg::kYes) {
                 options.force = true;
@@ -86,7 +91,7 @@ void FrmViewFunction::ExportAllModules(const CommandRow &) {
         const bool allWritten =
             std::none_of(done.begin(), done.end(), [](const ExportedModule &m) { return m.error; });
         messages_.Show(
-            Summary(done, folder) + (stopped ? u"\r\n(途中で中止しました)" : u""), kCaption,
+            Summary(done, folder) + (stopped ? u"\n" + Tr(u"(途中で中止しました)") : u""), kCaption,
             com::msg::kOkOnly | (allWritten ? com::msg::kInformation : com::msg::kExclamation));
     });
 }

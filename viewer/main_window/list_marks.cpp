@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "viewer/ui_text.h"
+
 namespace qm::viewer {
 namespace {
 
@@ -38,22 +40,22 @@ com::Text GroupLine(com::TextView projectTitle, com::TextView codeLine) {
 }
 
 com::Text MissingFileNote(com::TextView fileName) {
-    return u"ファイルがありません: " + com::Text(fileName);
+    return TrFormat(u"ファイルがありません: %1", {fileName});
 }
 
 namespace {
 com::Text ErrorPart(const com::Error &error) {
-    const std::string number = std::to_string(error.number());
-    return u"(エラー " + com::Text(number.begin(), number.end()) + u") " + error.description();
+    return TrFormat(u"(エラー %1) %2", {com::FromUtf8(std::to_string(error.number())),
+                                        TranslateShownLines(error.description())});
 }
 } // namespace
 
 com::Text UnreadProjectNote(com::TextView fileName, const com::Error &error) {
-    return u"プロジェクトを読めませんでした: " + com::Text(fileName) + u"\n" + ErrorPart(error);
+    return TrFormat(u"プロジェクトを読めませんでした: %1", {fileName}) + u"\n" + ErrorPart(error);
 }
 
 com::Text UnreadModuleNote(const com::Error &error) {
-    return u"モジュールを読めませんでした。\n" + ErrorPart(error);
+    return Tr(u"モジュールを読めませんでした。") + u"\n" + ErrorPart(error);
 }
 
 } // namespace qm::viewer

@@ -14,6 +14,7 @@
 #include "viewer/main_window/output_text.h"
 #include "viewer/main_window/window_guards.h"
 #include "viewer/program_texts.h"
+#include "viewer/ui_text.h"
 
 namespace qm::viewer {
 
@@ -148,9 +149,9 @@ void FrmViewFunction::PrintText(const com::Text &text) {
         // lp reports a refused job (no printer set up, for instance) only on its
         // own error output, which a desktop user never sees.
         if (r.exitCode != 0)
-            messages_.Show(u"印刷できませんでした。lp が終了コード " +
-                               com::FromUtf8(std::to_string(r.exitCode)) +
-                               u" を返しました (プリンタの設定を確認してください)。",
+            messages_.Show(TrFormat(u"印刷できませんでした。lp が終了コード %1 を返しました "
+                                    u"(プリンタの設定を確認してください)。",
+                                    {com::FromUtf8(std::to_string(r.exitCode))}),
                            kProgramName, com::msg::kExclamation | com::msg::kOkOnly);
         break;
     }

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "viewer/search/regex_matcher.h"
+#include "viewer/ui_translation.h"
 
 namespace qm::viewer {
 namespace {
@@ -162,7 +163,7 @@ void ProjectSearchWindow::Cancel() {
         finished_ = true;
         search_->setEnabled(true);
         stop_->setEnabled(false);
-        status_->setText(QStringLiteral("中止しました。") + status_->text());
+        status_->setText(TrText(u"中止しました。%1", {status_->text()}));
     }
 }
 
@@ -187,7 +188,7 @@ void ProjectSearchWindow::Start() {
     if (options.regex) {
         auto re = std::make_shared<RegexMatcher>(pattern, options.matchCase);
         if (!re->IsValid()) {
-            status_->setText(QStringLiteral("正規表現が正しくありません: ") + re->Error());
+            status_->setText(TrText(u"正規表現が正しくありません: %1", {re->Error()}));
             return;
         }
         matcher = re;
@@ -286,10 +287,12 @@ void ProjectSearchWindow::Done(const SearchRun &run) {
     search_->setEnabled(true);
     stop_->setEnabled(false);
     progress_->setValue(progress_->maximum());
-    QString text =
-        QStringLiteral("%1 件 (%2 モジュール)").arg(run.lines).arg(results_->topLevelItemCount());
-    if (run.lines > shownLines_) text += QStringLiteral("、最初の %1 件を表示").arg(shownLines_);
-    if (run.cancelled) text = QStringLiteral("中止しました。") + text;
+    const QString lines = QString::number(run.lines);
+    const QString modules = QString::number(results_->topLevelItemCount());
+    QString text = run.lines > shownLines_ ? TrText(u"%1 件 (%2 モジュール)、最初の %3 件を表示",
+                                                    {lines, modules, QString::number(shownLines_)})
+                                           : TrText(u"%1 件 (%2 モジュール)", {lines, modules});
+    if (run.cancelled) text = TrText(u"中止しました。%1", {text});
     status_->setText(text);
     emit finished();
 }

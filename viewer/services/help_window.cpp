@@ -3,6 +3,7 @@
 #include "viewer/program_texts.h"
 
 #include "viewer/qt_text.h"
+#include "viewer/ui_translation.h"
 
 #include <QApplication>
 #include <QDir>
@@ -145,17 +146,17 @@ void HelpWindow::ShowTopic(int number) {
     if (currentTopic_ > 0 && currentTopic_ != number) history_.push_back(currentTopic_);
     currentTopic_ = number;
     if (!loadError_.isEmpty()) {
-        browser_->setHtml(ErrorPage(QStringLiteral("ヘルプを表示できません"),
-                                    QStringLiteral("ヘルプ ファイル \"%1\" を開けません。%2")
-                                        .arg(QDir::toNativeSeparators(path_), loadError_)));
+        browser_->setHtml(
+            ErrorPage(TrText(u"ヘルプを表示できません"),
+                      TrText(u"ヘルプ ファイル \"%1\" を開けません。%2",
+                             {QDir::toNativeSeparators(path_), TrText(FromQString(loadError_))})));
     } else if (const HelpTopic *topic = file_.Find(number)) {
         browser_->setHtml(TopicHtml(*topic, &file_));
     } else {
         browser_->setHtml(
-            ErrorPage(QStringLiteral("トピックが見つかりません"),
-                      QStringLiteral("ヘルプ ファイル \"%1\" にトピック %2 はありません。")
-                          .arg(QDir::toNativeSeparators(path_))
-                          .arg(number)));
+            ErrorPage(TrText(u"トピックが見つかりません"),
+                      TrText(u"ヘルプ ファイル \"%1\" にトピック %2 はありません。",
+                             {QDir::toNativeSeparators(path_), QString::number(number)})));
     }
     cmdBack_->setEnabled(!history_.empty());
 }
@@ -177,7 +178,8 @@ bool HelpWindow::SearchShown() const {
 void HelpWindow::FillResults() {
     results_->clear();
     if (!loadError_.isEmpty()) {
-        results_->addItem(QStringLiteral("(ヘルプ ファイルを開けません。%1)").arg(loadError_));
+        results_->addItem(
+            TrText(u"(ヘルプ ファイルを開けません。%1)", {TrText(FromQString(loadError_))}));
         return;
     }
     for (const HelpTopic *topic : FindTopics(file_, searchBox_->text())) {

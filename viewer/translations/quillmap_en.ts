@@ -608,6 +608,96 @@
         <translation>The module could not be read.</translation>
     </message>
     <message>
+        <source>すべての対応ファイル (%1)</source>
+        <translation>All supported files (%1)</translation>
+    </message>
+    <message>
+        <source>'%1' はフォルダです。</source>
+        <translation>'%1' is a folder.</translation>
+    </message>
+    <message>
+        <source>'%1' というファイルはありません。</source>
+        <translation>There is no file '%1'.</translation>
+    </message>
+    <message>
+        <source>'%1' には読めるモジュールが一つもありません。</source>
+        <translation>'%1' holds no module that can be read.</translation>
+    </message>
+    <message>
+        <source>'%1' にはマクロ (VBA プロジェクト) がありません。</source>
+        <translation>'%1' holds no macros (no VBA project).</translation>
+    </message>
+    <message>
+        <source>'%1' は開けません。この種類のファイルは VB のプロジェクトでもマクロを含むブックでもありません (開けるのは %2 です)。</source>
+        <translation>'%1' cannot be opened. A file of this kind is neither a VB project nor a workbook with macros (the files that open are %2).</translation>
+    </message>
+    <message>
+        <source>ファイルがありません: %1</source>
+        <translation>The file does not exist: %1</translation>
+    </message>
+    <message>
+        <source>プロジェクトを読めませんでした: %1</source>
+        <translation>The project could not be read: %1</translation>
+    </message>
+    <message>
+        <source>(エラー %1) %2</source>
+        <translation>(error %1) %2</translation>
+    </message>
+    <message>
+        <source>%1 は既に存在します。
+上書きしますか?</source>
+        <translation>%1 already exists.
+Do you want to replace it?</translation>
+    </message>
+    <message>
+        <source>フォルダ '%1' には同じ名前のファイルが既にあります。上書きしますか?</source>
+        <translation>The folder '%1' already holds files of the same names. Do you want to replace them?</translation>
+    </message>
+    <message>
+        <source>%1 個のファイルを '%2' に書き出しました。</source>
+        <translation>Files written to '%2': %1.</translation>
+    </message>
+    <message>
+        <source>ほか %1 件</source>
+        <translation>and %1 more</translation>
+    </message>
+    <message>
+        <source>モジュールをエクスポートしています... (%1 / %2)</source>
+        <translation>Exporting the modules... (%1 of %2)</translation>
+    </message>
+    <message>
+        <source>印刷できませんでした。lp が終了コード %1 を返しました (プリンタの設定を確認してください)。</source>
+        <translation>Nothing was printed: lp returned exit code %1 (check the printer's settings).</translation>
+    </message>
+    <message>
+        <source>%1 件 (%2 モジュール)</source>
+        <translation>%1 matching lines (%2 modules)</translation>
+    </message>
+    <message>
+        <source>%1 件 (%2 モジュール)、最初の %3 件を表示</source>
+        <translation>%1 matching lines (%2 modules), the first %3 shown</translation>
+    </message>
+    <message>
+        <source>中止しました。%1</source>
+        <translation>Stopped. %1</translation>
+    </message>
+    <message>
+        <source>正規表現が正しくありません: %1</source>
+        <translation>The regular expression is not valid: %1</translation>
+    </message>
+    <message>
+        <source>ヘルプ ファイル "%1" を開けません。%2</source>
+        <translation>The help file "%1" cannot be opened. %2</translation>
+    </message>
+    <message>
+        <source>ヘルプ ファイル "%1" にトピック %2 はありません。</source>
+        <translation>The help file "%1" has no topic %2.</translation>
+    </message>
+    <message>
+        <source>(ヘルプ ファイルを開けません。%1)</source>
+        <translation>(The help file cannot be opened. %1)</translation>
+    </message>
+    <message>
         <source>Return に対応する GoSub がありません。</source>
         <translation>Return without GoSub.</translation>
     </message>

@@ -1,0 +1,122 @@
+#include "viewer/ui_text.h"
+
+#include <array>
+#include <utility>
+#include <vector>
+
+#include "viewer/file_kinds.h"
+#include "viewer/program_texts.h"
+
+namespace qm::viewer {
+namespace {
+
+TextLookup &Lookup() {
+    static TextLookup lookup;
+    return lookup;
+}
+
+bool IsPlaceholder(com::TextView s, size_t i) {
+    return s[i] == u'%' && i + 1 < s.size() && s[i + 1] >= u'1' && s[i + 1] <= u'9';
+}
+
+// The patterns whose lines are made before the interface's language is known to the
+// place that makes them: a description inside an error, the run-time error's first line.
+constexpr std::array<com::TextView, 2> kShownPatterns = {kRuntimeErrorPattern,
+                                                         kUnsupportedFilePattern};
+
+// The parts of `line` that stand for the placeholders of `pattern`, by number; nothing
+// when the line was not made from it. The literal pieces are found in order, each at
+// its first place after the one before; the last piece ends the line.
+std::optional<std::vector<com::Text>> Match(com::TextView pattern, com::TextView line) {
+    std::vector<com::Text> pieces(1);
+    std::vector<int> numbers;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (IsPlaceholder(pattern, i)) {
+            numbers.push_back(pattern[++i] - u'1');
+            pieces.emplace_back();
+        } else {
+            pieces.back() += pattern[i];
+        }
+    }
+    if (numbers.empty() || !line.starts_with(pieces.front())) return std::nullopt;
+    std::vector<com::Text> parts(9);
+    size_t at = pieces.front().size();
+    for (size_t k = 0; k < numbers.size(); ++k) {
+        const com::Text &next = pieces[k + 1];
+        size_t end;
+        if (k + 1 == numbers.size()) {
+            if (line.size() < at + next.size() || !line.ends_with(next)) return std::nullopt;
+            end = line.size() - next.size();
+        } else {
+            end = next.empty() ? at : line.find(next, at);
+            if (end == com::TextView::npos) return std::nullopt;
+        }
+        parts[numbers[k]] = com::Text(line.substr(at, end - at));
+        at = end + next.size();
+    }
+    return parts;
+}
+
+} // namespace
+
+void SetTextLookup(TextLookup lookup) {
+    Lookup() = std::move(lookup);
+}
+
+com::Text Tr(com::TextView japanese) {
+    if (Lookup())
+        if (std::optional<com::Text> t = Lookup()(japanese)) return std::move(*t);
+    return com::Text(japanese);
+}
+
+com::Text Format(com::TextView pattern, std::initializer_list<com::TextView> args) {
+    com::Text out;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (IsPlaceholder(pattern, i)) {
+            const size_t n = pattern[i + 1] - u'1';
+            if (n < args.size()) {
+                out += args.begin()[n];
+                ++i;
+                continue;
+            }
+        }
+        out += pattern[i];
+    }
+    return out;
+}
+
+com::Text TrFormat(com::TextView pattern, std::initializer_list<com::TextView> args) {
+    return Format(Tr(pattern), args);
+}
+
+com::Text TranslateShownLine(com::TextView line) {
+    if (!Lookup()) return com::Text(line);
+    if (std::optional<com::Text> t = Lookup()(line)) return std::move(*t);
+    for (com::TextView pattern : kShownPatterns) {
+        const std::optional<std::vector<com::Text>> parts = Match(pattern, line);
+        if (!parts) continue;
+        const std::vector<com::Text> &p = *parts;
+        return Format(Tr(pattern), {p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8]});
+    }
+    return com::Text(line);
+}
+
+com::Text TranslateShownLines(com::TextView text) {
+    if (!Lookup()) return com::Text(text);
+    com::Text out;
+    for (size_t start = 0;;) {
+        const size_t lf = text.find(u'\n', start);
+        const com::TextView line =
+            text.substr(start, lf == com::TextView::npos ? com::TextView::npos : lf - start);
+        size_t end = line.size();
+        while (end > 0 && (line[end - 1] == u' ' || line[end - 1] == u'\r'))
+            --end;
+        if (end > 0) out += TranslateShownLine(line.substr(0, end));
+        out += line.substr(end);
+        if (lf == com::TextView::npos) return out;
+        out += u'\n';
+        start = lf + 1;
+    }
+}
+
+} // namespace qm::viewer
