@@ -163,7 +163,7 @@ void CodeBrowseTest::gotoProcedureRanksAndJumps() {
     QVERIFY(!box->isVisible());
     QCOMPARE(w_->lstFunctionList()->Text(w_->lstFunctionList()->ListIndex()),
              QStringLiteral("SaveStock"));
-    QVERIFY(w_->TextPaneText().find(u"SaveStock") != qm::com::Text::npos);
+    QVERIFY(w_->State().paneText.find(u"SaveStock") != qm::com::Text::npos);
 }
 
 void CodeBrowseTest::procedureFilterNarrowsTheList() {

@@ -80,6 +80,16 @@ void WriteFile(const QString &path, const std::string &bytes) {
     std::ofstream(path.toStdString(), std::ios::binary) << bytes;
 }
 
+// A project of one module in a folder of its own: "Module=M; <module>".
+QString WriteProject(const QTemporaryDir &dir, const QString &name, const QString &module,
+                     const std::string &moduleBytes) {
+    std::ofstream(QDir(dir.path()).filePath(module).toStdString(), std::ios::binary) << moduleBytes;
+    const QString project = QDir(dir.path()).filePath(name);
+    std::ofstream(project.toStdString(), std::ios::binary)
+        << "Module=M; " << module.toStdString() << "\r\n";
+    return project;
+}
+
 // An environment variable for one test, put back afterwards.
 class ScopedEnv {
 public:
@@ -338,11 +348,11 @@ void MainWindowTest::browsingListsSortedLinesWithTheirEnginePositions() {
     QCOMPARE(files->ListIndex(), -1);
 
     Select(files, QStringLiteral("b.bas"));
-    QCOMPARE(w_->lngFileIdx(), 1);
+    QCOMPARE(w_->State().fileIdx, 1);
     QmListBox *procs = w_->lstFunctionList();
     // The third code's procedures, each line tied to its record's position.
     const com::Ref<com::Object> code =
-        com::Get(w_->objProject(), "Codes", {com::Variant(3)}).ToObject();
+        com::Get(w_->State().project, "Codes", {com::Variant(3)}).ToObject();
     const int32_t n = com::Get(code, "ProceduresCount").ToLong();
     QCOMPARE(procs->count(), n);
     QVERIFY(procs->Lines().contains(QStringLiteral("Beta")));
@@ -359,7 +369,7 @@ void MainWindowTest::browsingListsSortedLinesWithTheirEnginePositions() {
     QCOMPARE(procs->Lines(), sorted);
 
     Select(procs, QStringLiteral("Beta"));
-    const QString text = ToQString(w_->TextPaneText());
+    const QString text = ToQString(w_->State().paneText);
     QVERIFY(text.startsWith(QStringLiteral("Private Function Beta")));
     QVERIFY(text.contains(QStringLiteral("Beta = x * 2\r\n")));
     QVERIFY(w_->txtFunction()->toPlainText().contains(QStringLiteral("Beta = x * 2")));
@@ -368,7 +378,7 @@ void MainWindowTest::browsingListsSortedLinesWithTheirEnginePositions() {
     // The line whose procedures are listed: clicking it again reads nothing again.
     Select(files, QStringLiteral("b.bas"));
     QCOMPARE(procs->count(), n);
-    QCOMPARE(ToQString(w_->TextPaneText()), text);
+    QCOMPARE(ToQString(w_->State().paneText), text);
 
     // A click below the last line or a Ctrl+click on the marked line leaves both
     // lines marked, as the text pane still shows their procedure.
@@ -382,17 +392,17 @@ void MainWindowTest::browsingListsSortedLinesWithTheirEnginePositions() {
                           list->RowRect(row).center());
         QCOMPARE(list->ListIndex(), row);
     }
-    QCOMPARE(ToQString(w_->TextPaneText()), text);
+    QCOMPARE(ToQString(w_->State().paneText), text);
 
     // Another file empties the procedure's text.
     Select(files, QStringLiteral("a.bas"));
     QVERIFY(procs->Lines().contains(QStringLiteral("Alpha")));
-    QVERIFY(w_->TextPaneText().empty());
+    QVERIFY(w_->State().paneText.empty());
 
     // A second project empties all three panes and replaces the first.
-    const com::Ref<com::Object> first = w_->objProject();
+    const com::Ref<com::Object> first = w_->State().project;
     w_->AutoFile(FromQString(kData + QStringLiteral("/browse/missing.vbp")));
-    QVERIFY(w_->objProject() != first);
+    QVERIFY(w_->State().project != first);
     QCOMPARE(files->count(), 0);
     QCOMPARE(procs->count(), 0);
     QVERIFY(LastMessage().startsWith(QStringLiteral("プロジェクトファイルが指定されていません。")));
@@ -483,16 +493,16 @@ void MainWindowTest::displayModesAndClearCommands() {
     OpenSample();
     Select(w_->lstFileList(), QStringLiteral("b.bas"));
     Select(w_->lstFunctionList(), QStringLiteral("Zeta"));
-    QVERIFY(!w_->TextPaneText().empty());
+    QVERIFY(!w_->State().paneText.empty());
 
     Item("mnuViewFileName_FullPath")->trigger();
-    QCOMPARE(w_->lngNameMode(), 1);
+    QCOMPARE(w_->State().nameMode, 1);
     const QString folder = kData + QStringLiteral("/browse/");
     QCOMPARE(w_->lstFileList()->Lines(),
              QStringList({folder + "a.bas", folder + "b.bas", folder + "c.bas"}));
     QCOMPARE(w_->lstFileList()->ListIndex(), -1);
     QCOMPARE(w_->lstFunctionList()->count(), 0);
-    QVERIFY(w_->TextPaneText().empty());
+    QVERIFY(w_->State().paneText.empty());
     // Choosing the checked item again still lists anew.
     Select(w_->lstFileList(), folder + "b.bas");
     Item("mnuViewFileName_FullPath")->trigger();
@@ -506,14 +516,14 @@ void MainWindowTest::displayModesAndClearCommands() {
     Select(w_->lstFunctionList(), QStringLiteral("Zeta"));
     const int procs = w_->lstFunctionList()->count();
     Item("mnuFunctionContentsClear")->trigger();
-    QCOMPARE(w_->lngProcIdx(), -1);
+    QCOMPARE(w_->State().procIdx, -1);
     QCOMPARE(w_->lstFunctionList()->ListIndex(), -1);
     QCOMPARE(w_->lstFunctionList()->count(), procs);
-    QVERIFY(w_->TextPaneText().empty());
+    QVERIFY(w_->State().paneText.empty());
 
     // Procedure list clear: file selection removed, lines kept; the same line lists again.
     Item("mnuFunctionListClear")->trigger();
-    QCOMPARE(w_->lngFileIdx(), -1);
+    QCOMPARE(w_->State().fileIdx, -1);
     QCOMPARE(w_->lstFileList()->ListIndex(), -1);
     QCOMPARE(w_->lstFileList()->count(), 3);
     QCOMPARE(w_->lstFunctionList()->count(), 0);
@@ -524,7 +534,7 @@ void MainWindowTest::displayModesAndClearCommands() {
     Item("mnuFileListClear")->trigger();
     QCOMPARE(w_->lstFileList()->count(), 0);
     QCOMPARE(w_->lstFunctionList()->count(), 0);
-    QVERIFY(w_->objProject());
+    QVERIFY(w_->State().project);
     Item("mnuViewFileName_FileNameOnly")->trigger();
     QCOMPARE(w_->lstFileList()->count(), 3);
 }
@@ -533,7 +543,7 @@ void MainWindowTest::excelWorkbookShowsSheetNamesOrExportedFiles() {
     const QString book = QStringLiteral(QM_SHARED_DIR "/corpus/xls/nonascii-module-name.xls");
     if (!QFile::exists(book)) QSKIP("the shared corpus is not here");
     w_->AutoFile(FromQString(book));
-    const com::Ref<com::Object> project = w_->objProject();
+    const com::Ref<com::Object> project = w_->State().project;
     QCOMPARE(com::Get(project, "PrjType").ToLong(), 2);
     const int32_t n = com::Get(project, "CodesCount").ToLong();
     QVERIFY(n > 0);
@@ -670,7 +680,7 @@ void MainWindowTest::openDialogSettingsCancelAndFolder() {
     QCOMPARE(s.title, QStringLiteral("ファイルを開く"));
     // An initial name would hide what the first filter shows.
     QVERIFY(s.initialName.isEmpty());
-    QVERIFY(!w_->objProject());
+    QVERIFY(!w_->State().project);
     QCOMPARE(QDir::currentPath(), before);
 
     // The toolbar's open button runs the same dialog; a choice opens the file and
@@ -709,7 +719,7 @@ void MainWindowTest::exportWritesAnsiTextWithOneMoreLineEnd() {
     Select(w_->lstFunctionList(), QStringLiteral("Zeta"));
     w_->RunCommand(Cmd::TextToFile);
     const std::string whole = ReadAll(saveTo_);
-    QCOMPARE(whole, sys::EncodeAnsi(w_->TextPaneText()) + "\r\n");
+    QCOMPARE(whole, sys::EncodeAnsi(w_->State().paneText) + "\r\n");
     QVERIFY(whole.find("' \x93\xfa\x96\x7b\x8c\xea\r\n") !=
             std::string::npos); // 日本語 in Shift-JIS
     QTextCursor c = w_->txtFunction()->textCursor();
@@ -809,7 +819,7 @@ void MainWindowTest::currentPaneCommandsFollowTheCurrentPane() {
 
     // No pane current: export and copy do nothing.
     w_->picFrame_Click();
-    QCOMPARE(w_->ctlActive(), Pane::None);
+    QCOMPARE(w_->State().activePane, Pane::None);
     w_->RunCommand(Cmd::Export);
     w_->RunCommand(Cmd::CopyToClipboard);
     QVERIFY(saveSettings_.empty());
@@ -817,12 +827,12 @@ void MainWindowTest::currentPaneCommandsFollowTheCurrentPane() {
 
     // The procedure list current and empty: export does nothing although the menu allows it.
     w_->lstFunctionList()->setFocus();
-    QCOMPARE(w_->ctlActive(), Pane::ProcList);
+    QCOMPARE(w_->State().activePane, Pane::ProcList);
     w_->RunCommand(Cmd::Export);
     QVERIFY(saveSettings_.empty());
 
     w_->lstFileList()->setFocus();
-    QCOMPARE(w_->ctlActive(), Pane::FileList);
+    QCOMPARE(w_->State().activePane, Pane::FileList);
     w_->RunCommand(Cmd::CopyToClipboard);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("a.bas\nb.bas\nc.bas\n"));
     w_->tbrFile_ButtonClick(u"save"); // the toolbar's save is the File menu's export
@@ -830,7 +840,7 @@ void MainWindowTest::currentPaneCommandsFollowTheCurrentPane() {
 
     // After a click on a splitter the menus act on no pane; the pop-up commands still work.
     w_->picSplit1_Click();
-    QCOMPARE(w_->ctlActive(), Pane::None);
+    QCOMPARE(w_->State().activePane, Pane::None);
     QApplication::clipboard()->setText(QStringLiteral("kept"));
     w_->RunCommand(Cmd::CopyToClipboard);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("kept"));
@@ -924,7 +934,7 @@ void MainWindowTest::printing() {
     } else {
         const QString printed = QDir(tmp.path()).filePath(printedName);
         QCOMPARE(QString::fromStdString(ReadAll(record)), printed + "\n");
-        QCOMPARE(ReadAll(record + ".bytes"), sys::EncodeAnsi(w_->TextPaneText()) + "\r\n");
+        QCOMPARE(ReadAll(record + ".bytes"), sys::EncodeAnsi(w_->State().paneText) + "\r\n");
         QVERIFY2(!QFile::exists(printed), "the temporary file is deleted after lp has run");
     }
     for (const QString &name : existing)
@@ -955,11 +965,11 @@ void MainWindowTest::fontsFollowTheCurrentPane() {
             break;
         }
     QVERIFY(expectedName > 0 || names->itemText(0) == wanted);
-    QCOMPARE(w_->FontMemory().For(Pane::Text)->name, expectedName);
+    QCOMPARE(w_->State().fontMemory.For(Pane::Text)->name, expectedName);
 
     // An empty pane that receives the focus leaves the tools off and the boxes blank.
     w_->lstFileList()->setFocus();
-    QCOMPARE(w_->ctlActive(), Pane::FileList);
+    QCOMPARE(w_->State().activePane, Pane::FileList);
     QVERIFY(!names->isEnabled());
     QCOMPARE(names->currentIndex(), -1);
 
@@ -971,11 +981,11 @@ void MainWindowTest::fontsFollowTheCurrentPane() {
     QCOMPARE(sizes->currentText(), QStringLiteral("10"));
 
     // Bold on the file list, through its helper: the font and the measured width change.
-    const int16_t widthBefore = w_->clsFileList().MaxWidth();
+    const int16_t widthBefore = w_->State().fileList.MaxWidth();
     bold->trigger();
     QVERIFY(w_->lstFileList()->font().bold());
     QVERIFY(!w_->lstFunctionList()->font().bold());
-    QVERIFY(w_->clsFileList().MaxWidth() >= widthBefore);
+    QVERIFY(w_->State().fileList.MaxWidth() >= widthBefore);
     bold->trigger();
     QVERIFY(!w_->lstFileList()->font().bold());
     w_->ToolButton(u"underline")->trigger();
@@ -985,7 +995,7 @@ void MainWindowTest::fontsFollowTheCurrentPane() {
     Select(w_->lstFileList(), QStringLiteral("b.bas"));
     Select(w_->lstFunctionList(), QStringLiteral("Beta"));
     w_->txtFunction()->setFocus();
-    QCOMPARE(w_->ctlActive(), Pane::Text);
+    QCOMPARE(w_->State().activePane, Pane::Text);
     QVERIFY(!w_->ToolButton(u"underline")->isChecked());
     sizes->setCurrentIndex(sizes->findText(QStringLiteral("14")));
     w_->cboFontSize_Click();
@@ -1002,14 +1012,14 @@ void MainWindowTest::fontsFollowTheCurrentPane() {
     names->setCurrentIndex(pick);
     w_->cboFontName_Click();
     QCOMPARE(w_->txtFunction()->font().family(), names->itemText(pick));
-    QCOMPARE(w_->FontMemory().For(Pane::Text)->name, pick);
-    QCOMPARE(w_->FontMemory().For(Pane::FileList)->name, expectedName);
+    QCOMPARE(w_->State().fontMemory.For(Pane::Text)->name, pick);
+    QCOMPARE(w_->State().fontMemory.For(Pane::FileList)->name, expectedName);
 
     // Tabbing to a font box keeps the text pane current; a splitter click turns the tools off.
     names->setFocus();
-    QCOMPARE(w_->ctlActive(), Pane::Text);
+    QCOMPARE(w_->State().activePane, Pane::Text);
     w_->picSplit2_Click();
-    QCOMPARE(w_->ctlActive(), Pane::None);
+    QCOMPARE(w_->State().activePane, Pane::None);
     QVERIFY(!names->isEnabled() && !w_->ToolButton(u"print")->isEnabled());
 }
 
@@ -1045,9 +1055,9 @@ void MainWindowTest::fontDialogPresetCancelAndChoice() {
     QVERIFY(after.bold() && !after.italic() && after.underline() && !after.strikeOut());
     QCOMPARE(w_->lstFunctionList()->palette().color(QPalette::Text), QColor(0x80, 0, 0));
     QCOMPARE(w_->txtFunction()->font(), textBefore);
-    QCOMPARE(w_->ctlActive(), Pane::Text);
+    QCOMPARE(w_->State().activePane, Pane::Text);
     // The boxes keep the remembered positions, not the dialog's font.
-    QCOMPARE(w_->FontMemory().For(Pane::ProcList)->size, 2);
+    QCOMPARE(w_->State().fontMemory.For(Pane::ProcList)->size, 2);
 
     // View, Font acts on the current pane.
     w_->RunCommand(Cmd::Font);
@@ -1145,15 +1155,17 @@ void MainWindowTest::fontChooserKeepsThePresetAndOffersEveryStyle() {
 }
 
 void MainWindowTest::splittersByDropKeysAndClicks() {
-    const double tpp = w_->TwipsPerPixelX();
+    const double tpp = w_->State().twipsPerPixelX;
     auto frameW = [&] { return PixelsToTwips(w_->picFrame()->width(), tpp); };
-    auto frameH = [&] { return PixelsToTwips(w_->picFrame()->height(), w_->TwipsPerPixelY()); };
-    auto expected = [&] {
-        return ComputeLayout(w_->intSplit1Pos(), w_->intSplit2Pos(), frameW(), frameH(),
-                             PixelsToTwips(5, tpp), PixelsToTwips(5, w_->TwipsPerPixelY()));
+    auto frameH = [&] {
+        return PixelsToTwips(w_->picFrame()->height(), w_->State().twipsPerPixelY);
     };
-    QCOMPARE(w_->intSplit1Pos(), int16_t{40});
-    QCOMPARE(w_->intSplit2Pos(), int16_t{50});
+    auto expected = [&] {
+        return ComputeLayout(w_->State().split1Pos, w_->State().split2Pos, frameW(), frameH(),
+                             PixelsToTwips(5, tpp), PixelsToTwips(5, w_->State().twipsPerPixelY));
+    };
+    QCOMPARE(w_->State().split1Pos, int16_t{40});
+    QCOMPARE(w_->State().split2Pos, int16_t{50});
     QCOMPARE(w_->picSplit1()->width(), 5);
     QCOMPARE(w_->picSplit2()->height(), 5);
     PaneLayout l = expected();
@@ -1163,7 +1175,7 @@ void MainWindowTest::splittersByDropKeysAndClicks() {
     // The vertical bar dropped on the text pane at X = 0: 100 x textLeft / W, rounded.
     const int16_t dropped = static_cast<int16_t>(RoundHalfEven(100.0 * l.textLeft / frameW()));
     w_->DragDrop(w_->txtFunction(), w_->picSplit1(), 0, 0);
-    QCOMPARE(w_->intSplit1Pos(), dropped);
+    QCOMPARE(w_->State().split1Pos, dropped);
     l = expected();
     QCOMPARE(w_->lstFileList()->width(), TwipsToPixels(l.listW, tpp));
 
@@ -1178,25 +1190,26 @@ void MainWindowTest::splittersByDropKeysAndClicks() {
     QMouseEvent release(QEvent::MouseButtonRelease, bar->mapFromGlobal(over), over, Qt::LeftButton,
                         Qt::NoButton, {});
     QApplication::sendEvent(bar, &release);
-    QVERIFY(w_->intSplit2Pos() < 50 && w_->intSplit2Pos() > 0);
-    QCOMPARE(w_->lstFunctionList()->y(), TwipsToPixels(expected().procTop, w_->TwipsPerPixelY()));
+    QVERIFY(w_->State().split2Pos < 50 && w_->State().split2Pos > 0);
+    QCOMPARE(w_->lstFunctionList()->y(),
+             TwipsToPixels(expected().procTop, w_->State().twipsPerPixelY));
 
     // Alt+arrows move a bar by 2; the pane they reach does nothing with them.
     OpenSample();
     w_->lstFileList()->setFocus();
     w_->lstFileList()->SetListIndex(0);
-    const int16_t s1 = w_->intSplit1Pos();
+    const int16_t s1 = w_->State().split1Pos;
     QTest::keyClick(w_->lstFileList(), Qt::Key_Right, Qt::AltModifier);
-    QCOMPARE(w_->intSplit1Pos(), static_cast<int16_t>(s1 + 2));
+    QCOMPARE(w_->State().split1Pos, static_cast<int16_t>(s1 + 2));
     QTest::keyClick(w_->lstFileList(), Qt::Key_Left, Qt::AltModifier);
     QTest::keyClick(w_->lstFileList(), Qt::Key_Left, Qt::AltModifier);
-    QCOMPARE(w_->intSplit1Pos(), static_cast<int16_t>(s1 - 2));
-    const int16_t s2 = w_->intSplit2Pos();
+    QCOMPARE(w_->State().split1Pos, static_cast<int16_t>(s1 - 2));
+    const int16_t s2 = w_->State().split2Pos;
     QTest::keyClick(w_->lstFileList(), Qt::Key_Down, Qt::AltModifier);
-    QCOMPARE(w_->intSplit2Pos(), static_cast<int16_t>(s2 + 2));
+    QCOMPARE(w_->State().split2Pos, static_cast<int16_t>(s2 + 2));
     QCOMPARE(w_->lstFileList()->ListIndex(), 0);      // the list keeps its line
     QTest::keyClick(w_->lstFileList(), Qt::Key_Down); // without Alt: the list moves on, no bar
-    QCOMPARE(w_->intSplit2Pos(), static_cast<int16_t>(s2 + 2));
+    QCOMPARE(w_->State().split2Pos, static_cast<int16_t>(s2 + 2));
     QCOMPARE(w_->lstFileList()->currentRow(), 1);
     // The text pane keeps its place.
     Select(w_->lstFileList(), QStringLiteral("b.bas"));
@@ -1205,41 +1218,41 @@ void MainWindowTest::splittersByDropKeysAndClicks() {
     const int caret = w_->txtFunction()->textCursor().position();
     QTest::keyClick(w_->txtFunction(), Qt::Key_Down, Qt::AltModifier);
     QTest::keyClick(w_->txtFunction(), Qt::Key_Right, Qt::AltModifier);
-    QCOMPARE(w_->intSplit2Pos(), static_cast<int16_t>(s2 + 4));
+    QCOMPARE(w_->State().split2Pos, static_cast<int16_t>(s2 + 4));
     QCOMPARE(w_->txtFunction()->textCursor().position(), caret);
-    QCOMPARE(ToQString(w_->TextPaneText()).left(20), QStringLiteral("Private Function Bet"));
+    QCOMPARE(ToQString(w_->State().paneText).left(20), QStringLiteral("Private Function Bet"));
     w_->lstFileList()->setFocus();
     for (int i = 0; i < 60; ++i)
         w_->KeyDown(key::kRight, key::kAltMask);
-    QCOMPARE(w_->intSplit1Pos(), int16_t{100});
+    QCOMPARE(w_->State().split1Pos, int16_t{100});
     QCOMPARE(w_->txtFunction()->width(), 0);
 
     // A press and release on a bar without moving is a click: no pane is current.
-    QCOMPARE(w_->ctlActive(), Pane::FileList);
+    QCOMPARE(w_->State().activePane, Pane::FileList);
     bar = w_->picSplit2();
     PressOn(bar, Qt::LeftButton, QPoint(bar->width() / 2, 2));
     QMouseEvent up(QEvent::MouseButtonRelease, QPoint(bar->width() / 2, 2),
                    bar->mapToGlobal(QPoint(bar->width() / 2, 2)), Qt::LeftButton, Qt::NoButton, {});
     QApplication::sendEvent(bar, &up);
-    QCOMPARE(w_->ctlActive(), Pane::None);
+    QCOMPARE(w_->State().activePane, Pane::None);
 }
 
 void MainWindowTest::textPanePopupComesBeforeTheFocus() {
     OpenSample();
     Select(w_->lstFileList(), QStringLiteral("b.bas"));
     Select(w_->lstFunctionList(), QStringLiteral("Beta"));
-    QCOMPARE(w_->ctlActive(), Pane::ProcList);
+    QCOMPARE(w_->State().activePane, Pane::ProcList);
     bool menuUp = false, focusedWhileUp = true;
     QTimer::singleShot(50, this, [&] {
         QWidget *popup = QApplication::activePopupWidget();
         menuUp = popup == w_->Menu(MenuId::TextPopup);
-        focusedWhileUp = w_->ctlActive() == Pane::Text;
+        focusedWhileUp = w_->State().activePane == Pane::Text;
         if (popup) popup->close();
     });
     QTest::mousePress(w_->txtFunction()->viewport(), Qt::RightButton, {}, QPoint(20, 10));
     QVERIFY(menuUp);
     QVERIFY(!focusedWhileUp);
-    QCOMPARE(w_->ctlActive(), Pane::Text);
+    QCOMPARE(w_->State().activePane, Pane::Text);
     QVERIFY(w_->txtFunction()->hasFocus());
 }
 
@@ -1291,8 +1304,8 @@ void MainWindowTest::closingAsksWhileVisibleAndSavesThePosition() {
     // Saved on a screen that is not there any more: the design place, the size kept.
     // Partly on the screen: left where it was.
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    const QPoint design(TwipsToPixels(1416, next.TwipsPerPixelX()), // the design place
-                        TwipsToPixels(1428, next.TwipsPerPixelY()));
+    const QPoint design(TwipsToPixels(1416, next.State().twipsPerPixelX), // the design place
+                        TwipsToPixels(1428, next.State().twipsPerPixelY));
     for (const QPoint saved : {screen.bottomRight() + QPoint(4000, 4000), QPoint(-5000, 10)}) {
         next.move(saved);
         QVERIFY(next.close());
@@ -1333,12 +1346,12 @@ void MainWindowTest::maximisedWindowKeepsItsNormalPlaceOverRestarts() {
         const QRect normal(next.pos(), next.size());
         if (start == 0) first = normal;
         QCOMPARE(normal, first);
-        QCOMPARE(normal.size(), QSize(TwipsToPixels(9000, next.TwipsPerPixelX()),
-                                      TwipsToPixels(6000, next.TwipsPerPixelY())));
+        QCOMPARE(normal.size(), QSize(TwipsToPixels(9000, next.State().twipsPerPixelX),
+                                      TwipsToPixels(6000, next.State().twipsPerPixelY)));
         next.hide();
     }
-    QCOMPARE(first.topLeft(), QPoint(TwipsToPixels(1500, w_->TwipsPerPixelX()),
-                                     TwipsToPixels(1500, w_->TwipsPerPixelY())));
+    QCOMPARE(first.topLeft(), QPoint(TwipsToPixels(1500, w_->State().twipsPerPixelX),
+                                     TwipsToPixels(1500, w_->State().twipsPerPixelY)));
     QFile::remove(store);
 }
 
@@ -1365,8 +1378,8 @@ void MainWindowTest::storedBoundsBeyondTheIntegerRange() {
     QCOMPARE(negative.size(), opened("1416 1428 -2000000000 -2000000000").size());
     // A place past the range is off every screen: the design place.
     const QRect far = opened("3e9 -3e9 9348 6624");
-    QCOMPARE(far.topLeft(), QPoint(TwipsToPixels(1416, w_->TwipsPerPixelX()),
-                                   TwipsToPixels(1428, w_->TwipsPerPixelY())));
+    QCOMPARE(far.topLeft(), QPoint(TwipsToPixels(1416, w_->State().twipsPerPixelX),
+                                   TwipsToPixels(1428, w_->State().twipsPerPixelY)));
     QFile::remove(home_.path() + QStringLiteral("/quillmap/registry.ini"));
 }
 
@@ -1423,7 +1436,7 @@ void MainWindowTest::emptyPanesDisableTheCommandsThatNeedThem() {
     OpenSample();
     Select(w_->lstFileList(), QStringLiteral("a.bas"));
     Select(w_->lstFunctionList(), QStringLiteral("Alpha"));
-    QVERIFY(!w_->TextPaneText().empty());
+    QVERIFY(!w_->State().paneText.empty());
     openEveryMenu();
     for (const CommandRow &row : FrmViewFunction::CommandTable())
         QVERIFY2(w_->CommandAction(row.id)->isEnabled(), row.name.data());
@@ -1458,8 +1471,8 @@ void MainWindowTest::projectsTakeTheWindowsRunModeAndMessages() {
 void MainWindowTest::windowNeverShrinksBelowItsMinimum() {
     w_->resize(40, 40);
     QTest::qWait(10);
-    QVERIFY(PixelsToTwips(w_->width(), w_->TwipsPerPixelX()) >= kMinWindowTwips);
-    QVERIFY(PixelsToTwips(w_->height(), w_->TwipsPerPixelY()) >= kMinWindowTwips);
+    QVERIFY(PixelsToTwips(w_->width(), w_->State().twipsPerPixelX) >= kMinWindowTwips);
+    QVERIFY(PixelsToTwips(w_->height(), w_->State().twipsPerPixelY) >= kMinWindowTwips);
 }
 
 void MainWindowTest::hourglassOnlyOverTheDefaultPointer() {
@@ -1482,13 +1495,18 @@ void MainWindowTest::hourglassOnlyOverTheDefaultPointer() {
 void MainWindowTest::listScrollsAsFarAsItsWidestLine() {
     OpenSample();
     QmListBox *list = w_->lstFileList();
-    const double tpp = w_->TwipsPerPixelX();
+    const double tpp = w_->State().twipsPerPixelX;
     // Short lines: the extent is the widest line plus the margin, inside the pane.
-    QCOMPARE(list->HorizontalExtent(), TwipsToPixels(w_->clsFileList().MaxWidth(), tpp));
+    QCOMPARE(list->HorizontalExtent(), TwipsToPixels(w_->State().fileList.MaxWidth(), tpp));
     QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
     // A line wider than the pane makes the list scroll exactly that far.
-    w_->clsFileList().AddItem(com::Text(100, u'W'));
-    const int extent = TwipsToPixels(w_->clsFileList().MaxWidth(), tpp);
+    QTemporaryDir dir;
+    const QString wide = WriteProject(dir, "Wide.vbp", QString(100, QLatin1Char('W')) + ".bas",
+                                      "Sub A()\r\nEnd Sub\r\n");
+    QDir::setCurrent(dir.path());
+    w_->AutoFile(FromQString(wide));
+    QCOMPARE(list->count(), 1);
+    const int extent = TwipsToPixels(w_->State().fileList.MaxWidth(), tpp);
     QCOMPARE(list->HorizontalExtent(), extent);
     QVERIFY(extent > list->viewport()->width());
     QCOMPARE(list->horizontalScrollBar()->maximum(), extent - list->viewport()->width());
@@ -1542,23 +1560,12 @@ void MainWindowTest::narrowWindowsAndPanesKeepTheirScrollBars() {
     for (int key : {key::kLeft, key::kRight}) {
         for (int i = 0; i < 50; ++i) {
             w_->KeyDown(key, key::kAltMask);
-            const QString fault = settled(QStringLiteral("splitter at %1").arg(w_->intSplit1Pos()));
+            const QString fault =
+                settled(QStringLiteral("splitter at %1").arg(w_->State().split1Pos));
             QVERIFY2(fault.isEmpty(), qPrintable(fault));
         }
     }
 }
-
-namespace {
-// A project of one module in a folder of its own: "Module=M; <module>".
-QString WriteProject(const QTemporaryDir &dir, const QString &name, const QString &module,
-                     const std::string &moduleBytes) {
-    std::ofstream(QDir(dir.path()).filePath(module).toStdString(), std::ios::binary) << moduleBytes;
-    const QString project = QDir(dir.path()).filePath(name);
-    std::ofstream(project.toStdString(), std::ios::binary)
-        << "Module=M; " << module.toStdString() << "\r\n";
-    return project;
-}
-} // namespace
 
 void MainWindowTest::exportAsksBeforeWritingWhatTheCodePageLacks() {
     QTemporaryDir dir;
@@ -1680,7 +1687,7 @@ void MainWindowTest::openedProjectsNameTheTitleAndJoinTheRecentFiles() {
     QDir::setCurrent(dir.path()); // module entries resolve there, as the open dialog leaves it
     w_->AutoFile(FromQString(one));
     QCOMPARE(w_->windowTitle(), QStringLiteral("Quill Map Ver 0.40 - One.vbp"));
-    QCOMPARE(ToQString(w_->RecentFiles().front()), one);
+    QCOMPARE(ToQString(w_->State().recentFiles.front()), one);
     // A file that cannot be opened names nothing and joins nothing.
     try {
         w_->AutoFile(FromQString(QDir(dir.path()).filePath("gone.vbp")));
@@ -1688,11 +1695,11 @@ void MainWindowTest::openedProjectsNameTheTitleAndJoinTheRecentFiles() {
         // whether the engine raises or says so in a message, the title and list are the point
     }
     QCOMPARE(w_->windowTitle(), QStringLiteral("Quill Map Ver 0.40"));
-    QCOMPARE(ToQString(w_->RecentFiles().front()), one);
+    QCOMPARE(ToQString(w_->State().recentFiles.front()), one);
 
     w_->AutoFile(FromQString(two));
-    QCOMPARE(ToQString(w_->RecentFiles().at(0)), two);
-    QCOMPARE(ToQString(w_->RecentFiles().at(1)), one);
+    QCOMPARE(ToQString(w_->State().recentFiles.at(0)), two);
+    QCOMPARE(ToQString(w_->State().recentFiles.at(1)), one);
     QAction *first = Item("mnuRecentFile1");
     QVERIFY(first && first->isVisible());
     QVERIFY(first->text().startsWith(QStringLiteral("&1 Two && more.vbp")));
@@ -1703,13 +1710,13 @@ void MainWindowTest::openedProjectsNameTheTitleAndJoinTheRecentFiles() {
     // Choosing an entry opens it; a missing one is taken off the list with a message.
     w_->OpenRecentFile(1);
     QCOMPARE(w_->windowTitle(), QStringLiteral("Quill Map Ver 0.40 - One.vbp"));
-    QCOMPARE(ToQString(w_->RecentFiles().front()), one);
+    QCOMPARE(ToQString(w_->State().recentFiles.front()), one);
     QFile::remove(two);
     messages_.shown.clear();
     w_->OpenRecentFile(1);
     QVERIFY(LastMessage().contains(two));
-    QCOMPARE(ToQString(w_->RecentFiles().front()), one);
-    for (const com::Text &path : w_->RecentFiles())
+    QCOMPARE(ToQString(w_->State().recentFiles.front()), one);
+    for (const com::Text &path : w_->State().recentFiles)
         QVERIFY(ToQString(path) != two);
     QCOMPARE(w_->windowTitle(), QStringLiteral("Quill Map Ver 0.40 - One.vbp")); // nothing opened
 }
@@ -1740,14 +1747,14 @@ void MainWindowTest::droppedFilesAndTheCodePageMenuOpenProjects() {
     // The code page menu reads the project again; the choice is remembered.
     Menu("mnuView")->aboutToShow();
     QVERIFY(Item("mnuCodePage_932")->isChecked());
-    const com::Ref<com::Object> before = w_->objProject();
+    const com::Ref<com::Object> before = w_->State().project;
     Item("mnuCodePage_1252")->trigger();
     QCOMPARE(sys::AnsiCodePage(), 1252);
     QCOMPARE(StoredCodePage(), std::optional<int>(1252));
-    QVERIFY(w_->objProject() != before);
+    QVERIFY(w_->State().project != before);
     Select(w_->lstFileList(), QStringLiteral("w.bas"));
     Select(w_->lstFunctionList(), QStringLiteral("W"));
-    QVERIFY(ToQString(w_->TextPaneText())
+    QVERIFY(ToQString(w_->State().paneText)
                 .contains(QString::fromUtf8("se\xC3\xB1"
                                             "al")));
     Menu("mnuView")->aboutToShow();

@@ -49,7 +49,7 @@ void CodeBrowse::ApplyToggles() {
 
 std::vector<SearchModule> CodeBrowse::Modules() const {
     std::vector<SearchModule> out;
-    const com::Ref<com::Object> &project = window_.objProject();
+    const com::Ref<com::Object> project = window_.State().project;
     if (!project) return out;
     try {
         const int32_t type = com::Get(project, "PrjType").ToLong();

@@ -50,7 +50,7 @@ struct FontStyle {
     friend bool operator==(const FontStyle &, const FontStyle &) = default;
 };
 
-// What to do with the font tools right after ctlActive changed (focus or click).
+// What to do with the font tools right after the active pane changed (focus or click).
 struct FontToolsUpdate {
     bool enable = false;          // EnableFontTools(enable)
     bool clearBoxes = false;      // both boxes show no selection

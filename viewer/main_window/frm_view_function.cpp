@@ -283,6 +283,22 @@ const PaneRecord *FrmViewFunction::Record(Pane pane) const {
     return pane == Pane::None ? nullptr : &panes_[PaneSlot(pane)];
 }
 
+WindowState FrmViewFunction::State() const {
+    return {.project = project_,
+            .fileIdx = fileIdx_,
+            .procIdx = procIdx_,
+            .nameMode = nameMode_,
+            .activePane = activePane_,
+            .split1Pos = split1Pos_,
+            .split2Pos = split2Pos_,
+            .twipsPerPixelX = tppX_,
+            .twipsPerPixelY = tppY_,
+            .fontMemory = fontMemory_,
+            .fileList = fileList_,
+            .paneText = paneText_,
+            .recentFiles = recentFiles_};
+}
+
 QWidget *FrmViewFunction::PaneWidget(Pane pane) const {
     const PaneRecord *r = Record(pane);
     return r ? r->widget : nullptr;

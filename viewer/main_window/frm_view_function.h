@@ -47,6 +47,21 @@ struct PaneRecord {
     TwipRect placed; // where it was put last, in twips
 };
 
+// A read-only view of the window's state; it lives as long as the window.
+struct WindowState {
+    const com::Ref<com::Object> &project; // none before a project is opened
+    int32_t fileIdx;                      // the chosen file line's datum, -1 when none
+    int32_t procIdx;                      // the chosen procedure line's datum, -1 when none
+    int32_t nameMode;                     // 0 file titles, 1 full paths
+    Pane activePane;                      // the pane the toolbar and commands act on
+    int16_t split1Pos, split2Pos;         // the splitters, in percent
+    double twipsPerPixelX, twipsPerPixelY;
+    const PaneFontMemory &fontMemory;
+    const CListBox &fileList;                  // the file list's helper
+    const com::Text &paneText;                 // what the text pane shows, with its CR LF line ends
+    const std::vector<com::Text> &recentFiles; // newest first
+};
+
 class FrmViewFunction : public QMainWindow {
     Q_OBJECT
 public:
@@ -98,21 +113,8 @@ public:
     // handler; answering false leaves the handler out.
     void SetCommandProbe(std::function<bool(Cmd)> probe) { commandProbe_ = std::move(probe); }
 
-    // State, for tests and the services.
-    const com::Ref<com::Object> &objProject() const { return project_; }
-    int32_t lngFileIdx() const { return fileIdx_; }
-    int32_t lngProcIdx() const { return procIdx_; }
-    int32_t lngNameMode() const { return nameMode_; }
-    Pane ctlActive() const { return activePane_; }
-    int16_t intSplit1Pos() const { return split1Pos_; }
-    int16_t intSplit2Pos() const { return split2Pos_; }
-    const PaneFontMemory &FontMemory() const { return fontMemory_; }
-    CListBox &clsFileList() { return fileList_; }
-    CListBox &clsProcList() { return procList_; }
-    double TwipsPerPixelX() const { return tppX_; }
-    double TwipsPerPixelY() const { return tppY_; }
-    // The text the pane shows, with its own CR LF line ends.
-    const com::Text &TextPaneText() const { return paneText_; }
+    // What the window holds, read-only: for the tests and the code-browse tools.
+    WindowState State() const;
     QWidget *PaneWidget(Pane pane) const;
     Pane PaneOf(const QObject *widget) const;
     const PaneRecord *Record(Pane pane) const; // nullptr for Pane::None
@@ -140,7 +142,6 @@ public:
     void OpenFileFromDesktop(const com::Text &path);
     void OpenRecentFile(int index); // 0-based, newest first
     void ChooseCodePage(int codePage);
-    const std::vector<com::Text> &RecentFiles() const { return recentFiles_; }
     QMenu *mnuCodePage() const { return mnuCodePage_; }
 
 protected:

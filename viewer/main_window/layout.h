@@ -7,7 +7,7 @@
 
 namespace qm::viewer {
 
-// The pane that the toolbar, font and output commands act on (ctlActive).
+// The pane that the toolbar, font and output commands act on (the active pane).
 enum class Pane : uint8_t { None, FileList, ProcList, Text };
 
 // The three panes in their order, and a pane's place in arrays of the three (not for None).
@@ -32,8 +32,8 @@ struct PaneLayout {
     TwipRect text;     // (textLeft, 0) textW x H
 };
 
-inline constexpr int16_t kSplit1Start = 40; // intSplit1Pos at creation
-inline constexpr int16_t kSplit2Start = 50; // intSplit2Pos at creation
+inline constexpr int16_t kSplit1Start = 40; // the first splitter at creation, in percent
+inline constexpr int16_t kSplit2Start = 50; // the second splitter at creation, in percent
 
 // frameW/frameH: picFrame's outer size; sv: picSplit1's width; sh: picSplit2's height.
 // ArrangeSplit1 applies split1, fileList, procList, text (then raises the text pane);
@@ -57,7 +57,7 @@ enum class Splitter : uint8_t { Vertical /* picSplit1 */, Horizontal /* picSplit
 
 struct SplitChange {
     Splitter splitter;
-    int16_t newPos; // the new intSplit1Pos or intSplit2Pos
+    int16_t newPos; // the splitter's new position, in percent
     bool hideFrame; // hide picFrame while arranging, show it afterwards
     friend bool operator==(const SplitChange &, const SplitChange &) = default;
 };
@@ -80,7 +80,7 @@ inline constexpr int kShiftMask = 1, kCtrlMask = 2, kAltMask = 4;
 std::optional<SplitChange> SplitterKey(int keyCode, int shift, int16_t split1Pos,
                                        int16_t split2Pos);
 
-// What moves ctlActive. Focus going to the toolbar, a font box or another
+// What moves the active pane. Focus going to the toolbar, a font box or another
 // window is not an event here: it leaves the current pane as it was.
 enum class PaneEvent : uint8_t {
     FileListFocus,
