@@ -10,6 +10,7 @@ contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
 status=0
 for f in ./usr/bin/Quillmap ./usr/bin/qmdump ./usr/lib/quillmap/libZel_VB.so \
   ./usr/lib/quillmap/libZel_Excel.so ./usr/lib/quillmap/libQmExcelApp.so \
+  ./usr/lib/quillmap/libQmExcelPackage.so \
   ./usr/share/quillmap/Quillmap.hlp ./usr/share/applications/org.quillmap.Quillmap.desktop \
   ./usr/share/mime/packages/quillmap.xml ./usr/share/metainfo/org.quillmap.Quillmap.metainfo.xml \
   ./usr/share/icons/hicolor/scalable/apps/quillmap.svg ./usr/share/man/man1/qmdump.1; do

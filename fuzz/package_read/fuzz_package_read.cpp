@@ -14,8 +14,14 @@
 
 #include "platform/excel/module_text.h"
 #include "platform/excel/package.h"
+#include "platform/excel/package_library.h"
 #include "platform/excel/read_error.h"
 #include "platform/excel/workbook.h"
+
+namespace {
+// The package reader is linked in, so that its coverage counts like the rest.
+const bool kReaderLinkedIn = (qm::xls::UsePackageReader(qm::xls::QmReadVbaProjectPart), true);
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char *>(data), size);

@@ -1,13 +1,12 @@
 #include "platform/excel/biff_crypto.h"
 
-#include <glib.h>
-
 #include <array>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/excel/byte_reader.h"
+#include "platform/excel/digest.h"
 #include "platform/excel/read_error.h"
 #include "platform/excel/xls_layout.h"
 
@@ -118,18 +117,6 @@ private:
     uint8_t i_ = 0, j_ = 0;
 };
 
-std::vector<uint8_t> Digest(GChecksumType type, std::initializer_list<std::string_view> parts) {
-    GChecksum *sum = g_checksum_new(type);
-    for (std::string_view p : parts)
-        g_checksum_update(sum, reinterpret_cast<const guchar *>(p.data()),
-                          static_cast<gssize>(p.size()));
-    std::vector<uint8_t> out(static_cast<size_t>(g_checksum_type_get_length(type)));
-    gsize len = out.size();
-    g_checksum_get_digest(sum, out.data(), &len);
-    g_checksum_free(sum);
-    return out;
-}
-
 std::string_view View(const std::vector<uint8_t> &v, size_t n) {
     return {reinterpret_cast<const char *>(v.data()), std::min(n, v.size())};
 }
@@ -159,17 +146,17 @@ public:
 class Md5Keys final : public Rc4KeySchedule {
 public:
     Md5Keys(std::string_view password, std::string_view salt) {
-        const auto h0 = Digest(G_CHECKSUM_MD5, {Utf16LePassword(password)});
+        const auto h0 = Digest(DigestKind::Md5, {Utf16LePassword(password)});
         std::string buffer;
         for (int i = 0; i < 16; ++i) {
             buffer += View(h0, 5);
             buffer += salt;
         }
-        base_ = Digest(G_CHECKSUM_MD5, {buffer});
+        base_ = Digest(DigestKind::Md5, {buffer});
         base_.resize(5);
     }
     std::vector<uint8_t> BlockKey(uint32_t block) const override {
-        return Digest(G_CHECKSUM_MD5, {View(base_, 5), Le32(block)});
+        return Digest(DigestKind::Md5, {View(base_, 5), Le32(block)});
     }
 
 private:
@@ -180,9 +167,9 @@ private:
 class Sha1Keys final : public Rc4KeySchedule {
 public:
     Sha1Keys(std::string_view password, std::string_view salt, size_t keyBytes)
-        : base_(Digest(G_CHECKSUM_SHA1, {salt, Utf16LePassword(password)})), keyBytes_(keyBytes) {}
+        : base_(Digest(DigestKind::Sha1, {salt, Utf16LePassword(password)})), keyBytes_(keyBytes) {}
     std::vector<uint8_t> BlockKey(uint32_t block) const override {
-        auto key = Digest(G_CHECKSUM_SHA1, {View(base_, base_.size()), Le32(block)});
+        auto key = Digest(DigestKind::Sha1, {View(base_, base_.size()), Le32(block)});
         key.resize(keyBytes_);
         if (keyBytes_ == 5) key.resize(16, 0);
         return key;
@@ -238,7 +225,7 @@ private:
 
 // Decrypts the verifier and its hash with block 0's key and compares.
 bool VerifierMatches(const Rc4KeySchedule &keys, std::string_view verifier, std::string_view hash,
-                     GChecksumType type, size_t hashSize) {
+                     DigestKind type, size_t hashSize) {
     const auto key = keys.BlockKey(0);
     Rc4 rc4;
     rc4.Init(key.data(), key.size());
@@ -268,7 +255,7 @@ std::unique_ptr<BiffDecryptor> MakeRc4(ByteReader &r) {
         const auto verifier = r.Take(L::kRc4VerifierSize);
         const auto hash = r.Take(L::kMd5Size);
         auto keys = std::make_unique<Md5Keys>(L::kDefaultPassword, salt);
-        if (!VerifierMatches(*keys, verifier, hash, G_CHECKSUM_MD5, L::kMd5Size))
+        if (!VerifierMatches(*keys, verifier, hash, DigestKind::Md5, L::kMd5Size))
             FailNeedsPassword();
         return std::make_unique<Rc4Decryptor>(std::move(keys));
     }
@@ -294,7 +281,7 @@ std::unique_ptr<BiffDecryptor> MakeRc4(ByteReader &r) {
         if (hashSize != L::kSha1Size) Corrupt("FILEPASS レコードが正しくありません");
         const auto hash = r.Take(L::kSha1Size);
         auto keys = std::make_unique<Sha1Keys>(L::kDefaultPassword, salt, keyBits / 8);
-        if (!VerifierMatches(*keys, verifier, hash, G_CHECKSUM_SHA1, L::kSha1Size))
+        if (!VerifierMatches(*keys, verifier, hash, DigestKind::Sha1, L::kSha1Size))
             FailNeedsPassword();
         return std::make_unique<Rc4Decryptor>(std::move(keys));
     }

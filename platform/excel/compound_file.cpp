@@ -1,123 +1,298 @@
 #include "platform/excel/compound_file.h"
 
-#include <gsf/gsf-infile-msole.h>
-#include <gsf/gsf-infile.h>
-#include <gsf/gsf-input-memory.h>
-#include <gsf/gsf-utils.h>
+#include <algorithm>
+#include <vector>
 
-#include <mutex>
-
+#include "platform/com/text.h"
+#include "platform/excel/byte_reader.h"
 #include "platform/excel/read_error.h"
 #include "platform/excel/xls_layout.h"
 
 namespace qm::xls {
 namespace {
 
-// Directory entry names compare without regard to case in a compound file;
-// writers other than Excel spell "Workbook" and "dir" differently.
-bool SameEntryName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        auto fold = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; };
-        if (fold(a[i]) != fold(b[i])) return false;
+namespace L = layout::cfb;
+
+// Sector, mini sector or directory entry ids already met on one walk: a chain or a
+// tree that comes back to one of them is damaged, and would otherwise never end.
+class SeenIds {
+public:
+    explicit SeenIds(size_t count) : bits_((count + 63) / 64) {}
+    bool Insert(uint32_t id) {
+        uint64_t &word = bits_[id / 64];
+        const uint64_t bit = uint64_t{1} << (id % 64);
+        if (word & bit) return false;
+        word |= bit;
+        return true;
     }
+
+private:
+    std::vector<uint64_t> bits_;
+};
+
+size_t CeilDiv(uint64_t n, size_t d) {
+    return static_cast<size_t>((n + d - 1) / d);
+}
+
+[[noreturn]] void Truncated() {
+    Corrupt("複合ドキュメントが途中で切れています");
+}
+
+// Directory entry names compare without regard to ASCII case in a compound file;
+// writers other than Excel spell "Workbook" and "dir" differently.
+bool SameEntryName(std::u16string_view a, std::u16string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (com::FoldAscii(a[i]) != com::FoldAscii(b[i])) return false;
     return true;
 }
 
-void Quiet(const gchar *, GLogLevelFlags, const gchar *, gpointer) {}
-
 } // namespace
 
-void InitGsf() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        gsf_init();
-        for (const char *domain : {"libgsf", "libgsf:msole", "libgsf:zip"})
-            g_log_set_handler(domain,
-                              static_cast<GLogLevelFlags>(G_LOG_LEVEL_WARNING |
-                                                          G_LOG_LEVEL_CRITICAL |
-                                                          G_LOG_LEVEL_MESSAGE | G_LOG_LEVEL_INFO),
-                              Quiet, nullptr);
-    });
-}
+class CompoundFileReader {
+public:
+    explicit CompoundFileReader(std::string_view bytes);
 
-Storage::~Storage() {
-    if (infile_) g_object_unref(infile_);
-}
+    // The id of the child of `storage` named `name` (an exact match before one that
+    // differs in case), or none. Only storages and streams are children.
+    std::optional<uint32_t> FindChild(uint32_t storage, std::u16string_view name) const;
+    bool IsStorage(uint32_t id) const { return Entry(id)[L::kEntryTypeAt] == L::kEntryStorage; }
+    std::string ReadStream(uint32_t id, std::string_view name) const;
 
-void *Storage::Child(std::string_view name) const {
-    const std::string wanted(name);
-    if (GsfInput *exact = gsf_infile_child_by_name(infile_, wanted.c_str())) return exact;
-    const int count = gsf_infile_num_children(infile_);
-    for (int i = 0; i < count; ++i) {
-        const char *childName = gsf_infile_name_by_index(infile_, i);
-        if (!childName || !SameEntryName(childName, name)) continue;
-        // An entry that is listed but cannot be opened has lost its sectors.
-        if (GsfInput *child = gsf_infile_child_by_index(infile_, i)) return child;
-        Corrupt("ストリーム \"" + wanted + "\" が途中で切れています");
+private:
+    // The 128 bytes of directory entry `id`.
+    const unsigned char *Entry(uint32_t id) const;
+    uint64_t EntrySize(const unsigned char *entry) const;
+    std::u16string_view EntryName(const unsigned char *entry, char16_t (&buffer)[32]) const;
+
+    // `n` bytes at `offset` in sector `sector`, which must lie in the file.
+    const unsigned char *At(uint32_t sector, size_t offset, size_t n) const;
+    uint32_t NextSector(uint32_t sector) const;
+    uint32_t NextMiniSector(uint32_t miniSector) const;
+    // The first `count` sectors of the chain from `start`; with `toEnd`, every sector
+    // up to the end of the chain, `count` being only the bound.
+    std::vector<uint32_t> Chain(uint32_t start, size_t count, bool toEnd, bool mini,
+                                std::string_view what) const;
+    std::string ReadSectors(uint32_t start, size_t size, bool mini, std::string_view what) const;
+    void NeedMiniStream() const;
+
+    std::string_view bytes_;
+    size_t sectorSize_ = 0;
+    size_t sectorCount_ = 0; // sectors that start inside the file
+    bool sizes32_ = false;   // version 3: the high half of a stream size is not meaningful
+    uint32_t miniCutoff_ = 0;
+    uint32_t firstMiniFatSector_ = L::kEndOfChain;
+    std::vector<uint32_t> fatSectors_;       // from the DIFAT, in FAT order
+    std::vector<uint32_t> directorySectors_; // the directory's chain
+    size_t entryCount_ = 0;
+    // Read on the first stream kept in the mini stream. A reader serves one thread.
+    mutable bool miniRead_ = false;
+    mutable std::vector<uint32_t> miniFatSectors_;
+    mutable std::vector<uint32_t> miniStreamSectors_;
+    mutable size_t miniSectorCount_ = 0;
+};
+
+CompoundFileReader::CompoundFileReader(std::string_view bytes) : bytes_(bytes) {
+    if (bytes.size() < L::kHeaderSize) Corrupt("複合ドキュメントのヘッダーが途中で切れています");
+    const auto *header = reinterpret_cast<const unsigned char *>(bytes.data());
+    const uint16_t sectorShift = LoadU16(header + L::kSectorShiftAt);
+    if ((sectorShift != L::kSectorShift512 && sectorShift != L::kSectorShift4096) ||
+        LoadU16(header + L::kMiniSectorShiftAt) != L::kMiniSectorShift)
+        Corrupt("複合ドキュメントのセクタの大きさが不正です");
+    sectorSize_ = size_t{1} << sectorShift;
+    sectorCount_ =
+        bytes.size() > sectorSize_ ? CeilDiv(bytes.size() - sectorSize_, sectorSize_) : 0;
+    if (sectorCount_ > L::kMaxRegularSector) sectorCount_ = L::kMaxRegularSector;
+    sizes32_ = LoadU16(header + L::kMajorVersionAt) == L::kMajorVersion3;
+    miniCutoff_ = LoadU32(header + L::kMiniStreamCutoffAt);
+    firstMiniFatSector_ = LoadU32(header + L::kFirstMiniFatSectorAt);
+
+    // The DIFAT: the first 109 FAT sectors in the header, the rest in a chain of DIFAT
+    // sectors whose last entry leads to the next.
+    const uint32_t fatCount = LoadU32(header + L::kFatSectorCountAt);
+    if (fatCount > sectorCount_) Truncated();
+    fatSectors_.reserve(fatCount);
+    for (size_t i = 0; i < L::kHeaderDifatEntries && fatSectors_.size() < fatCount; ++i)
+        fatSectors_.push_back(LoadU32(header + L::kHeaderDifatAt + 4 * i));
+    const size_t perDifatSector = sectorSize_ / 4 - 1;
+    SeenIds seenDifat(sectorCount_);
+    for (uint32_t s = LoadU32(header + L::kFirstDifatSectorAt);
+         fatSectors_.size() < fatCount && s <= L::kMaxRegularSector;) {
+        if (s >= sectorCount_) Truncated();
+        if (!seenDifat.Insert(s)) Corrupt("複合ドキュメントの DIFAT が循環しています");
+        const unsigned char *d = At(s, 0, sectorSize_);
+        for (size_t i = 0; i < perDifatSector && fatSectors_.size() < fatCount; ++i)
+            fatSectors_.push_back(LoadU32(d + 4 * i));
+        s = LoadU32(d + 4 * perDifatSector);
     }
-    return nullptr;
+
+    directorySectors_ = Chain(LoadU32(header + L::kFirstDirectorySectorAt), sectorCount_, true,
+                              false, "ディレクトリ");
+    entryCount_ = directorySectors_.size() * (sectorSize_ / L::kEntrySize);
+    if (entryCount_ == 0 || Entry(0)[L::kEntryTypeAt] != L::kEntryRoot)
+        Corrupt("複合ドキュメントにルートのディレクトリ項目がありません");
+}
+
+const unsigned char *CompoundFileReader::At(uint32_t sector, size_t offset, size_t n) const {
+    if (sector >= sectorCount_) Truncated();
+    const size_t start = (size_t{sector} + 1) * sectorSize_ + offset;
+    if (start > bytes_.size() || n > bytes_.size() - start) Truncated();
+    return reinterpret_cast<const unsigned char *>(bytes_.data()) + start;
+}
+
+uint32_t CompoundFileReader::NextSector(uint32_t sector) const {
+    const size_t perSector = sectorSize_ / 4;
+    if (sector / perSector >= fatSectors_.size())
+        Corrupt("複合ドキュメントの FAT にないセクタが使われています");
+    return LoadU32(At(fatSectors_[sector / perSector], 4 * (sector % perSector), 4));
+}
+
+uint32_t CompoundFileReader::NextMiniSector(uint32_t miniSector) const {
+    const size_t perSector = sectorSize_ / 4;
+    if (miniSector / perSector >= miniFatSectors_.size())
+        Corrupt("複合ドキュメントのミニ FAT にないミニセクタが使われています");
+    return LoadU32(At(miniFatSectors_[miniSector / perSector], 4 * (miniSector % perSector), 4));
+}
+
+std::vector<uint32_t> CompoundFileReader::Chain(uint32_t start, size_t count, bool toEnd, bool mini,
+                                                std::string_view what) const {
+    const size_t range = mini ? miniSectorCount_ : sectorCount_;
+    std::vector<uint32_t> chain;
+    SeenIds seen(range);
+    for (uint32_t s = start; chain.size() < count;) {
+        if (s == L::kEndOfChain && toEnd) break;
+        if (s >= range) {
+            if (mini) Corrupt(std::string(what) + " がミニストリームの外を指しています");
+            Corrupt(std::string(what) + " が途中で切れています");
+        }
+        if (!seen.Insert(s)) Corrupt(std::string(what) + " のセクタの連鎖が循環しています");
+        chain.push_back(s);
+        s = mini ? NextMiniSector(s) : NextSector(s);
+    }
+    return chain;
+}
+
+void CompoundFileReader::NeedMiniStream() const {
+    if (miniRead_) return;
+    miniFatSectors_ = Chain(firstMiniFatSector_, sectorCount_, true, false, "ミニ FAT");
+    // The root entry's stream is the mini stream; a chain shorter than its size only
+    // matters to the streams that lie in the part that is missing.
+    const unsigned char *root = Entry(0);
+    const uint64_t size = EntrySize(root);
+    const size_t wanted = std::min(CeilDiv(size, sectorSize_), sectorCount_);
+    std::vector<uint32_t> chain;
+    SeenIds seen(sectorCount_);
+    for (uint32_t s = LoadU32(root + L::kEntryStartSectorAt);
+         chain.size() < wanted && s < sectorCount_ && seen.Insert(s); s = NextSector(s))
+        chain.push_back(s);
+    miniStreamSectors_ = std::move(chain);
+    const uint64_t held = std::min<uint64_t>(size, miniStreamSectors_.size() * sectorSize_);
+    miniSectorCount_ = static_cast<size_t>(held >> L::kMiniSectorShift);
+    miniRead_ = true;
+}
+
+std::string CompoundFileReader::ReadSectors(uint32_t start, size_t size, bool mini,
+                                            std::string_view what) const {
+    const size_t unit = mini ? size_t{1} << L::kMiniSectorShift : sectorSize_;
+    const std::vector<uint32_t> chain = Chain(start, CeilDiv(size, unit), false, mini, what);
+    std::string out;
+    out.reserve(size);
+    for (const uint32_t s : chain) {
+        const size_t n = std::min(unit, size - out.size());
+        const unsigned char *p;
+        if (mini) {
+            const size_t offset = size_t{s} << L::kMiniSectorShift;
+            p = At(miniStreamSectors_[offset / sectorSize_], offset % sectorSize_, n);
+        } else {
+            p = At(s, 0, n);
+        }
+        out.append(reinterpret_cast<const char *>(p), n);
+    }
+    return out;
+}
+
+const unsigned char *CompoundFileReader::Entry(uint32_t id) const {
+    if (id >= entryCount_) Corrupt("複合ドキュメントのディレクトリが範囲外の項目を指しています");
+    const size_t perSector = sectorSize_ / L::kEntrySize;
+    return At(directorySectors_[id / perSector], (id % perSector) * L::kEntrySize, L::kEntrySize);
+}
+
+uint64_t CompoundFileReader::EntrySize(const unsigned char *entry) const {
+    const uint64_t low = LoadU32(entry + L::kEntrySizeAt);
+    return sizes32_ ? low : low | uint64_t{LoadU32(entry + L::kEntrySizeAt + 4)} << 32;
+}
+
+std::u16string_view CompoundFileReader::EntryName(const unsigned char *entry,
+                                                  char16_t (&buffer)[32]) const {
+    // The length counts the terminator, in bytes; some writers leave it out or get it wrong.
+    const size_t units =
+        std::min<size_t>(LoadU16(entry + L::kEntryNameLengthAt) / 2, L::kEntryNameUnits);
+    size_t n = 0;
+    for (; n < units; ++n) {
+        buffer[n] = static_cast<char16_t>(LoadU16(entry + 2 * n));
+        if (buffer[n] == 0) break;
+    }
+    return {buffer, n};
+}
+
+std::optional<uint32_t> CompoundFileReader::FindChild(uint32_t storage,
+                                                      std::u16string_view name) const {
+    std::optional<uint32_t> folded;
+    SeenIds seen(entryCount_);
+    std::vector<uint32_t> pending{LoadU32(Entry(storage) + L::kEntryChildAt)};
+    while (!pending.empty()) {
+        const uint32_t id = pending.back();
+        pending.pop_back();
+        if (id == L::kNoStream) continue;
+        const unsigned char *entry = Entry(id);
+        if (!seen.Insert(id)) Corrupt("複合ドキュメントのディレクトリが循環しています");
+        pending.push_back(LoadU32(entry + L::kEntryLeftAt));
+        pending.push_back(LoadU32(entry + L::kEntryRightAt));
+        const uint8_t type = entry[L::kEntryTypeAt];
+        if (type != L::kEntryStorage && type != L::kEntryStream) continue;
+        char16_t buffer[32];
+        const std::u16string_view entryName = EntryName(entry, buffer);
+        if (entryName == name) return id;
+        if (!folded && SameEntryName(entryName, name)) folded = id;
+    }
+    return folded;
+}
+
+std::string CompoundFileReader::ReadStream(uint32_t id, std::string_view name) const {
+    const unsigned char *entry = Entry(id);
+    const uint64_t size = EntrySize(entry);
+    const std::string what = "ストリーム \"" + std::string(name) + "\"";
+    // No stream can be longer than the file that holds it.
+    if (size > bytes_.size()) Corrupt(what + " の長さがファイルより大きくなっています");
+    if (size == 0) return {};
+    const uint32_t start = LoadU32(entry + L::kEntryStartSectorAt);
+    if (size < miniCutoff_) {
+        NeedMiniStream();
+        return ReadSectors(start, static_cast<size_t>(size), true, what);
+    }
+    return ReadSectors(start, static_cast<size_t>(size), false, what);
 }
 
 std::optional<Storage> Storage::ChildStorage(std::string_view name) const {
-    auto *child = static_cast<GsfInput *>(Child(name));
-    if (!child) return std::nullopt;
-    // libgsf answers -1 children for a stream.
-    if (!GSF_IS_INFILE(child) || gsf_infile_num_children(GSF_INFILE(child)) < 0) {
-        g_object_unref(child);
-        return std::nullopt;
-    }
-    return Storage(GSF_INFILE(child), limit_, inflated_);
+    const std::optional<uint32_t> id = file_->FindChild(entry_, com::FromUtf8(name));
+    if (!id || !file_->IsStorage(*id)) return std::nullopt;
+    return Storage(file_, *id);
 }
 
 std::optional<std::string> Storage::ReadStream(std::string_view name) const {
-    auto *child = static_cast<GsfInput *>(Child(name));
-    if (!child) return std::nullopt;
-    struct Unref {
-        GsfInput *p;
-        ~Unref() { g_object_unref(p); }
-    } hold{child};
-    if (GSF_IS_INFILE(child) && gsf_infile_num_children(GSF_INFILE(child)) >= 0)
-        return std::nullopt;
-
-    const gsf_off_t size = gsf_input_size(child);
-    if (size < 0 || static_cast<uint64_t>(size) > limit_)
-        Corrupt((inflated_ ? "パーツ \"" : "ストリーム \"") + std::string(name) +
-                (inflated_ ? "\" は展開すると " + std::to_string(limit_ >> 20) + " MiB を超えます"
-                           : "\" の長さがファイルより大きくなっています"));
-    std::string bytes(static_cast<size_t>(size), '\0');
-    constexpr size_t kPiece = 64 * 1024;
-    for (size_t done = 0; done < bytes.size();) {
-        const size_t n = std::min(kPiece, bytes.size() - done);
-        if (!gsf_input_read(child, n, reinterpret_cast<guint8 *>(bytes.data() + done)))
-            Corrupt(
-                (inflated_ ? "パーツ \"" : "ストリーム \"") + std::string(name) +
-                (inflated_ ? "\" が壊れているか、途中で切れています" : "\" が途中で切れています"));
-        done += n;
-    }
-    return bytes;
+    const std::optional<uint32_t> id = file_->FindChild(entry_, com::FromUtf8(name));
+    if (!id || file_->IsStorage(*id)) return std::nullopt;
+    return file_->ReadStream(*id, name);
 }
 
 bool Storage::Has(std::string_view name) const {
-    auto *child = static_cast<GsfInput *>(Child(name));
-    if (child) g_object_unref(child);
-    return child != nullptr;
+    return file_->FindChild(entry_, com::FromUtf8(name)).has_value();
 }
 
 Storage OpenCompoundFile(std::string_view bytes) {
-    InitGsf();
     if (!bytes.starts_with(layout::kCompoundFileSignature))
         Fail(ReadFault::NotCompoundFile, "OLE2 複合ドキュメントではありません");
-    GsfInput *input = gsf_input_memory_new(reinterpret_cast<const guint8 *>(bytes.data()),
-                                           static_cast<gsf_off_t>(bytes.size()), FALSE);
-    if (!input) Fail(ReadFault::NotCompoundFile, "OLE2 複合ドキュメントではありません");
-    GError *error = nullptr;
-    GsfInfile *infile = gsf_infile_msole_new(input, &error);
-    g_object_unref(input);
-    if (error) g_error_free(error);
-    if (!infile) Corrupt("複合ドキュメントが壊れているか、途中で切れています");
-    // No stream can be longer than the file that holds it.
-    return Storage(infile, bytes.size(), false);
+    return Storage(std::make_shared<const CompoundFileReader>(bytes), 0);
 }
 
 } // namespace qm::xls

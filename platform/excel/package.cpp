@@ -3,14 +3,15 @@
 #include <gsf/gsf-infile-zip.h>
 #include <gsf/gsf-infile.h>
 #include <gsf/gsf-input-memory.h>
+#include <gsf/gsf-utils.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <algorithm>
 #include <mutex>
 #include <set>
 #include <vector>
 
-#include "platform/excel/compound_file.h"
 #include "platform/excel/read_error.h"
 #include "platform/excel/xls_layout.h"
 
@@ -43,7 +44,106 @@ int HexDigit(char c) {
     return -1;
 }
 
-Storage OpenZip(std::string_view bytes) {
+// Directory entry names compare without regard to case in a ZIP folder too, as
+// they did when the package's folders were read through the compound file's rules.
+bool SameEntryName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
+    return true;
+}
+
+void Quiet(const gchar *, GLogLevelFlags, const gchar *, gpointer) {}
+
+// libgsf set up once, its warnings about damaged files silenced: the reader reports
+// the damage itself, as an error naming the file.
+void InitGsf() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        gsf_init();
+        for (const char *domain : {"libgsf", "libgsf:zip"})
+            g_log_set_handler(domain,
+                              static_cast<GLogLevelFlags>(G_LOG_LEVEL_WARNING |
+                                                          G_LOG_LEVEL_CRITICAL |
+                                                          G_LOG_LEVEL_MESSAGE | G_LOG_LEVEL_INFO),
+                              Quiet, nullptr);
+    });
+}
+
+// One folder of the ZIP package, through libgsf's GsfInfileZip: child folders and
+// whole parts by name.
+class Folder {
+public:
+    explicit Folder(GsfInfile *owned) noexcept : infile_(owned) {}
+    Folder(Folder &&o) noexcept : infile_(o.infile_) { o.infile_ = nullptr; }
+    Folder &operator=(Folder &&) = delete;
+    Folder(const Folder &) = delete;
+    ~Folder() {
+        if (infile_) g_object_unref(infile_);
+    }
+
+    std::optional<Folder> ChildFolder(std::string_view name) const {
+        auto *child = Child(name);
+        if (!child) return std::nullopt;
+        // libgsf answers -1 children for a part.
+        if (!GSF_IS_INFILE(child) || gsf_infile_num_children(GSF_INFILE(child)) < 0) {
+            g_object_unref(child);
+            return std::nullopt;
+        }
+        return Folder(GSF_INFILE(child));
+    }
+
+    // A part's whole content; one that claims or inflates to more than kMaxPartSize,
+    // or cannot be inflated whole, raises Corrupt.
+    std::optional<std::string> ReadPart(std::string_view name) const {
+        auto *child = Child(name);
+        if (!child) return std::nullopt;
+        struct Unref {
+            GsfInput *p;
+            ~Unref() { g_object_unref(p); }
+        } hold{child};
+        if (GSF_IS_INFILE(child) && gsf_infile_num_children(GSF_INFILE(child)) >= 0)
+            return std::nullopt;
+        const gsf_off_t size = gsf_input_size(child);
+        if (size < 0 || static_cast<uint64_t>(size) > L::kMaxPartSize)
+            Corrupt("パーツ \"" + std::string(name) + "\" は展開すると " +
+                    std::to_string(L::kMaxPartSize >> 20) + " MiB を超えます");
+        std::string bytes(static_cast<size_t>(size), '\0');
+        constexpr size_t kPiece = 64 * 1024;
+        for (size_t done = 0; done < bytes.size();) {
+            const size_t n = std::min(kPiece, bytes.size() - done);
+            if (!gsf_input_read(child, n, reinterpret_cast<guint8 *>(bytes.data() + done)))
+                Corrupt("パーツ \"" + std::string(name) + "\" が壊れているか、途中で切れています");
+            done += n;
+        }
+        return bytes;
+    }
+
+    bool Has(std::string_view name) const {
+        auto *child = Child(name);
+        if (child) g_object_unref(child);
+        return child != nullptr;
+    }
+
+private:
+    GsfInput *Child(std::string_view name) const { // a new reference, or null
+        const std::string wanted(name);
+        if (GsfInput *exact = gsf_infile_child_by_name(infile_, wanted.c_str())) return exact;
+        const int count = gsf_infile_num_children(infile_);
+        for (int i = 0; i < count; ++i) {
+            const char *childName = gsf_infile_name_by_index(infile_, i);
+            if (!childName || !SameEntryName(childName, name)) continue;
+            // An entry that is listed but cannot be opened has lost its data.
+            if (GsfInput *child = gsf_infile_child_by_index(infile_, i)) return child;
+            Corrupt("パーツ \"" + wanted + "\" が壊れているか、途中で切れています");
+        }
+        return nullptr;
+    }
+
+    GsfInfile *infile_;
+};
+
+Folder OpenZip(std::string_view bytes) {
     InitGsf();
     GsfInput *input = gsf_input_memory_new(reinterpret_cast<const guint8 *>(bytes.data()),
                                            static_cast<gsf_off_t>(bytes.size()), FALSE);
@@ -53,17 +153,17 @@ Storage OpenZip(std::string_view bytes) {
     g_object_unref(input);
     if (error) g_error_free(error);
     if (!zip) Corrupt("ZIP パッケージが壊れているか、途中で切れています");
-    return Storage(zip, L::kMaxPartSize, true);
+    return Folder(zip);
 }
 
 // Calls `use(folder, leaf)` with the folder that holds the part of that name
 // (from the package root) and the part's last name step; nothing when a folder is absent.
 template <class Use>
-auto AtPart(const Storage &root, std::string_view name, Use use) -> decltype(use(root, name)) {
-    std::optional<Storage> folder;
-    const Storage *at = &root;
+auto AtPart(const Folder &root, std::string_view name, Use use) -> decltype(use(root, name)) {
+    std::optional<Folder> folder;
+    const Folder *at = &root;
     for (size_t slash; (slash = name.find('/')) != std::string_view::npos;) {
-        std::optional<Storage> next = at->ChildStorage(name.substr(0, slash));
+        std::optional<Folder> next = at->ChildFolder(name.substr(0, slash));
         if (!next) return {};
         folder.emplace(std::move(*next));
         at = &*folder;
@@ -72,15 +172,15 @@ auto AtPart(const Storage &root, std::string_view name, Use use) -> decltype(use
     return use(*at, name);
 }
 
-std::optional<std::string> ReadPart(const Storage &root, std::string_view name) {
-    return AtPart(root, name, [](const Storage &folder, std::string_view leaf) {
-        return folder.ReadStream(leaf);
+std::optional<std::string> ReadPart(const Folder &root, std::string_view name) {
+    return AtPart(root, name, [](const Folder &folder, std::string_view leaf) {
+        return folder.ReadPart(leaf);
     });
 }
 
-bool HasPart(const Storage &root, std::string_view name) {
+bool HasPart(const Folder &root, std::string_view name) {
     return AtPart(root, name,
-                  [](const Storage &folder, std::string_view leaf) { return folder.Has(leaf); });
+                  [](const Folder &folder, std::string_view leaf) { return folder.Has(leaf); });
 }
 
 // The relationships part of a part: "xl/workbook.xml" has "xl/_rels/workbook.xml.rels".
@@ -158,10 +258,6 @@ std::string Follow(const Relationship &r, std::string_view from, std::set<std::s
 
 } // namespace
 
-bool IsZipPackage(std::string_view bytes) {
-    return bytes.starts_with(L::kZipLocalHeader) || bytes.starts_with(L::kZipEmptyArchive);
-}
-
 std::optional<std::string> ResolvePartName(std::string_view sourcePart, std::string_view target) {
     std::string decoded;
     for (size_t i = 0; i < target.size(); ++i) {
@@ -207,7 +303,7 @@ std::optional<std::string> ResolvePartName(std::string_view sourcePart, std::str
 }
 
 std::optional<std::string> ReadVbaProjectPart(std::string_view packageBytes) {
-    const Storage root = OpenZip(packageBytes);
+    const Folder root = OpenZip(packageBytes);
     std::set<std::string> followed{Folded(L::kPackageRelationships)};
 
     const std::optional<std::string> packageRels = ReadPart(root, L::kPackageRelationships);

@@ -6,6 +6,7 @@
 #include "platform/excel/compound_file.h"
 #include "platform/excel/ovba_decompress.h"
 #include "platform/excel/package.h"
+#include "platform/excel/package_library.h"
 #include "platform/excel/read_error.h"
 #include "platform/excel/vba_dir.h"
 #include "platform/excel/xls_layout.h"
@@ -156,7 +157,7 @@ void ReadVbaProject(const Storage &project, Workbook &book) {
 Workbook ReadPackage(std::string_view fileBytes) {
     Workbook book;
     book.package = true;
-    const std::optional<std::string> part = ReadVbaProjectPart(fileBytes);
+    const std::optional<std::string> part = ReadPackageVbaPart(fileBytes);
     if (!part) return book;
     // The part is a compound file of its own, with the VBA storage at its root.
     if (!part->starts_with(L::kCompoundFileSignature))

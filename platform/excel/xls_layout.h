@@ -21,6 +21,43 @@ inline constexpr const char *kProjectStream = "PROJECT";
 inline constexpr const char *kEncryptionInfoStream = "EncryptionInfo";
 inline constexpr const char *kEncryptedPackageStream = "EncryptedPackage";
 
+// Compound file layout ([MS-CFB] 2.2 to 2.6). Sector n starts at (n + 1) * sector size: the
+// header takes the first sector, whatever its size.
+namespace cfb {
+inline constexpr size_t kHeaderSize = 512;
+inline constexpr size_t kMajorVersionAt = 26;
+inline constexpr size_t kSectorShiftAt = 30;
+inline constexpr size_t kMiniSectorShiftAt = 32;
+inline constexpr size_t kFatSectorCountAt = 44;
+inline constexpr size_t kFirstDirectorySectorAt = 48;
+inline constexpr size_t kMiniStreamCutoffAt = 56;
+inline constexpr size_t kFirstMiniFatSectorAt = 60;
+inline constexpr size_t kFirstDifatSectorAt = 68;
+inline constexpr size_t kHeaderDifatAt = 76;
+inline constexpr size_t kHeaderDifatEntries = 109;
+inline constexpr uint16_t kSectorShift512 = 9;   // version 3
+inline constexpr uint16_t kSectorShift4096 = 12; // version 4
+inline constexpr uint16_t kMiniSectorShift = 6;
+inline constexpr uint16_t kMajorVersion3 = 3; // its stream sizes have only 32 meaningful bits
+// Sector ids at or above this are markers, never sectors.
+inline constexpr uint32_t kMaxRegularSector = 0xFFFFFFFA;
+inline constexpr uint32_t kEndOfChain = 0xFFFFFFFE;
+inline constexpr uint32_t kNoStream = 0xFFFFFFFF; // no sibling or child in the directory
+// Directory entries: 128 bytes each.
+inline constexpr size_t kEntrySize = 128;
+inline constexpr size_t kEntryNameUnits = 32; // UTF-16 units, the last one the terminator
+inline constexpr size_t kEntryNameLengthAt = 64;
+inline constexpr size_t kEntryTypeAt = 66;
+inline constexpr size_t kEntryLeftAt = 68;
+inline constexpr size_t kEntryRightAt = 72;
+inline constexpr size_t kEntryChildAt = 76;
+inline constexpr size_t kEntryStartSectorAt = 116;
+inline constexpr size_t kEntrySizeAt = 120;
+inline constexpr uint8_t kEntryStorage = 1;
+inline constexpr uint8_t kEntryStream = 2;
+inline constexpr uint8_t kEntryRoot = 5;
+} // namespace cfb
+
 // Office Open XML package (ECMA-376 Open Packaging Conventions): a ZIP file ("PK\3\4", or "PK\5\6"
 // when empty).
 inline constexpr std::string_view kZipLocalHeader{"PK\x03\x04", 4};

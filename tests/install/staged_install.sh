@@ -17,6 +17,7 @@ root=$stage/usr
 
 for f in bin/Quillmap bin/qmdump \
   lib/quillmap/libZel_VB.so lib/quillmap/libZel_Excel.so lib/quillmap/libQmExcelApp.so \
+  lib/quillmap/libQmExcelPackage.so \
   lib/quillmap/libqm_com.so lib/quillmap/libqm_system.so \
   share/quillmap/Quillmap.hlp share/applications/org.quillmap.Quillmap.desktop \
   share/mime/packages/quillmap.xml share/metainfo/org.quillmap.Quillmap.metainfo.xml \
@@ -78,6 +79,27 @@ echo "$out" | grep -q '^    (General)$' || fail "qmdump lists no procedures: $ou
 out=$(cd "$work" && env -u XDG_CACHE_HOME HOME="$work/home" "$root/bin/qmdump" book.xls 2>&1)
 rc=$?
 [ $rc -eq 0 ] && echo "$out" | grep -q '^    ' || fail "qmdump of the staged tree on a workbook (status $rc): $out"
+# A package is read by the library the stand-in loads on demand, from the stage too.
+cp "$src/fuzz/package_read/corpus/every-kind.xlsm" "$work/book.xlsm"
+out=$(cd "$work" && env -u XDG_CACHE_HOME HOME="$work/home" LD_DEBUG=libs LD_DEBUG_OUTPUT="$work/ld" \
+  "$root/bin/qmdump" book.xlsm 2>&1)
+rc=$?
+[ $rc -eq 0 ] && echo "$out" | grep -q '^    ' || fail "qmdump of the staged tree on a package (status $rc): $out"
+grep -q "calling init: $root/lib/quillmap/libQmExcelPackage.so" "$work"/ld.* ||
+  fail "the package library was not loaded from the stage"
+rm -f "$work"/ld.*
+# An .xls needs neither libgsf nor libxml2 nor what they pull in.
+(cd "$work" && env -u XDG_CACHE_HOME HOME="$work/home" LD_DEBUG=libs LD_DEBUG_OUTPUT="$work/ld" \
+  "$root/bin/qmdump" book.xls >/dev/null 2>&1)
+loaded=$(grep -ho 'calling init: .*' "$work"/ld.* | grep -E 'gsf|xml2|glib|gobject|QmExcelPackage')
+[ -z "$loaded" ] || fail "qmdump on an .xls loaded: $loaded"
+# Without the package library an .xls still opens and a package says what is missing.
+rm "$root/lib/quillmap/libQmExcelPackage.so"
+out=$(cd "$work" && env -u XDG_CACHE_HOME HOME="$work/home" "$root/bin/qmdump" book.xls 2>&1) ||
+  fail "qmdump on an .xls without the package library: $out"
+out=$(cd "$work" && env -u XDG_CACHE_HOME HOME="$work/home" "$root/bin/qmdump" book.xlsm 2>&1)
+echo "$out" | grep -q 'libQmExcelPackage.so を読み込めません' ||
+  fail "qmdump on a package without the package library: $out"
 [ -d "$work/home/.cache/quillmap/tmp" ] || fail "the per-user work folder was not made"
 [ ! -e "$root/bin/tmp" ] && [ ! -e "$root/lib/quillmap/tmp" ] ||
   fail "a work folder was made inside the installed tree"
