@@ -27,7 +27,10 @@ int32_t lngGetPathAndTitle(TextView fileName, Text &path, Text &title,
     if (size_t p0 = rv.find(kPathSeparator); p0 != TextView::npos) {
         const size_t p = p0 + 1; // counted from 1
         title = strRevString(rv.substr(0, p - 1), onEmpty);
-        path = strRevString(rv.substr(p), onEmpty); // the last L-p characters
+        // The only separator first: the file lies in the root folder, which a
+        // full path reaches once ".." climbs past it. Its folder is "/".
+        path = p == L ? Text(1, kPathSeparator)
+                      : strRevString(rv.substr(p), onEmpty); // the last L-p characters
         return 0;
     }
     if (size_t c0 = rv.find(u':'); c0 != TextView::npos) {

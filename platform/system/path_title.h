@@ -22,8 +22,8 @@ com::Text strRevString(com::TextView s, const ReversalError &onEmpty);
 
 // lngGetPathAndTitle: splits at the last "/" (else the last ":"); answers 0,
 // 1 (no separator: the title is the whole name, the path empty) or -1 (empty
-// name, nothing written). The title is written before the path, so a failing
-// reversal of the path leaves the title written.
+// name, nothing written). A name in the root folder ("/a.bas") has the path "/";
+// a name ending in "/" has no title and raises `onEmpty`, writing nothing.
 int32_t lngGetPathAndTitle(com::TextView fileName, com::Text &path, com::Text &title,
                            const ReversalError &onEmpty);
 

@@ -401,7 +401,7 @@ TEST_F(ExcelProject, FileNameAssignment) {
         {u"C:", 0, u"C", u""},
         {u"a.xls", com::err::kInvalidProperty, {}, {}},
         {u"", com::err::kInvalidProperty, {}, {}},
-        {u"/a.xls", kEmptyReverse, {}, {}},
+        {u"/a.xls", 0, u"/", u"a.xls"},
         {u"/books/", kEmptyReverse, {}, {}},
     };
     for (const Case &c : cases) {

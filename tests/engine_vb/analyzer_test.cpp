@@ -302,7 +302,7 @@ struct SplitRow {
 TEST(Analyzers, FileNameAssignment) {
     const SplitRow rows[] = {
         {"/src/Main.bas", 0, "/src", "Main.bas"},
-        {"/Main.bas", kEmptyReverse, "", ""}, // the only separator first: the path is empty
+        {"/Main.bas", 0, "/", "Main.bas"}, // in the root folder
         {"/src/", kEmptyReverse, "", ""},
         {"/", kEmptyReverse, "", ""},
         {"Main.bas", err::kInvalidProperty, "", ""},
@@ -360,11 +360,14 @@ TEST(Analyzers, LngGetPathAndTitleWritesByReference) {
     EXPECT_EQ(split("", args).lng(), -1); // nothing written
     EXPECT_EQ(Utf8(args.positional()[1].text()), "p0");
     EXPECT_EQ(Utf8(args.positional()[2].text()), "t0");
-    // The title is written before the path's reversal fails.
-    ExpectRaises([&] { split("/b.frm", args); },
+    EXPECT_EQ(split("/b.frm", args).lng(), 0);
+    EXPECT_EQ(Utf8(args.positional()[1].text()), "/");
+    EXPECT_EQ(Utf8(args.positional()[2].text()), "b.frm");
+    // A folder's name has no title: the reversal fails before anything is written.
+    ExpectRaises([&] { split("/a/", args); },
                  {kEmptyReverse, u"CVBFrm!strRevString", kReverseText});
     EXPECT_EQ(Utf8(args.positional()[1].text()), "p0");
-    EXPECT_EQ(Utf8(args.positional()[2].text()), "b.frm");
+    EXPECT_EQ(Utf8(args.positional()[2].text()), "t0");
 }
 
 TEST(Analyzers, NameIsStoredAsGiven) {

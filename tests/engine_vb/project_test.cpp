@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include "engine_common/path_helpers.h"
 #include "platform/com/server.h"
@@ -222,6 +223,33 @@ TEST(Project, Vb6KeysInAnyCaseAndTheirMissingFileTexts) {
     tmp.Write("a.ctl", std::string("Sub A()\r\n  x = \"") + '\0' + "\"\r\nEnd Sub\r\n");
     Call(At(p, "UserControls", 1), "Analyze");
     EXPECT_EQ(Call(At(p, "UserControls", 1), "ProceduresCount").lng(), 2);
+}
+
+TEST(Project, ModulesInTheRootFolder) {
+    // ".." past "/" stays at "/", as on Windows at a drive's root; such a module, and one
+    // named by its full path in "/", is listed and, absent, reported as any missing one.
+    TempFolder tmp;
+    std::string up;
+    for (const auto &part : fs::absolute(tmp.path()))
+        if (part != "/") up += "..\\";
+    const std::string name = "qm-no-such-module-" + std::to_string(::getpid()) + ".bas";
+    const fs::path f = tmp.Write("p.vbp", "Module=A; " + up + "..\\..\\" + name + "\r\nClass=B; /" +
+                                              name + "\r\n");
+    const CurrentFolder cwd(tmp.path());
+    Ref<Object> p = Read(f);
+    ASSERT_EQ(Count(p, "CodesCount"), 2);
+    const struct {
+        const char *source, *text;
+    } rows[] = {{"CVBMdl!Analyze", "BASモジュールファイルが指定されていません。"},
+                {"CVBCls!Analyze", "クラスモジュールファイルが指定されていません。"}};
+    for (int32_t i = 0; i < 2; ++i) {
+        Ref<Object> code = At(p, "Codes", i + 1);
+        EXPECT_EQ(FileOf(code), "/" + name);
+        EXPECT_EQ(Utf8(Get(code, "FilePath").text()), "/");
+        EXPECT_EQ(Utf8(Get(code, "FileTitle").text()), name);
+        ExpectRaises([&] { Call(code, "Analyze"); },
+                     {qm::engine::kErrNoFile, U(rows[i].source), U(rows[i].text)});
+    }
 }
 
 TEST(Project, ReadOnceAndTheMissingFileError) {

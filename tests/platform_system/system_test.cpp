@@ -215,10 +215,17 @@ TEST(PathTitle, SplitsAtTheLastSeparatorElseTheLastColon) {
         int32_t answer;
         Text path, title;
     } cases[] = {
-        {u"/a/b/App.vbp", 0, u"/a/b", u"App.vbp"}, {u"b/c:d", 0, u"b", u"c:d"},
-        {u"C:App.vbp", 0, u"C", u"App.vbp"},       {u"C:", 0, u"C", u""},
-        {u":App.vbp", 0, u"", u"App.vbp"},         {u"App.vbp", 1, u"", u"App.vbp"},
+        {u"/a/b/App.vbp", 0, u"/a/b", u"App.vbp"},
+        {u"b/c:d", 0, u"b", u"c:d"},
+        {u"C:App.vbp", 0, u"C", u"App.vbp"},
+        {u"C:", 0, u"C", u""},
+        {u":App.vbp", 0, u"", u"App.vbp"},
+        {u"App.vbp", 1, u"", u"App.vbp"},
         {u"", -1, u"(kept)", u"(kept)"},
+        // In the root folder, where ".." past "/" leads: the folder is "/".
+        {u"/App.vbp", 0, u"/", u"App.vbp"},
+        {u"//a.bas", 0, u"/", u"a.bas"},
+        {u"/:x", 0, u"/", u":x"},
     };
     const ReversalError onEmpty{42, u"Src!strRevString", u"empty"};
     for (const Case &c : cases) {
@@ -229,20 +236,22 @@ TEST(PathTitle, SplitsAtTheLastSeparatorElseTheLastColon) {
     }
 }
 
-TEST(PathTitle, EmptyPieceRaisesTheCallersErrorAfterTheTitle) {
-    // "/App.vbp": the path before the separator is empty and cannot be reversed.
+TEST(PathTitle, NoTitleRaisesTheCallersErrorAndWritesNothing) {
+    // A name ending in "/" names a folder: the title before the separator is empty.
     const ReversalError onEmpty{42, u"Src!strRevString", u"empty"};
-    Text path = u"(kept)", title;
-    try {
-        lngGetPathAndTitle(u"/App.vbp", path, title, onEmpty);
-        FAIL() << "no error";
-    } catch (const com::Error &e) {
-        EXPECT_EQ(e.number(), 42);
-        EXPECT_EQ(e.source(), u"Src!strRevString");
-        EXPECT_EQ(e.description(), u"empty");
+    for (const Text name : {u"/src/", u"/", u"a:/"}) {
+        Text path = u"(kept)", title = u"(kept)";
+        try {
+            lngGetPathAndTitle(name, path, title, onEmpty);
+            ADD_FAILURE() << "no error for " << ToUtf8(name);
+        } catch (const com::Error &e) {
+            EXPECT_EQ(e.number(), 42);
+            EXPECT_EQ(e.source(), u"Src!strRevString");
+            EXPECT_EQ(e.description(), u"empty");
+        }
+        EXPECT_EQ(title, u"(kept)") << ToUtf8(name);
+        EXPECT_EQ(path, u"(kept)") << ToUtf8(name);
     }
-    EXPECT_EQ(title, u"App.vbp");
-    EXPECT_EQ(path, u"(kept)");
     EXPECT_EQ(strRevString(u"ab漢", onEmpty), u"漢ba");
 }
 

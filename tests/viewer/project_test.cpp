@@ -206,6 +206,7 @@ TEST_F(ProjectTest, FileNameSplitsIntoPathAndTitle) {
         {u"/src/app/App.vbp", u"/src/app", u"App.vbp"},
         {u"C:Main.bas", u"C", u"Main.bas"},
         {u"C:", u"C", u""},
+        {u"/App.vbp", u"/", u"App.vbp"},
     };
     for (const Case &c : cases) {
         CProject p(0, messages_);
@@ -228,7 +229,6 @@ TEST_F(ProjectTest, BadFileNamesRaiseAndChangeNothing) {
         {u"", 0, com::err::kInvalidProperty, u""},
         {u"/src/app/", 0, com::kUserErrorBase + 513, u"プライベート関数でエラーが発生しました。"},
         {u"/src/app/", 1, com::kUserErrorBase + 514, u"逆転させたい文字列が指定されていません。"},
-        {u"/App.vbp", 1, com::kUserErrorBase + 514, u"逆転させたい文字列が指定されていません。"},
     };
     for (const Case &c : cases) {
         CProject p(c.runMode, messages_);
