@@ -11,6 +11,10 @@ namespace qm::engine {
 
 inline constexpr TextView kNoProjectFileText = u"プロジェクトファイルが指定されていません。";
 
+// Project and group files are read whole: past this bound the reader raises error 7
+// naming the file before reading it. A real one lists at most a few thousand lines.
+inline constexpr size_t kMaxProjectFileBytes = size_t{64} << 20;
+
 // FileName, FilePath and FileTitle of a project reader.
 class ProjectFile {
 public:

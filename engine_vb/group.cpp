@@ -104,8 +104,8 @@ void CVBGroup::Analyze() {
 }
 
 void CVBGroup::ReadGroup() {
-    const std::vector<Text> lines =
-        sys::ReadTextLines(file_.Name(), ErrorSource(kTag, "ReadGroup"));
+    const std::vector<Text> lines = sys::ReadTextLines(file_.Name(), ErrorSource(kTag, "ReadGroup"),
+                                                       engine::kMaxProjectFileBytes);
     size_t first = 0;
     while (first < lines.size() && sys::TrimBlanks(lines[first]).empty())
         ++first;

@@ -182,8 +182,8 @@ constexpr ModuleKey kModuleKeys[] = {
 
 void CVBProject::ReadProject() {
     // Read whole and closed at once, so a line that stops the read keeps no file open.
-    const std::vector<Text> lines =
-        sys::ReadTextLines(file_.Name(), ErrorSource(kTag, "ReadProject"));
+    const std::vector<Text> lines = sys::ReadTextLines(
+        file_.Name(), ErrorSource(kTag, "ReadProject"), engine::kMaxProjectFileBytes);
     // Nothing changes the current folder while the lines are read: it is read once.
     const Text folder = sys::CurrentFolder();
     readingFolder_ = &folder;

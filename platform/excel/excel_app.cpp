@@ -274,7 +274,7 @@ private:
         if (!sys::FileExists(path)) RaiseFileNotFound(path);
         std::string bytes;
         try {
-            bytes = sys::ReadFileBytes(path, kExcelErrorSource);
+            bytes = sys::ReadFileBytes(path, kExcelErrorSource, kMaxWorkbookFileBytes);
         } catch (const com::Error &e) {
             RaiseCannotOpen(path, e);
         }

@@ -53,4 +53,9 @@ struct Workbook {
 // decompress to more than kMaxWorkbookSource (ovba_decompress.h).
 Workbook ReadWorkbook(std::string_view fileBytes);
 
+// Workbooks are read whole into memory: Workbooks.Open refuses a larger file by its
+// size before reading it. Excel's own books stay well below (its 32-bit editions could
+// not open one near 2 GiB); the bound leaves room for data-heavy ones.
+inline constexpr size_t kMaxWorkbookFileBytes = size_t{512} << 20;
+
 } // namespace qm::xls

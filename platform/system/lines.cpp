@@ -23,8 +23,8 @@ std::vector<std::string_view> SplitLines(std::string_view bytes) {
     return lines;
 }
 
-std::vector<com::Text> ReadTextLines(com::TextView path, com::TextView source) {
-    const std::string file = ReadFileBytes(path, source);
+std::vector<com::Text> ReadTextLines(com::TextView path, com::TextView source, size_t maxBytes) {
+    const std::string file = ReadFileBytes(path, source, maxBytes);
     const SourceText detected = DetectSource(file, AnsiCodePage());
     const int codePage = detected.codePage;
     const std::vector<std::string_view> views = SplitLines(detected.Bytes(file));

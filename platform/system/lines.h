@@ -3,6 +3,7 @@
 // line; a last line without an end mark is a line; a file ending with an end
 // mark has no empty line after it; an empty file is one empty line.
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -15,7 +16,8 @@ std::vector<std::string_view> SplitLines(std::string_view bytes);
 // Reads a project or group file and decodes each line: as Unicode or from the
 // ANSI code page, as DetectSource decides for the file. The lines name files: a
 // byte that starts no character is kept as itself (DecodeName), so that file
-// opens by its own bytes. File errors as ReadFileBytes.
-std::vector<com::Text> ReadTextLines(com::TextView path, com::TextView source = {});
+// opens by its own bytes. File errors as ReadFileBytes, the size bound too.
+std::vector<com::Text> ReadTextLines(com::TextView path, com::TextView source = {},
+                                     size_t maxBytes = SIZE_MAX);
 
 } // namespace qm::sys

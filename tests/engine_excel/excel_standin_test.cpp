@@ -313,6 +313,28 @@ TEST_F(StandIn, DecompressionBombIsRefusedBeforeAnyExport) {
     EXPECT_TRUE(RunFolders().empty());
 }
 
+// A workbook past the file bound is refused by its size before it is read: error
+// 1004 naming the file and the bound; a small workbook beside it opens. The files are
+// sparse, a real workbook's bytes followed by a hole, so they take no disk.
+TEST_F(StandIn, WorkbookAboveTheSizeBoundIsRefusedUnread) {
+    Workbook wb;
+    wb.modules = {StandardModule(u"Main", u"Sub A()\r\nEnd Sub\r\n")};
+    for (const char *name : {"huge.xls", "huge.xlsm"}) {
+        SCOPED_TRACE(name);
+        const fs::path file = Write(name, wb);
+        fs::resize_file(file, std::uintmax_t{512} << 20 | 1);
+        Ref<com::Object> p = NewProject();
+        com::Let(p, "FileName", Variant(sys::FromNativePath(file.string())));
+        auto e = ErrorOf([&] { com::Call(p, "Analyze"); });
+        EXPECT_EQ(e->number(), 1004);
+        EXPECT_THAT(com::ToUtf8(e->description()), HasSubstr(file.string()));
+        EXPECT_THAT(com::ToUtf8(e->description()), HasSubstr("512 MiB"));
+        EXPECT_EQ(com::Get(p, "CodesCount").ToLong(), 0);
+        EXPECT_TRUE(RunFolders().empty());
+    }
+    EXPECT_THAT(Names(Analyzed(Write("small.xls", wb))), ElementsAre(u"Main"));
+}
+
 // The real workbooks of the shared corpus (read only, never copied here).
 class Corpus : public StandIn {
 protected:

@@ -252,6 +252,42 @@ TEST(Project, ModulesInTheRootFolder) {
     }
 }
 
+// Project and group files past the bound are refused by their size before they
+// are read (sparse files: a real first line, then a hole), error 7 naming the file.
+TEST(Project, ProjectFileAboveTheSizeBoundIsRefusedUnread) {
+    TempFolder tmp;
+    const CurrentFolder cwd(tmp.path());
+    tmp.Write("a.bas", "Sub A()\r\nEnd Sub\r\n");
+    Ref<Object> (*const NewGroup)() = [] {
+        return qm::com::CreateObject(qm::com::clsid::kVBGroup);
+    };
+    const struct {
+        const char *file, *text, *source;
+        Ref<Object> (*make)();
+    } rows[] = {
+        {"big.vbp", "Module=A; a.bas\r\n", "CVBPrj!ReadProject", NewProject},
+        {"big.mak", "a.bas\r\n", "CVBPrj!ReadProject", NewProject},
+        {"big.vbg", "VBGROUP 5.0\r\nProject=p.vbp\r\n", "CVBGrp!ReadGroup", NewGroup},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.file);
+        const fs::path f = tmp.Write(row.file, row.text);
+        fs::resize_file(f, (std::uintmax_t{64} << 20) + 1);
+        Ref<Object> p = row.make();
+        Let(p, "FileName", Variant(P(f)));
+        try {
+            Call(p, "Analyze");
+            ADD_FAILURE() << "no error";
+        } catch (const qm::com::Error &e) {
+            EXPECT_EQ(e.number(), err::kOutOfMemory);
+            EXPECT_EQ(Utf8(e.source()), row.source);
+            EXPECT_NE(e.description().find(P(f)), Text::npos);
+            EXPECT_NE(e.description().find(u"64 MiB"), Text::npos);
+        }
+        EXPECT_EQ(Count(p, "CodesCount"), 0);
+    }
+}
+
 TEST(Project, ReadOnceAndTheMissingFileError) {
     const ExpectedError missing{qm::engine::kErrNoFile, u"CVBPrj!Analyze",
                                 u"プロジェクトファイルが指定されていません。"};
