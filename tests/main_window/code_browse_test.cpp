@@ -61,6 +61,7 @@ private slots:
 
     void textPaneCountsTheFilesLines();
     void findBarMarksCountsAndSteps();
+    void findBarTakesItsOwnRoom();
     void projectSearchListsHitsAndJumpsToOne();
     void gotoProcedureRanksAndJumps();
     void procedureFilterNarrowsTheList();
@@ -113,6 +114,67 @@ void CodeBrowseTest::findBarMarksCountsAndSteps() {
     QTest::keyClick(bar->Field(), Qt::Key_Escape);
     QVERIFY(!bar->isVisible());
     QVERIFY(View()->extraSelections().isEmpty());
+}
+
+void CodeBrowseTest::findBarTakesItsOwnRoom() {
+    // A pane of a few lines over a long text, hits at its top, middle and end.
+    CodeView view;
+    FindBar bar(&view);
+    view.ShowLineNumbers(true);
+    QStringList lines;
+    for (int i = 0; i < 120; ++i)
+        lines << (i % 40 == 0 ? QStringLiteral("Hit %1").arg(i) : QStringLiteral("x = %1").arg(i));
+    view.setPlainText(lines.join(QLatin1Char('\n')));
+    view.resize(360, 160);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const QRect closedArea = view.viewport()->geometry();
+    QCOMPARE(view.cursorForPosition(QPoint(1, 1)).blockNumber(), 0);
+
+    bar.Open();
+    bar.Field()->setText(QStringLiteral("Hit"));
+    QCOMPARE(bar.HitCount(), 3);
+    // The text area starts below the bar, the gutter too, and keeps the rest.
+    const QRect open = view.viewport()->geometry();
+    QVERIFY(!open.intersects(bar.geometry()));
+    QCOMPARE(open.top(), bar.geometry().bottom() + 1);
+    QCOMPARE(open.bottom(), closedArea.bottom());
+    QVERIFY(!view.findChild<QWidget *>(QStringLiteral("codeGutter"))
+                 ->geometry()
+                 .intersects(bar.geometry()));
+    // The first line, hit 1, is in the visible part.
+    QCOMPARE(view.cursorForPosition(QPoint(1, 1)).blockNumber(), 0);
+    auto currentHitShown = [&] {
+        const QRect r = view.cursorRect();
+        return view.viewport()->rect().contains(r);
+    };
+    QVERIFY(currentHitShown());
+    for (Qt::KeyboardModifiers m :
+         {Qt::NoModifier, Qt::NoModifier, Qt::NoModifier, Qt::ShiftModifier, Qt::ShiftModifier}) {
+        QTest::keyClick(bar.Field(), Qt::Key_F3, m);
+        QVERIFY2(currentHitShown(), qPrintable(bar.CountText()));
+    }
+    // A wider and a narrower pane keep the band; a narrow one gets a second row
+    // rather than controls laid over each other.
+    for (QSize size : {QSize(900, 400), QSize(240, 160), QSize(360, 160)}) {
+        view.resize(size);
+        QTRY_COMPARE(view.size(), size); // a window's new size comes from the platform
+        QCoreApplication::processEvents();
+        QVERIFY(!view.viewport()->geometry().intersects(bar.geometry()));
+        QCOMPARE(view.viewport()->geometry().top(), bar.geometry().bottom() + 1);
+        const QList<QWidget *> parts = bar.findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        for (QWidget *a : parts) {
+            QVERIFY2(bar.rect().contains(a->geometry()), qPrintable(a->objectName()));
+            for (QWidget *b : parts)
+                QVERIFY2(a == b || !a->geometry().intersects(b->geometry()),
+                         qPrintable(QStringLiteral("%1 wide").arg(size.width())));
+        }
+    }
+    view.resize(360, 160);
+    QTRY_COMPARE(view.size(), QSize(360, 160));
+    bar.Close();
+    QCOMPARE(view.TopBand(), 0);
+    QCOMPARE(view.viewport()->geometry(), closedArea);
 }
 
 void CodeBrowseTest::projectSearchListsHitsAndJumpsToOne() {

@@ -66,17 +66,27 @@ int CodeView::GutterWidth() const {
     return 8 + fontMetrics().horizontalAdvance(QLatin1Char('9')) * digits;
 }
 
+void CodeView::SetTopBand(int height) {
+    height = std::max(0, height);
+    if (height == topBand_) return;
+    topBand_ = height;
+    UpdateGutter();
+    // The cursor's line (a hit's) stays in sight in the smaller area.
+    ensureCursorVisible();
+}
+
 void CodeView::UpdateGutter() {
     const int w = GutterWidth();
-    setViewportMargins(w, 0, 0, 0);
+    setViewportMargins(w, topBand_, 0, 0);
     const QRect cr = contentsRect();
-    gutter_->setGeometry(QRect(cr.left(), cr.top(), w, cr.height()));
+    gutter_->setGeometry(QRect(cr.left(), cr.top() + topBand_, w, cr.height() - topBand_));
     gutter_->update();
 }
 
 void CodeView::resizeEvent(QResizeEvent *e) {
     QPlainTextEdit::resizeEvent(e);
     UpdateGutter();
+    emit resized();
 }
 
 void CodeView::changeEvent(QEvent *e) {

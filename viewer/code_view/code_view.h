@@ -32,6 +32,14 @@ public:
 
     int GutterWidth() const;
     void PaintGutter(QPaintEvent *event);
+    // Room kept free above the text (and the gutter) for a bar laid over the pane's
+    // top, so the bar hides no line; 0 gives it back.
+    void SetTopBand(int height);
+    int TopBand() const { return topBand_; }
+
+signals:
+    // The pane has a new size, its text area and gutter placed for it.
+    void resized();
 
 protected:
     void resizeEvent(QResizeEvent *e) override;
@@ -43,6 +51,7 @@ private:
     QWidget *gutter_;
     QSyntaxHighlighter *highlighter_ = nullptr;
     int firstLine_ = 1;
+    int topBand_ = 0;
     bool numbers_ = false;
 };
 

@@ -23,9 +23,9 @@ FindBar::FindBar(CodeView *view)
     field_->setObjectName(QStringLiteral("findText"));
     field_->setPlaceholderText(QStringLiteral("検索"));
     field_->setClearButtonEnabled(true);
-    field_->setMinimumWidth(160);
+    field_->setMinimumWidth(80);
     count_->setObjectName(QStringLiteral("findCount"));
-    count_->setMinimumWidth(64);
+    count_->setMinimumWidth(48);
     auto *previous = new QToolButton(this);
     previous->setText(QStringLiteral("▲"));
     previous->setToolTip(QStringLiteral("前を検索 (Shift+F3)"));
@@ -33,14 +33,22 @@ FindBar::FindBar(CodeView *view)
     next->setText(QStringLiteral("▼"));
     next->setToolTip(QStringLiteral("次を検索 (F3)"));
     auto *close = new QToolButton(this);
+    close_ = close;
     close->setText(QStringLiteral("×"));
     close->setToolTip(QStringLiteral("閉じる (Esc)"));
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(4, 2, 4, 2);
-    row->setSpacing(4);
+    auto *rows = new QVBoxLayout(this);
+    rows->setContentsMargins(4, 2, 4, 2);
+    rows->setSpacing(2);
+    top_ = new QHBoxLayout;
+    options_ = new QHBoxLayout;
+    for (QHBoxLayout *row : {top_, options_}) {
+        row->setSpacing(4);
+        rows->addLayout(row);
+    }
     for (QWidget *w : std::initializer_list<QWidget *>{field_, count_, previous, next, matchCase_,
                                                        wholeWord_, close})
-        row->addWidget(w);
+        top_->addWidget(w);
+    options_->addStretch();
     connect(field_, &QLineEdit::textChanged, this, [this] { Search(); });
     connect(field_, &QLineEdit::returnPressed, this, [this] { Next(); });
     connect(matchCase_, &QCheckBox::toggled, this, [this] { Search(); });
@@ -49,6 +57,10 @@ FindBar::FindBar(CodeView *view)
     connect(next, &QToolButton::clicked, this, [this] { Next(); });
     connect(close, &QToolButton::clicked, this, [this] { Close(); });
     view_->installEventFilter(this);
+    // After the pane has laid out its own parts for the new size.
+    connect(view_, &CodeView::resized, this, [this] {
+        if (isVisible()) Place();
+    });
     hide();
 }
 
@@ -70,6 +82,7 @@ void FindBar::Show() {
 
 void FindBar::Close() {
     hide();
+    view_->SetTopBand(0);
     hits_.clear();
     current_ = -1;
     view_->SetMarks({}, -1);
@@ -136,14 +149,40 @@ void FindBar::Search() {
 }
 
 void FindBar::Place() {
+    // The check boxes and the count go to a second row when one row would not fit.
+    const int width = view_->viewport()->geometry().right() - view_->contentsRect().left() + 1;
+    const int oneRow = top_->sizeHint().width() +
+                       (oneRow_ ? 0 : options_->sizeHint().width() + top_->spacing()) + 8;
+    if ((oneRow <= width) != oneRow_) {
+        oneRow_ = !oneRow_;
+        QHBoxLayout *from = oneRow_ ? options_ : top_;
+        for (QWidget *w : {static_cast<QWidget *>(count_), static_cast<QWidget *>(matchCase_),
+                           static_cast<QWidget *>(wholeWord_)})
+            from->removeWidget(w);
+        // One row: the count after the field, the boxes before the close button.
+        // Two: the boxes at the start of the second row, the count at its end.
+        if (oneRow_) {
+            top_->insertWidget(1, count_);
+            top_->insertWidget(top_->indexOf(close_), matchCase_);
+            top_->insertWidget(top_->indexOf(close_), wholeWord_);
+        } else {
+            options_->insertWidget(0, matchCase_);
+            options_->insertWidget(1, wholeWord_);
+            options_->addWidget(count_);
+        }
+        layout()->activate();
+    }
     adjustSize();
-    const QRect area = view_->viewport()->geometry();
-    const int w = std::min(sizeHint().width(), view_->width());
-    setGeometry(area.right() - w + 1, area.top(), w, sizeHint().height());
+    // Above the gutter and the text area, which start below it; the vertical
+    // scroll bar keeps the pane's whole height beside it.
+    const int h = sizeHint().height();
+    view_->SetTopBand(h);
+    const QRect area = view_->contentsRect();
+    const int right = view_->viewport()->geometry().right();
+    setGeometry(area.left(), area.top(), right - area.left() + 1, h);
 }
 
 bool FindBar::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == view_ && event->type() == QEvent::Resize && isVisible()) Place();
     if (watched == view_ && event->type() == QEvent::KeyPress && isVisible() &&
         static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
         Close();

@@ -1,7 +1,8 @@
 #pragma once
 // The find bar of the text pane: incremental, match case, whole word, every
 // hit marked, "n / m" shown; F3 / Shift+F3 next and previous, Esc closes.
-// It floats over the pane's top right corner, so the pane's layout is untouched.
+// It lies across the pane's top, in a band the pane keeps free while the bar is
+// open, so no line of the text is under it.
 
 #include <QWidget>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "viewer/code_view/code_view.h"
 
 class QCheckBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 
@@ -45,6 +47,9 @@ private:
     QLineEdit *field_;
     QCheckBox *matchCase_, *wholeWord_;
     QLabel *count_;
+    QHBoxLayout *top_, *options_;
+    QWidget *close_;
+    bool oneRow_ = true;
     std::vector<CodeView::Mark> hits_;
     int current_ = -1;
 };
