@@ -4,7 +4,9 @@
 // the view toggles kept across windows.
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -65,6 +67,7 @@ private slots:
     void projectSearchListsHitsAndJumpsToOne();
     void gotoProcedureRanksAndJumps();
     void procedureFilterNarrowsTheList();
+    void fontBoxShowsTheFaceInUse();
     void viewTogglesAreKeptAndAllOffIsThePlainPane();
 
 private:
@@ -241,6 +244,59 @@ void CodeBrowseTest::procedureFilterNarrowsTheList() {
     QTest::keyClick(filter, Qt::Key_Escape);
     QVERIFY(!filter->isVisible());
     QCOMPARE(filter->ShownLines(), w_->lstFunctionList()->count());
+}
+
+void CodeBrowseTest::fontBoxShowsTheFaceInUse() {
+    Pick(w_->lstFileList(), QStringLiteral("modStock.bas"));
+    Pick(w_->lstFunctionList(), QStringLiteral("LoadStock"));
+    QAction *mono = w_->CommandAction(Cmd::Monospace);
+    if (!mono->isChecked()) mono->trigger();
+    QComboBox *names = w_->cboFontName();
+    View()->setFocus();
+    QCOMPARE(w_->State().activePane, Pane::Text);
+    const QString monoFace = QFontInfo(View()->font()).family();
+    const int remembered = w_->State().fontMemory.For(Pane::Text)->name;
+    QVERIFY(monoFace != names->itemText(remembered));
+    // Monospace on: the box names the face in use; off: the remembered face, in use again.
+    QCOMPARE(names->currentText(), monoFace);
+    mono->trigger();
+    QCOMPARE(names->currentIndex(), remembered);
+    QCOMPARE(QFontInfo(View()->font()).family(), names->itemText(remembered));
+    mono->trigger();
+    QCOMPARE(names->currentText(), monoFace);
+    QCOMPARE(w_->State().fontMemory.For(Pane::Text)->name, remembered);
+
+    // A face chosen from the box while monospace is on is used and turns the toggle off.
+    int pick = names->count() - 1;
+    while (pick > 0 && (names->itemText(pick) == monoFace || pick == remembered))
+        --pick;
+    View()->setFont([&] {
+        QFont f = View()->font();
+        f.setPointSizeF(14);
+        f.setUnderline(true);
+        return f;
+    }());
+    names->setCurrentIndex(pick);
+    w_->cboFontName_Click();
+    QVERIFY(!mono->isChecked());
+    QVERIFY(!w_->codeBrowse()->Toggles().monospace);
+    QCOMPARE(View()->font().family(), names->itemText(pick));
+    QCOMPARE(names->currentIndex(), pick);
+    QCOMPARE(w_->State().fontMemory.For(Pane::Text)->name, pick);
+    // On and off again gives the chosen face back, with the size and styles kept.
+    mono->trigger();
+    QCOMPARE(names->currentText(), monoFace);
+    mono->trigger();
+    QCOMPARE(View()->font().family(), names->itemText(pick));
+    QCOMPARE(names->currentIndex(), pick);
+    QCOMPARE(View()->font().pointSizeF(), 14.0);
+    QVERIFY(View()->font().underline());
+    // The other panes keep their own faces; the toggle stays off in a new window.
+    QCOMPARE(w_->State().fontMemory.For(Pane::FileList)->name, remembered);
+    cleanup();
+    init();
+    QVERIFY(!w_->CommandAction(Cmd::Monospace)->isChecked());
+    w_->CommandAction(Cmd::Monospace)->trigger(); // as the other cases expect
 }
 
 void CodeBrowseTest::viewTogglesAreKeptAndAllOffIsThePlainPane() {

@@ -81,7 +81,10 @@ void FrmViewFunction::CodeBrowseCommand(const CommandRow &row) {
         return c.SetToggles(t);
     case Cmd::Monospace:
         t.monospace = checked;
-        return c.SetToggles(t);
+        c.SetToggles(t);
+        // The name box follows the face the text pane now shows.
+        if (activePane_ == Pane::Text) ShowCurrentFont();
+        return;
     default:
         return;
     }

@@ -31,13 +31,26 @@ void CodeBrowse::SetToggles(const ViewToggles &t) {
     view_.ShowLineNumbers(t.lineNumbers);
     view_.SetColouring(t.colouring);
     if (fontChanged) {
-        // The size and styles the user chose stay; only the face changes.
-        QFont f = t.monospace ? CodeFont(view_.font().pointSizeF())
-                              : DesignFont(view_.font().pointSizeF());
-        f.setBold(view_.font().bold());
-        f.setItalic(view_.font().italic());
+        // The size and styles the user chose stay; only the face changes. Going off
+        // gives back the face the pane had before, the one the font box remembers.
+        const QFont now = view_.font();
+        if (t.monospace) proportional_ = now;
+        QFont f = t.monospace ? CodeFont(now.pointSizeF())
+                              : proportional_.value_or(DesignFont(now.pointSizeF()));
+        f.setPointSizeF(now.pointSizeF());
+        f.setBold(now.bold());
+        f.setItalic(now.italic());
+        f.setUnderline(now.underline());
+        f.setStrikeOut(now.strikeOut());
         view_.setFont(f);
     }
+    toggles_.Save();
+}
+
+void CodeBrowse::LeaveMonospace() {
+    if (!toggles_.monospace) return;
+    toggles_.monospace = false;
+    proportional_.reset();
     toggles_.Save();
 }
 

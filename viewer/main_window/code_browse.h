@@ -5,8 +5,10 @@
 // window owns one; it reaches the window's panes and project as the window's
 // own code does.
 
+#include <QFont>
 #include <QObject>
 #include <mutex>
+#include <optional>
 #include <shared_mutex>
 #include <vector>
 
@@ -47,6 +49,9 @@ public:
     void FilterProcedures();
     void SetToggles(const ViewToggles &t);
     const ViewToggles &Toggles() const { return toggles_; }
+    // The user chose another face for the text pane: the monospace toggle goes off
+    // (and is stored) without touching the pane's font, which the caller sets.
+    void LeaveMonospace();
 
     FindBar *findBar() const { return findBar_; }
     ProjectSearchWindow *searchWindow() const { return searchWindow_; }
@@ -65,6 +70,8 @@ private:
     ProjectSearchWindow *searchWindow_ = nullptr;
     GotoBox *gotoBox_ = nullptr;
     ViewToggles toggles_;
+    // The text pane's font before monospace went on; none: the design face.
+    std::optional<QFont> proportional_;
 };
 
 } // namespace qm::viewer

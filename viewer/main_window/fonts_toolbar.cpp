@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QToolBar>
 
+#include "viewer/main_window/code_browse.h"
 #include "viewer/main_window/frm_view_function.h"
 #include "viewer/main_window/window_guards.h"
 #include "viewer/main_window/window_look.h"
@@ -120,11 +121,17 @@ FontStyle FrmViewFunction::PaneStyle(Pane pane) const {
 }
 
 void FrmViewFunction::ShowCurrentFont() {
-    const auto shown = ShowCurrentFontState(
+    auto shown = ShowCurrentFontState(
         activePane_, !cboFontName_->testAttribute(Qt::WA_ForceDisabled),
         !cboFontSize_->testAttribute(Qt::WA_ForceDisabled), cboFontName_->count(),
         cboFontSize_->count(), fontMemory_, PaneStyle(activePane_));
     if (!shown) return;
+    // While the text pane shows the monospace face in place of the remembered one,
+    // the box names the face in use (blank if the box lacks it).
+    if (shown->namePos && activePane_ == Pane::Text && codeBrowse_ &&
+        codeBrowse_->Toggles().monospace)
+        shown->namePos =
+            cboFontName_->findText(QFontInfo(txtFunction_->font()).family(), Qt::MatchFixedString);
     if (shown->namePos) cboFontName_->setCurrentIndex(*shown->namePos);
     if (shown->sizePos) cboFontSize_->setCurrentIndex(*shown->sizePos);
     // Setting the check marks is no button click: only the user's click applies a style.
@@ -208,8 +215,15 @@ void FrmViewFunction::cboFontName_Click() {
     const Pane pane = activePane_;
     RunGuarded([&] {
         if (const auto name = PickFontName(pane, cboFontName_->currentIndex(),
-                                           FromQString(cboFontName_->currentText()), fontMemory_))
+                                           FromQString(cboFontName_->currentText()), fontMemory_)) {
+            // A face chosen for the text pane is what it is to show: the monospace
+            // toggle, which would show another, goes off.
+            if (pane == Pane::Text && codeBrowse_ && codeBrowse_->Toggles().monospace) {
+                codeBrowse_->LeaveMonospace();
+                CommandAction(Cmd::Monospace)->setChecked(false);
+            }
             ApplyFontName(pane, *name);
+        }
         ShowCurrentFont();
         RefreshPane(pane);
     });
