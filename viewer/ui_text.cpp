@@ -21,8 +21,11 @@ bool IsPlaceholder(com::TextView s, size_t i) {
 
 // The patterns whose lines are made before the interface's language is known to the
 // place that makes them: a description inside an error, the run-time error's first line.
-constexpr std::array<com::TextView, 2> kShownPatterns = {kRuntimeErrorPattern,
-                                                         kUnsupportedFilePattern};
+// The last two are the file reading's own (platform/system/files.cpp).
+constexpr std::array<com::TextView, 4> kShownPatterns = {
+    kRuntimeErrorPattern, kUnsupportedFilePattern,
+    u"ファイルが大きすぎて読み込めません (上限 %1 MiB): %2",
+    u"読み込みできません (アクセスが拒否されました): %1"};
 
 // The parts of `line` that stand for the placeholders of `pattern`, by number; nothing
 // when the line was not made from it. The literal pieces are found in order, each at
@@ -98,6 +101,11 @@ com::Text TranslateShownLine(com::TextView line) {
         const std::vector<com::Text> &p = *parts;
         return Format(Tr(pattern), {p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8]});
     }
+    // A file error's standard description with the path after it ("...: /x/a.bas").
+    const size_t colon = line.find(u": ");
+    if (colon != com::TextView::npos)
+        if (std::optional<com::Text> t = Lookup()(line.substr(0, colon)))
+            return *t + com::Text(line.substr(colon));
     return com::Text(line);
 }
 

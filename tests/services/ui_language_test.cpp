@@ -3,19 +3,38 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QToolBar>
+#include <QXmlStreamReader>
 #include <QtTest>
+#include <fstream>
+#include <map>
 
 #include "platform/com/error.h"
 #include "platform/com/message.h"
+#include "platform/system/files.h"
+#include "platform/system/folders.h"
+#include "tests/00_support/xls_writer.h"
 #include "viewer/code_page_setting.h"
+#include "viewer/main_window/code_browse.h"
 #include "viewer/main_window/frm_view_function.h"
 #include "viewer/main_window/output_text.h"
+#include "viewer/main_window/qt_list_box.h"
+#include "viewer/main_window/window_dialogs.h"
 #include "viewer/program_texts.h"
+#include "viewer/search/search_window.h"
+#include "viewer/services/help_window.h"
 #include "viewer/services/icon_tray.h"
+#include "viewer/translation_file.h"
 #include "viewer/ui_language.h"
 #include "viewer/ui_translation.h"
 
@@ -63,6 +82,138 @@ QStringList MessageLines() {
         lines << ToQString(item.caption);
     lines << ToQString(UnwritableCharactersQuestion(932)).split(QLatin1Char('\n'));
     return lines;
+}
+
+// Every message shown, its text as the message box shows it (translated line by line).
+class RecordingMessages : public qm::com::MessageService {
+public:
+    int Show(qm::com::TextView text, qm::com::TextView, int) override {
+        shown << TranslateLines(ToQString(text));
+        return answer;
+    }
+    QStringList shown;
+    int answer = qm::com::msg::kNo;
+};
+
+void WriteFile(const QString &path, const std::string &bytes) {
+    std::ofstream(path.toStdString(), std::ios::binary) << bytes;
+}
+
+// The window driven through each case whose text has changing parts; what the user
+// reads, by case, with the folder written as <dir>. The names are ASCII, so that an
+// English text holds no Japanese but where it was left untranslated.
+std::map<QString, QString> ShownWithChangingParts() {
+    std::map<QString, QString> shown;
+    QTemporaryDir dir;
+    if (!dir.isValid()) return shown;
+    const QString d = dir.path();
+    auto add = [&](const char *what, const QString &text) {
+        shown[QString::fromUtf8(what)] = QString(text).replace(d, QStringLiteral("<dir>"));
+    };
+    QDir().mkpath(qm::viewer::ToQString(qm::sys::WorkFolderFor(qm::sys::ProgramFolder())));
+    WriteFile(d + "/a.bas", "Attribute VB_Name = \"A\"\r\nSub Go()\r\n  Go = 1\r\nEnd Sub\r\n");
+    WriteFile(d + "/p.vbp", "Module=A; a.bas\r\nModule=G; gone.bas\r\n");
+    WriteFile(d + "/Group.vbg", "VBGROUP 5.0\r\nStartupProject=p.vbp\r\nProject=Lost.vbp\r\n");
+    WriteFile(d + "/Plain.xlsx", "");
+    qm::test::Workbook wb;
+    wb.vba = false;
+    qm::test::WriteBytes((d + "/NoMacros.xlsm").toStdString(),
+                         qm::test::BuildPackage(wb, qm::test::PackageKind::Xlsm));
+
+    RecordingMessages messages;
+    qm::com::SetMessageService(&messages);
+    AppState app;
+    FrmViewFunction w(app, messages);
+    std::optional<QString> folder, saveTo, openAnswer;
+    FileDialogSettings openSettings;
+    WindowDialogs dialogs;
+    dialogs.openFile = [&](QWidget *, const FileDialogSettings &s) -> std::optional<QString> {
+        openSettings = s;
+        return std::exchange(openAnswer, std::nullopt);
+    };
+    dialogs.saveFile = [&](QWidget *, const FileDialogSettings &) -> std::optional<QString> {
+        return std::exchange(saveTo, std::nullopt);
+    };
+    dialogs.chooseFolder = [&](QWidget *, const QString &) { return folder; };
+    w.SetDialogs(dialogs);
+    w.Load();
+    w.show();
+    if (!QTest::qWaitForWindowExposed(&w)) return shown;
+    auto last = [&] { return messages.shown.isEmpty() ? QString() : messages.shown.takeLast(); };
+
+    // Opened as the File menu opens them, its errors shown as the window shows them.
+    auto open = [&](const QString &path) {
+        openAnswer = path;
+        w.RunCommand(Cmd::FileOpen);
+    };
+    w.RunCommand(Cmd::FileOpen);
+    add("open dialog", openSettings.filters.join(QLatin1Char('\n')));
+    open(d + "/gone.vbp");
+    add("no such project", last());
+    open(d);
+    add("a folder", last());
+    open(d + "/Plain.xlsx");
+    add("unsupported file", last());
+    open(d + "/NoMacros.xlsm");
+    add("workbook without macros", last());
+
+    // The greyed lines' tips: a missing module, a group's unread project.
+    QDir::setCurrent(d);
+    open(d + "/Group.vbg");
+    QmListBox *files = w.lstFileList();
+    QStringList tips;
+    for (int row = 0; row < files->count(); ++row)
+        tips << files->model()->index(row, 0).data(Qt::ToolTipRole).toString();
+    tips.removeAll(QString());
+    add("greyed lines", tips.join(QStringLiteral("\n--\n")));
+
+    // Export all, then again over the files it wrote: asked, "No", what was not written.
+    open(d + "/p.vbp");
+    folder = d + "/out";
+    QDir().mkpath(*folder);
+    messages.shown.clear();
+    w.RunCommand(Cmd::ExportAllModules);
+    add("export all", last());
+    w.RunCommand(Cmd::ExportAllModules);
+    add("export all, files there", last());
+    add("replace the files", last());
+
+    // One pane exported over an existing file: asked first.
+    auto click = [](QmListBox *list, int row) {
+        if (row >= 0)
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->RowRect(row).center());
+    };
+    click(files, static_cast<int>(files->Lines().indexOf(QStringLiteral("a.bas"))));
+    click(w.lstFunctionList(), 0);
+    saveTo = d + "/a.bas";
+    w.RunCommand(Cmd::TextToFile);
+    add("replace a file", last());
+
+    // The project search's count.
+    w.RunCommand(Cmd::FindInProject);
+    if (ProjectSearchWindow *search = w.codeBrowse()->searchWindow()) {
+        QSignalSpy done(search, &ProjectSearchWindow::finished);
+        search->Field()->setText(QStringLiteral("Go"));
+        search->Start();
+        done.wait(10000);
+        add("search count", search->Status()->text());
+        search->close();
+    }
+
+    // The help window's pages for a file that cannot be read and a topic it lacks.
+    HelpWindow help(&w);
+    help.Open(d + "/none.hlp");
+    help.ShowTopic(1);
+    add("help file missing", help.Browser()->toPlainText());
+    add("help search, file missing", help.SearchResults()->item(0)->text());
+    help.Open(QCoreApplication::applicationDirPath() + "/Quillmap.hlp");
+    help.ShowTopic(999);
+    add("help topic missing", help.Browser()->toPlainText());
+
+    QDir::setCurrent(QCoreApplication::applicationDirPath());
+    qm::com::SetMessageService(nullptr);
+    w.hide();
+    return shown;
 }
 
 } // namespace
@@ -117,6 +268,47 @@ private slots:
         QVERIFY(captions.contains(QStringLiteral("文字コード(&C)")));
         for (const QString &line : MessageLines())
             QCOMPARE(TranslateLines(line), line);
+        // The texts with changing parts read as they always did.
+        const QString endings =
+            QStringLiteral(".vbp .mak .vbg .xls .xla .xlt .xlsm .xlam .xltm .xlsb");
+        const std::map<QString, QString> japanese = {
+            {"no such project", "プロジェクトファイルが指定されていません。\n\n'<dir>/gone.vbp' "
+                                "というファイルはありません。"},
+            {"a folder", "プロジェクトファイルが指定されていません。\n\n'<dir>' はフォルダです。"},
+            {"unsupported file", "実行時エラー '-2147220989':\n\n'<dir>/Plain.xlsx' "
+                                 "は開けません。この種類のファイルは VB "
+                                 "のプロジェクトでもマクロを含むブックでもありません (開けるのは " +
+                                     endings + " です)。\n\n(CPrj!Analyze)"},
+            {"workbook without macros",
+             "'<dir>/NoMacros.xlsm' にはマクロ (VBA プロジェクト) がありません。"},
+            {"greyed lines", "プロジェクトを読めませんでした: <dir>/Lost.vbp\n(エラー -2147220991) "
+                             "プロジェクトファイルが指定されていません。\n--\nファイルがありません:"
+                             " <dir>/gone.bas"},
+            {"export all",
+             "1 個のファイルを '<dir>/out' に書き出しました。\n\n書き出せなかったモジュール:\n"
+             "ファイルが見つかりません。: <dir>/gone.bas"},
+            {"export all, files there",
+             "0 個のファイルを '<dir>/out' に書き出しました。\n\n書き出せなかったモジュール:\n"
+             "既に同名のファイルが存在しています。: <dir>/out/A.bas\n"
+             "ファイルが見つかりません。: <dir>/gone.bas"},
+            {"replace the files",
+             "フォルダ '<dir>/out' には同じ名前のファイルが既にあります。上書きしますか?"},
+            {"replace a file", "a.bas は既に存在します。\n上書きしますか?"},
+            {"search count", "2 件 (2 モジュール)"},
+            {"help file missing", "ヘルプを表示できません\nヘルプ ファイル \"<dir>/none.hlp\" "
+                                  "を開けません。ファイルがありません。"},
+            {"help search, file missing", "(ヘルプ ファイルを開けません。ファイルがありません。)"},
+        };
+        const std::map<QString, QString> shown = ShownWithChangingParts();
+        QVERIFY(shown.contains(QStringLiteral("help topic missing")));
+        QVERIFY(shown.at(QStringLiteral("open dialog"))
+                    .startsWith(QStringLiteral("すべての対応ファイル (*.vbp")));
+        QVERIFY(shown.at(QStringLiteral("help topic missing"))
+                    .contains(QStringLiteral("にトピック 999 はありません。")));
+        for (const auto &[what, text] : japanese) {
+            QVERIFY2(shown.contains(what), qPrintable(what));
+            QCOMPARE(shown.at(what), text);
+        }
     }
 
     void englishInterfaceLeavesNothingJapanese() {
@@ -129,6 +321,14 @@ private slots:
             QVERIFY2(!HasJapanese(caption), qPrintable(caption));
         for (const QString &line : MessageLines())
             QVERIFY2(!HasJapanese(TranslateLines(line)), qPrintable(line));
+        const std::map<QString, QString> shown = ShownWithChangingParts();
+        QVERIFY(shown.size() >= 14);
+        for (const auto &[what, text] : shown) {
+            QVERIFY2(!text.isEmpty(), qPrintable(what));
+            QVERIFY2(!HasJapanese(text), qPrintable(what + QStringLiteral(": ") + text));
+        }
+        QCOMPARE(shown.at(QStringLiteral("replace a file")),
+                 QStringLiteral("a.bas already exists.\nDo you want to replace it?"));
         // A message is translated line by line; what has no row (a path) stays as it is.
         QCOMPARE(TranslateLines(QStringLiteral("ファイルに書き込めませんでした。\n\n/x/日本.txt")),
                  QStringLiteral("The file could not be written.\n\n/x/日本.txt"));
@@ -146,6 +346,33 @@ private slots:
         for (QAction *a : menu->actions())
             if (!a->isSeparator()) QVERIFY2(!HasJapanese(a->text()), qPrintable(a->text()));
         FrmIconTray::OverrideTrayAvailableForTesting(-1);
+    }
+
+    // qmdump reads the table without Qt: every row as QTranslator gives it, and a
+    // damaged file refused without a read past its end.
+    void translationFileReadsAsQtDoes() {
+        QFile built(QCoreApplication::applicationDirPath() + "/translations/quillmap_en.qm");
+        QVERIFY(built.open(QIODevice::ReadOnly));
+        const QByteArray bytes = built.readAll();
+        const auto rows = ReadTranslationFile(std::string_view(bytes.constData(), bytes.size()));
+        QVERIFY(rows);
+        QFile ts(QStringLiteral(QM_SOURCE_DIR "/viewer/translations/quillmap_en.ts"));
+        QVERIFY(ts.open(QIODevice::ReadOnly));
+        QXmlStreamReader xml(&ts);
+        int sources = 0;
+        while (xml.readNextStartElement() || !xml.atEnd()) {
+            if (!xml.isStartElement() || xml.name() != QLatin1String("source")) continue;
+            const QString source = xml.readElementText();
+            ++sources;
+            const auto it = rows->find(source.toStdString());
+            QVERIFY2(it != rows->end(), qPrintable(source));
+            QCOMPARE(ToQString(it->second),
+                     QCoreApplication::translate("Quillmap", source.toUtf8().constData()));
+        }
+        QCOMPARE(qsizetype(rows->size()), qsizetype(sources));
+        for (qsizetype cut = 0; cut < bytes.size(); cut += 61)
+            ReadTranslationFile(std::string_view(bytes.constData(), cut));
+        QVERIFY(!ReadTranslationFile("not a translation file"));
     }
 
 private:

@@ -49,14 +49,28 @@ struct Outcome {
     QByteArray out, err;
 };
 
-// Runs qmdump in `workingFolder`, which is never the project's own folder.
+// The interface's language: QUILLMAP_LANG, LC_ALL and LANG for the run (empty: unset).
+struct Language {
+    QString quillmapLang = QStringLiteral("ja"), lcAll, lang = QStringLiteral("C.UTF-8");
+};
+
+// Runs qmdump in `workingFolder`, which is never the project's own folder; Japanese
+// unless `language` says otherwise.
 Outcome Qmdump(const QStringList &args, const QString &workingFolder = kData,
-               const QString &ansiCodePage = {}) {
+               const QString &ansiCodePage = {}, const Language &language = {}) {
     QProcess p;
     p.setWorkingDirectory(workingFolder);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("QUILLMAP_ACP"));
     if (!ansiCodePage.isEmpty()) env.insert(QStringLiteral("QUILLMAP_ACP"), ansiCodePage);
+    const std::pair<const char *, QString> locale[] = {{"QUILLMAP_LANG", language.quillmapLang},
+                                                       {"LC_ALL", language.lcAll},
+                                                       {"LC_MESSAGES", QString()},
+                                                       {"LANG", language.lang}};
+    for (const auto &[name, value] : locale) {
+        env.remove(QLatin1String(name));
+        if (!value.isEmpty()) env.insert(QLatin1String(name), value);
+    }
     p.setProcessEnvironment(env);
     p.start(BinFolder() + "/qmdump", args);
     Outcome r;
@@ -1042,6 +1056,76 @@ TEST_F(QmdumpTest, UnknownCodePageIsAUsageError) {
         const Outcome r = Qmdump({"--codepage", value, Proj("App.vbp")});
         EXPECT_EQ(r.exitCode, 2) << value;
         EXPECT_TRUE(r.out.isEmpty()) << value;
+    }
+}
+
+// The messages follow the interface's language as the viewer's do: English under an
+// English locale or QUILLMAP_LANG=en, Japanese as before under Japanese and C; the JSON
+// form carries the engine's description unchanged in every language.
+TEST_F(QmdumpTest, MessagesFollowTheInterfaceLanguage) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile(dir.filePath("Plain.xlsx")).open(QIODevice::WriteOnly);
+    const QString xlsx = dir.filePath("Plain.xlsx");
+    auto hasJapanese = [](const QByteArray &bytes) {
+        static const QRegularExpression japanese(
+            QStringLiteral("[\\x{3000}-\\x{30ff}\\x{4e00}-\\x{9fff}\\x{ff61}-\\x{ff9f}]"));
+        return QString::fromUtf8(bytes).contains(japanese);
+    };
+    struct Case {
+        const char *what;
+        Language language;
+        bool english;
+    } cases[] = {
+        {"QUILLMAP_LANG=ja", {}, false},
+        {"C locale", {QString(), QString(), QStringLiteral("C")}, false},
+        {"Japanese locale", {QString(), QString(), QStringLiteral("ja_JP.UTF-8")}, false},
+        {"QUILLMAP_LANG=en",
+         {QStringLiteral("en"), QString(), QStringLiteral("ja_JP.UTF-8")},
+         true},
+        {"English locale", {QString(), QStringLiteral("en_US.UTF-8"), QString()}, true},
+    };
+    const Outcome japaneseJson = Qmdump({"--json", xlsx});
+    const Outcome japaneseMissing = Qmdump({"proj/gone.vbp"});
+    const Outcome japaneseXlsx = Qmdump({xlsx});
+    ASSERT_EQ(Qmdump({"--export", dir.path(), Proj("App.vbp")}).exitCode, 0);
+    const Outcome japaneseExisting = Qmdump({"--export", dir.path(), Proj("App.vbp")});
+    ASSERT_TRUE(hasJapanese(japaneseJson.out));
+    for (const Case &c : cases) {
+        const Outcome usage = Qmdump({"--bogus", "x.vbp"}, kData, {}, c.language);
+        EXPECT_EQ(usage.exitCode, 2) << c.what;
+        EXPECT_TRUE(usage.err.startsWith("usage: qmdump")) << c.what;
+        EXPECT_FALSE(hasJapanese(usage.err)) << c.what;
+
+        const Outcome missing = Qmdump({"proj/gone.vbp"}, kData, {}, c.language);
+        const Outcome unsupported = Qmdump({xlsx}, kData, {}, c.language);
+        // Every module is there already from the run before: error 58 for each.
+        const Outcome existing =
+            Qmdump({"--export", dir.path(), Proj("App.vbp")}, kData, {}, c.language);
+        EXPECT_EQ(missing.exitCode, 2) << c.what;
+        EXPECT_EQ(unsupported.exitCode, 1) << c.what;
+        EXPECT_EQ(existing.exitCode, 1) << c.what;
+        for (const Outcome *o : {&missing, &unsupported, &existing}) {
+            EXPECT_FALSE(o->err.isEmpty()) << c.what;
+            EXPECT_EQ(hasJapanese(o->err), !c.english) << c.what << ": " << o->err.toStdString();
+        }
+        if (c.english) {
+            EXPECT_TRUE(missing.err.contains("No project file was given.")) << c.what;
+            EXPECT_TRUE(missing.err.contains("There is no file '")) << missing.err.toStdString();
+            EXPECT_TRUE(unsupported.err.contains("Plain.xlsx' cannot be opened."))
+                << unsupported.err.toStdString();
+            EXPECT_TRUE(existing.err.contains("File already exists."))
+                << existing.err.toStdString();
+        } else {
+            EXPECT_EQ(missing.err, japaneseMissing.err) << c.what;
+            EXPECT_EQ(unsupported.err, japaneseXlsx.err) << c.what;
+            EXPECT_EQ(existing.err, japaneseExisting.err) << c.what;
+        }
+        EXPECT_EQ(existing.out, japaneseExisting.out) << c.what;
+        const Outcome json = Qmdump({"--json", xlsx}, kData, {}, c.language);
+        EXPECT_EQ(json.out, japaneseJson.out) << c.what;
+        const Outcome listing = Qmdump({Proj("App.vbp")}, kData, {}, c.language);
+        EXPECT_EQ(listing.out, Qmdump({Proj("App.vbp")}).out) << c.what;
     }
 }
 

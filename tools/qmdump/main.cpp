@@ -24,6 +24,8 @@
 #include "viewer/file_kinds.h"
 #include "viewer/module_export.h"
 #include "viewer/project.h"
+#include "viewer/translation_file.h"
+#include "viewer/ui_text.h"
 
 namespace {
 
@@ -61,7 +63,8 @@ class StderrMessages : public qm::com::MessageService {
 public:
     int Show(qm::com::TextView text, qm::com::TextView caption, int style) override {
         (void)style;
-        std::string line = "qmdump: " + TerminalText(caption) + ": " + TerminalText(text) + "\n";
+        std::string line = "qmdump: " + TerminalText(caption) + ": " +
+                           TerminalText(qm::viewer::TranslateShownLines(text)) + "\n";
         std::fwrite(line.data(), 1, line.size(), stderr);
         return qm::com::msg::kOk;
     }
@@ -109,9 +112,11 @@ std::string ErrorJson(const Error &e) {
            ", \"description\": " + JsonString(e.description()) + "}";
 }
 
+// The error for people, its description in the interface's language; the JSON form
+// keeps the description as the engine gave it.
 std::string ErrorLine(const Error &e) {
     return "error " + std::to_string(e.number()) + " (" + TerminalText(e.source()) +
-           "): " + TerminalText(e.description());
+           "): " + TerminalText(qm::viewer::TranslateShownLines(e.description()));
 }
 
 void AppendOptionalJson(std::string &out, const std::optional<Text> &t) {
@@ -489,6 +494,9 @@ int Dump(const Text &argument, const Request &request) {
 } // namespace
 
 int main(int argc, char **argv) {
+    // Its own lines are English; what comes from the engines and the project wrapper
+    // follows the interface's language, as in the viewer.
+    qm::viewer::UseTranslationFile(qm::sys::ProgramFolder());
     bool json = false, ctags = false, encoding = false;
     Request request;
     const char *file = nullptr;

@@ -143,6 +143,9 @@ ROWS = [
     ("ヘルプ ファイル \"%1\" にトピック %2 はありません。",
      "The help file \"%1\" has no topic %2."),
     ("(ヘルプ ファイルを開けません。%1)", "(The help file cannot be opened. %1)"),
+    ("ファイルが大きすぎて読み込めません (上限 %1 MiB): %2",
+     "The file is too large to be read (the limit is %1 MiB): %2"),
+    ("読み込みできません (アクセスが拒否されました): %1", "The file cannot be read (access denied): %1"),
     # The component layer's standard error descriptions.
     ("Return に対応する GoSub がありません。", "Return without GoSub."),
     ("プロシージャの呼び出し、または引数が不正です。", "Invalid procedure call or argument."),

@@ -698,6 +698,14 @@ Do you want to replace it?</translation>
         <translation>(The help file cannot be opened. %1)</translation>
     </message>
     <message>
+        <source>ファイルが大きすぎて読み込めません (上限 %1 MiB): %2</source>
+        <translation>The file is too large to be read (the limit is %1 MiB): %2</translation>
+    </message>
+    <message>
+        <source>読み込みできません (アクセスが拒否されました): %1</source>
+        <translation>The file cannot be read (access denied): %1</translation>
+    </message>
+    <message>
         <source>Return に対応する GoSub がありません。</source>
         <translation>Return without GoSub.</translation>
     </message>
