@@ -507,11 +507,17 @@ namespace {
 
 void WriteWith(int flags, TextView path, std::string_view bytes, TextView source) {
     const std::string native = NativePath(path);
-    Fd fd(::open(native.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, 0666));
+    // A FIFO without a reader would hold a blocking open for ever: opened without
+    // blocking it is refused (ENXIO); the writes then block as usual.
+    Fd fd(::open(native.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | flags, 0666));
     if (fd.get() < 0) {
         if (errno == EEXIST) RaiseVbFileError(com::err::kFileExists, path, source);
+        if (errno == ENXIO) RaiseVbFileError(com::err::kPathFileAccess, path, source);
         RaiseFileError(errno, path, source);
     }
+    const int status = ::fcntl(fd.get(), F_GETFL);
+    if (status < 0 || ::fcntl(fd.get(), F_SETFL, status & ~O_NONBLOCK) != 0)
+        RaiseFileError(errno, path, source);
     struct stat opened;
     if (::fstat(fd.get(), &opened) != 0) RaiseFileError(errno, path, source);
     auto fail = [&](int errnum) {

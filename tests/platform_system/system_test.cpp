@@ -329,6 +329,46 @@ TEST(Files, RefusedReadSaysItCouldNotRead) {
     }
 }
 
+// A FIFO no one reads is refused at once by both writes, and stays a FIFO; one
+// that is read gets the bytes. Each write runs in a child that an alarm ends, so
+// a write that waits fails the case instead of holding the test.
+TEST(Files, WriteIntoAFifoNeverWaitsForAReader) {
+    TempFolder dir;
+    const std::string fifo = (dir / "out.fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (auto write : {&WriteFileBytes, &WriteNewFileBytes}) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::alarm(5);
+            int code = 1;
+            try {
+                write(FromUtf8(fifo), "data", u"Src!Write");
+            } catch (const com::Error &e) {
+                const bool named = e.description().find(FromUtf8(fifo)) != Text::npos;
+                code = named && (e.number() == com::err::kPathFileAccess ||
+                                 e.number() == com::err::kFileExists)
+                           ? 0
+                           : 2;
+            }
+            ::_exit(code);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "the write waited for a reader";
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_TRUE(fs::is_fifo(fifo));
+    }
+    // With a reader the bytes go through.
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    WriteFileBytes(FromUtf8(fifo), "data");
+    char got[8] = {};
+    EXPECT_EQ(::read(reader, got, sizeof got), 4);
+    EXPECT_EQ(std::string(got, 4), "data");
+    ::close(reader);
+}
+
 // A write that runs out of room (here the file size limit, as a full disk
 // would) leaves no truncated file behind; a device written to is never removed.
 TEST(Files, FailedWriteRemovesWhatItWrote) {
