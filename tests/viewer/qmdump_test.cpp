@@ -549,6 +549,25 @@ TEST_F(QmdumpTest, ProjectLevelFailuresAndMissingFiles) {
     EXPECT_EQ(Qmdump({"--bogus", "x.vbp"}).exitCode, 2);
 }
 
+// A listing that cannot be written (standard output on a full disk) fails with
+// a message, in every form; the same run to a working output succeeds.
+TEST_F(QmdumpTest, ListingThatCannotBeWrittenIsAFailure) {
+    if (!QFileInfo::exists(QStringLiteral("/dev/full"))) GTEST_SKIP() << "no /dev/full";
+    for (const QStringList &form : {QStringList{}, QStringList{"--json"}, QStringList{"--ctags"}}) {
+        SCOPED_TRACE(form.join(' ').toStdString());
+        const QStringList args = form + QStringList{Proj("App.vbp")};
+        QProcess p;
+        p.setWorkingDirectory(kData);
+        p.setStandardOutputFile(QStringLiteral("/dev/full"));
+        p.start(BinFolder() + "/qmdump", args);
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 1);
+        EXPECT_TRUE(p.readAllStandardError().contains("could not be written"));
+        EXPECT_EQ(Qmdump(args).exitCode, 0);
+    }
+}
+
 // A group lists each member as qmdump lists that project alone; the missing
 // member carries its error in its place.
 TEST_F(QmdumpTest, GroupListsEveryMemberProject) {

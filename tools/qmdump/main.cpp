@@ -56,7 +56,8 @@ constexpr const char *kUsage =
     "  (Name.bas, Name.cls, Name.frm), in UTF-8 or, with --encoding ansi, the ANSI\n"
     "  code page, and prints each file written; a file already there is kept\n"
     "  unless --force; with --ctags the tags point into those files (TAGS, or DIR/tags).\n"
-    "  Exit status: 0 done, 1 the project could not be read, 2 no such file or bad usage.\n";
+    "  Exit status: 0 done, 1 the project could not be read or the listing not written,\n"
+    "  2 no such file or bad usage.\n";
 
 // Messages of the project wrapper go to standard error.
 class StderrMessages : public qm::com::MessageService {
@@ -550,7 +551,13 @@ int main(int argc, char **argv) {
     }
     try {
         request.form = json ? Form::Json : (ctags ? Form::Ctags : Form::Text);
-        return Dump(qm::sys::FromNativePath(file), request);
+        const int status = Dump(qm::sys::FromNativePath(file), request);
+        // A listing that did not reach its file (a full disk) is no success.
+        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+            std::fprintf(stderr, "qmdump: the listing could not be written to standard output\n");
+            return status == kExitOk ? kExitProjectError : status;
+        }
+        return status;
     } catch (const std::bad_alloc &) {
         // Memory ran out outside any one code's reading: a message, never an abort.
         std::fflush(stdout);
