@@ -24,6 +24,8 @@ std::span<const com::Member<CProcedure>> CProcedure::Members() {
          [](CProcedure &self, Args &) { return Variant(self.Name()); }},
         {"ProcText", CallKind::PropertyGet,
          [](CProcedure &self, Args &) { return Variant(self.ProcText()); }},
+        {"ProcTextBytes", CallKind::PropertyGet,
+         [](CProcedure &self, Args &) { return Variant(self.ProcTextBytes()); }},
         {"ProcType", CallKind::PropertyGet,
          [](CProcedure &self, Args &) { return Variant(self.ProcType()); }},
         {"LineNumber", CallKind::PropertyGet,

@@ -18,8 +18,8 @@ inline constexpr int32_t kProcGeneral = 0;
 
 class CProcedure final : public com::Dispatchable<CProcedure> {
 public:
-    // Members by name: AddProcedure, Name, ProcText, ProcType, LineNumber,
-    // LineCount, FileLine.
+    // Members by name: AddProcedure, Name, ProcText, ProcTextBytes, ProcType,
+    // LineNumber, LineCount, FileLine.
     static std::span<const com::Member<CProcedure>> Members();
 
     // The static flag is part of the kind code as well; nothing reads it apart.
@@ -32,6 +32,10 @@ public:
     void SetText(RecordText text) noexcept { text_ = std::move(text); }
     const Text &Name() const noexcept { return name_; }
     Text ProcText() const { return text_.Decoded(); }
+    // ProcText before decoding: its lines as the bytes of the module file, for
+    // writers that want them in another form than UTF-16 (a sys::EncodedLines);
+    // Nothing for a text given whole.
+    com::Ref<com::Object> ProcTextBytes() const { return text_.Encoded(); }
     int32_t ProcType() const noexcept { return type_; }
 
     // Where the text stands in its file: the 1-based line of its first line

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/com/object.h"
 #include "platform/com/text.h"
 
 namespace qm::engine {
@@ -29,6 +30,8 @@ public:
 
     // Each line followed by CR LF.
     com::Text Decoded() const;
+    // The same lines undecoded, as a sys::EncodedLines; nothing for a text given whole.
+    com::Ref<com::Object> Encoded() const;
 
 private:
     std::shared_ptr<const ModuleSource> source_;

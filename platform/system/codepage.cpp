@@ -257,6 +257,12 @@ int ReadAnsiCodePage() {
 
 } // namespace
 
+const cp::DecodeView *cp::DecodingOf(int codePage, bool &asciiSame) {
+    const Table *t = codePage > 0 && codePage != kUtf8 ? TableFor(codePage) : nullptr;
+    asciiSame = t && t->asciiSame();
+    return t ? &t->decode() : nullptr;
+}
+
 namespace {
 std::atomic<int> &ChosenCodePage() {
     static std::atomic<int> cp{ReadAnsiCodePage()};

@@ -62,4 +62,9 @@ std::unique_ptr<IconvDecoding> DecodingFromIconv(int codePage);
 // byte sequences give one character, the one iconv's own encoder writes.
 std::vector<EncodePair> EncodingFromIconv(int codePage, const DecodeView &decode);
 
+// The decoding that Decode uses for a page, kept for the whole run, and whether its
+// bytes 0x00-0x7F are U+0000-U+007F; null for UTF-8 and for a page iconv does not
+// know (which Decode reads as Latin-1).
+const DecodeView *DecodingOf(int codePage, bool &asciiSame);
+
 } // namespace qm::sys::cp

@@ -2,40 +2,13 @@
 
 #include <cstddef>
 
+#include "platform/system/codepage_json.h"
+
 namespace qm::qmdump {
-namespace {
 
-// Writes at most 4 bytes.
-char *PutUtf8(char *o, char32_t c) {
-    if (c < 0x80) {
-        *o++ = static_cast<char>(c);
-    } else if (c < 0x800) {
-        *o++ = static_cast<char>(0xC0 | (c >> 6));
-        *o++ = static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        *o++ = static_cast<char>(0xE0 | (c >> 12));
-        *o++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        *o++ = static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        *o++ = static_cast<char>(0xF0 | (c >> 18));
-        *o++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        *o++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        *o++ = static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return o;
-}
-
-// Writes 6 bytes.
-char *PutEscape(char *o, char16_t unit) {
-    constexpr char kHex[] = "0123456789abcdef";
-    *o++ = '\\';
-    *o++ = 'u';
-    for (int shift = 12; shift >= 0; shift -= 4)
-        *o++ = kHex[(unit >> shift) & 0xF];
-    return o;
-}
-
-} // namespace
+using sys::json::PutAscii;
+using sys::json::PutEscape;
+using sys::json::PutUtf8;
 
 void AppendJsonString(std::string &out, com::TextView text) {
     // Room for three bytes a unit and the closing quote is kept ahead of the
@@ -64,33 +37,15 @@ void AppendJsonString(std::string &out, com::TextView text) {
             *o++ = static_cast<char>(c);
             continue;
         }
-        switch (c) {
-        case u'"':
-            *o++ = '\\';
-            *o++ = '"';
+        if (c < 0x80) {
+            // Two bytes at most, but for a control's \u escape, which makes room for itself.
+            if (c < 0x20 && c != u'\n' && c != u'\r' && c != u'\t')
+                escape(c);
+            else
+                o = PutAscii(o, static_cast<unsigned char>(c));
             continue;
-        case u'\\':
-            *o++ = '\\';
-            *o++ = '\\';
-            continue;
-        case u'\n':
-            *o++ = '\\';
-            *o++ = 'n';
-            continue;
-        case u'\r':
-            *o++ = '\\';
-            *o++ = 'r';
-            continue;
-        case u'\t':
-            *o++ = '\\';
-            *o++ = 't';
-            continue;
-        default:
-            break;
         }
-        if (c < 0x20) {
-            escape(c);
-        } else if (c >= 0xD800 && c <= 0xDBFF && p < stop && *p >= 0xDC00 && *p <= 0xDFFF) {
+        if (c >= 0xD800 && c <= 0xDBFF && p < stop && *p >= 0xDC00 && *p <= 0xDFFF) {
             const char32_t cp =
                 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (*p - 0xDC00);
             o = PutUtf8(o, cp); // four bytes for two units

@@ -14,6 +14,7 @@
 #include "platform/com/error.h"
 #include "platform/com/message.h"
 #include "platform/system/codepage.h"
+#include "platform/system/encoded_lines.h"
 #include "platform/system/files.h"
 #include "platform/system/folders.h"
 #include "platform/system/lines.h"
@@ -135,6 +136,20 @@ template <class Use> void WithText(const qm::com::Variant &v, Use use) {
         use(v.ToText());
 }
 
+// A record's text as the bytes of its module file (ProcTextBytes), or nothing:
+// for a text given whole, and from an engine without the member, which is then
+// asked no more.
+Ref<qm::com::Object> TextBytes(const Ref<qm::com::Object> &proc, bool &offered) {
+    if (!offered) return nullptr;
+    try {
+        return qm::com::Get(proc, "ProcTextBytes").object();
+    } catch (const Error &e) {
+        if (e.number() != qm::com::err::kNoSuchMember) throw;
+        offered = false;
+        return nullptr;
+    }
+}
+
 // VBComponent.Type as JSON names it.
 const char *ComponentName(int32_t type) {
     switch (type) {
@@ -206,6 +221,7 @@ void DumpCode(const CodeAt &codeAt, int32_t position, int32_t prjType, bool json
         try {
             qm::com::Call(obj, "Analyze");
             const int32_t n = Get(obj, "ProceduresCount").ToLong();
+            bool bytesOffered = json;
             for (int32_t i = 1; i <= n; ++i) {
                 recordStart = s.size();
                 Ref<qm::com::Object> proc = Get(obj, "Procedures", {Variant(i)}).ToObject();
@@ -222,7 +238,10 @@ void DumpCode(const CodeAt &codeAt, int32_t position, int32_t prjType, bool json
                 // failing one leaves no half-written record.
                 const Variant procName = Get(proc, "Name");
                 const int32_t type = Get(proc, "ProcType").ToLong();
-                const Variant text = Get(proc, "ProcText");
+                // The bytes go straight into JSON, without the UTF-16 text between.
+                const Ref<qm::com::Object> bytes = TextBytes(proc, bytesOffered);
+                const auto *lines = dynamic_cast<const qm::sys::EncodedLines *>(bytes.get());
+                const Variant text = lines ? Variant() : Get(proc, "ProcText");
                 const int32_t lineNumber = Get(proc, "LineNumber").ToLong();
                 const int32_t lineCount = Get(proc, "LineCount").ToLong();
                 if (i > 1) s += ", ";
@@ -231,7 +250,10 @@ void DumpCode(const CodeAt &codeAt, int32_t position, int32_t prjType, bool json
                 s += ", \"type\": " + std::to_string(type) +
                      ", \"line\": " + std::to_string(lineNumber) +
                      ", \"lines\": " + std::to_string(lineCount) + ", \"text\": ";
-                WithText(text, [&](const Text &t) { qm::qmdump::AppendJsonString(s, t); });
+                if (lines)
+                    lines->AppendJson(s);
+                else
+                    WithText(text, [&](const Text &t) { qm::qmdump::AppendJsonString(s, t); });
                 s += '}';
                 out.Spill();
             }

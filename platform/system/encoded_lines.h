@@ -1,0 +1,42 @@
+#pragma once
+// Lines of a module file as its bytes in their code page, handed out by a
+// record (its ProcTextBytes) so that a writer of large texts (qmdump's JSON)
+// takes them without the UTF-16 text ProcText would make. Decoded, they are
+// that record's ProcText.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "platform/com/object.h"
+
+namespace qm::sys {
+
+class QM_COM_API EncodedLines final : public com::Object {
+public:
+    // `lines` lie in what `owner` keeps alive: from a line's start to a line's
+    // end (without its end mark), as DecodeLines takes them. `crlfOnly`: every
+    // end mark is CR LF.
+    EncodedLines(std::shared_ptr<const void> owner, std::string_view lines, int codePage,
+                 bool crlfOnly) noexcept
+        : owner_(std::move(owner)), lines_(lines), codePage_(codePage), crlfOnly_(crlfOnly) {}
+
+    // The decoded text as a quoted JSON string: the same bytes as the UTF-16
+    // text DecodeLines gives, written with json::Put*.
+    void AppendJson(std::string &out) const;
+
+protected:
+    ~EncodedLines() override;
+    // No members by name: a reader in the process takes the object by its type.
+    bool DoInvoke(std::string_view member, com::CallKind kind, com::Args &args,
+                  com::Variant &result) override;
+
+private:
+    std::shared_ptr<const void> owner_;
+    std::string_view lines_;
+    int codePage_;
+    bool crlfOnly_;
+};
+
+} // namespace qm::sys
