@@ -982,7 +982,7 @@ TEST_F(QmdumpTest, RunningOutOfMemoryIsErrorSevenForThatModule) {
     vbp.close();
 
     int outOfMemory = 0;
-    for (int megabytes : {300, 450, 500, 550, 2000}) {
+    for (int megabytes : {200, 250, 300, 450, 500, 550, 2000}) {
         SCOPED_TRACE(megabytes);
         QProcess p;
         p.setWorkingDirectory(dir.path());
