@@ -193,6 +193,17 @@ TEST(TerminalText, ControlCharactersAreEscapedTheRestKept) {
         EXPECT_EQ(qm::qmdump::TerminalText(c.text), c.printed) << c.printed;
 }
 
+TEST(TerminalText, MessageParagraphsStandOnOneLine) {
+    const std::pair<std::u16string, std::string> cases[] = {
+        {u"No file.\n\n'/p/a.vbp' is a folder.", "No file. '/p/a.vbp' is a folder."},
+        {u"a\n\n\nb\n\n", "a b "},
+        {u"one\nline\x1b", "one\\x0Aline\\x1B"}, // a lone line end is no paragraph
+        {u"", ""},
+    };
+    for (const auto &[text, printed] : cases)
+        EXPECT_EQ(qm::qmdump::TerminalMessage(text), printed) << printed;
+}
+
 void WriteFile(const std::string &path, std::string_view bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
@@ -544,6 +555,14 @@ TEST_F(QmdumpTest, ProjectLevelFailuresAndMissingFiles) {
                                          "\xAF\xE3\x83\x88")) // "プロジェクト"
             << missing.err.toStdString();
     }
+
+    // A folder by a project's name: the message says so, on one line.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Folder.vbp")));
+    Outcome folder = Qmdump({dir.filePath("Folder.vbp")});
+    EXPECT_EQ(folder.exitCode, 2);
+    EXPECT_EQ(folder.err.count('\n'), 1) << folder.err.toStdString();
+    EXPECT_FALSE(folder.err.contains("\\x0A")) << folder.err.toStdString();
+    EXPECT_TRUE(folder.err.contains("Folder.vbp' ")) << folder.err.toStdString();
 
     EXPECT_EQ(Qmdump({}).exitCode, 2);
     EXPECT_EQ(Qmdump({"--bogus", "x.vbp"}).exitCode, 2);

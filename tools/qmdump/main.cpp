@@ -35,6 +35,7 @@ using qm::com::Ref;
 using qm::com::Text;
 using qm::com::Variant;
 using qm::qmdump::JsonString;
+using qm::qmdump::TerminalMessage;
 using qm::qmdump::TerminalText;
 
 constexpr int kExitOk = 0, kExitProjectError = 1, kExitUsage = 2, kExitNoFile = 2;
@@ -66,7 +67,7 @@ public:
     int Show(qm::com::TextView text, qm::com::TextView caption, int style) override {
         (void)style;
         std::string line = "qmdump: " + TerminalText(caption) + ": " +
-                           TerminalText(qm::viewer::TranslateShownLines(text)) + "\n";
+                           TerminalMessage(qm::viewer::TranslateShownLines(text)) + "\n";
         std::fwrite(line.data(), 1, line.size(), stderr);
         return qm::com::msg::kOk;
     }

@@ -24,4 +24,17 @@ std::string TerminalText(com::TextView text) {
     return out;
 }
 
+std::string TerminalMessage(com::TextView text) {
+    std::string out;
+    for (size_t from = 0;;) {
+        const size_t gap = text.find(u"\n\n", from);
+        out += TerminalText(text.substr(from, gap - from));
+        if (gap == com::TextView::npos) return out;
+        from = gap + 2;
+        while (from < text.size() && text[from] == u'\n')
+            ++from;
+        out += ' ';
+    }
+}
+
 } // namespace qm::qmdump

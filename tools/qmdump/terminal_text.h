@@ -13,4 +13,8 @@ namespace qm::qmdump {
 // lines of the listing.
 std::string TerminalText(com::TextView text);
 
+// A message made for a dialog, on one line: its paragraphs (parted by an empty
+// line) stand apart by a blank; anything else as TerminalText writes it.
+std::string TerminalMessage(com::TextView text);
+
 } // namespace qm::qmdump
