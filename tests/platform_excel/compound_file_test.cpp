@@ -151,7 +151,8 @@ TEST(CompoundFile, ReadsWhatLibgsfWrote) {
 }
 
 TEST(CompoundFile, NamesMatchWithoutRegardToCase) {
-    const Storage root = OpenCompoundFile(WriteCompoundFile(SmallTree()));
+    const std::string file = WriteCompoundFile(SmallTree()); // outlives the storage
+    const Storage root = OpenCompoundFile(file);
     EXPECT_EQ(root.ReadStream("WORKBOOK"), Pattern(5000, 1));
     const std::optional<Storage> vba = root.ChildStorage("_vba_project_cur")->ChildStorage("vba");
     ASSERT_TRUE(vba);
