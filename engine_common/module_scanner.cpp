@@ -1,9 +1,13 @@
 #include "engine_common/module_scanner.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <type_traits>
 #include <vector>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "platform/com/error.h"
 #include "platform/system/byte_lines.h"
@@ -114,33 +118,71 @@ template <class Ch> size_t Indent(const Ch *p, size_t n) noexcept {
 
 // True when one of the statements of `line` (split at ":" outside string
 // literals, up to a comment) begins with `endKw`: the procedure ends on its head line.
-bool HasEndStatement(TextView line, std::string_view endKw) noexcept {
+template <class Ch>
+bool HasEndStatement(std::basic_string_view<Ch> line, std::string_view endKw) noexcept {
     size_t k = 0;
     while (k < line.size()) {
         k += Indent(line.data() + k, line.size() - k);
-        const TextView rest = line.substr(k);
+        const std::basic_string_view<Ch> rest = line.substr(k);
         if (BeginsWith(rest.data(), rest.size(), endKw)) return true;
         if (BeginsWith(rest.data(), rest.size(), "rem") &&
             (rest.size() == 3 || IsBlank(rest[3]) || rest[3] == ':'))
             return false;
         bool quoted = false;
         for (; k < line.size(); ++k) {
-            const char16_t c = line[k];
-            if (c == u'"') quoted = !quoted;
+            const Ch c = line[k];
+            if (c == '"') quoted = !quoted;
             if (quoted) continue;
-            if (c == u'\'') return false;
-            if (c == u':') break;
+            if (c == '\'') return false;
+            if (c == ':') break;
         }
         ++k;
     }
     return false;
 }
 
+// kHeads holds each kind's eight forms in this order: the place of a form
+// by its modifier word (none, "private", "public", "friend") and "static".
+constexpr size_t kFormSlot[4][2] = {{0, 3}, {1, 4}, {2, 5}, {6, 7}};
+constexpr std::string_view kModifiers[4] = {"", "private ", "public ", "friend "};
+constexpr std::string_view kKindWords[5] = {"sub ", "function ", "property get ", "property let ",
+                                            "property set "};
+
+constexpr bool HeadsInFormOrder() {
+    for (size_t kind = 0; kind < 5; ++kind)
+        for (size_t mod = 0; mod < 4; ++mod)
+            for (size_t st = 0; st < 2; ++st) {
+                const std::string_view want = kHeads[kind * 8 + kFormSlot[mod][st]].lower;
+                const std::string_view m = kModifiers[mod], s = st ? "static " : "",
+                                       k = kKindWords[kind];
+                if (want.size() != m.size() + s.size() + k.size() ||
+                    want.substr(0, m.size()) != m || want.substr(m.size(), s.size()) != s ||
+                    want.substr(m.size() + s.size()) != k)
+                    return false;
+            }
+    return true;
+}
+static_assert(std::size(kHeads) == 40 && HeadsInFormOrder());
+
+// The head keyword a line begins with, read word by word: no keyword begins
+// another, so at most one of kHeads matches.
 template <class Ch>
 const HeadKeyword *FindHead(const Ch *p, size_t n, uint16_t recognisers) noexcept {
     if (n == 0 || !MayBeHead(p[0])) return nullptr;
-    for (const HeadKeyword &h : kHeads)
-        if ((recognisers & h.recogniser) && BeginsWith(p, n, h.lower)) return &h;
+    size_t mod = 0, k = 0;
+    for (size_t m = 1; m < 4; ++m)
+        if (BeginsWith(p, n, kModifiers[m])) {
+            mod = m;
+            k = kModifiers[m].size();
+            break;
+        }
+    const bool isStatic = BeginsWith(p + k, n - k, "static ");
+    if (isStatic) k += 7;
+    for (size_t kind = 0; kind < 5; ++kind)
+        if (BeginsWith(p + k, n - k, kKindWords[kind])) {
+            const HeadKeyword &h = kHeads[kind * 8 + kFormSlot[mod][isStatic ? 1 : 0]];
+            return (recognisers & h.recogniser) ? &h : nullptr;
+        }
     return nullptr;
 }
 
@@ -167,10 +209,60 @@ public:
         ref = {index_++, line.begin, line.end};
         return true;
     }
+    // Takes lines until one that begins with `endKw` after its blanks, which
+    // `e` is then, or until the last line, which `e` is then (unless there
+    // was none). The lines inside a procedure are most of a module: they are
+    // walked here in one tight loop, its state in registers.
+    bool FindEnd(std::string_view endKw, LineRef &e) noexcept {
+        sys::ByteLineCursor cursor = cursor_;
+        sys::ByteLineCursor::Line line;
+        const char *const b = bytes_.data();
+        const unsigned first = static_cast<unsigned char>(endKw[0]);
+        size_t index = index_;
+        bool found = false;
+        while (cursor.Next(line)) {
+            ++index;
+            const char *const p = b + line.begin;
+            const size_t n = line.end - line.begin;
+            const size_t k = Indent(p, n);
+            if (k < n && Fold(p[k]) == first && BeginsWith(p + k, n - k, endKw)) {
+                found = true;
+                break;
+            }
+        }
+        if (index != index_) e = {index - 1, line.begin, line.end};
+        index_ = index;
+        cursor_ = cursor;
+        return found;
+    }
     // True when the lines given were all there are and every end mark was CR LF.
     bool EndedCrLfOnly() const noexcept { return cursor_.EndedCrLfOnly(); }
-    Text Decoded(const Char *p, size_t n) const {
-        return sys::Decode(std::string_view(p, n), codePage_);
+    // The blanks and tabs that a line of the bytes starts with, sixteen bytes
+    // at a time where the bytes go on that far.
+    size_t Indent(const Char *p, size_t n) const noexcept {
+        if (n == 0 || !IsBlank(p[0])) return 0;
+#ifdef __SSE2__
+        if (static_cast<size_t>(bytes_.data() + bytes_.size() - p) >= 16) {
+            const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            const auto blank = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+                _mm_cmpeq_epi8(w, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(w, _mm_set1_epi8('\t')))));
+            if (blank != 0xFFFFu) return std::min(n, static_cast<size_t>(std::countr_one(blank)));
+        }
+#endif
+        return engine::Indent(p, n);
+    }
+    // Hands `use` the head line's rest from `from` (past the blanks and the
+    // keyword, all ASCII): as the bytes themselves when the rest is ASCII too,
+    // else the line decoded. Either gives the same name and end test.
+    template <class Use> void WithRest(const Char *p, size_t n, size_t from, Use use) const {
+        const std::string_view rest(p + from, n - from);
+        if (std::all_of(rest.begin(), rest.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+            use(rest);
+            return;
+        }
+        const Text line = sys::Decode(std::string_view(p, n), codePage_);
+        use(TextView(line).substr(from));
     }
 
 private:
@@ -193,7 +285,21 @@ public:
         ++next_;
         return true;
     }
-    Text Decoded(const Char *p, size_t n) const { return Text(p, n); }
+    size_t Indent(const Char *p, size_t n) const noexcept { return engine::Indent(p, n); }
+    bool FindEnd(std::string_view endKw, LineRef &e) {
+        const Char *p = nullptr;
+        size_t n = 0;
+        LineRef cur;
+        while (Next(p, n, cur)) {
+            e = cur;
+            const size_t k = engine::Indent(p, n);
+            if (BeginsWith(p + k, n - k, endKw)) return true;
+        }
+        return false;
+    }
+    template <class Use> void WithRest(const Char *p, size_t n, size_t from, Use use) const {
+        use(TextView(p + from, n - from));
+    }
     Text Join(size_t s, size_t e) const {
         size_t n = 0;
         for (size_t i = s; i <= e; ++i)
@@ -216,8 +322,9 @@ template <class Ch> bool IsLeadingCommentLine(const Ch *p, size_t n) noexcept {
     return n > 0 && (p[0] == '\'' || p[0] == '#');
 }
 
-template <class Ch> bool IndentedBeginsWith(const Ch *p, size_t n, std::string_view kw) noexcept {
-    const size_t k = Indent(p, n);
+template <class Source, class Ch>
+bool IndentedBeginsWith(const Source &src, const Ch *p, size_t n, std::string_view kw) noexcept {
+    const size_t k = src.Indent(p, n);
     return BeginsWith(p + k, n - k, kw);
 }
 
@@ -323,7 +430,7 @@ void Cut(Source &src, const AnalyzerKind &kind, TextView errorSource, Emit emit)
             more = src.Next(p, n, cur);
             continue;
         }
-        const size_t indent = Indent(p, n);
+        const size_t indent = src.Indent(p, n);
         const HeadKeyword *head = FindHead(p + indent, n - indent, rec);
         if (!head) {
             general.Untaken(cur, cur);
@@ -340,25 +447,26 @@ void Cut(Source &src, const AnalyzerKind &kind, TextView errorSource, Emit emit)
         }
         // The name is the rest of the head line up to its first "(", without
         // the blanks before it.
-        const Text line = src.Decoded(p, n);
-        const TextView rest = TextView(line).substr(indent + head->lower.size());
-        const size_t paren = rest.find(u'(');
-        if (paren == TextView::npos) com::RaiseStd(com::err::kInvalidCall, Text(errorSource));
-        TextView name = rest.substr(0, paren);
-        while (!name.empty() && IsBlank(name.back()))
-            name.remove_suffix(1);
+        const std::string_view endKw = EndKeyword(head->end);
+        Text name;
+        bool ended = false;
+        src.WithRest(p, n, indent + head->lower.size(), [&](auto rest) {
+            const size_t paren = rest.find('(');
+            if (paren == rest.npos) com::RaiseStd(com::err::kInvalidCall, Text(errorSource));
+            auto nameView = rest.substr(0, paren);
+            while (!nameView.empty() && IsBlank(nameView.back()))
+                nameView.remove_suffix(1);
+            name.assign(nameView.begin(), nameView.end());
+            ended = HasEndStatement(rest, endKw);
+        });
 
         // Comment lines directly above the head belong to it.
         const LineRef s = inRun ? runStart : cur;
         const LineRef beforeS = inRun ? beforeRun : prev;
-        const std::string_view endKw = EndKeyword(head->end);
-        bool ended = HasEndStatement(rest, endKw) || IndentedBeginsWith(p, n, endKw);
+        ended = ended || IndentedBeginsWith(src, p, n, endKw);
         LineRef e = cur;
-        while (!ended && src.Next(p, n, cur)) {
-            e = cur;
-            ended = IndentedBeginsWith(p, n, endKw);
-        }
-        emit(Text(name), head->procType, head->isStatic, &s, e);
+        if (!ended) ended = src.FindEnd(endKw, e);
+        emit(std::move(name), head->procType, head->isStatic, &s, e);
         general.TakenFrom(s, beforeS);
         // Without an end line the state never returns to Outside.
         if (!ended) break;

@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 #include "platform/system/codepage.h"
 
@@ -56,52 +53,11 @@ void ByteLines::Split() {
     }
 }
 
-namespace {
-
-// The first CR or LF at or after k, or n.
-size_t NextMark(const char *p, size_t k, size_t n) noexcept {
-#ifdef __SSE2__
-    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
-    for (; k + 16 <= n; k += 16) {
-        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + k));
-        const int mask =
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(w, cr), _mm_cmpeq_epi8(w, lf)));
-        if (mask) return k + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+void ByteLineCursor::TailMarks(const char *p, size_t count, uint64_t &cr, uint64_t &lf) noexcept {
+    for (size_t i = 0; i < count; ++i) {
+        if (p[i] == '\r') cr |= uint64_t{1} << i;
+        if (p[i] == '\n') lf |= uint64_t{1} << i;
     }
-#endif
-    while (k < n && p[k] != '\r' && p[k] != '\n')
-        ++k;
-    return k;
-}
-
-} // namespace
-
-// CR LF, a lone CR and a lone LF end a line; a last line without an end mark
-// is a line; an empty text is one empty line.
-bool ByteLineCursor::Next(Line &line) noexcept {
-    const char *const p = bytes_.data();
-    const size_t n = bytes_.size();
-    if (pos_ >= n) {
-        // After a last end mark (or the end of a last line) there is no further line.
-        if (any_) return false;
-        any_ = true;
-        line = {n, n};
-        pos_ = n + 1;
-        return true;
-    }
-    size_t k = NextMark(p, pos_, n);
-    line = {pos_, k};
-    any_ = true;
-    if (k == n) {
-        pos_ = n + 1; // a last line without an end mark
-        return true;
-    }
-    if (p[k] == '\r' && k + 1 < n && p[k + 1] == '\n')
-        ++k;
-    else
-        lone_ = true;
-    pos_ = k + 1;
-    return true;
 }
 
 com::Text DecodeCrLfLines(std::string_view lines, int codePage) {

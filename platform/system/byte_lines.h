@@ -6,33 +6,104 @@
 // line rules are those of SplitLines, kept here in a compact index (8 bytes a
 // line, sized exactly) that also knows which lines are plain ASCII.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "platform/com/text.h"
 
 namespace qm::sys {
 
 // The lines of `bytes` one after another by the rules of SplitLines, without
-// an index: each as its offsets into the bytes.
+// an index: each as its offsets into the bytes. The line ends are found 64
+// bytes at a time and taken one by one from a bit mask, so a line costs a few
+// instructions however long it is; Next is inline for the scanner's loop.
 class ByteLineCursor {
 public:
-    explicit ByteLineCursor(std::string_view bytes) noexcept : bytes_(bytes) {}
+    explicit ByteLineCursor(std::string_view bytes) noexcept : p_(bytes.data()), n_(bytes.size()) {}
     struct Line {
         size_t begin = 0, end = 0; // the line without its end mark
     };
     // The next line; false after the last.
-    bool Next(Line &line) noexcept;
+    [[gnu::always_inline]] bool Next(Line &line) noexcept {
+        if (pos_ >= n_) return Last(line);
+        while (ends_ == 0) {
+            if (next_ >= n_) {
+                line = {pos_, n_}; // a last line without an end mark
+                any_ = true;
+                pos_ = n_ + 1;
+                return true;
+            }
+            base_ = next_;
+            ends_ = EndsAt(base_);
+            next_ = base_ + 64;
+        }
+        // k is a lone CR, a lone LF or the LF of a CR LF.
+        const size_t k = base_ + static_cast<size_t>(std::countr_zero(ends_));
+        ends_ &= ends_ - 1;
+        const bool crLf = p_[k] == '\n' && k > pos_ && p_[k - 1] == '\r';
+        line = {pos_, crLf ? k - 1 : k};
+        any_ = true;
+        pos_ = k + 1;
+        return true;
+    }
     // True once every line was given and every end mark was CR LF.
-    bool EndedCrLfOnly() const noexcept { return any_ && !lone_ && pos_ >= bytes_.size(); }
+    bool EndedCrLfOnly() const noexcept { return any_ && !lone_ && pos_ >= n_; }
 
 private:
-    std::string_view bytes_;
-    size_t pos_ = 0;
-    bool any_ = false;  // a line was given
-    bool lone_ = false; // a lone CR or LF was met
+    // After a last end mark (or the end of a last line) there is no further
+    // line; an empty text is one empty line.
+    bool Last(Line &line) noexcept {
+        if (any_) return false;
+        any_ = true;
+        line = {n_, n_};
+        pos_ = n_ + 1;
+        return true;
+    }
+    // Bit i set where a line ends at byte at+i: a lone CR, a lone LF or the
+    // LF of a CR LF. Notes a lone mark.
+    [[gnu::always_inline]] uint64_t EndsAt(size_t at) noexcept {
+        uint64_t cr = 0, lf = 0;
+#ifdef __SSE2__
+        if (at + 64 <= n_) {
+            const __m128i crs = _mm_set1_epi8('\r'), lfs = _mm_set1_epi8('\n');
+            for (int k = 0; k < 4; ++k) {
+                const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p_ + at) + k);
+                cr |= uint64_t{static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(w, crs)))}
+                      << (16 * k);
+                lf |= uint64_t{static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(w, lfs)))}
+                      << (16 * k);
+            }
+        } else
+#endif
+        {
+            TailMarks(p_ + at, n_ - at < 64 ? n_ - at : 64, cr, lf);
+        }
+        // A CR whose LF opens the next 64 bytes is no lone CR.
+        const uint64_t lfAfter = at + 64 < n_ && p_[at + 64] == '\n' ? uint64_t{1} << 63 : 0;
+        const uint64_t loneCr = cr & ~((lf >> 1) | lfAfter);
+        const uint64_t loneLf = lf & ~((cr << 1) | crCarry_);
+        crCarry_ = cr >> 63;
+        if (loneCr | loneLf) lone_ = true;
+        return lf | loneCr;
+    }
+    static void TailMarks(const char *p, size_t count, uint64_t &cr, uint64_t &lf) noexcept;
+
+    const char *p_;
+    size_t n_;
+    size_t pos_ = 0;       // where the next line starts
+    size_t base_ = 0;      // the offset of ends_'s bit 0
+    size_t next_ = 0;      // the offset of the next 64 bytes to look at
+    uint64_t ends_ = 0;    // the line ends not yet taken
+    uint64_t crCarry_ = 0; // 1 when the 64 bytes before ended in CR
+    bool any_ = false;     // a line was given
+    bool lone_ = false;    // a lone CR or LF was met
 };
 
 // Lines of a text as bytes, from the start of one line to the end of another

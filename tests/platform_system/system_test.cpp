@@ -765,6 +765,35 @@ TEST(Lines, ByteLinesAgreeWithSplitLines) {
     }
 }
 
+// The cursor finds end marks 64 bytes at a time: a CR LF split between two
+// such pieces is one end, a CR at the end of one before a line in the next is
+// a lone CR, and every line agrees with SplitLines wherever the marks fall.
+TEST(Lines, ByteLineCursorAgreesWithSplitLinesAcrossItsPieces) {
+    const std::string marks[] = {"\r\n", "\r", "\n", "\n\r", "\r\r\n"};
+    for (size_t at = 58; at <= 70; ++at) {
+        for (const std::string &mark : marks) {
+            for (const std::string &tail :
+                 {std::string(), std::string("x"), std::string("y\r\n")}) {
+                // A first line that puts the mark at `at`, a long second line
+                // that reaches into the third piece, then the tail.
+                const std::string bytes =
+                    std::string(at, 'a') + mark + std::string(70, 'b') + "\r\n" + tail;
+                SCOPED_TRACE(testing::Message() << at << " " << mark.size() << " " << tail);
+                const std::vector<std::string_view> want = SplitLines(bytes);
+                ByteLineCursor cursor(bytes);
+                ByteLineCursor::Line line;
+                std::vector<std::string_view> got;
+                while (cursor.Next(line))
+                    got.push_back(
+                        std::string_view(bytes).substr(line.begin, line.end - line.begin));
+                EXPECT_EQ(got, want);
+                const bool crLfOnly = mark == "\r\n"; // a last line may have no mark
+                EXPECT_EQ(cursor.EndedCrLfOnly(), crLfOnly);
+            }
+        }
+    }
+}
+
 TEST(Lines, ReadTextLinesDecodes) {
     if (AnsiCodePage() != 932) GTEST_SKIP() << "needs code page 932";
     TempFolder dir;
