@@ -104,8 +104,10 @@ com::Text TranslateShownLine(com::TextView line) {
     // A file error's standard description with the path after it ("...: /x/a.bas").
     const size_t colon = line.find(u": ");
     if (colon != com::TextView::npos)
-        if (std::optional<com::Text> t = Lookup()(line.substr(0, colon)))
+        if (std::optional<com::Text> t = Lookup()(line.substr(0, colon))) {
+            if (t->ends_with(u'.')) t->pop_back(); // "File not found: /x/a.bas"
             return *t + com::Text(line.substr(colon));
+        }
     return com::Text(line);
 }
 

@@ -74,9 +74,14 @@ void TranslateWidgets(QWidget *root) {
             group->setTitle(TranslateLines(group->title()));
         if (auto *edit = qobject_cast<QLineEdit *>(w))
             edit->setPlaceholderText(TranslateLines(edit->placeholderText()));
-        if (auto *combo = qobject_cast<QComboBox *>(w); combo && !combo->isEditable())
+        if (auto *combo = qobject_cast<QComboBox *>(w); combo && !combo->isEditable()) {
             for (int i = 0; i < combo->count(); ++i)
                 combo->setItemText(i, TranslateLines(combo->itemText(i)));
+            // Its width was taken from the Japanese items before the window showed; the
+            // English ones are longer and are not cut.
+            combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+            combo->setMinimumWidth(combo->sizeHint().width());
+        }
         for (QAction *a : w->actions())
             TranslateAction(a);
     }

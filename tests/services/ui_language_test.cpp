@@ -327,6 +327,10 @@ private slots:
             QVERIFY2(!text.isEmpty(), qPrintable(what));
             QVERIFY2(!HasJapanese(text), qPrintable(what + QStringLiteral(": ") + text));
         }
+        QCOMPARE(shown.at(QStringLiteral("export all, files there")),
+                 QStringLiteral("0 file(s) written to '<dir>/out'.\n\nModules that could not be "
+                                "written:\nFile already exists: <dir>/out/A.bas\nFile not found: "
+                                "<dir>/gone.bas"));
         QCOMPARE(shown.at(QStringLiteral("replace a file")),
                  QStringLiteral("a.bas already exists.\nDo you want to replace it?"));
         // A message is translated line by line; what has no row (a path) stays as it is.

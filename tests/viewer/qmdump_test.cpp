@@ -1152,7 +1152,7 @@ TEST_F(QmdumpTest, MessagesFollowTheInterfaceLanguage) {
             EXPECT_TRUE(missing.err.contains("There is no file '")) << missing.err.toStdString();
             EXPECT_TRUE(unsupported.err.contains("Plain.xlsx' cannot be opened."))
                 << unsupported.err.toStdString();
-            EXPECT_TRUE(existing.err.contains("File already exists."))
+            EXPECT_TRUE(existing.err.contains("File already exists: "))
                 << existing.err.toStdString();
         } else {
             EXPECT_EQ(missing.err, japaneseMissing.err) << c.what;

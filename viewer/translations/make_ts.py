@@ -130,7 +130,7 @@ ROWS = [
     ("%1 は既に存在します。\n上書きしますか?", "%1 already exists.\nDo you want to replace it?"),
     ("フォルダ '%1' には同じ名前のファイルが既にあります。上書きしますか?",
      "The folder '%1' already holds files of the same names. Do you want to replace them?"),
-    ("%1 個のファイルを '%2' に書き出しました。", "Files written to '%2': %1."),
+    ("%1 個のファイルを '%2' に書き出しました。", "%1 file(s) written to '%2'."),
     ("ほか %1 件", "and %1 more"),
     ("モジュールをエクスポートしています... (%1 / %2)", "Exporting the modules... (%1 of %2)"),
     ("印刷できませんでした。lp が終了コード %1 を返しました (プリンタの設定を確認してください)。",

@@ -655,7 +655,7 @@ Do you want to replace it?</translation>
     </message>
     <message>
         <source>%1 個のファイルを '%2' に書き出しました。</source>
-        <translation>Files written to '%2': %1.</translation>
+        <translation>%1 file(s) written to '%2'.</translation>
     </message>
     <message>
         <source>ほか %1 件</source>
