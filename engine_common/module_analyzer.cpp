@@ -79,12 +79,17 @@ static_assert(std::size(kMemberDefs) == static_cast<size_t>(AnalyzerMember::GetP
 } // namespace
 
 void ModuleAnalyzer::SetFileName(TextView value) {
+    SetFileName(value, sys::SeenFile());
+}
+
+void ModuleAnalyzer::SetFileName(TextView value, const sys::SeenFile &seen) {
     Text path, title;
     if (GetPathAndTitle(value, path, title) != 0)
         com::RaiseStd(com::err::kInvalidProperty, ErrorSource(kind_.tag, "FileName"));
     fileTitle_ = std::move(title);
     filePath_ = std::move(path);
     fileName_ = Text(value);
+    seen_ = seen;
 }
 
 int32_t ModuleAnalyzer::GetPathAndTitle(TextView fileName, Text &path, Text &title) const {
@@ -93,18 +98,25 @@ int32_t ModuleAnalyzer::GetPathAndTitle(TextView fileName, Text &path, Text &tit
 
 void ModuleAnalyzer::Analyze() {
     if (fault_) throw *fault_;
-    const sys::PathKind found = sys::KindOfPath(fileName_);
-    if (found == sys::PathKind::None || found == sys::PathKind::Folder)
-        com::Raise(kErrNoFile, ErrorSource(kind_.tag, "Analyze"), Text(kind_.missingFile));
-    if (analysed_) return;
-    ReadModule(found == sys::PathKind::File);
+    if (analysed_) {
+        const sys::PathKind found = sys::KindOfPath(fileName_);
+        if (found == sys::PathKind::None || found == sys::PathKind::Folder) RaiseNoFile();
+        return;
+    }
+    // The existence test is the read's own; the file is read whole and closed
+    // before the cut, and a read error adds nothing.
+    std::optional<std::string> bytes = sys::ReadExistingFile(
+        fileName_, ErrorSource(kind_.tag, "ReadModule"), kMaxModuleFileBytes, seen_);
+    if (!bytes) RaiseNoFile();
+    Cut(std::move(*bytes));
     analysed_ = true;
 }
 
-void ModuleAnalyzer::ReadModule(bool knownFile) {
-    // The file is read whole and closed before the cut; a read error adds nothing.
-    std::string bytes = sys::ReadFileBytes(fileName_, ErrorSource(kind_.tag, "ReadModule"),
-                                           kMaxModuleFileBytes, knownFile);
+void ModuleAnalyzer::RaiseNoFile() const {
+    com::Raise(kErrNoFile, ErrorSource(kind_.tag, "Analyze"), Text(kind_.missingFile));
+}
+
+void ModuleAnalyzer::Cut(std::string bytes) {
     if (kind_.refusesBinary && bytes.find('\0') != std::string::npos)
         com::Raise(kErrFileFormat, ErrorSource(kind_.tag, "Analyze"), Text(kBinaryFileText));
     CutModuleFile(

@@ -25,6 +25,7 @@
 #include "platform/com/error.h"
 #include "platform/com/object.h"
 #include "platform/com/variant.h"
+#include "platform/system/files.h"
 
 namespace qm::engine {
 
@@ -43,6 +44,9 @@ public:
     // Splits with lngGetPathAndTitle: 380 when it answers 1 or -1, the reversal
     // error when a piece is empty; nothing changes on an error.
     void SetFileName(TextView value);
+    // The same, told what the test of the name's existence found a moment ago
+    // (the project reader's), which the first Analyze may go on.
+    void SetFileName(TextView value, const sys::SeenFile &seen);
     const Text &FilePath() const noexcept { return filePath_; }
     const Text &FileTitle() const noexcept { return fileTitle_; }
     const Text &Name() const noexcept { return name_; }
@@ -71,8 +75,8 @@ protected:
                   com::Variant &result) override;
 
 private:
-    // `knownFile`: the existence test has just found a regular file.
-    void ReadModule(bool knownFile);
+    [[noreturn]] void RaiseNoFile() const;
+    void Cut(std::string bytes);
 
     const AnalyzerKind &kind_;
     Component component_ = kind_.component;
@@ -80,6 +84,7 @@ private:
     Text fileName_;
     Text filePath_;
     Text fileTitle_;
+    sys::SeenFile seen_;
     SlotList<CProcedure> procedures_;
     bool analysed_ = false;
     std::optional<com::Error> fault_;

@@ -122,16 +122,25 @@ std::span<const com::Member<CVBProject>> CVBProject::Members() {
 }
 
 Text CVBProject::strGetFullPathName(TextView fileName) const {
+    return FullPath(fileName, nullptr);
+}
+
+Text CVBProject::FullPath(TextView fileName, sys::SeenFile *seen) const {
     const TextView trimmed = sys::TrimBlanks(fileName);
     // GetFullPathNameA fails on the empty text and the trimmed text is answered;
     // the join with the current folder must not turn it into that folder.
     if (trimmed.empty()) return Text();
-    return sys::FullPathName(trimmed, readingFolder_);
+    return reading_ ? reading_->Make(trimmed, seen) : sys::FullPathName(trimmed);
 }
 
 template <class T> void CVBProject::Add(engine::SlotList<T> &list, TextView fileName) {
     // A refused file name leaves the analyzer without one and the code slot empty.
-    engine::AddToLists(list, codes_, [&](T &a) { a.SetFileName(strGetFullPathName(fileName)); });
+    // What the full-path step found of the module is the first Analyze's to go on.
+    engine::AddToLists(list, codes_, [&](T &a) {
+        sys::SeenFile seen;
+        const Text full = FullPath(fileName, &seen);
+        a.SetFileName(full, seen);
+    });
 }
 
 void CVBProject::AddForm(TextView fileName) {
@@ -185,12 +194,12 @@ void CVBProject::ReadProject() {
     const std::vector<Text> lines = sys::ReadTextLines(
         file_.Name(), ErrorSource(kTag, "ReadProject"), engine::kMaxProjectFileBytes);
     // Nothing changes the current folder while the lines are read: it is read once.
-    const Text folder = sys::CurrentFolder();
-    readingFolder_ = &folder;
+    sys::FullPaths paths(sys::CurrentFolder(), lines.size());
+    reading_ = &paths;
     struct Done {
-        const Text *&f;
-        ~Done() { f = nullptr; }
-    } done{readingFolder_};
+        sys::FullPaths *&paths;
+        ~Done() { paths = nullptr; }
+    } done{reading_};
     for (const Text &line : lines) {
         const TextView l = line;
         const size_t eq = l.find(u'=');

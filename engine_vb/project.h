@@ -7,6 +7,7 @@
 #include "engine_common/project_lists.h"
 #include "engine_vb/analyzers.h"
 #include "platform/com/dispatch.h"
+#include "platform/system/files.h"
 
 namespace qm::vb {
 
@@ -56,6 +57,7 @@ public:
 
 private:
     void ReadProject();
+    Text FullPath(TextView fileName, sys::SeenFile *seen) const;
     template <class T> void Add(engine::SlotList<T> &list, TextView fileName);
 
     engine::ProjectFile file_{u"CVBPrj"};
@@ -68,7 +70,8 @@ private:
     engine::SlotList<CVBDesigner> designers_;
     engine::SlotList<engine::ModuleAnalyzer> codes_;
     bool analysed_ = false;
-    const Text *readingFolder_ = nullptr; // the current folder while the project file is read
+    sys::FullPaths *reading_ =
+        nullptr; // the full paths of the project file's entries while it is read
 };
 
 } // namespace qm::vb

@@ -41,33 +41,62 @@ Text FromUtf8(std::string_view s) {
     return out;
 }
 
-std::string ToUtf8(TextView t) {
-    std::string out;
-    out.reserve(t.size());
-    for (size_t i = 0; i < t.size(); ++i) {
-        char32_t cp = t[i];
-        if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < t.size() && t[i + 1] >= 0xDC00 &&
-            t[i + 1] < 0xE000) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (t[i + 1] - 0xDC00);
-            ++i;
-        } else if (cp >= 0xD800 && cp < 0xE000) {
-            cp = 0xFFFD; // a lone surrogate
-        }
-        if (cp < 0x80) {
-            out.push_back(static_cast<char>(cp));
-        } else if (cp < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else if (cp < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+namespace {
+
+// The code point at t[i] and how many units it takes; a lone surrogate is U+FFFD.
+char32_t CodePointAt(TextView t, size_t i, size_t &units) {
+    char32_t cp = t[i];
+    units = 1;
+    if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < t.size() && t[i + 1] >= 0xDC00 &&
+        t[i + 1] < 0xE000) {
+        units = 2;
+        return 0x10000 + ((cp - 0xD800) << 10) + (t[i + 1] - 0xDC00);
+    }
+    return cp >= 0xD800 && cp < 0xE000 ? 0xFFFD : cp;
+}
+
+size_t Utf8Bytes(char32_t cp) {
+    return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
+}
+
+} // namespace
+
+size_t Utf8Length(TextView t) noexcept {
+    size_t n = 0;
+    for (size_t i = 0, units; i < t.size(); i += units) {
+        if (t[i] < 0x80) {
+            ++n;
+            units = 1;
         } else {
-            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+            n += Utf8Bytes(CodePointAt(t, i, units));
         }
+    }
+    return n;
+}
+
+std::string ToUtf8(TextView t) {
+    // Sized once and written in place: names and paths are mostly ASCII, and
+    // growing the string byte by byte showed in every path's encoding.
+    std::string out(Utf8Length(t), '\0');
+    char *o = out.data();
+    for (size_t i = 0, units; i < t.size(); i += units) {
+        if (t[i] < 0x80) {
+            *o++ = static_cast<char>(t[i]);
+            units = 1;
+            continue;
+        }
+        const char32_t cp = CodePointAt(t, i, units);
+        if (cp < 0x800) {
+            *o++ = static_cast<char>(0xC0 | (cp >> 6));
+        } else if (cp < 0x10000) {
+            *o++ = static_cast<char>(0xE0 | (cp >> 12));
+            *o++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        } else {
+            *o++ = static_cast<char>(0xF0 | (cp >> 18));
+            *o++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            *o++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        }
+        *o++ = static_cast<char>(0x80 | (cp & 0x3F));
     }
     return out;
 }

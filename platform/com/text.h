@@ -14,6 +14,8 @@ using TextView = std::u16string_view;
 
 Text FromUtf8(std::string_view utf8);
 std::string ToUtf8(TextView text);
+// The length of ToUtf8(text), without making it.
+size_t Utf8Length(TextView text) noexcept;
 
 // ASCII-only case folding; member names and VB keywords are ASCII.
 char16_t FoldAscii(char16_t c) noexcept;

@@ -56,6 +56,30 @@ bool IsAscii(std::string_view s) {
     return true;
 }
 
+bool IsAscii(TextView s) {
+    for (char16_t c : s)
+        if (c >= 0x80) return false;
+    return true;
+}
+
+// An ASCII text's bytes: its UTF-8 form and its form in every code page.
+std::string Narrow(TextView ascii) {
+    std::string out(ascii.size(), '\0');
+    for (size_t i = 0; i < ascii.size(); ++i)
+        out[i] = static_cast<char>(ascii[i]);
+    return out;
+}
+
+// stat() and the kind it finds; false when the attributes cannot be read.
+bool StatKind(const std::string &native, PathKind &kind) {
+    struct stat st;
+    if (::stat(native.c_str(), &st) != 0) return false;
+    kind = S_ISDIR(st.st_mode)   ? PathKind::Folder
+           : S_ISREG(st.st_mode) ? PathKind::File
+                                 : PathKind::Other;
+    return true;
+}
+
 bool IsUtf8(std::string_view s) {
     if (IsAscii(s)) return true;
     return com::ToUtf8(com::FromUtf8(s)) == s;
@@ -351,6 +375,7 @@ void RaiseReadError(int errnum, TextView path, TextView source) {
 }
 
 std::string NativePath(TextView path) {
+    if (IsAscii(path)) return Narrow(path);
     std::string utf8 = Utf8Name(path);
     if (IsAscii(utf8) || PathExists(utf8)) return utf8;
     // Some component may exist on disk only in its ANSI spelling, or only as the
@@ -391,12 +416,9 @@ bool FileExists(TextView path) {
 }
 
 PathKind KindOfPath(TextView path) {
-    if (path.empty()) return PathKind::None;
-    struct stat st;
-    if (::stat(NativePath(path).c_str(), &st) != 0) return PathKind::None;
-    return S_ISDIR(st.st_mode)   ? PathKind::Folder
-           : S_ISREG(st.st_mode) ? PathKind::File
-                                 : PathKind::Other;
+    PathKind kind = PathKind::None;
+    if (!path.empty() && !StatKind(NativePath(path), kind)) kind = PathKind::None;
+    return kind;
 }
 
 bool FolderExists(TextView path) {
@@ -405,64 +427,168 @@ bool FolderExists(TextView path) {
     return ::stat(NativePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-Text FullPathName(TextView path) {
-    return FullPathName(path, nullptr);
-}
+namespace {
 
-Text FullPathName(TextView path, const Text *currentFolder) {
-    if (path.empty()) return {};
-    Text p(path);
-    for (char16_t &c : p)
-        if (c == u'\\') c = u'/';
+// The lexical part of FullPathName: separators, the join with the current
+// folder, "." and ".." steps, built in one string.
+Text LexicalFullPath(TextView path, const Text *currentFolder, bool &drive) {
+    drive = IsDrivePrefix(path);
+    const TextView rest = drive ? path.substr(2) : path;
+    Text cwd;
+    const bool relative = !drive && path[0] != u'/' && path[0] != u'\\';
+    if (relative && !currentFolder) cwd = CurrentFolder();
+    const TextView folder = !relative ? TextView() : currentFolder ? *currentFolder : cwd;
 
-    Text prefix;
-    const bool drive = IsDrivePrefix(p);
-    if (drive) {
-        prefix = p.substr(0, 2);
-        p.erase(0, 2);
-    } else if (p[0] != u'/') {
-        p = (currentFolder ? *currentFolder : CurrentFolder()) + u"/" + p;
-    }
-
-    std::vector<TextView> kept;
-    for (TextView part : SplitOnSlash(p)) {
-        if (part.empty() || part == u".") continue;
-        if (part == u"..") {
-            if (!kept.empty()) kept.pop_back();
-            continue;
+    Text full;
+    full.reserve(2 + folder.size() + 1 + rest.size() + 1);
+    if (drive) full.assign(path.substr(0, 2));
+    const size_t base = full.size();
+    // The current folder's own "\" are characters of its names, not separators.
+    auto addSteps = [&](TextView s, bool backslashes) {
+        for (size_t i = 0; i <= s.size();) {
+            size_t j = i;
+            while (j < s.size() && s[j] != u'/' && !(backslashes && s[j] == u'\\'))
+                ++j;
+            const TextView part = s.substr(i, j - i);
+            if (part == u"..") {
+                if (full.size() > base) full.resize(full.rfind(u'/'));
+            } else if (!part.empty() && part != u".") {
+                full += u'/';
+                full += part;
+            }
+            i = j + 1;
         }
-        kept.push_back(part);
-    }
-    Text full = prefix;
-    for (TextView part : kept) {
-        full += u'/';
-        full += part;
-    }
-    if (full.size() == prefix.size() || (!p.empty() && p.back() == u'/' && !kept.empty()))
-        full += u'/';
-
-    if (!drive && !PathExists(NativePath(full))) full = ResolveCase(full);
-    if (com::ToUtf8(full).size() >= PATH_MAX) return {};
+    };
+    addSteps(folder, false);
+    addSteps(rest, true);
+    const bool trailing = !rest.empty() && (rest.back() == u'/' || rest.back() == u'\\');
+    if (full.size() == base || trailing) full += u'/';
     return full;
 }
 
-std::string ReadFileBytes(TextView path, TextView source, size_t maxBytes) {
-    return ReadFileBytes(path, source, maxBytes, false);
+// What FullPathName answers once the lexical full path is made and whether it
+// exists as spelled is known.
+Text FinishFullPath(Text full, bool exists) {
+    if (!exists) full = ResolveCase(full);
+    if (com::Utf8Length(full) >= PATH_MAX) return {};
+    return full;
 }
 
-std::string ReadFileBytes(TextView path, TextView source, size_t maxBytes, bool knownFile) {
-    // Only regular files: a FIFO would block (in open already, without a
-    // writer) and a device such as /dev/zero never ends. Devices are refused
-    // before they are opened (opening some has effects of its own), unless the
-    // caller has just found a regular file; the non-blocking open and the
-    // check of the opened handle cover a swap in between.
-    const std::string native = NativePath(path);
-    struct stat st;
-    if (!knownFile && ::stat(native.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-        RaiseVbFileError(com::err::kPathFileAccess, path, source);
-    Fd fd(::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (fd.get() < 0) RaiseReadError(errno, path, source);
-    if (::fstat(fd.get(), &st) != 0) RaiseReadError(errno, path, source);
+} // namespace
+
+Text FullPathName(TextView path) {
+    if (path.empty()) return {};
+    bool drive = false;
+    Text full = LexicalFullPath(path, nullptr, drive);
+    if (drive) return FinishFullPath(std::move(full), true);
+    return FinishFullPath(std::move(full), PathExists(NativePath(full)));
+}
+
+namespace {
+
+// A folder's entries by their names on disk, with the kinds the listing gives.
+struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const noexcept {
+        return std::hash<std::string_view>{}(s);
+    }
+};
+using EntryKinds = std::unordered_map<std::string, unsigned char, NameHash, std::equal_to<>>;
+
+// Reads the entries of `folder`; false when it cannot be read or holds more than `most`.
+bool ReadEntryKinds(const std::string &folder, size_t most, EntryKinds &kinds) {
+    std::unique_ptr<DIR, int (*)(DIR *)> dir(::opendir(folder.c_str()), ::closedir);
+    if (!dir) return false;
+    while (const dirent *e = ::readdir(dir.get())) {
+        if (kinds.size() == most) {
+            kinds.clear();
+            return false;
+        }
+        kinds.emplace(e->d_name, e->d_type);
+    }
+    return true;
+}
+
+} // namespace
+
+// Each folder's paths are tested one by one at first; from the ninth on, its
+// entries are read, unless there are far more of them than paths to come.
+struct FullPaths::Folders {
+    static constexpr size_t kTestsBeforeReading = 8;
+    struct Folder {
+        size_t tests = 0;
+        bool tried = false; // whether its entries were read, or could not be
+        bool listed = false;
+        EntryKinds kinds;
+    };
+    size_t mostEntries;
+    std::unordered_map<std::string, Folder, NameHash, std::equal_to<>> byPath;
+
+    // Whether the attributes of the lexical full path can be read, and its kind.
+    bool Test(const Text &full, PathKind &kind) {
+        // The entries are compared by their bytes: only names whose bytes are
+        // their ASCII text are looked up; a trailing "/" asks for a folder.
+        if (!IsAscii(full) || full.find(u'\0') != Text::npos || full.back() == u'/')
+            return StatKind(NativePath(full), kind);
+        const std::string native = Narrow(full);
+        const size_t slash = native.rfind('/');
+        const std::string_view folderPath =
+            slash == 0 ? std::string_view("/") : std::string_view(native).substr(0, slash);
+        auto found = byPath.find(folderPath);
+        if (found == byPath.end()) found = byPath.emplace(std::string(folderPath), Folder()).first;
+        Folder &f = found->second;
+        if (!f.tried && ++f.tests > kTestsBeforeReading) {
+            f.tried = true;
+            f.listed = ReadEntryKinds(std::string(folderPath), mostEntries, f.kinds);
+        }
+        if (f.listed) {
+            const auto entry = f.kinds.find(std::string_view(native).substr(slash + 1));
+            if (entry == f.kinds.end()) return false;
+            switch (entry->second) {
+            case DT_REG:
+                kind = PathKind::File;
+                return true;
+            case DT_DIR:
+                kind = PathKind::Folder;
+                return true;
+            case DT_LNK: // the attributes are its target's, if it has one
+            case DT_UNKNOWN:
+                break;
+            default:
+                kind = PathKind::Other;
+                return true;
+            }
+        }
+        return StatKind(native, kind);
+    }
+};
+
+FullPaths::FullPaths(Text currentFolder, size_t expected)
+    : currentFolder_(std::move(currentFolder)), folders_(new Folders{4 * expected + 64, {}}) {}
+
+FullPaths::~FullPaths() = default;
+
+Text FullPaths::Make(TextView path, SeenFile *seen) {
+    if (seen) *seen = SeenFile();
+    if (path.empty()) return {};
+    bool drive = false;
+    Text full = LexicalFullPath(path, &currentFolder_, drive);
+    if (drive) return FinishFullPath(std::move(full), true);
+    PathKind kind = PathKind::None;
+    const bool exists = folders_->Test(full, kind);
+    full = FinishFullPath(std::move(full), exists);
+    if (seen && exists && kind == PathKind::File && !full.empty())
+        *seen = SeenFile{true, std::chrono::steady_clock::now()};
+    return full;
+}
+
+namespace {
+
+constexpr int kReadFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+
+// The read of a file once it is open and its attributes are known.
+std::string ReadOpened(const Fd &fd, const struct stat &st, TextView path, TextView source,
+                       size_t maxBytes) {
     if (!S_ISREG(st.st_mode)) RaiseVbFileError(com::err::kPathFileAccess, path, source);
     if (st.st_size > 0 && static_cast<uint64_t>(st.st_size) > maxBytes)
         RaiseTooLarge(path, source, maxBytes);
@@ -501,6 +627,50 @@ std::string ReadFileBytes(TextView path, TextView source, size_t maxBytes, bool 
     if (total > maxBytes) RaiseTooLarge(path, source, maxBytes);
     data.resize(total);
     return data;
+}
+
+// Only regular files: a FIFO would block (in open already, without a writer)
+// and a device such as /dev/zero never ends. Devices are refused before they
+// are opened (opening some has effects of its own), unless the caller has just
+// found a regular file; the non-blocking open and the check of the opened
+// handle cover a swap in between.
+std::string ReadFile(TextView path, TextView source, size_t maxBytes, bool knownFile) {
+    const std::string native = NativePath(path);
+    struct stat st;
+    if (!knownFile && ::stat(native.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        RaiseVbFileError(com::err::kPathFileAccess, path, source);
+    Fd fd(::open(native.c_str(), kReadFlags));
+    if (fd.get() < 0) RaiseReadError(errno, path, source);
+    if (::fstat(fd.get(), &st) != 0) RaiseReadError(errno, path, source);
+    return ReadOpened(fd, st, path, source, maxBytes);
+}
+
+} // namespace
+
+std::string ReadFileBytes(TextView path, TextView source, size_t maxBytes) {
+    return ReadFile(path, source, maxBytes, false);
+}
+
+bool SeenFile::RegularJustNow() const {
+    return regular && std::chrono::steady_clock::now() - when < kSeenFor;
+}
+
+std::optional<std::string> ReadExistingFile(TextView path, TextView source, size_t maxBytes,
+                                            const SeenFile &seen) {
+    if (seen.RegularJustNow()) {
+        Fd fd(::open(NativePath(path).c_str(), kReadFlags));
+        // An open that fails is looked at again as if nothing had been seen:
+        // whether the name is missing or the file refused is for the test to tell.
+        if (fd.get() >= 0) {
+            struct stat st;
+            if (::fstat(fd.get(), &st) != 0) RaiseReadError(errno, path, source);
+            if (S_ISDIR(st.st_mode)) return std::nullopt;
+            return ReadOpened(fd, st, path, source, maxBytes);
+        }
+    }
+    const PathKind kind = KindOfPath(path);
+    if (kind == PathKind::None || kind == PathKind::Folder) return std::nullopt;
+    return ReadFile(path, source, maxBytes, kind == PathKind::File);
 }
 
 namespace {

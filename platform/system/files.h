@@ -2,7 +2,10 @@
 // File system calls in place of the Win32 ones. Paths are UTF-16 text as the
 // engines hold them; they are encoded as UTF-8 for the file system.
 
+#include <chrono>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,17 +33,47 @@ PathKind KindOfPath(TextView path);
 // not exist as spelled resolves, without regard to case, to the one entry of its
 // folder that matches. A drive prefix such as "C:" stays as it is.
 Text FullPathName(TextView path);
-// The same with the current folder read once by the caller, for many paths in a row.
-Text FullPathName(TextView path, const Text *currentFolder);
+// What the test of a path's existence found, and when. A regular file seen a
+// moment ago (kSeenFor) is opened without its attributes being read first.
+struct SeenFile {
+    static constexpr std::chrono::milliseconds kSeenFor{1000};
+    bool regular = false;
+    std::chrono::steady_clock::time_point when{};
+    bool RegularJustNow() const;
+};
+
+// FullPathName of many paths in a row (the entries of one project file) against
+// one current folder. Whether a path exists as spelled is looked up, in a folder
+// that many of the paths lie in, among its entries read once, instead of being
+// asked of the file system path by path.
+class FullPaths {
+public:
+    // `expected`: about how many paths will come (bounds the entries worth reading).
+    FullPaths(Text currentFolder, size_t expected);
+    ~FullPaths();
+    FullPaths(const FullPaths &) = delete;
+    FullPaths &operator=(const FullPaths &) = delete;
+
+    // FullPathName(path); `seen` gets what the test found.
+    Text Make(TextView path, SeenFile *seen = nullptr);
+
+private:
+    struct Folders;
+    Text currentFolder_;
+    std::unique_ptr<Folders> folders_;
+};
 
 // Whole file contents. Failures raise com::Error with the VB file error
 // numbers (53 not found, 70 permission denied, 75 path/file access, 57 I/O),
 // the file named in the description and `source` as the source. A file of more
 // than `maxBytes` raises 7 naming the file and the bound, without being read whole.
 std::string ReadFileBytes(TextView path, TextView source = {}, size_t maxBytes = SIZE_MAX);
-// The same for a path KindOfPath has just found a regular file: its attributes
-// are not read again before the open.
-std::string ReadFileBytes(TextView path, TextView source, size_t maxBytes, bool knownFile);
+// A module's existence test and its read in one: nothing when KindOfPath would
+// find no file or a folder; else what ReadFileBytes gives, with its errors. A
+// file `seen` regular just now is opened at once and its kind read from the
+// open file; any other is tested first, so that a device is never opened.
+std::optional<std::string> ReadExistingFile(TextView path, TextView source, size_t maxBytes,
+                                            const SeenFile &seen);
 // Writes (replacing) a whole file; the same errors. A write that fails (a full
 // disk) removes the file it was writing.
 void WriteFileBytes(TextView path, std::string_view bytes, TextView source = {});

@@ -364,6 +364,38 @@ TEST(Project, ThousandsOfEntriesNamingOneModule) {
     EXPECT_EQ(Call(first, "ProceduresCount").lng(), 0); // each analyzer reads on its own
 }
 
+// What the project's read found of a module is not the last word: a module
+// that is gone, a folder or a pipe when its Analyze comes says so as if the
+// read had never looked, among many modules of one folder as alone.
+TEST(Project, ModulesChangedAfterTheReadAreTakenAsTheyAreNow) {
+    TempFolder tmp;
+    std::string vbp;
+    for (int i = 0; i < 16; ++i) {
+        tmp.Write("mods/m" + std::to_string(i) + ".bas", "Sub A()\r\nEnd Sub\r\n");
+        vbp += "Module=M; mods\\m" + std::to_string(i) + ".bas\r\n";
+    }
+    const CurrentFolder cwd(tmp.path());
+    Ref<Object> p = Read(tmp.Write("p.vbp", vbp));
+    const fs::path mods = tmp.path() / "mods";
+    fs::remove(mods / "m12.bas");
+    fs::remove(mods / "m13.bas");
+    fs::create_directory(mods / "m13.bas");
+    fs::remove(mods / "m14.bas");
+    ASSERT_EQ(::mkfifo((mods / "m14.bas").c_str(), 0600), 0);
+    tmp.Write("mods/m15.bas", "Sub A()\r\nEnd Sub\r\nSub B()\r\nEnd Sub\r\n");
+    const ExpectedError missing{qm::engine::kErrNoFile, u"CVBMdl!Analyze",
+                                u"BASモジュールファイルが指定されていません。"};
+    ExpectRaises([&] { Call(At(p, "Codes", 13), "Analyze"); }, missing);
+    ExpectRaises([&] { Call(At(p, "Codes", 14), "Analyze"); }, missing);
+    const Text pipe = qm::com::StdDescription(err::kPathFileAccess) + u": " + P(mods / "m14.bas");
+    ExpectRaises([&] { Call(At(p, "Codes", 15), "Analyze"); },
+                 {err::kPathFileAccess, u"CVBMdl!ReadModule", pipe});
+    Call(At(p, "Codes", 16), "Analyze");
+    EXPECT_EQ(Call(At(p, "Codes", 16), "ProceduresCount").lng(), 3);
+    Call(At(p, "Codes", 12), "Analyze");
+    EXPECT_EQ(Call(At(p, "Codes", 12), "ProceduresCount").lng(), 2);
+}
+
 // The server's one entry creates the project and nothing else.
 TEST(Project, OnlyTheProjectIsCreatable) {
     qm::com::CreateObject(qm::com::clsid::kVBProject); // loads the library

@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -172,6 +174,110 @@ TEST(FullPathName, NamesInvalidInTheCodePageOpenByTheirOwnBytes) {
     const Text fresh = FromNativePath((dir / "new\x81.txt").string());
     WriteFileBytes(fresh, "new");
     EXPECT_TRUE(fs::exists((dir / "new\x81.txt").string()));
+}
+
+// The full paths of a project file's entries: in a folder of many entries,
+// whether each exists as spelled is looked up among the entries once read.
+// Every kind of entry must come out as FullPathName makes it alone, and only a
+// regular file is told as seen.
+TEST(FullPaths, AgreeWithFullPathNameInAFolderOfManyEntries) {
+    TempFolder dir;
+    const std::string mods = (dir / "mods").string();
+    fs::create_directory(mods);
+    std::vector<Text> paths;
+    for (int i = 0; i < 20; ++i) { // past the point where the folder is read
+        Touch(mods + "/m" + std::to_string(i) + ".bas");
+        paths.push_back(u"mods\\m" + FromUtf8(std::to_string(i)) + u".bas");
+    }
+    Touch(mods + "/Mixed.bas");
+    fs::create_directory(mods + "/sub.bas");
+    Touch(mods + "/sub.bas/in.bas");
+    ASSERT_EQ(::mkfifo((mods + "/pipe.bas").c_str(), 0600), 0);
+    fs::create_symlink("m1.bas", mods + "/link.bas");
+    fs::create_symlink("gone.bas", mods + "/dangling.bas");
+    fs::create_symlink("loop.bas", mods + "/loop.bas");
+    fs::create_symlink("sub.bas", mods + "/folderlink");
+    Touch(mods + "/\x83\x65.bas"); // a Shift-JIS name
+    for (const char16_t *p : {u"mods/MIXED.BAS",
+                              u"mods\\mixed.bas",
+                              u"mods/none.bas",
+                              u"mods/sub.bas",
+                              u"mods/sub.bas/",
+                              u"mods/sub.bas/in.bas",
+                              u"mods/pipe.bas",
+                              u"mods/link.bas",
+                              u"mods/dangling.bas",
+                              u"mods/loop.bas",
+                              u"mods/folderlink/in.bas",
+                              u"MODS/m3.bas",
+                              u"mods/../mods/./m4.bas",
+                              u"mods//m5.bas",
+                              u"mods/m6.bas/x",
+                              u"C:\\m7.bas",
+                              u"mods",
+                              u"/",
+                              u"\u30c6.bas",
+                              u"mods/\u30c6.bas"})
+        paths.push_back(p);
+    paths.push_back(Text(u"mods/m8") + u'\0' + u".bas");
+    paths.push_back(dir.text() + u"/mods/m9.bas");
+
+    InFolder in(dir.path());
+    FullPaths fullPaths(CurrentFolder(), paths.size());
+    for (size_t i = 0; i < paths.size(); ++i) {
+        SCOPED_TRACE(ToUtf8(paths[i]));
+        SeenFile seen;
+        const Text full = fullPaths.Make(paths[i], &seen);
+        EXPECT_EQ(ToUtf8(full), ToUtf8(FullPathName(paths[i])));
+        EXPECT_TRUE(i >= 20 || seen.regular);
+        EXPECT_TRUE(!seen.regular || KindOfPath(full) == PathKind::File);
+    }
+    SeenFile seen;
+    EXPECT_EQ(fullPaths.Make(u"mods/m10.bas", &seen), dir.text() + u"/mods/m10.bas");
+    EXPECT_TRUE(seen.regular);
+    EXPECT_TRUE(seen.RegularJustNow());
+    fullPaths.Make(u"mods/pipe.bas", &seen);
+    EXPECT_FALSE(seen.regular);
+    EXPECT_EQ(fullPaths.Make(u"", &seen), u"");
+    EXPECT_FALSE(seen.regular);
+}
+
+// A module found regular a moment ago may be gone, a folder or a pipe by the
+// time it is read: the read tells each as it would have without the look.
+TEST(Files, ReadExistingFileTellsWhatIsThereNow) {
+    TempFolder dir;
+    const std::string file = (dir / "m.bas").string();
+    const Text path = FromUtf8(file);
+    struct Case {
+        const char *what;
+        void (*make)(const std::string &);
+        std::optional<std::string> bytes; // nothing: no such file
+        int number;                       // or this error
+    } cases[] = {
+        {"the file", [](const std::string &f) { Touch(f, "Sub A()"); }, "Sub A()", 0},
+        {"gone", [](const std::string &) {}, std::nullopt, 0},
+        {"a folder", [](const std::string &f) { fs::create_directory(f); }, std::nullopt, 0},
+        {"a pipe", [](const std::string &f) { ::mkfifo(f.c_str(), 0600); }, std::nullopt,
+         com::err::kPathFileAccess},
+        {"a link to nothing", [](const std::string &f) { fs::create_symlink("none.bas", f); },
+         std::nullopt, 0},
+    };
+    const SeenFile before{true, std::chrono::steady_clock::now()};
+    const SeenFile longAgo{true, before.when - 2 * SeenFile::kSeenFor};
+    for (const Case &c : cases) {
+        for (const SeenFile &seen : {before, longAgo, SeenFile()}) {
+            SCOPED_TRACE(std::string(c.what) + (seen.regular ? " seen" : ""));
+            fs::remove(file);
+            c.make(file);
+            try {
+                EXPECT_EQ(ReadExistingFile(path, u"S!R", 1000, seen), c.bytes);
+                EXPECT_EQ(c.number, 0);
+            } catch (const com::Error &e) {
+                EXPECT_EQ(e.number(), c.number);
+                EXPECT_EQ(e.source(), u"S!R");
+            }
+        }
+    }
 }
 
 TEST(FullPathName, KeepsDrivePrefix) {
