@@ -21,11 +21,18 @@ bool IsPlaceholder(com::TextView s, size_t i) {
 
 // The patterns whose lines are made before the interface's language is known to the
 // place that makes them: a description inside an error, the run-time error's first line.
-// The last two are the file reading's own (platform/system/files.cpp).
-constexpr std::array<com::TextView, 4> kShownPatterns = {
+// Then the file reading's own (platform/system/files.cpp) and the Excel stand-in's
+// (platform/excel/excel_errors.cpp), whose reason, a part, is translated in its turn.
+constexpr std::array<com::TextView, 12> kShownPatterns = {
     kRuntimeErrorPattern, kUnsupportedFilePattern,
     u"ファイルが大きすぎて読み込めません (上限 %1 MiB): %2",
-    u"読み込みできません (アクセスが拒否されました): %1"};
+    u"読み込みできません (アクセスが拒否されました): %1",
+    u"%1 が見つかりません。ファイル名およびファイルの保存場所が正しいかどうか確認してください。",
+    u"%1 を開けません。%2", u"%1 に保存できません。%2",
+    // The class registry's reasons for a component it cannot make (platform/com/registry.cpp).
+    u"ActiveX コンポーネントはオブジェクトを作成できません。 (%1)",
+    u"クラス %1 は登録されていません", u"%1 が見つかりません", u"%1 に %2 がありません",
+    u"%1 は %2 を作成できません"};
 
 // The parts of `line` that stand for the placeholders of `pattern`, by number; nothing
 // when the line was not made from it. The literal pieces are found in order, each at
@@ -98,7 +105,9 @@ com::Text TranslateShownLine(com::TextView line) {
     for (com::TextView pattern : kShownPatterns) {
         const std::optional<std::vector<com::Text>> parts = Match(pattern, line);
         if (!parts) continue;
-        const std::vector<com::Text> &p = *parts;
+        std::vector<com::Text> p = *parts;
+        for (com::Text &part : p) // shorter than the line: the recursion ends
+            if (!part.empty()) part = TranslateShownLine(part);
         return Format(Tr(pattern), {p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8]});
     }
     // A file error's standard description with the path after it ("...: /x/a.bas").

@@ -1105,6 +1105,12 @@ TEST_F(QmdumpTest, MessagesFollowTheInterfaceLanguage) {
     ASSERT_TRUE(dir.isValid());
     QFile(dir.filePath("Plain.xlsx")).open(QIODevice::WriteOnly);
     const QString xlsx = dir.filePath("Plain.xlsx");
+    // Not a workbook at all: the Excel stand-in's error, its reason inside it.
+    const QString notBook = dir.filePath("Notes.xls");
+    QFile notes(notBook);
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("plain text, not a workbook\n");
+    notes.close();
     auto hasJapanese = [](const QByteArray &bytes) {
         static const QRegularExpression japanese(
             QStringLiteral("[\\x{3000}-\\x{30ff}\\x{4e00}-\\x{9fff}\\x{ff61}-\\x{ff9f}]"));
@@ -1126,6 +1132,7 @@ TEST_F(QmdumpTest, MessagesFollowTheInterfaceLanguage) {
     const Outcome japaneseJson = Qmdump({"--json", xlsx});
     const Outcome japaneseMissing = Qmdump({"proj/gone.vbp"});
     const Outcome japaneseXlsx = Qmdump({xlsx});
+    const Outcome japaneseNotBook = Qmdump({notBook});
     ASSERT_EQ(Qmdump({"--export", dir.path(), Proj("App.vbp")}).exitCode, 0);
     const Outcome japaneseExisting = Qmdump({"--export", dir.path(), Proj("App.vbp")});
     ASSERT_TRUE(hasJapanese(japaneseJson.out));
@@ -1137,13 +1144,15 @@ TEST_F(QmdumpTest, MessagesFollowTheInterfaceLanguage) {
 
         const Outcome missing = Qmdump({"proj/gone.vbp"}, kData, {}, c.language);
         const Outcome unsupported = Qmdump({xlsx}, kData, {}, c.language);
+        const Outcome notWorkbook = Qmdump({notBook}, kData, {}, c.language);
         // Every module is there already from the run before: error 58 for each.
         const Outcome existing =
             Qmdump({"--export", dir.path(), Proj("App.vbp")}, kData, {}, c.language);
         EXPECT_EQ(missing.exitCode, 2) << c.what;
         EXPECT_EQ(unsupported.exitCode, 1) << c.what;
         EXPECT_EQ(existing.exitCode, 1) << c.what;
-        for (const Outcome *o : {&missing, &unsupported, &existing}) {
+        EXPECT_EQ(notWorkbook.exitCode, 1) << c.what;
+        for (const Outcome *o : {&missing, &unsupported, &notWorkbook, &existing}) {
             EXPECT_FALSE(o->err.isEmpty()) << c.what;
             EXPECT_EQ(hasJapanese(o->err), !c.english) << c.what << ": " << o->err.toStdString();
         }
@@ -1157,6 +1166,7 @@ TEST_F(QmdumpTest, MessagesFollowTheInterfaceLanguage) {
         } else {
             EXPECT_EQ(missing.err, japaneseMissing.err) << c.what;
             EXPECT_EQ(unsupported.err, japaneseXlsx.err) << c.what;
+            EXPECT_EQ(notWorkbook.err, japaneseNotBook.err) << c.what;
             EXPECT_EQ(existing.err, japaneseExisting.err) << c.what;
         }
         EXPECT_EQ(existing.out, japaneseExisting.out) << c.what;

@@ -146,6 +146,35 @@ ROWS = [
     ("ファイルが大きすぎて読み込めません (上限 %1 MiB): %2",
      "The file is too large to be read (the limit is %1 MiB): %2"),
     ("読み込みできません (アクセスが拒否されました): %1", "The file cannot be read (access denied): %1"),
+    # The Excel stand-in's: a workbook that cannot be opened or saved, and the reasons
+    # users meet (the damage inside a file's structures is named in Japanese only).
+    ("%1 が見つかりません。ファイル名およびファイルの保存場所が正しいかどうか確認してください。",
+     "%1 could not be found. Check the spelling of the file name, and verify that the file"
+     " location is correct."),
+    ("%1 を開けません。%2", "%1 cannot be opened. %2"),
+    ("%1 に保存できません。%2", "%1 cannot be saved. %2"),
+    ("OLE2 複合ドキュメントではありません。", "It is not an OLE2 compound document."),
+    ("OLE2 複合ドキュメントではありません (ZIP パッケージでもないため、Excel のブックとして読めません)。",
+     "It is not an OLE2 compound document (nor a ZIP package, so it cannot be read as an Excel"
+     " workbook)."),
+    ("このブックはパスワードで暗号化されています。開くにはパスワードが必要です。",
+     "This workbook is encrypted with a password. A password is needed to open it."),
+    ("このブックの暗号化方式には対応していません。", "This workbook's kind of encryption is not supported."),
+    ("この形式 (Excel 5.0 より前) のブックには対応していません。",
+     "Workbooks of this format (before Excel 5.0) are not supported."),
+    ("ブックのストリーム (Workbook または Book) がありません。",
+     "There is no workbook stream (Workbook or Book)."),
+    ("ZIP パッケージが壊れているか、途中で切れています。", "The ZIP package is damaged or cut short."),
+    ("ZIP パッケージを読めません。", "The ZIP package cannot be read."),
+    ("複合ドキュメントが途中で切れています。", "The compound document is cut short."),
+    ("パッケージにブックのパーツへのリレーションシップがありません。",
+     "The package has no relationship to a workbook part."),
+    # The class registry's, for an engine it cannot make.
+    ("ActiveX コンポーネントはオブジェクトを作成できません。 (%1)",
+     "ActiveX component can't create object. (%1)"),
+    ("クラス %1 は登録されていません", "class %1 is not registered"),
+    ("%1 が見つかりません", "%1 not found"), ("%1 に %2 がありません", "%1 has no %2"),
+    ("%1 は %2 を作成できません", "%1 cannot create %2"),
     # The component layer's standard error descriptions.
     ("Return に対応する GoSub がありません。", "Return without GoSub."),
     ("プロシージャの呼び出し、または引数が不正です。", "Invalid procedure call or argument."),

@@ -706,6 +706,78 @@ Do you want to replace it?</translation>
         <translation>The file cannot be read (access denied): %1</translation>
     </message>
     <message>
+        <source>%1 が見つかりません。ファイル名およびファイルの保存場所が正しいかどうか確認してください。</source>
+        <translation>%1 could not be found. Check the spelling of the file name, and verify that the file location is correct.</translation>
+    </message>
+    <message>
+        <source>%1 を開けません。%2</source>
+        <translation>%1 cannot be opened. %2</translation>
+    </message>
+    <message>
+        <source>%1 に保存できません。%2</source>
+        <translation>%1 cannot be saved. %2</translation>
+    </message>
+    <message>
+        <source>OLE2 複合ドキュメントではありません。</source>
+        <translation>It is not an OLE2 compound document.</translation>
+    </message>
+    <message>
+        <source>OLE2 複合ドキュメントではありません (ZIP パッケージでもないため、Excel のブックとして読めません)。</source>
+        <translation>It is not an OLE2 compound document (nor a ZIP package, so it cannot be read as an Excel workbook).</translation>
+    </message>
+    <message>
+        <source>このブックはパスワードで暗号化されています。開くにはパスワードが必要です。</source>
+        <translation>This workbook is encrypted with a password. A password is needed to open it.</translation>
+    </message>
+    <message>
+        <source>このブックの暗号化方式には対応していません。</source>
+        <translation>This workbook's kind of encryption is not supported.</translation>
+    </message>
+    <message>
+        <source>この形式 (Excel 5.0 より前) のブックには対応していません。</source>
+        <translation>Workbooks of this format (before Excel 5.0) are not supported.</translation>
+    </message>
+    <message>
+        <source>ブックのストリーム (Workbook または Book) がありません。</source>
+        <translation>There is no workbook stream (Workbook or Book).</translation>
+    </message>
+    <message>
+        <source>ZIP パッケージが壊れているか、途中で切れています。</source>
+        <translation>The ZIP package is damaged or cut short.</translation>
+    </message>
+    <message>
+        <source>ZIP パッケージを読めません。</source>
+        <translation>The ZIP package cannot be read.</translation>
+    </message>
+    <message>
+        <source>複合ドキュメントが途中で切れています。</source>
+        <translation>The compound document is cut short.</translation>
+    </message>
+    <message>
+        <source>パッケージにブックのパーツへのリレーションシップがありません。</source>
+        <translation>The package has no relationship to a workbook part.</translation>
+    </message>
+    <message>
+        <source>ActiveX コンポーネントはオブジェクトを作成できません。 (%1)</source>
+        <translation>ActiveX component can't create object. (%1)</translation>
+    </message>
+    <message>
+        <source>クラス %1 は登録されていません</source>
+        <translation>class %1 is not registered</translation>
+    </message>
+    <message>
+        <source>%1 が見つかりません</source>
+        <translation>%1 not found</translation>
+    </message>
+    <message>
+        <source>%1 に %2 がありません</source>
+        <translation>%1 has no %2</translation>
+    </message>
+    <message>
+        <source>%1 は %2 を作成できません</source>
+        <translation>%1 cannot create %2</translation>
+    </message>
+    <message>
         <source>Return に対応する GoSub がありません。</source>
         <translation>Return without GoSub.</translation>
     </message>
