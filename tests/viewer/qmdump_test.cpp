@@ -21,6 +21,7 @@
 #include <optional>
 #include <vector>
 
+#include "tools/qmdump/ctags.h"
 #include "tools/qmdump/json_text.h"
 #include "tools/qmdump/terminal_text.h"
 
@@ -202,6 +203,32 @@ TEST(TerminalText, MessageParagraphsStandOnOneLine) {
     };
     for (const auto &[text, printed] : cases)
         EXPECT_EQ(qm::qmdump::TerminalMessage(text), printed) << printed;
+}
+
+// A file's name with a tab, a line end or a backslash stays one field of one line,
+// escaped as Universal Ctags writes it (the expected fields are what ctags 5.9
+// wrote for files of these names).
+TEST(Ctags, FileFieldIsEscapedAsUniversalCtagsDoes) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"Calc.bas", "Calc.bas"},
+        {"x\ty.bas", "x\\ty.bas"},
+        {"n\nx.bas", "n\\nx.bas"},
+        {"r\rr.bas", "r\\rr.bas"},
+        {"b\\s.bas", "b\\\\s.bas"},
+        {"c\x01"
+         "d\x1b\x7F.bas",
+         "c\\x01d\\x1B\\x7F.bas"},
+        {"\xE5\x90\x88.bas", "\xE5\x90\x88.bas"},
+    };
+    for (const auto &[file, field] : cases) {
+        SCOPED_TRACE(field);
+        qm::qmdump::TagModule m{file, u"Calc", {{u"A", 1, u"Sub A()\r\nEnd Sub\r\n", 3}}};
+        const std::string tags = qm::qmdump::CtagsFile({m});
+        const size_t at = tags.find("\nA\t");
+        ASSERT_NE(at, std::string::npos);
+        const std::string line = tags.substr(at + 1, tags.find('\n', at + 1) - at - 1);
+        EXPECT_EQ(line, "A\t" + field + "\t/^Sub A()$/;\"\ts\tline:3\taccess:public\tmodule:Calc");
+    }
 }
 
 void WriteFile(const std::string &path, std::string_view bytes) {

@@ -43,6 +43,31 @@ std::string Pattern(com::TextView head) {
     return s + "$/;\"";
 }
 
+// The file field, escaped as Universal Ctags writes it in its u-ctags mode: a tab
+// or line end in a file's name would otherwise split the line into other fields.
+std::string InputField(std::string_view file) {
+    std::string s;
+    for (char c : file) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '\\')
+            s += "\\\\";
+        else if (c == '\t')
+            s += "\\t";
+        else if (c == '\n')
+            s += "\\n";
+        else if (c == '\r')
+            s += "\\r";
+        else if (u < 0x20 || u == 0x7F) {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            s += "\\x";
+            s += kHex[u >> 4];
+            s += kHex[u & 15];
+        } else
+            s += c;
+    }
+    return s;
+}
+
 bool IsTagName(const std::string &name) {
     return !name.empty() && name.find_first_of("\t\r\n") == std::string::npos;
 }
@@ -92,6 +117,7 @@ std::string CtagsFile(const std::vector<TagModule> &modules) {
     std::vector<std::string> lines;
     for (const TagModule &m : modules) {
         const std::string module = com::ToUtf8(m.module);
+        const std::string file = InputField(m.file);
         for (const TagProcedure &p : m.procedures) {
             if (p.procType == 0) continue;
             std::string name = com::ToUtf8(p.name);
@@ -100,7 +126,7 @@ std::string CtagsFile(const std::vector<TagModule> &modules) {
             if (!IsTagName(name)) continue;
             int32_t index = 0;
             const com::TextView head = HeadLine(p.text, index);
-            std::string line = name + "\t" + m.file + "\t" + Pattern(head) + "\t" +
+            std::string line = name + "\t" + file + "\t" + Pattern(head) + "\t" +
                                KindLetter(p.procType) + "\tline:" + std::to_string(p.line + index) +
                                "\taccess:" + Access(head);
             if (IsTagName(module)) line += "\tmodule:" + module;

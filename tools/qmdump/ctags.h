@@ -33,7 +33,8 @@ void PlaceInCopy(TagModule &m, const std::vector<com::Text> &lines);
 
 // The whole tags file: the "!_TAG_" header lines, then one line per procedure,
 // sorted by byte value: name, file, /^head line$/;" address, kind letter
-// (s Sub, f Function, p Property), line:, access:, module:.
+// (s Sub, f Function, p Property), line:, access:, module:. The file field is
+// escaped as Universal Ctags escapes it (\\, \t, \n, \r, \xHH).
 std::string CtagsFile(const std::vector<TagModule> &modules);
 
 } // namespace qm::qmdump
