@@ -25,7 +25,8 @@ inline constexpr TextView kBinaryFileText =
 // with the source `tag` + "!strRevString".
 int32_t lngGetPathAndTitle(TextView fileName, Text &path, Text &title, TextView tag);
 
-// Source of an error: tag + "!" + routine ("CVBMdl!Analyze").
-Text ErrorSource(TextView tag, std::string_view routine);
+// Source of an error: tag + "!" + routine ("CVBMdl!Analyze"), kept for the
+// life of the process.
+const Text &ErrorSource(TextView tag, std::string_view routine);
 
 } // namespace qm::engine

@@ -57,16 +57,22 @@ bool IsAscii(std::string_view s) {
 }
 
 bool IsAscii(TextView s) {
+    char16_t any = 0; // no early exit: the loop runs many units at a time
     for (char16_t c : s)
-        if (c >= 0x80) return false;
-    return true;
+        any |= c;
+    return any < 0x80;
 }
 
 // An ASCII text's bytes: its UTF-8 form and its form in every code page.
-std::string Narrow(TextView ascii) {
-    std::string out(ascii.size(), '\0');
+void NarrowInto(TextView ascii, std::string &out) {
+    out.resize(ascii.size());
     for (size_t i = 0; i < ascii.size(); ++i)
         out[i] = static_cast<char>(ascii[i]);
+}
+
+std::string Narrow(TextView ascii) {
+    std::string out;
+    NarrowInto(ascii, out);
     return out;
 }
 
@@ -470,7 +476,8 @@ Text LexicalFullPath(TextView path, const Text *currentFolder, bool &drive) {
 // exists as spelled is known.
 Text FinishFullPath(Text full, bool exists) {
     if (!exists) full = ResolveCase(full);
-    if (com::Utf8Length(full) >= PATH_MAX) return {};
+    // At most three bytes a unit: most paths need no count.
+    if (full.size() * 3 >= PATH_MAX && com::Utf8Length(full) >= PATH_MAX) return {};
     return full;
 }
 
@@ -523,6 +530,8 @@ struct FullPaths::Folders {
     };
     size_t mostEntries;
     std::unordered_map<std::string, Folder, NameHash, std::equal_to<>> byPath;
+    std::string native; // the path being tested, kept for its room
+    std::pair<const std::string, Folder> *last = nullptr;
 
     // Whether the attributes of the lexical full path can be read, and its kind.
     bool Test(const Text &full, PathKind &kind) {
@@ -530,13 +539,18 @@ struct FullPaths::Folders {
         // their ASCII text are looked up; a trailing "/" asks for a folder.
         if (!IsAscii(full) || full.find(u'\0') != Text::npos || full.back() == u'/')
             return StatKind(NativePath(full), kind);
-        const std::string native = Narrow(full);
+        NarrowInto(full, native);
         const size_t slash = native.rfind('/');
         const std::string_view folderPath =
             slash == 0 ? std::string_view("/") : std::string_view(native).substr(0, slash);
-        auto found = byPath.find(folderPath);
-        if (found == byPath.end()) found = byPath.emplace(std::string(folderPath), Folder()).first;
-        Folder &f = found->second;
+        // Entries mostly come folder by folder.
+        if (!last || last->first != folderPath) {
+            auto found = byPath.find(folderPath);
+            if (found == byPath.end())
+                found = byPath.emplace(std::string(folderPath), Folder()).first;
+            last = &*found;
+        }
+        Folder &f = last->second;
         if (!f.tried && ++f.tests > kTestsBeforeReading) {
             f.tried = true;
             f.listed = ReadEntryKinds(std::string(folderPath), mostEntries, f.kinds);
@@ -564,7 +578,8 @@ struct FullPaths::Folders {
 };
 
 FullPaths::FullPaths(Text currentFolder, size_t expected)
-    : currentFolder_(std::move(currentFolder)), folders_(new Folders{4 * expected + 64, {}}) {}
+    : currentFolder_(std::move(currentFolder)),
+      folders_(new Folders{4 * expected + 64, {}, {}, nullptr}) {}
 
 FullPaths::~FullPaths() = default;
 

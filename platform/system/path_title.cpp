@@ -19,24 +19,20 @@ Text strRevString(TextView s, const ReversalError &onEmpty) {
 int32_t lngGetPathAndTitle(TextView fileName, Text &path, Text &title,
                            const ReversalError &onEmpty) {
     if (fileName.empty()) return -1;
-    // The reversed name is what the split counts on; the reversal error of an
-    // empty piece is part of the observable behaviour.
-    const Text r = strRevString(fileName, onEmpty);
-    const TextView rv = r;
-    const size_t L = rv.size();
-    if (size_t p0 = rv.find(kPathSeparator); p0 != TextView::npos) {
-        const size_t p = p0 + 1; // counted from 1
-        title = strRevString(rv.substr(0, p - 1), onEmpty);
+    // The pieces as the VB routine cut them from the reversed name, without
+    // reversing: an empty title is the reversal error of its empty piece.
+    if (const size_t slash = fileName.rfind(kPathSeparator); slash != TextView::npos) {
+        if (slash + 1 == fileName.size())
+            com::Raise(onEmpty.number, Text(onEmpty.source), Text(onEmpty.description));
+        title = fileName.substr(slash + 1);
         // The only separator first: the file lies in the root folder, which a
         // full path reaches once ".." climbs past it. Its folder is "/".
-        path = p == L ? Text(1, kPathSeparator)
-                      : strRevString(rv.substr(p), onEmpty); // the last L-p characters
+        path = slash == 0 ? Text(1, kPathSeparator) : Text(fileName.substr(0, slash));
         return 0;
     }
-    if (size_t c0 = rv.find(u':'); c0 != TextView::npos) {
-        const size_t c = c0 + 1;
-        title = c == 1 ? Text() : strRevString(rv.substr(0, c - 1), onEmpty);
-        path = c == L ? Text() : strRevString(rv.substr(c), onEmpty);
+    if (const size_t colon = fileName.rfind(u':'); colon != TextView::npos) {
+        title = fileName.substr(colon + 1);
+        path = fileName.substr(0, colon);
         return 0;
     }
     title = Text(fileName);
