@@ -1,5 +1,6 @@
 // qmdump: lists the codes and procedures of a project without a display, opening
 // the file exactly as the viewer does (full path, CProject, Analyze, then each code).
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -129,6 +130,12 @@ void AppendOptionalJson(std::string &out, const std::optional<Text> &t) {
         out += "null";
 }
 
+void AppendNumber(std::string &out, int32_t n) {
+    char digits[12];
+    const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, n);
+    out.append(digits, r.ptr);
+}
+
 // A text member by name, without a copy when the member answers text.
 template <class Use> void WithText(const qm::com::Variant &v, Use use) {
     if (v.is(qm::com::VarKind::String))
@@ -248,9 +255,14 @@ void DumpCode(const CodeAt &codeAt, int32_t position, int32_t prjType, bool json
                 if (i > 1) s += ", ";
                 s += "{\"name\": ";
                 WithText(procName, [&](const Text &t) { qm::qmdump::AppendJsonString(s, t); });
-                s += ", \"type\": " + std::to_string(type) +
-                     ", \"line\": " + std::to_string(lineNumber) +
-                     ", \"lines\": " + std::to_string(lineCount) + ", \"text\": ";
+                // Appended piece by piece: one record of thousands, no temporaries.
+                s += ", \"type\": ";
+                AppendNumber(s, type);
+                s += ", \"line\": ";
+                AppendNumber(s, lineNumber);
+                s += ", \"lines\": ";
+                AppendNumber(s, lineCount);
+                s += ", \"text\": ";
                 if (lines)
                     lines->AppendJson(s);
                 else
