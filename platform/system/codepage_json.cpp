@@ -1,7 +1,13 @@
 #include "platform/system/codepage_json.h"
 
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -99,13 +105,63 @@ inline bool PutCrLf(const Byte *&p, const Byte *stop, char *&o) {
     return true;
 }
 
+// A page's characters as the UTF-8 that JSON writes for them, ready to store: the
+// bytes in order from the lowest, their count in the top byte; 0 where the writer
+// must look closer (ASCII, which may need an escape; a surrogate; a character
+// beyond the BMP; no character). Made at the first JSON of the page.
+struct Utf8Page {
+    std::array<uint32_t, 256> single{};
+    std::vector<std::array<uint32_t, 256>> trails;
+};
+
+uint32_t Ready(uint32_t c) {
+    if (c < 0x80 || c >= 0x10000 || (c >= 0xD800 && c <= 0xDFFF)) return 0;
+    char b[4] = {};
+    const size_t n = static_cast<size_t>(json::PutUtf8(b, c) - b);
+    return static_cast<uint32_t>(static_cast<Byte>(b[0])) |
+           static_cast<uint32_t>(static_cast<Byte>(b[1])) << 8 |
+           static_cast<uint32_t>(static_cast<Byte>(b[2])) << 16 | static_cast<uint32_t>(n) << 24;
+}
+
+const Utf8Page &Utf8PageOf(const cp::DecodeView &t) {
+    thread_local const cp::DecodeView *lastView = nullptr;
+    thread_local const Utf8Page *last = nullptr;
+    if (&t == lastView) return *last;
+    static std::mutex lock;
+    static std::map<const cp::DecodeView *, std::unique_ptr<Utf8Page>> pages;
+    std::lock_guard<std::mutex> guard(lock);
+    std::unique_ptr<Utf8Page> &page = pages[&t];
+    if (!page) {
+        page = std::make_unique<Utf8Page>();
+        for (unsigned b = 0; b < 256; ++b)
+            page->single[b] = t.single[b] == cp::kLead ? 0 : Ready(t.single[b]);
+        page->trails.resize(t.trailCount);
+        for (size_t k = 0; k < t.trailCount; ++k)
+            for (unsigned b = 0; b < 256; ++b)
+                page->trails[k][b] = t.trails[k][b] == cp::kInvalid ? 0 : Ready(t.trails[k][b]);
+    }
+    lastView = &t;
+    last = page.get();
+    return *last;
+}
+
+// Stores the 4 bytes of a ready entry and moves on by its count.
+inline char *PutReady(char *o, uint32_t ready) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(o, &ready, 4);
+    } else {
+        o[0] = static_cast<char>(ready & 0xFF);
+        o[1] = static_cast<char>((ready >> 8) & 0xFF);
+        o[2] = static_cast<char>((ready >> 16) & 0xFF);
+    }
+    return o + (ready >> 24);
+}
+
 // As DecodeWith in codepage.cpp: a byte that starts no character, or a lead
 // byte without a valid trail, is one U+FFFD and decoding goes on at the next byte.
 char *AppendTable(Sink &s, char *o, const Byte *p, const Byte *stop, const cp::DecodeView &t,
                   bool asciiSame) {
-    const uint32_t *const single = t.single;
-    const uint16_t *const leadIndex = t.leadIndex;
-    const cp::Trail *const trails = t.trails;
+    const Utf8Page &ready = Utf8PageOf(t);
     while (p < stop) {
         if (asciiSame) {
             p = CopyPlain(p, stop, o);
@@ -114,20 +170,30 @@ char *AppendTable(Sink &s, char *o, const Byte *p, const Byte *stop, const cp::D
         // The characters up to the next plain run.
         do {
             s.Room(o, static_cast<size_t>(stop - p));
-            if (asciiSame && PutCrLf(p, stop, o)) continue;
-            const uint32_t c = single[*p];
-            if (c < 0x110000) {
-                o = PutChar(o, c);
-                ++p;
-                continue;
-            }
+            const uint32_t c = t.single[*p];
             if (c == cp::kLead && p + 1 < stop) {
-                const uint32_t pair = trails[leadIndex[*p]][p[1]];
+                const uint16_t row = t.leadIndex[*p];
+                if (const uint32_t r = ready.trails[row][p[1]]) {
+                    o = PutReady(o, r);
+                    p += 2;
+                    continue;
+                }
+                const uint32_t pair = t.trails[row][p[1]];
                 if (pair != cp::kInvalid) {
                     o = PutChar(o, pair);
                     p += 2;
                     continue;
                 }
+            } else if (const uint32_t r = ready.single[*p]) {
+                o = PutReady(o, r);
+                ++p;
+                continue;
+            } else if (asciiSame && PutCrLf(p, stop, o)) {
+                continue;
+            } else if (c < 0x110000) {
+                o = PutChar(o, c);
+                ++p;
+                continue;
             }
             o = json::PutUtf8(o, kReplacement);
             ++p;
