@@ -38,25 +38,14 @@ size_t CeilDiv(uint64_t n, size_t d) {
     Corrupt("複合ドキュメントが途中で切れています");
 }
 
-// Directory entry names compare without regard to ASCII case in a compound file;
-// writers other than Excel spell "Workbook" and "dir" differently.
-bool SameEntryName(std::u16string_view a, std::u16string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (com::FoldAscii(a[i]) != com::FoldAscii(b[i])) return false;
-    return true;
-}
-
 } // namespace
 
 class CompoundFileReader {
 public:
     explicit CompoundFileReader(std::string_view bytes);
 
-    // The id of the child of `storage` named `name` (an exact match before one that
-    // differs in case), or none. Only storages and streams are children.
-    std::optional<uint32_t> FindChild(uint32_t storage, std::u16string_view name) const;
-    bool IsStorage(uint32_t id) const { return Entry(id)[L::kEntryTypeAt] == L::kEntryStorage; }
+    // The storages and streams in the tree of `storage`, sorted by folded name.
+    std::vector<Storage::Child> Children(uint32_t storage) const;
     std::string ReadStream(uint32_t id, std::string_view name) const;
 
 private:
@@ -235,9 +224,8 @@ std::u16string_view CompoundFileReader::EntryName(const unsigned char *entry,
     return {buffer, n};
 }
 
-std::optional<uint32_t> CompoundFileReader::FindChild(uint32_t storage,
-                                                      std::u16string_view name) const {
-    std::optional<uint32_t> folded;
+std::vector<Storage::Child> CompoundFileReader::Children(uint32_t storage) const {
+    std::vector<Storage::Child> children;
     SeenIds seen(entryCount_);
     std::vector<uint32_t> pending{LoadU32(Entry(storage) + L::kEntryChildAt)};
     while (!pending.empty()) {
@@ -251,11 +239,17 @@ std::optional<uint32_t> CompoundFileReader::FindChild(uint32_t storage,
         const uint8_t type = entry[L::kEntryTypeAt];
         if (type != L::kEntryStorage && type != L::kEntryStream) continue;
         char16_t buffer[32];
-        const std::u16string_view entryName = EntryName(entry, buffer);
-        if (entryName == name) return id;
-        if (!folded && SameEntryName(entryName, name)) folded = id;
+        Storage::Child c{
+            {}, std::u16string(EntryName(entry, buffer)), id, type == L::kEntryStorage};
+        c.folded = c.name;
+        for (char16_t &ch : c.folded)
+            ch = com::FoldAscii(ch);
+        children.push_back(std::move(c));
     }
-    return folded;
+    std::stable_sort(
+        children.begin(), children.end(),
+        [](const Storage::Child &a, const Storage::Child &b) { return a.folded < b.folded; });
+    return children;
 }
 
 std::string CompoundFileReader::ReadStream(uint32_t id, std::string_view name) const {
@@ -273,20 +267,39 @@ std::string CompoundFileReader::ReadStream(uint32_t id, std::string_view name) c
     return ReadSectors(start, static_cast<size_t>(size), false, what);
 }
 
+Storage::Storage(std::shared_ptr<const CompoundFileReader> file, uint32_t entry)
+    : file_(std::move(file)), children_(file_->Children(entry)) {}
+
+const Storage::Child *Storage::Find(std::string_view name) const {
+    const com::Text wanted = com::FromUtf8(name);
+    com::Text folded = wanted;
+    for (char16_t &c : folded)
+        c = com::FoldAscii(c);
+    const auto first =
+        std::lower_bound(children_.begin(), children_.end(), folded,
+                         [](const Child &c, const com::Text &f) { return c.folded < f; });
+    const Child *found = nullptr;
+    for (auto it = first; it != children_.end() && it->folded == folded; ++it) {
+        if (it->name == wanted) return &*it;
+        if (!found) found = &*it;
+    }
+    return found;
+}
+
 std::optional<Storage> Storage::ChildStorage(std::string_view name) const {
-    const std::optional<uint32_t> id = file_->FindChild(entry_, com::FromUtf8(name));
-    if (!id || !file_->IsStorage(*id)) return std::nullopt;
-    return Storage(file_, *id);
+    const Child *c = Find(name);
+    if (!c || !c->storage) return std::nullopt;
+    return Storage(file_, c->entry);
 }
 
 std::optional<std::string> Storage::ReadStream(std::string_view name) const {
-    const std::optional<uint32_t> id = file_->FindChild(entry_, com::FromUtf8(name));
-    if (!id || file_->IsStorage(*id)) return std::nullopt;
-    return file_->ReadStream(*id, name);
+    const Child *c = Find(name);
+    if (!c || c->storage) return std::nullopt;
+    return file_->ReadStream(c->entry, name);
 }
 
 bool Storage::Has(std::string_view name) const {
-    return file_->FindChild(entry_, com::FromUtf8(name)).has_value();
+    return Find(name) != nullptr;
 }
 
 Storage OpenCompoundFile(std::string_view bytes) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qm::xls {
 
@@ -26,11 +27,20 @@ public:
 
 private:
     friend Storage OpenCompoundFile(std::string_view bytes);
-    Storage(std::shared_ptr<const CompoundFileReader> file, uint32_t entry)
-        : file_(std::move(file)), entry_(entry) {}
+    friend class CompoundFileReader;
+    struct Child {
+        std::u16string folded, name; // folded: without regard to ASCII case
+        uint32_t entry;
+        bool storage;
+    };
+    Storage(std::shared_ptr<const CompoundFileReader> file, uint32_t entry);
+    // Entry names compare without regard to ASCII case: writers other than Excel
+    // spell "Workbook" and "dir" differently. An exact match comes before one that
+    // differs in case; null when there is none.
+    const Child *Find(std::string_view name) const;
 
     std::shared_ptr<const CompoundFileReader> file_;
-    uint32_t entry_; // this storage's directory entry
+    std::vector<Child> children_; // walked once from the directory, by folded name
 };
 
 // Opens a compound file held in memory; `bytes` must outlive the storage and
