@@ -189,6 +189,18 @@ std::map<QString, QString> ShownWithChangingParts() {
     w.RunCommand(Cmd::TextToFile);
     add("replace a file", last());
 
+    // A print job lp refuses (a stand-in lp on the search path).
+    QDir().mkpath(d + "/bin");
+    WriteFile(d + "/bin/lp", "#!/bin/sh\nexit 3\n");
+    QFile::setPermissions(d + "/bin/lp", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH"), tmp = qgetenv("TMP");
+    qputenv("PATH", (d + "/bin:").toUtf8() + path);
+    qputenv("TMP", d.toUtf8());
+    w.RunCommand(Cmd::Print);
+    add("print refused", last());
+    qputenv("PATH", path);
+    tmp.isNull() ? qunsetenv("TMP") : qputenv("TMP", tmp);
+
     // The project search's count.
     w.RunCommand(Cmd::FindInProject);
     if (ProjectSearchWindow *search = w.codeBrowse()->searchWindow()) {
@@ -294,6 +306,8 @@ private slots:
             {"replace the files",
              "フォルダ '<dir>/out' には同じ名前のファイルが既にあります。上書きしますか?"},
             {"replace a file", "a.bas は既に存在します。\n上書きしますか?"},
+            {"print refused", "印刷できませんでした。lp が終了コード 3 を返しました "
+                              "(プリンタの設定を確認してください)。"},
             {"search count", "2 件 (2 モジュール)"},
             {"help file missing", "ヘルプを表示できません\nヘルプ ファイル \"<dir>/none.hlp\" "
                                   "を開けません。ファイルがありません。"},
@@ -322,7 +336,7 @@ private slots:
         for (const QString &line : MessageLines())
             QVERIFY2(!HasJapanese(TranslateLines(line)), qPrintable(line));
         const std::map<QString, QString> shown = ShownWithChangingParts();
-        QVERIFY(shown.size() >= 14);
+        QVERIFY(shown.size() >= 15);
         for (const auto &[what, text] : shown) {
             QVERIFY2(!text.isEmpty(), qPrintable(what));
             QVERIFY2(!HasJapanese(text), qPrintable(what + QStringLiteral(": ") + text));
