@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
@@ -156,6 +157,22 @@ void CodeBrowseTest::findBarTakesItsOwnRoom() {
          {Qt::NoModifier, Qt::NoModifier, Qt::NoModifier, Qt::ShiftModifier, Qt::ShiftModifier}) {
         QTest::keyClick(bar.Field(), Qt::Key_F3, m);
         QVERIFY2(currentHitShown(), qPrintable(bar.CountText()));
+    }
+    // A text that needs no scroll bar until the bar takes its room: the bar ends
+    // where the text area ends, beside the scroll bar that came.
+    {
+        QStringList few;
+        for (int i = 0; i < 7; ++i)
+            few << QStringLiteral("Hit %1").arg(i);
+        view.setPlainText(few.join(QLatin1Char('\n')));
+        for (int h = 150; h >= 60 && !view.verticalScrollBar()->isVisible(); h -= 2) {
+            view.resize(360, h);
+            QTRY_COMPARE(view.height(), h);
+            QCoreApplication::processEvents();
+        }
+        QVERIFY(view.verticalScrollBar()->isVisible());
+        QCOMPARE(bar.geometry().right(), view.viewport()->geometry().right());
+        view.setPlainText(lines.join(QLatin1Char('\n')));
     }
     // A wider and a narrower pane keep the band; a narrow one gets a second row
     // rather than controls laid over each other.

@@ -86,7 +86,6 @@ void CodeView::UpdateGutter() {
 void CodeView::resizeEvent(QResizeEvent *e) {
     QPlainTextEdit::resizeEvent(e);
     UpdateGutter();
-    emit resized();
 }
 
 void CodeView::changeEvent(QEvent *e) {

@@ -37,10 +37,6 @@ public:
     void SetTopBand(int height);
     int TopBand() const { return topBand_; }
 
-signals:
-    // The pane has a new size, its text area and gutter placed for it.
-    void resized();
-
 protected:
     void resizeEvent(QResizeEvent *e) override;
     void changeEvent(QEvent *e) override;

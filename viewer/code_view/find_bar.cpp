@@ -57,10 +57,9 @@ FindBar::FindBar(CodeView *view)
     connect(next, &QToolButton::clicked, this, [this] { Next(); });
     connect(close, &QToolButton::clicked, this, [this] { Close(); });
     view_->installEventFilter(this);
-    // After the pane has laid out its own parts for the new size.
-    connect(view_, &CodeView::resized, this, [this] {
-        if (isVisible()) Place();
-    });
+    // The text area's new size, once the pane has placed it: the pane's own new
+    // size, or a scroll bar that came or went.
+    view_->viewport()->installEventFilter(this);
     hide();
 }
 
@@ -183,6 +182,7 @@ void FindBar::Place() {
 }
 
 bool FindBar::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == view_->viewport() && event->type() == QEvent::Resize && isVisible()) Place();
     if (watched == view_ && event->type() == QEvent::KeyPress && isVisible() &&
         static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
         Close();
