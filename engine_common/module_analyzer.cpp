@@ -105,7 +105,7 @@ void ModuleAnalyzer::Analyze() {
     }
     // The existence test is the read's own; the file is read whole and closed
     // before the cut, and a read error adds nothing.
-    std::optional<std::string> bytes = sys::ReadExistingFile(
+    std::optional<sys::FileBytes> bytes = sys::ReadExistingModule(
         fileName_, ErrorSource(kind_.tag, "ReadModule"), kMaxModuleFileBytes, seen_);
     if (!bytes) RaiseNoFile();
     Cut(std::move(*bytes));
@@ -116,8 +116,8 @@ void ModuleAnalyzer::RaiseNoFile() const {
     com::Raise(kErrNoFile, ErrorSource(kind_.tag, "Analyze"), Text(kind_.missingFile));
 }
 
-void ModuleAnalyzer::Cut(std::string bytes) {
-    if (kind_.refusesBinary && bytes.find('\0') != std::string::npos)
+void ModuleAnalyzer::Cut(sys::FileBytes bytes) {
+    if (kind_.refusesBinary && bytes.view().find('\0') != std::string_view::npos)
         com::Raise(kErrFileFormat, ErrorSource(kind_.tag, "Analyze"), Text(kBinaryFileText));
     CutModuleFile(
         std::move(bytes), kind_, ErrorSource(kind_.tag, "Analyze"),

@@ -76,7 +76,7 @@ protected:
 
 private:
     [[noreturn]] void RaiseNoFile() const;
-    void Cut(std::string bytes);
+    void Cut(sys::FileBytes bytes);
 
     const AnalyzerKind &kind_;
     Component component_ = kind_.component;

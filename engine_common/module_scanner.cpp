@@ -553,17 +553,18 @@ void CutModuleBytes(std::string_view file, const AnalyzerKind &kind, TextView er
         sink);
 }
 
-void CutModuleFile(std::string file, const AnalyzerKind &kind, TextView errorSource,
+void CutModuleFile(sys::FileBytes file, const AnalyzerKind &kind, TextView errorSource,
                    const CutSink &sink) {
     auto source = std::make_shared<ModuleSource>();
-    sys::SourceText detected = sys::DetectSource(file, sys::AnsiCodePage());
+    sys::SourceText detected = sys::DetectSource(file.view(), sys::AnsiCodePage());
     source->codePage = detected.codePage;
     if (detected.utf8) {
-        source->storage = std::move(*detected.utf8); // the file itself is not needed again
-        source->bytes = source->storage;
+        // The file itself is not needed again.
+        source->storage = sys::FileBytes(std::move(*detected.utf8));
+        source->bytes = source->storage.view();
     } else {
         source->storage = std::move(file);
-        source->bytes = std::string_view(source->storage).substr(detected.markLength);
+        source->bytes = source->storage.view().substr(detected.markLength);
     }
     const std::string_view bytes = source->bytes;
     if (!sys::AsciiTransparent(source->codePage)) {

@@ -12,6 +12,7 @@
 #include "engine_common/analyzer_kinds.h"
 #include "engine_common/record_text.h"
 #include "platform/com/text.h"
+#include "platform/system/file_bytes.h"
 
 namespace qm::engine {
 
@@ -53,7 +54,7 @@ void CutModuleLines(std::span<const Text> lines, const AnalyzerKind &kind, TextV
 // many records there are.
 using CutSink = std::function<void(Text name, int32_t procType, bool isStatic, RecordText text,
                                    RecordPlace place)>;
-void CutModuleFile(std::string file, const AnalyzerKind &kind, TextView errorSource,
+void CutModuleFile(sys::FileBytes file, const AnalyzerKind &kind, TextView errorSource,
                    const CutSink &sink);
 
 // The head keyword that `line` begins with after its leading blanks and tabs,

@@ -9,12 +9,13 @@
 
 #include "platform/com/object.h"
 #include "platform/com/text.h"
+#include "platform/system/file_bytes.h"
 
 namespace qm::engine {
 
 // A module file as its records keep it: the bytes to decode and their code page.
 struct ModuleSource {
-    std::string storage;
+    sys::FileBytes storage;
     std::string_view bytes; // inside storage
     int codePage = 0;
     bool crlfOnly = false; // every line ends in CR LF, as Windows wrote them

@@ -354,7 +354,7 @@ void RemovePartial(const struct stat &opened, const std::string &native) {
 
 // A buffer for a large file is laid out in huge pages where the system gives
 // them on request: a few page faults instead of one per 4 KiB.
-void AdviseLargeBuffer(std::string &data, size_t size) {
+template <class Buffer> void AdviseLargeBuffer(Buffer &data, size_t size) {
     constexpr size_t kHuge = size_t{2} << 20;
     if (size < 4 * kHuge) return;
     data.reserve(size);
@@ -601,14 +601,16 @@ namespace {
 
 constexpr int kReadFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
 
-// The read of a file once it is open and its attributes are known.
-std::string ReadOpened(const Fd &fd, const struct stat &st, TextView path, TextView source,
-                       size_t maxBytes) {
+// The read of a file once it is open and its attributes are known, into a
+// std::string or a FileBytes.
+template <class Buffer>
+Buffer ReadOpened(const Fd &fd, const struct stat &st, TextView path, TextView source,
+                  size_t maxBytes) {
     if (!S_ISREG(st.st_mode)) RaiseVbFileError(com::err::kPathFileAccess, path, source);
     if (st.st_size > 0 && static_cast<uint64_t>(st.st_size) > maxBytes)
         RaiseTooLarge(path, source, maxBytes);
 
-    std::string data;
+    Buffer data;
     const size_t known = st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
     // The known size and one byte more: a read that gives no more than the
     // size has met the end, one that gives more finds a file that grows, which
@@ -649,7 +651,8 @@ std::string ReadOpened(const Fd &fd, const struct stat &st, TextView path, TextV
 // are opened (opening some has effects of its own), unless the caller has just
 // found a regular file; the non-blocking open and the check of the opened
 // handle cover a swap in between.
-std::string ReadFile(TextView path, TextView source, size_t maxBytes, bool knownFile) {
+template <class Buffer>
+Buffer ReadFile(TextView path, TextView source, size_t maxBytes, bool knownFile) {
     const std::string native = NativePath(path);
     struct stat st;
     if (!knownFile && ::stat(native.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
@@ -657,21 +660,24 @@ std::string ReadFile(TextView path, TextView source, size_t maxBytes, bool known
     Fd fd(::open(native.c_str(), kReadFlags));
     if (fd.get() < 0) RaiseReadError(errno, path, source);
     if (::fstat(fd.get(), &st) != 0) RaiseReadError(errno, path, source);
-    return ReadOpened(fd, st, path, source, maxBytes);
+    return ReadOpened<Buffer>(fd, st, path, source, maxBytes);
 }
 
 } // namespace
 
 std::string ReadFileBytes(TextView path, TextView source, size_t maxBytes) {
-    return ReadFile(path, source, maxBytes, false);
+    return ReadFile<std::string>(path, source, maxBytes, false);
 }
 
 bool SeenFile::RegularJustNow() const {
     return regular && std::chrono::steady_clock::now() - when < kSeenFor;
 }
 
-std::optional<std::string> ReadExistingFile(TextView path, TextView source, size_t maxBytes,
-                                            const SeenFile &seen) {
+namespace {
+
+template <class Buffer>
+std::optional<Buffer> ReadExisting(TextView path, TextView source, size_t maxBytes,
+                                   const SeenFile &seen) {
     if (seen.RegularJustNow()) {
         Fd fd(::open(NativePath(path).c_str(), kReadFlags));
         // An open that fails is looked at again as if nothing had been seen:
@@ -680,12 +686,24 @@ std::optional<std::string> ReadExistingFile(TextView path, TextView source, size
             struct stat st;
             if (::fstat(fd.get(), &st) != 0) RaiseReadError(errno, path, source);
             if (S_ISDIR(st.st_mode)) return std::nullopt;
-            return ReadOpened(fd, st, path, source, maxBytes);
+            return ReadOpened<Buffer>(fd, st, path, source, maxBytes);
         }
     }
     const PathKind kind = KindOfPath(path);
     if (kind == PathKind::None || kind == PathKind::Folder) return std::nullopt;
-    return ReadFile(path, source, maxBytes, kind == PathKind::File);
+    return ReadFile<Buffer>(path, source, maxBytes, kind == PathKind::File);
+}
+
+} // namespace
+
+std::optional<std::string> ReadExistingFile(TextView path, TextView source, size_t maxBytes,
+                                            const SeenFile &seen) {
+    return ReadExisting<std::string>(path, source, maxBytes, seen);
+}
+
+std::optional<FileBytes> ReadExistingModule(TextView path, TextView source, size_t maxBytes,
+                                            const SeenFile &seen) {
+    return ReadExisting<FileBytes>(path, source, maxBytes, seen);
 }
 
 namespace {

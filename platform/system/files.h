@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/com/text.h"
+#include "platform/system/file_bytes.h"
 
 namespace qm::sys {
 
@@ -73,6 +74,10 @@ std::string ReadFileBytes(TextView path, TextView source = {}, size_t maxBytes =
 // file `seen` regular just now is opened at once and its kind read from the
 // open file; any other is tested first, so that a device is never opened.
 std::optional<std::string> ReadExistingFile(TextView path, TextView source, size_t maxBytes,
+                                            const SeenFile &seen);
+// The same into a FileBytes, for a file held whole (a module): its buffer is
+// not zero-filled before the read.
+std::optional<FileBytes> ReadExistingModule(TextView path, TextView source, size_t maxBytes,
                                             const SeenFile &seen);
 // Writes (replacing) a whole file; the same errors. A write that fails (a full
 // disk) removes the file it was writing.

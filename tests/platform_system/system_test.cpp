@@ -551,6 +551,33 @@ TEST(Files, ReadRefusesFilesAboveTheBound) {
     }
 }
 
+// The module reading's buffer, never zero-filled, holds what the string
+// reading does: empty, small and large files (the large one in huge pages),
+// and the same refusal above the bound.
+TEST(Files, ReadFileWholeReadsAsReadFileBytes) {
+    TempFolder dir;
+    constexpr size_t kBound = size_t{12} << 20;
+    for (const size_t size : {size_t{0}, size_t{7}, size_t{9} << 20, kBound, kBound + 1}) {
+        SCOPED_TRACE(size);
+        std::string bytes(size, '\0');
+        for (size_t i = 0; i < size; ++i)
+            bytes[i] = static_cast<char>((i * 7919) >> 3);
+        const Text path = FromUtf8((dir / "m.bas").string());
+        WriteFileBytes(path, bytes);
+        try {
+            const std::optional<FileBytes> whole =
+                ReadExistingModule(path, u"Src!Read", kBound, SeenFile());
+            EXPECT_LE(size, kBound);
+            ASSERT_TRUE(whole);
+            EXPECT_TRUE(whole->view() == bytes);
+            EXPECT_EQ(ReadFileBytes(path, u"Src!Read", kBound), bytes);
+        } catch (const com::Error &e) {
+            EXPECT_GT(size, kBound);
+            EXPECT_EQ(e.number(), com::err::kOutOfMemory);
+        }
+    }
+}
+
 TEST(Files, FolderOf) {
     EXPECT_EQ(FolderOf(u"/a/b/c.txt"), u"/a/b");
     EXPECT_EQ(FolderOf(u"/c.txt"), u"/");

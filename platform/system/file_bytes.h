@@ -1,0 +1,40 @@
+#pragma once
+// A file's bytes held whole in memory, as the module reader keeps them for its
+// records: a string, or a buffer that the file was read into. The buffer's
+// bytes are never set before the read fills them: for a large file a string's
+// zero fill is a whole extra pass over memory that the read then writes again.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace qm::sys {
+
+class FileBytes {
+public:
+    FileBytes() = default;
+    explicit FileBytes(std::string bytes) noexcept : string_(std::move(bytes)) {}
+    FileBytes(FileBytes &&other) noexcept;
+    FileBytes &operator=(FileBytes &&other) noexcept;
+    FileBytes(const FileBytes &) = delete;
+    FileBytes &operator=(const FileBytes &) = delete;
+    ~FileBytes();
+
+    std::string_view view() const noexcept {
+        return raw_ ? std::string_view(raw_, size_) : std::string_view(string_);
+    }
+
+    // The buffer a reading fills, for a FileBytes made empty: resize keeps the
+    // bytes there were and leaves the new ones unset; bad_alloc when memory is short.
+    char *data() noexcept { return raw_; }
+    size_t size() const noexcept { return size_; }
+    void reserve(size_t n);
+    void resize(size_t n);
+
+private:
+    std::string string_;
+    char *raw_ = nullptr;
+    size_t size_ = 0, capacity_ = 0;
+};
+
+} // namespace qm::sys
