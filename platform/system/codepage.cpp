@@ -57,12 +57,16 @@ public:
     }
 
     // Bytes 0x00-0x7F decode to U+0000-U+007F and those encode back to them.
+    // Asked once per module cut: found out once.
     bool asciiTransparent() const {
-        if (!asciiSame_) return false;
-        const std::vector<uint32_t> &e = encode();
-        for (unsigned b = 0; b < 0x80; ++b)
-            if (e[b] != cp::EncodedEntry(1, b)) return false;
-        return true;
+        std::call_once(transparentOnce_, [this] {
+            if (!asciiSame_) return;
+            const std::vector<uint32_t> &e = encode();
+            transparent_ = true;
+            for (unsigned b = 0; transparent_ && b < 0x80; ++b)
+                transparent_ = e[b] == cp::EncodedEntry(1, b);
+        });
+        return transparent_;
     }
 
 private:
@@ -79,6 +83,8 @@ private:
     int codePage_ = 0;
     mutable std::once_flag encodeOnce_;
     mutable std::vector<uint32_t> encode_;
+    mutable std::once_flag transparentOnce_;
+    mutable bool transparent_ = false;
 };
 
 std::unique_ptr<Table> MakeTable(int codePage) {

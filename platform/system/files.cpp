@@ -70,6 +70,17 @@ void NarrowInto(TextView ascii, std::string &out) {
         out[i] = static_cast<char>(ascii[i]);
 }
 
+// The same for a text of ASCII without NUL; false for any other.
+bool NarrowPlain(TextView text, std::string &out) {
+    out.resize(text.size());
+    bool plain = true;
+    for (size_t i = 0; i < text.size(); ++i) {
+        plain &= text[i] - 1u < 0x7Fu;
+        out[i] = static_cast<char>(text[i]);
+    }
+    return plain;
+}
+
 std::string Narrow(TextView ascii) {
     std::string out;
     NarrowInto(ascii, out);
@@ -437,36 +448,50 @@ namespace {
 
 // The lexical part of FullPathName: separators, the join with the current
 // folder, "." and ".." steps, built in one string.
-Text LexicalFullPath(TextView path, const Text *currentFolder, bool &drive) {
+// Adds the steps of `s` to `full`, never taking off its first `base` units.
+// The current folder's own "\\" are characters of its names, not separators.
+void AddSteps(Text &full, size_t base, TextView s, bool backslashes) {
+    for (size_t i = 0; i <= s.size();) {
+        size_t j = i;
+        while (j < s.size() && s[j] != u'/' && !(backslashes && s[j] == u'\\'))
+            ++j;
+        const TextView part = s.substr(i, j - i);
+        if (part == u"..") {
+            if (full.size() > base) full.resize(full.rfind(u'/'));
+        } else if (!part.empty() && part != u".") {
+            full += u'/';
+            full += part;
+        }
+        i = j + 1;
+    }
+}
+
+// The current folder as its steps leave it ("" for "/").
+Text FolderSteps(TextView folder) {
+    Text steps;
+    steps.reserve(folder.size());
+    AddSteps(steps, 0, folder, false);
+    return steps;
+}
+
+// The lexical part of FullPathName: separators, the join with the current
+// folder (`folderSteps`, made when needed if not given), "." and ".." steps.
+Text LexicalFullPath(TextView path, const Text *folderSteps, bool &drive) {
     drive = IsDrivePrefix(path);
     const TextView rest = drive ? path.substr(2) : path;
-    Text cwd;
     const bool relative = !drive && path[0] != u'/' && path[0] != u'\\';
-    if (relative && !currentFolder) cwd = CurrentFolder();
-    const TextView folder = !relative ? TextView() : currentFolder ? *currentFolder : cwd;
-
     Text full;
-    full.reserve(2 + folder.size() + 1 + rest.size() + 1);
-    if (drive) full.assign(path.substr(0, 2));
-    const size_t base = full.size();
-    // The current folder's own "\" are characters of its names, not separators.
-    auto addSteps = [&](TextView s, bool backslashes) {
-        for (size_t i = 0; i <= s.size();) {
-            size_t j = i;
-            while (j < s.size() && s[j] != u'/' && !(backslashes && s[j] == u'\\'))
-                ++j;
-            const TextView part = s.substr(i, j - i);
-            if (part == u"..") {
-                if (full.size() > base) full.resize(full.rfind(u'/'));
-            } else if (!part.empty() && part != u".") {
-                full += u'/';
-                full += part;
-            }
-            i = j + 1;
-        }
-    };
-    addSteps(folder, false);
-    addSteps(rest, true);
+    if (relative) {
+        Text own;
+        const Text &steps = folderSteps ? *folderSteps : (own = FolderSteps(CurrentFolder()));
+        full.reserve(steps.size() + 1 + rest.size() + 1);
+        full.assign(steps);
+    } else {
+        full.reserve(2 + rest.size() + 1);
+        if (drive) full.assign(path.substr(0, 2));
+    }
+    const size_t base = drive ? 2 : 0;
+    AddSteps(full, base, rest, true);
     const bool trailing = !rest.empty() && (rest.back() == u'/' || rest.back() == u'\\');
     if (full.size() == base || trailing) full += u'/';
     return full;
@@ -537,9 +562,8 @@ struct FullPaths::Folders {
     bool Test(const Text &full, PathKind &kind) {
         // The entries are compared by their bytes: only names whose bytes are
         // their ASCII text are looked up; a trailing "/" asks for a folder.
-        if (!IsAscii(full) || full.find(u'\0') != Text::npos || full.back() == u'/')
+        if (full.back() == u'/' || !NarrowPlain(full, native))
             return StatKind(NativePath(full), kind);
-        NarrowInto(full, native);
         const size_t slash = native.rfind('/');
         const std::string_view folderPath =
             slash == 0 ? std::string_view("/") : std::string_view(native).substr(0, slash);
@@ -577,8 +601,8 @@ struct FullPaths::Folders {
     }
 };
 
-FullPaths::FullPaths(Text currentFolder, size_t expected)
-    : currentFolder_(std::move(currentFolder)),
+FullPaths::FullPaths(TextView currentFolder, size_t expected)
+    : folderSteps_(FolderSteps(currentFolder)),
       folders_(new Folders{4 * expected + 64, {}, {}, nullptr}) {}
 
 FullPaths::~FullPaths() = default;
@@ -587,7 +611,7 @@ Text FullPaths::Make(TextView path, SeenFile *seen) {
     if (seen) *seen = SeenFile();
     if (path.empty()) return {};
     bool drive = false;
-    Text full = LexicalFullPath(path, &currentFolder_, drive);
+    Text full = LexicalFullPath(path, &folderSteps_, drive);
     if (drive) return FinishFullPath(std::move(full), true);
     PathKind kind = PathKind::None;
     const bool exists = folders_->Test(full, kind);

@@ -50,7 +50,7 @@ struct SeenFile {
 class FullPaths {
 public:
     // `expected`: about how many paths will come (bounds the entries worth reading).
-    FullPaths(Text currentFolder, size_t expected);
+    FullPaths(TextView currentFolder, size_t expected);
     ~FullPaths();
     FullPaths(const FullPaths &) = delete;
     FullPaths &operator=(const FullPaths &) = delete;
@@ -60,7 +60,7 @@ public:
 
 private:
     struct Folders;
-    Text currentFolder_;
+    Text folderSteps_; // the current folder with its steps resolved
     std::unique_ptr<Folders> folders_;
 };
 
