@@ -23,12 +23,12 @@ bool IsPlaceholder(com::TextView s, size_t i) {
 // place that makes them: a description inside an error, the run-time error's first line.
 // Then the file reading's own (platform/system/files.cpp) and the Excel stand-in's
 // (platform/excel/excel_errors.cpp), whose reason, a part, is translated in its turn.
-constexpr std::array<com::TextView, 12> kShownPatterns = {
+constexpr std::array<com::TextView, 13> kShownPatterns = {
     kRuntimeErrorPattern, kUnsupportedFilePattern,
     u"ファイルが大きすぎて読み込めません (上限 %1 MiB): %2",
     u"読み込みできません (アクセスが拒否されました): %1",
     u"%1 が見つかりません。ファイル名およびファイルの保存場所が正しいかどうか確認してください。",
-    u"%1 を開けません。%2", u"%1 に保存できません。%2",
+    u"%1 を開けません。%2", u"%1 に保存できません。%2", u"%1 が途中で切れています。",
     // The class registry's reasons for a component it cannot make (platform/com/registry.cpp).
     u"ActiveX コンポーネントはオブジェクトを作成できません。 (%1)",
     u"クラス %1 は登録されていません", u"%1 が見つかりません", u"%1 に %2 がありません",

@@ -1138,6 +1138,10 @@ TEST_F(QmdumpTest, MessagesFollowTheInterfaceLanguage) {
     ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
     notes.write("plain text, not a workbook\n");
     notes.close();
+    // A workbook cut short: the reason names the part of the file that is cut.
+    const QString cut = dir.filePath("Cut.xls");
+    qm::test::WriteXls(cut.toStdString(), qm::test::Workbook{});
+    QFile::resize(cut, 600);
     auto hasJapanese = [](const QByteArray &bytes) {
         static const QRegularExpression japanese(
             QStringLiteral("[\\x{3000}-\\x{30ff}\\x{4e00}-\\x{9fff}\\x{ff61}-\\x{ff9f}]"));
@@ -1160,6 +1164,7 @@ TEST_F(QmdumpTest, MessagesFollowTheInterfaceLanguage) {
     const Outcome japaneseMissing = Qmdump({"proj/gone.vbp"});
     const Outcome japaneseXlsx = Qmdump({xlsx});
     const Outcome japaneseNotBook = Qmdump({notBook});
+    const Outcome japaneseCut = Qmdump({cut});
     ASSERT_EQ(Qmdump({"--export", dir.path(), Proj("App.vbp")}).exitCode, 0);
     const Outcome japaneseExisting = Qmdump({"--export", dir.path(), Proj("App.vbp")});
     ASSERT_TRUE(hasJapanese(japaneseJson.out));
@@ -1172,6 +1177,7 @@ TEST_F(QmdumpTest, MessagesFollowTheInterfaceLanguage) {
         const Outcome missing = Qmdump({"proj/gone.vbp"}, kData, {}, c.language);
         const Outcome unsupported = Qmdump({xlsx}, kData, {}, c.language);
         const Outcome notWorkbook = Qmdump({notBook}, kData, {}, c.language);
+        const Outcome cutShort = Qmdump({cut}, kData, {}, c.language);
         // Every module is there already from the run before: error 58 for each.
         const Outcome existing =
             Qmdump({"--export", dir.path(), Proj("App.vbp")}, kData, {}, c.language);
@@ -1179,7 +1185,8 @@ TEST_F(QmdumpTest, MessagesFollowTheInterfaceLanguage) {
         EXPECT_EQ(unsupported.exitCode, 1) << c.what;
         EXPECT_EQ(existing.exitCode, 1) << c.what;
         EXPECT_EQ(notWorkbook.exitCode, 1) << c.what;
-        for (const Outcome *o : {&missing, &unsupported, &notWorkbook, &existing}) {
+        EXPECT_EQ(cutShort.exitCode, 1) << c.what;
+        for (const Outcome *o : {&missing, &unsupported, &notWorkbook, &cutShort, &existing}) {
             EXPECT_FALSE(o->err.isEmpty()) << c.what;
             EXPECT_EQ(hasJapanese(o->err), !c.english) << c.what << ": " << o->err.toStdString();
         }
@@ -1194,6 +1201,7 @@ TEST_F(QmdumpTest, MessagesFollowTheInterfaceLanguage) {
             EXPECT_EQ(missing.err, japaneseMissing.err) << c.what;
             EXPECT_EQ(unsupported.err, japaneseXlsx.err) << c.what;
             EXPECT_EQ(notWorkbook.err, japaneseNotBook.err) << c.what;
+            EXPECT_EQ(cutShort.err, japaneseCut.err) << c.what;
             EXPECT_EQ(existing.err, japaneseExisting.err) << c.what;
         }
         EXPECT_EQ(existing.out, japaneseExisting.out) << c.what;

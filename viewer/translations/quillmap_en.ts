@@ -758,6 +758,186 @@ Do you want to replace it?</translation>
         <translation>The package has no relationship to a workbook part.</translation>
     </message>
     <message>
+        <source>FILEPASS レコードが正しくありません。</source>
+        <translation>The FILEPASS record is not valid.</translation>
+    </message>
+    <message>
+        <source>VBA の dir ストリームにコードページがありません。</source>
+        <translation>The VBA dir stream has no code page.</translation>
+    </message>
+    <message>
+        <source>VBA の dir ストリームにモジュールの種類がありません。</source>
+        <translation>The VBA dir stream has no module kind.</translation>
+    </message>
+    <message>
+        <source>VBA の dir ストリームに標準モジュールのストリーム名または位置がありません。</source>
+        <translation>The VBA dir stream has no stream name or offset for a standard module.</translation>
+    </message>
+    <message>
+        <source>VBA の dir ストリームに終端がありません。</source>
+        <translation>The VBA dir stream has no end.</translation>
+    </message>
+    <message>
+        <source>VBA の dir ストリームのコードページが正しくありません。</source>
+        <translation>The VBA dir stream's code page is not valid.</translation>
+    </message>
+    <message>
+        <source>VBA の dir ストリームのモジュールが宣言された数より多くあります。</source>
+        <translation>The VBA dir stream holds more modules than it declares.</translation>
+    </message>
+    <message>
+        <source>VBA の dir ストリームのモジュールに終端がありません。</source>
+        <translation>A module of the VBA dir stream has no end.</translation>
+    </message>
+    <message>
+        <source>VBA の dir ストリームのモジュール位置が正しくありません。</source>
+        <translation>A module offset in the VBA dir stream is not valid.</translation>
+    </message>
+    <message>
+        <source>VBA の dir ストリームのモジュール数が一致しません。</source>
+        <translation>The VBA dir stream's module count does not match.</translation>
+    </message>
+    <message>
+        <source>VBA の dir ストリームのモジュール数が正しくありません。</source>
+        <translation>The VBA dir stream's module count is not valid.</translation>
+    </message>
+    <message>
+        <source>VBA の圧縮データのコピートークンがチャンクの先頭より前を指しています。</source>
+        <translation>A copy token of the VBA compressed data points before the start of its chunk.</translation>
+    </message>
+    <message>
+        <source>VBA の圧縮データのコピートークンが途中で切れています。</source>
+        <translation>A copy token of the VBA compressed data is cut short.</translation>
+    </message>
+    <message>
+        <source>VBA の圧縮データのチャンクが 4096 バイトを超えています。</source>
+        <translation>A chunk of the VBA compressed data is over 4096 bytes.</translation>
+    </message>
+    <message>
+        <source>VBA の圧縮データのチャンクが途中で切れています。</source>
+        <translation>A chunk of the VBA compressed data is cut short.</translation>
+    </message>
+    <message>
+        <source>VBA の圧縮データのチャンク見出しが途中で切れています。</source>
+        <translation>A chunk header of the VBA compressed data is cut short.</translation>
+    </message>
+    <message>
+        <source>VBA の圧縮データのチャンク見出しの署名が正しくありません。</source>
+        <translation>The signature of a chunk header of the VBA compressed data is not valid.</translation>
+    </message>
+    <message>
+        <source>VBA の圧縮データの署名が正しくありません。</source>
+        <translation>The signature of the VBA compressed data is not valid.</translation>
+    </message>
+    <message>
+        <source>VBA の圧縮データの非圧縮チャンクの長さが正しくありません。</source>
+        <translation>The length of an uncompressed chunk of the VBA compressed data is not valid.</translation>
+    </message>
+    <message>
+        <source>VBA プロジェクトに VBA ストレージがありません。</source>
+        <translation>The VBA project has no VBA storage.</translation>
+    </message>
+    <message>
+        <source>VBA プロジェクトに dir ストリームがありません。</source>
+        <translation>The VBA project has no dir stream.</translation>
+    </message>
+    <message>
+        <source>VBA プロジェクトのパーツが OLE2 複合ドキュメントではありません。</source>
+        <translation>The VBA project part is not an OLE2 compound document.</translation>
+    </message>
+    <message>
+        <source>ブックのストリームが BOF レコードで始まっていません。</source>
+        <translation>The workbook stream does not begin with a BOF record.</translation>
+    </message>
+    <message>
+        <source>ブックのストリームがブック全体の BOF で始まっていません。</source>
+        <translation>The workbook stream does not begin with the workbook's BOF.</translation>
+    </message>
+    <message>
+        <source>ブックのストリームに EOF レコードがありません。</source>
+        <translation>The workbook stream has no EOF record.</translation>
+    </message>
+    <message>
+        <source>ブックのストリームに FILEPASS レコードが二つあります。</source>
+        <translation>The workbook stream has two FILEPASS records.</translation>
+    </message>
+    <message>
+        <source>複合ドキュメントにルートのディレクトリ項目がありません。</source>
+        <translation>The compound document has no root directory entry.</translation>
+    </message>
+    <message>
+        <source>複合ドキュメントの DIFAT が循環しています。</source>
+        <translation>The compound document's DIFAT loops.</translation>
+    </message>
+    <message>
+        <source>複合ドキュメントの FAT にないセクタが使われています。</source>
+        <translation>The compound document uses a sector that is not in its FAT.</translation>
+    </message>
+    <message>
+        <source>複合ドキュメントのセクタの大きさが不正です。</source>
+        <translation>The compound document's sector size is not valid.</translation>
+    </message>
+    <message>
+        <source>複合ドキュメントのディレクトリが循環しています。</source>
+        <translation>The compound document's directory loops.</translation>
+    </message>
+    <message>
+        <source>複合ドキュメントのディレクトリが範囲外の項目を指しています。</source>
+        <translation>The compound document's directory points at an entry out of range.</translation>
+    </message>
+    <message>
+        <source>複合ドキュメントのヘッダーが途中で切れています。</source>
+        <translation>The compound document's header is cut short.</translation>
+    </message>
+    <message>
+        <source>複合ドキュメントのミニ FAT にないミニセクタが使われています。</source>
+        <translation>The compound document uses a mini sector that is not in its mini FAT.</translation>
+    </message>
+    <message>
+        <source>%1 が途中で切れています。</source>
+        <translation>%1 is cut short.</translation>
+    </message>
+    <message>
+        <source>ディレクトリ</source>
+        <translation>The directory</translation>
+    </message>
+    <message>
+        <source>ミニ FAT</source>
+        <translation>The mini FAT</translation>
+    </message>
+    <message>
+        <source>BOF レコード</source>
+        <translation>A BOF record</translation>
+    </message>
+    <message>
+        <source>CODEPAGE レコード</source>
+        <translation>The CODEPAGE record</translation>
+    </message>
+    <message>
+        <source>FILEPASS レコード</source>
+        <translation>The FILEPASS record</translation>
+    </message>
+    <message>
+        <source>BOUNDSHEET レコード</source>
+        <translation>A BOUNDSHEET record</translation>
+    </message>
+    <message>
+        <source>VBA の dir ストリーム</source>
+        <translation>The VBA dir stream</translation>
+    </message>
+    <message>
+        <source>ブックのストリーム</source>
+        <translation>The workbook stream</translation>
+    </message>
+    <message>
+        <source>PROTECT レコード</source>
+        <translation>The PROTECT record</translation>
+    </message>
+    <message>
+        <source>WINDOWPROTECT レコード</source>
+        <translation>The WINDOWPROTECT record</translation>
+    </message>
+    <message>
         <source>ActiveX コンポーネントはオブジェクトを作成できません。 (%1)</source>
         <translation>ActiveX component can't create object. (%1)</translation>
     </message>
