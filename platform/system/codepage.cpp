@@ -1,5 +1,6 @@
 #include "platform/system/codepage.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -61,10 +62,19 @@ public:
     bool asciiTransparent() const {
         std::call_once(transparentOnce_, [this] {
             if (!asciiSame_) return;
-            const std::vector<uint32_t> &e = encode();
+            // A generated page's encoding of U+0000-U+007F stands first in its
+            // pairs: no need to make the whole encoding table for it.
+            uint32_t ascii[0x80] = {};
+            if (generated_) {
+                for (size_t i = 0; i < generated_->encodeCount && generated_->encode[i].ch < 0x80;
+                     ++i)
+                    ascii[generated_->encode[i].ch] = generated_->encode[i].entry;
+            } else {
+                std::copy_n(encode().begin(), 0x80, ascii);
+            }
             transparent_ = true;
             for (unsigned b = 0; transparent_ && b < 0x80; ++b)
-                transparent_ = e[b] == cp::EncodedEntry(1, b);
+                transparent_ = ascii[b] == cp::EncodedEntry(1, b);
         });
         return transparent_;
     }
