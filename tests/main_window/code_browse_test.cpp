@@ -65,6 +65,7 @@ private slots:
     void textPaneCountsTheFilesLines();
     void findBarMarksCountsAndSteps();
     void findBarTakesItsOwnRoom();
+    void findMarksOnlyTheLinesInSight();
     void projectSearchListsHitsAndJumpsToOne();
     void gotoProcedureRanksAndJumps();
     void procedureFilterNarrowsTheList();
@@ -195,6 +196,55 @@ void CodeBrowseTest::findBarTakesItsOwnRoom() {
     bar.Close();
     QCOMPARE(view.TopBand(), 0);
     QCOMPARE(view.viewport()->geometry(), closedArea);
+}
+
+void CodeBrowseTest::findMarksOnlyTheLinesInSight() {
+    // Two hits on each of 20,000 lines: all are counted and stepped through, and
+    // the marks laid on the text are those of the lines in sight, as it scrolls.
+    CodeView view;
+    FindBar bar(&view);
+    QStringList lines;
+    for (int i = 0; i < 20000; ++i)
+        lines << QStringLiteral("    n = n + %1").arg(i);
+    view.setPlainText(lines.join(QLatin1Char('\n')));
+    view.resize(360, 200);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    bar.Open();
+    bar.Field()->setText(QStringLiteral("n"));
+    QCOMPARE(bar.HitCount(), 40000);
+    QCOMPARE(bar.CountText(), QStringLiteral("1 / 40000"));
+    auto marksInSight = [&] {
+        const QList<QTextEdit::ExtraSelection> marks = view.extraSelections();
+        if (marks.isEmpty()) return false;
+        const QRect area = view.viewport()->rect();
+        for (const QTextEdit::ExtraSelection &m : marks) {
+            const QRect r = view.cursorRect(m.cursor);
+            if (r.bottom() < area.top() || r.top() > area.bottom()) return false;
+        }
+        // Both hits of every whole line in sight are marked.
+        return marks.size() >= 2 * (area.height() / view.fontMetrics().height() - 1);
+    };
+    QVERIFY(marksInSight());
+    QVERIFY(view.extraSelections().size() < 200);
+    view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum() / 2);
+    QVERIFY(marksInSight());
+    // The step back from the first hit goes to the last one, marked as the current.
+    view.moveCursor(QTextCursor::Start);
+    bar.Field()->setText(QString());
+    bar.Field()->setText(QStringLiteral("n"));
+    QTest::keyClick(bar.Field(), Qt::Key_F3, Qt::ShiftModifier);
+    QCOMPARE(bar.CountText(), QStringLiteral("40000 / 40000"));
+    QVERIFY(marksInSight());
+    const int at = view.textCursor().position();
+    bool current = false;
+    for (const QTextEdit::ExtraSelection &m : view.extraSelections())
+        current =
+            current || (m.cursor.selectionStart() == at &&
+                        m.format.background().color() == view.palette().color(QPalette::Highlight));
+    QVERIFY(current);
+    bar.Close();
+    QVERIFY(view.extraSelections().isEmpty());
 }
 
 void CodeBrowseTest::projectSearchListsHitsAndJumpsToOne() {

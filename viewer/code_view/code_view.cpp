@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QTextBlock>
+#include <algorithm>
 
 #include "viewer/code_view/vb_highlighter.h"
 
@@ -28,6 +29,8 @@ CodeView::CodeView(QWidget *parent) : QPlainTextEdit(parent), gutter_(new Gutter
     gutter_->hide();
     connect(this, &QPlainTextEdit::blockCountChanged, this, [this] { UpdateGutter(); });
     connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect &r, int dy) {
+        // Scrolled: other lines, other marks in sight.
+        if (dy != 0 && !marks_.empty()) ShowMarksInSight();
         if (!numbers_) return;
         if (dy)
             gutter_->scroll(0, dy);
@@ -86,13 +89,17 @@ void CodeView::UpdateGutter() {
 void CodeView::resizeEvent(QResizeEvent *e) {
     QPlainTextEdit::resizeEvent(e);
     UpdateGutter();
+    if (!marks_.empty()) ShowMarksInSight();
 }
 
 void CodeView::changeEvent(QEvent *e) {
     QPlainTextEdit::changeEvent(e);
     if (e->type() == QEvent::PaletteChange && highlighter_)
         static_cast<VbHighlighter *>(highlighter_)->SetPalette(palette());
-    if (e->type() == QEvent::FontChange) UpdateGutter();
+    if (e->type() == QEvent::FontChange) {
+        UpdateGutter();
+        if (!marks_.empty()) ShowMarksInSight();
+    }
 }
 
 void CodeView::PaintGutter(QPaintEvent *event) {
@@ -117,16 +124,44 @@ void CodeView::PaintGutter(QPaintEvent *event) {
 }
 
 void CodeView::SetMarks(const std::vector<Mark> &marks, int current) {
+    marks_ = marks;
+    current_ = current >= 0 && current < static_cast<int>(marks_.size()) ? current : -1;
+    if (current_ >= 0) {
+        QTextCursor c(document());
+        c.setPosition(marks_[static_cast<size_t>(current_)].position);
+        setTextCursor(c);
+        ensureCursorVisible();
+    }
+    ShowMarksInSight();
+}
+
+void CodeView::ShowMarksInSight() {
+    if (marks_.empty()) {
+        if (!extraSelections().isEmpty()) setExtraSelections({});
+        return;
+    }
+    // From the first line in sight to the last: the marks are in document order.
+    QTextBlock block = firstVisibleBlock();
+    const int from = block.position();
+    int to = from;
+    const int height = viewport()->height();
+    for (qreal top = blockBoundingGeometry(block).translated(contentOffset()).top();
+         block.isValid() && top <= height; block = block.next()) {
+        to = block.position() + block.length();
+        top += blockBoundingRect(block).height();
+    }
+    auto first = std::lower_bound(marks_.begin(), marks_.end(), from,
+                                  [](const Mark &m, int at) { return m.position + m.length < at; });
     QList<QTextEdit::ExtraSelection> list;
     const QPalette &pal = palette();
     const bool dark = pal.color(QPalette::Base).lightness() < 128;
     QColor all = dark ? QColor(0x80, 0x70, 0x20) : QColor(0xff, 0xe8, 0x80);
-    for (int k = 0; k < static_cast<int>(marks.size()); ++k) {
+    for (auto m = first; m != marks_.end() && m->position <= to; ++m) {
         QTextEdit::ExtraSelection s;
         s.cursor = QTextCursor(document());
-        s.cursor.setPosition(marks[k].position);
-        s.cursor.setPosition(marks[k].position + marks[k].length, QTextCursor::KeepAnchor);
-        if (k == current) {
+        s.cursor.setPosition(m->position);
+        s.cursor.setPosition(m->position + m->length, QTextCursor::KeepAnchor);
+        if (m - marks_.begin() == current_) {
             s.format.setBackground(pal.color(QPalette::Highlight));
             s.format.setForeground(pal.color(QPalette::HighlightedText));
         } else {
@@ -135,12 +170,6 @@ void CodeView::SetMarks(const std::vector<Mark> &marks, int current) {
         list.push_back(s);
     }
     setExtraSelections(list);
-    if (current >= 0 && current < static_cast<int>(marks.size())) {
-        QTextCursor c(document());
-        c.setPosition(marks[current].position);
-        setTextCursor(c);
-        ensureCursorVisible();
-    }
 }
 
 void CodeView::ShowFileLine(int line, int column, int length) {

@@ -22,7 +22,10 @@ public:
     void SetColouring(bool on);
     bool Colouring() const { return highlighter_ != nullptr; }
 
-    // Marks every found place; `current` (an index into `marks`, or -1) stronger.
+    // Marks every found place (in document order); `current` (an index into
+    // `marks`, or -1) stronger. Only the marks of the lines in sight are laid on
+    // the text, again as it scrolls: a text with a hit on each of its 100,000
+    // lines stays quick to type into and to scroll.
     struct Mark {
         int position = 0, length = 0; // in the document
     };
@@ -43,11 +46,14 @@ protected:
 
 private:
     void UpdateGutter();
+    void ShowMarksInSight();
 
     QWidget *gutter_;
     QSyntaxHighlighter *highlighter_ = nullptr;
     int firstLine_ = 1;
     int topBand_ = 0;
+    std::vector<Mark> marks_;
+    int current_ = -1;
     bool numbers_ = false;
 };
 
