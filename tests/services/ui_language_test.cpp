@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QToolBar>
+#include <QTreeWidget>
 #include <QXmlStreamReader>
 #include <QtTest>
 #include <fstream>
@@ -209,6 +210,10 @@ std::map<QString, QString> ShownWithChangingParts() {
         search->Start();
         done.wait(10000);
         add("search count", search->Status()->text());
+        QStringList modules; // a module that cannot be read stands with its reason
+        for (int i = 0; i < search->Results()->topLevelItemCount(); ++i)
+            modules << search->Results()->topLevelItem(i)->text(0);
+        add("search results", modules.join(QLatin1Char('\n')));
         search->close();
     }
 
@@ -309,6 +314,8 @@ private slots:
             {"print refused", "印刷できませんでした。lp が終了コード 3 を返しました "
                               "(プリンタの設定を確認してください)。"},
             {"search count", "2 件 (2 モジュール)"},
+            {"search results",
+             "a.bas  (2)\ngone.bas  - BASモジュールファイルが指定されていません。"},
             {"help file missing", "ヘルプを表示できません\nヘルプ ファイル \"<dir>/none.hlp\" "
                                   "を開けません。ファイルがありません。"},
             {"help search, file missing", "(ヘルプ ファイルを開けません。ファイルがありません。)"},
@@ -336,7 +343,7 @@ private slots:
         for (const QString &line : MessageLines())
             QVERIFY2(!HasJapanese(TranslateLines(line)), qPrintable(line));
         const std::map<QString, QString> shown = ShownWithChangingParts();
-        QVERIFY(shown.size() >= 15);
+        QVERIFY(shown.size() >= 16);
         for (const auto &[what, text] : shown) {
             QVERIFY2(!text.isEmpty(), qPrintable(what));
             QVERIFY2(!HasJapanese(text), qPrintable(what + QStringLiteral(": ") + text));

@@ -243,8 +243,10 @@ void ProjectSearchWindow::AddModule(ModuleHits &&m) {
     for (const ProcedureHits &p : m.procedures)
         count += p.lines.size();
     auto *module = new QTreeWidgetItem(results_);
-    module->setText(0, m.error.empty() ? QStringLiteral("%1  (%2)").arg(Q(m.title)).arg(count)
-                                       : QStringLiteral("%1  - %2").arg(Q(m.title), Q(m.error)));
+    module->setText(0,
+                    m.error.empty()
+                        ? QStringLiteral("%1  (%2)").arg(Q(m.title)).arg(count)
+                        : QStringLiteral("%1  - %2").arg(Q(m.title), TranslateLines(Q(m.error))));
     module->setData(0, kPosition, m.position);
     QFont bold = results_->font();
     bold.setBold(true);

@@ -244,6 +244,15 @@ ROWS = [
     ("アプリケーション定義またはオブジェクト定義のエラーです。",
      "Application-defined or object-defined error."),
     ("キャンセルが選択されました。", "Cancel was selected."),
+    # A module whose file is missing, by its kind.
+    ("BASモジュールファイルが指定されていません。", "The BAS module file was not given."),
+    ("クラスモジュールファイルが指定されていません。", "The class module file was not given."),
+    ("フォームモジュールファイルが指定されていません。", "The form module file was not given."),
+    ("ユーザーコントロールファイルが指定されていません。", "The user control file was not given."),
+    ("プロパティページファイルが指定されていません。", "The property page file was not given."),
+    ("ユーザードキュメントファイルが指定されていません。", "The user document file was not given."),
+    ("デザイナファイルが指定されていません。", "The designer file was not given."),
+    ("Excel VBAモジュールファイルが指定されていません。", "The Excel VBA module file was not given."),
     # Reading VB5/VB6 projects and groups.
     ("バイナリ形式のファイルです。テキスト形式で保存されたコードだけを読めます。",
      "The file is in binary form. Only code saved as text can be read."),

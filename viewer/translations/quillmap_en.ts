@@ -1078,6 +1078,38 @@ Do you want to replace it?</translation>
         <translation>Cancel was selected.</translation>
     </message>
     <message>
+        <source>BASモジュールファイルが指定されていません。</source>
+        <translation>The BAS module file was not given.</translation>
+    </message>
+    <message>
+        <source>クラスモジュールファイルが指定されていません。</source>
+        <translation>The class module file was not given.</translation>
+    </message>
+    <message>
+        <source>フォームモジュールファイルが指定されていません。</source>
+        <translation>The form module file was not given.</translation>
+    </message>
+    <message>
+        <source>ユーザーコントロールファイルが指定されていません。</source>
+        <translation>The user control file was not given.</translation>
+    </message>
+    <message>
+        <source>プロパティページファイルが指定されていません。</source>
+        <translation>The property page file was not given.</translation>
+    </message>
+    <message>
+        <source>ユーザードキュメントファイルが指定されていません。</source>
+        <translation>The user document file was not given.</translation>
+    </message>
+    <message>
+        <source>デザイナファイルが指定されていません。</source>
+        <translation>The designer file was not given.</translation>
+    </message>
+    <message>
+        <source>Excel VBAモジュールファイルが指定されていません。</source>
+        <translation>The Excel VBA module file was not given.</translation>
+    </message>
+    <message>
         <source>バイナリ形式のファイルです。テキスト形式で保存されたコードだけを読めます。</source>
         <translation>The file is in binary form. Only code saved as text can be read.</translation>
     </message>
