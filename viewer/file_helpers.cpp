@@ -6,7 +6,9 @@
 namespace qm::viewer {
 
 com::Text strGetFullPathName(com::TextView path) {
-    path = sys::TrimBlanks(path);
+    // A name that is there as given keeps its blanks: on Linux a file's name may
+    // end in one. Any other loses the blanks at its ends, as before.
+    if (path.empty() || sys::KindOfPath(path) == sys::PathKind::None) path = sys::TrimBlanks(path);
     // The full-path function fails on empty text; the trimmed text is the answer then.
     if (path.empty()) return {};
     try {

@@ -5,8 +5,9 @@
 
 namespace qm::viewer {
 
-// Trims blanks at both ends, then resolves as the system's full-path routine does
-// (relative to the current folder, letter case resolved against the disk).
+// Trims blanks at both ends (unless something of that name is there as given),
+// then resolves as the system's full-path routine does (relative to the current
+// folder, letter case resolved against the disk).
 com::Text strGetFullPathName(com::TextView path);
 
 } // namespace qm::viewer

@@ -21,6 +21,13 @@ TEST(FileHelpers, FullPathTrimsAndResolvesAgainstTheCurrentFolder) {
     EXPECT_EQ(strGetFullPathName(u"sub/app.vbp"), base + u"/Sub/App.VBP"); // spelling on disk
     EXPECT_EQ(strGetFullPathName(u""), u"");
     EXPECT_EQ(strGetFullPathName(u"   "), u"");
+    // A file whose name ends (or starts) in a blank is found by that name; another
+    // name beside it still loses its blanks.
+    dir.Write("Sub/Old.vbp ", "x");
+    dir.Write(" Lead.vbp", "x");
+    EXPECT_EQ(strGetFullPathName(u"Sub/Old.vbp "), base + u"/Sub/Old.vbp ");
+    EXPECT_EQ(strGetFullPathName(u" Lead.vbp"), base + u"/ Lead.vbp");
+    EXPECT_EQ(strGetFullPathName(u"Sub/App.VBP "), base + u"/Sub/App.VBP");
 }
 
 } // namespace
