@@ -1,6 +1,7 @@
 #include "engine_common/path_helpers.h"
 
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <unordered_set>
 
@@ -41,11 +42,14 @@ struct SourceEqual {
     using is_transparent = void;
     bool operator()(const Text &a, const Text &b) const noexcept { return a == b; }
     bool operator()(const SourceParts &p, const Text &s) const noexcept {
-        if (s.size() != p.tag.size() + 1 + p.routine.size()) return false;
-        if (TextView(s).substr(0, p.tag.size()) != p.tag || s[p.tag.size()] != u'!') return false;
+        const size_t n = p.tag.size();
+        if (s.size() != n + 1 + p.routine.size() || s[n] != u'!' ||
+            std::memcmp(s.data(), p.tag.data(), n * sizeof(char16_t)) != 0)
+            return false;
+        bool same = true;
         for (size_t i = 0; i < p.routine.size(); ++i)
-            if (s[p.tag.size() + 1 + i] != static_cast<unsigned char>(p.routine[i])) return false;
-        return true;
+            same &= s[n + 1 + i] == static_cast<unsigned char>(p.routine[i]);
+        return same;
     }
     bool operator()(const Text &s, const SourceParts &p) const noexcept { return (*this)(p, s); }
 };

@@ -56,18 +56,16 @@ bool IsAscii(std::string_view s) {
     return true;
 }
 
-bool IsAscii(TextView s) {
-    char16_t any = 0; // no early exit: the loop runs many units at a time
-    for (char16_t c : s)
-        any |= c;
+// An ASCII text's bytes are its UTF-8 form and its form in every code page:
+// made in one pass over any text, false when it is not ASCII.
+bool NarrowAscii(TextView text, std::string &out) {
+    out.resize(text.size());
+    char16_t any = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        any |= text[i];
+        out[i] = static_cast<char>(text[i]);
+    }
     return any < 0x80;
-}
-
-// An ASCII text's bytes: its UTF-8 form and its form in every code page.
-void NarrowInto(TextView ascii, std::string &out) {
-    out.resize(ascii.size());
-    for (size_t i = 0; i < ascii.size(); ++i)
-        out[i] = static_cast<char>(ascii[i]);
 }
 
 // The same for a text of ASCII without NUL; false for any other.
@@ -79,12 +77,6 @@ bool NarrowPlain(TextView text, std::string &out) {
         out[i] = static_cast<char>(text[i]);
     }
     return plain;
-}
-
-std::string Narrow(TextView ascii) {
-    std::string out;
-    NarrowInto(ascii, out);
-    return out;
 }
 
 // stat() and the kind it finds; false when the attributes cannot be read.
@@ -392,7 +384,7 @@ void RaiseReadError(int errnum, TextView path, TextView source) {
 }
 
 std::string NativePath(TextView path) {
-    if (IsAscii(path)) return Narrow(path);
+    if (std::string ascii; NarrowAscii(path, ascii)) return ascii;
     std::string utf8 = Utf8Name(path);
     if (IsAscii(utf8) || PathExists(utf8)) return utf8;
     // Some component may exist on disk only in its ANSI spelling, or only as the
