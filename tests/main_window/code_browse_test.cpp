@@ -243,6 +243,13 @@ void CodeBrowseTest::findMarksOnlyTheLinesInSight() {
             current || (m.cursor.selectionStart() == at &&
                         m.format.background().color() == view.palette().color(QPalette::Highlight));
     QVERIFY(current);
+    // Another text keeps none of the old places, scrolled or not.
+    view.setPlainText(QStringLiteral("x = 1\n").repeated(5000));
+    view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+    for (const QTextEdit::ExtraSelection &m : view.extraSelections())
+        QVERIFY(!m.cursor.hasSelection());
+    bar.Refresh();
+    QCOMPARE(bar.HitCount(), 0);
     bar.Close();
     QVERIFY(view.extraSelections().isEmpty());
 }

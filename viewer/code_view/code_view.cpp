@@ -27,6 +27,11 @@ private:
 
 CodeView::CodeView(QWidget *parent) : QPlainTextEdit(parent), gutter_(new Gutter(this)) {
     gutter_->hide();
+    // A new text: the places found in the old one mean nothing in it.
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        marks_.clear();
+        current_ = -1;
+    });
     connect(this, &QPlainTextEdit::blockCountChanged, this, [this] { UpdateGutter(); });
     connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect &r, int dy) {
         // Scrolled: other lines, other marks in sight.
