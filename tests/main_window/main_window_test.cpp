@@ -1466,6 +1466,18 @@ void MainWindowTest::projectsTakeTheWindowsRunModeAndMessages() {
     QVERIFY(LastMessage().startsWith(QStringLiteral("プロジェクトファイルが指定されていません。")));
     QVERIFY(
         LastMessage().contains(QStringLiteral("browse/missing.vbp' というファイルはありません")));
+
+    // No name at all, as a bare "/f:" gives: the same message, no error, an empty window.
+    for (const char16_t *name : {u"", u"   "}) {
+        messages_.shown.clear();
+        try {
+            w_->AutoFile(name);
+        } catch (const com::Error &e) {
+            QFAIL(qPrintable(ToQString(e.description())));
+        }
+        QCOMPARE(LastMessage(), QStringLiteral("プロジェクトファイルが指定されていません。"));
+        QCOMPARE(w_->lstFileList()->count(), 0);
+    }
 }
 
 void MainWindowTest::windowNeverShrinksBelowItsMinimum() {

@@ -105,7 +105,9 @@ void FrmViewFunction::AutoFile(com::TextView fileName) {
     project_ =
         com::MakeRef<CProject>(app_.runMode, messages_); // the previous project is released here
     const com::Text full = strGetFullPathName(fileName);
-    com::Let(project_, "FileName", com::Variant(full));
+    // No name at all (a bare "/f:") names no file: the project says so when it
+    // reads, as for a missing one, instead of refusing the empty name (380).
+    if (!full.empty()) com::Let(project_, "FileName", com::Variant(full));
     com::Let(project_, "AllComponents", com::Variant(allComponents_));
     RefreshFileList();
     NoteOpenedProject(full);
