@@ -220,7 +220,9 @@ public:
         const unsigned first = static_cast<unsigned char>(endKw[0]);
         size_t index = index_;
         bool found = false;
-        while (cursor.Next(line)) {
+        for (;;) {
+            index += cursor.PassLinesNotBeginning(endKw);
+            if (!cursor.Next(line)) break;
             ++index;
             const char *const p = b + line.begin;
             const size_t n = line.end - line.begin;

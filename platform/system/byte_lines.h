@@ -53,6 +53,72 @@ public:
         pos_ = k + 1;
         return true;
     }
+    // Passes over the lines from the next one on that do not begin with
+    // `keyword` after their blanks (compared with each byte's ASCII letters
+    // folded to lower case; `keyword` is lower case and holds no CR or LF), and
+    // answers how many; Next then gives the first line that may (or one it
+    // could not judge here). A line is always left. Each 64 bytes are judged
+    // at once: their line starts, where each line's blanks end, and whether
+    // the byte there is the keyword's first letter; only those lines are
+    // compared with the keyword.
+    size_t PassLinesNotBeginning(std::string_view keyword) noexcept {
+        const char lower = keyword[0];
+        const char upper = lower >= 'a' && lower <= 'z' ? static_cast<char>(lower - 32) : lower;
+        size_t seen = 0;         // the line starts of the 64 bytes looked at before
+        size_t lastStart = pos_; // the latest of them
+        size_t stopAt = pos_, passed = 0;
+        uint64_t startIn = 1;  // a line starts at the first byte
+        uint64_t blankRun = 0; // 1 while the latest line has only blanks so far
+        size_t at = pos_;
+        for (;; at += 64) {
+            if (at + 64 >= n_) { // the end of the text is left to Next
+                stopAt = lastStart;
+                passed = seen > 0 ? seen - 1 : 0;
+                break;
+            }
+            const Masks m = MasksAt<true>(at, lower, upper);
+            const uint64_t ends = Ends(at, m.cr, m.lf);
+            const uint64_t starts = (ends << 1) | startIn;
+            startIn = ends >> 63;
+            // Where each line's blanks end: a start on a blank (or the latest
+            // line's blanks going on) carries through its run of blanks to the
+            // first byte that is not one.
+            uint64_t sum;
+            const bool over1 = __builtin_add_overflow(m.blank, starts & m.blank, &sum);
+            const bool over2 = __builtin_add_overflow(sum, blankRun, &sum);
+            blankRun = (over1 || over2) ? 1 : 0;
+            const uint64_t first = (sum & ~m.blank) | (starts & ~m.blank);
+            bool stop = false;
+            for (uint64_t hits = first & m.letter; hits != 0; hits &= hits - 1) {
+                const int hit = std::countr_zero(hits);
+                if (!KeywordAt(at + static_cast<size_t>(hit), keyword)) continue;
+                // Its line started here, or before these bytes as the latest line.
+                const uint64_t before = starts & ((uint64_t{2} << hit) - 1);
+                if (before) {
+                    const int start = 63 - std::countl_zero(before);
+                    stopAt = at + static_cast<size_t>(start);
+                    passed = seen + Count(starts & ((uint64_t{1} << start) - 1));
+                } else {
+                    stopAt = lastStart;
+                    passed = seen - 1;
+                }
+                stop = true;
+                break;
+            }
+            if (stop) break;
+            if (starts) {
+                seen += Count(starts);
+                lastStart = at + static_cast<size_t>(63 - std::countl_zero(starts));
+            }
+        }
+        if (stopAt != pos_) {
+            any_ = true;
+            pos_ = stopAt;
+            ends_ = 0; // the next line's 64 bytes are looked at from its start
+            next_ = stopAt;
+        }
+        return passed;
+    }
     // True once every line was given and every end mark was CR LF.
     bool EndedCrLfOnly() const noexcept { return any_ && !lone_ && pos_ >= n_; }
 
@@ -67,43 +133,98 @@ private:
         return true;
     }
     // Bit i set where a line ends at byte at+i: a lone CR, a lone LF or the
-    // LF of a CR LF. Notes a lone mark.
+    // LF of a CR LF. Notes a lone mark. Depends on the bytes alone, so the 64
+    // bytes may start anywhere.
     [[gnu::always_inline]] uint64_t EndsAt(size_t at) noexcept {
         uint64_t cr = 0, lf = 0;
-#ifdef __SSE2__
         if (at + 64 <= n_) {
-            const __m128i crs = _mm_set1_epi8('\r'), lfs = _mm_set1_epi8('\n');
-            for (int k = 0; k < 4; ++k) {
-                const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p_ + at) + k);
-                cr |= uint64_t{static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(w, crs)))}
-                      << (16 * k);
-                lf |= uint64_t{static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(w, lfs)))}
-                      << (16 * k);
-            }
-        } else
-#endif
-        {
-            TailMarks(p_ + at, n_ - at < 64 ? n_ - at : 64, cr, lf);
+            const Masks m = MasksAt<false>(at);
+            cr = m.cr;
+            lf = m.lf;
+        } else {
+            TailMarks(p_ + at, n_ - at, cr, lf);
         }
-        // A CR whose LF opens the next 64 bytes is no lone CR.
+        return Ends(at, cr, lf);
+    }
+    [[gnu::always_inline]] uint64_t Ends(size_t at, uint64_t cr, uint64_t lf) noexcept {
+        // A CR whose LF opens the next 64 bytes is no lone CR, nor an LF after
+        // the CR that closes the 64 bytes before.
         const uint64_t lfAfter = at + 64 < n_ && p_[at + 64] == '\n' ? uint64_t{1} << 63 : 0;
+        const uint64_t crBefore = at > 0 && p_[at - 1] == '\r' ? 1 : 0;
         const uint64_t loneCr = cr & ~((lf >> 1) | lfAfter);
-        const uint64_t loneLf = lf & ~((cr << 1) | crCarry_);
-        crCarry_ = cr >> 63;
+        const uint64_t loneLf = lf & ~((cr << 1) | crBefore);
         if (loneCr | loneLf) lone_ = true;
         return lf | loneCr;
+    }
+    bool KeywordAt(size_t at, std::string_view keyword) const noexcept {
+        if (n_ - at < keyword.size()) return false;
+        for (size_t i = 0; i < keyword.size(); ++i) {
+            const unsigned c = static_cast<unsigned char>(p_[at + i]);
+            if ((c - 'A' < 26u ? c + 32u : c) != static_cast<unsigned char>(keyword[i]))
+                return false;
+        }
+        return true;
+    }
+    // The bits set (without the POPCNT instruction, which x86-64 may lack).
+    static size_t Count(uint64_t x) noexcept {
+        x -= (x >> 1) & 0x5555555555555555u;
+        x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
+        x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+        return static_cast<size_t>((x * 0x0101010101010101u) >> 56);
+    }
+    struct Masks {
+        uint64_t cr = 0, lf = 0, blank = 0, letter = 0;
+    };
+    // The CRs and LFs among the 64 bytes at `at`, all of which are there, and
+    // with kLetters the blanks and tabs and the bytes equal to `lower` or `upper`.
+    template <bool kLetters>
+    [[gnu::always_inline]] Masks MasksAt(size_t at, char lower = 0, char upper = 0) const noexcept {
+        Masks m;
+#ifdef __SSE2__
+        const __m128i crs = _mm_set1_epi8('\r'), lfs = _mm_set1_epi8('\n');
+        const __m128i spaces = _mm_set1_epi8(' '), tabs = _mm_set1_epi8('\t');
+        const __m128i lowers = _mm_set1_epi8(lower), uppers = _mm_set1_epi8(upper);
+        const auto *q = reinterpret_cast<const __m128i *>(p_ + at);
+        const __m128i w[4] = {_mm_loadu_si128(q), _mm_loadu_si128(q + 1), _mm_loadu_si128(q + 2),
+                              _mm_loadu_si128(q + 3)};
+        auto gather = [&w](auto test) {
+            return uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(test(w[0])))} |
+                   uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(test(w[1])))} << 16 |
+                   uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(test(w[2])))} << 32 |
+                   uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(test(w[3])))} << 48;
+        };
+        m.cr = gather([&](__m128i v) { return _mm_cmpeq_epi8(v, crs); });
+        m.lf = gather([&](__m128i v) { return _mm_cmpeq_epi8(v, lfs); });
+        if constexpr (kLetters) {
+            m.blank = gather([&](__m128i v) {
+                return _mm_or_si128(_mm_cmpeq_epi8(v, spaces), _mm_cmpeq_epi8(v, tabs));
+            });
+            m.letter = gather([&](__m128i v) {
+                return _mm_or_si128(_mm_cmpeq_epi8(v, lowers), _mm_cmpeq_epi8(v, uppers));
+            });
+        }
+#else
+        for (size_t i = 0; i < 64; ++i) {
+            const char c = p_[at + i];
+            const uint64_t bit = uint64_t{1} << i;
+            if (c == '\r') m.cr |= bit;
+            if (c == '\n') m.lf |= bit;
+            if (kLetters && (c == ' ' || c == '\t')) m.blank |= bit;
+            if (kLetters && (c == lower || c == upper)) m.letter |= bit;
+        }
+#endif
+        return m;
     }
     static void TailMarks(const char *p, size_t count, uint64_t &cr, uint64_t &lf) noexcept;
 
     const char *p_;
     size_t n_;
-    size_t pos_ = 0;       // where the next line starts
-    size_t base_ = 0;      // the offset of ends_'s bit 0
-    size_t next_ = 0;      // the offset of the next 64 bytes to look at
-    uint64_t ends_ = 0;    // the line ends not yet taken
-    uint64_t crCarry_ = 0; // 1 when the 64 bytes before ended in CR
-    bool any_ = false;     // a line was given
-    bool lone_ = false;    // a lone CR or LF was met
+    size_t pos_ = 0;    // where the next line starts
+    size_t base_ = 0;   // the offset of ends_'s bit 0
+    size_t next_ = 0;   // the offset of the next 64 bytes to look at
+    uint64_t ends_ = 0; // the line ends not yet taken
+    bool any_ = false;  // a line was given
+    bool lone_ = false; // a lone CR or LF was met
 };
 
 // Lines of a text as bytes, from the start of one line to the end of another

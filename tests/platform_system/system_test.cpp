@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -924,6 +925,56 @@ TEST(Lines, ByteLineCursorAgreesWithSplitLinesAcrossItsPieces) {
                 EXPECT_EQ(cursor.EndedCrLfOnly(), crLfOnly);
             }
         }
+    }
+}
+
+// Passing over lines 64 bytes at a time never passes a line that begins with
+// the keyword after its blanks, and counts every line it passes: texts of
+// blanks, tabs, every end mark, near misses and the keyword in any case, whose
+// lines and blank runs cross the 64-byte pieces everywhere.
+TEST(Lines, ByteLineCursorPassesOnlyLinesWithoutTheKeyword) {
+    const std::string_view keyword = "end sub";
+    const std::string pieces[] = {" ",  "\t",      "    ",    "\r\n",      "\r",
+                                  "\n", "End Sub", "end sub", "END SUB x", "End If",
+                                  "e",  "x = 1",   "End Su",  "\x83\x65"};
+    auto begins = [&](std::string_view line) {
+        size_t k = 0;
+        while (k < line.size() && (line[k] == ' ' || line[k] == '\t'))
+            ++k;
+        if (line.size() - k < keyword.size()) return false;
+        for (size_t i = 0; i < keyword.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(line[k + i])) != keyword[i]) return false;
+        return true;
+    };
+    uint32_t seed = 7;
+    for (int round = 0; round < 3000; ++round) {
+        std::string bytes;
+        const size_t length = 1 + round % 400;
+        while (bytes.size() < length) {
+            seed = seed * 1103515245u + 12345u;
+            bytes += pieces[(seed >> 16) % std::size(pieces)];
+        }
+        SCOPED_TRACE(bytes);
+        const std::vector<std::string_view> want = SplitLines(bytes);
+        ByteLineCursor cursor(bytes);
+        ByteLineCursor::Line line;
+        size_t index = 0;
+        for (;;) {
+            const size_t passed = cursor.PassLinesNotBeginning(keyword);
+            for (size_t i = index; i < index + passed && i < want.size(); ++i)
+                EXPECT_FALSE(begins(want[i])) << "passed line " << i;
+            index += passed;
+            if (!cursor.Next(line)) break;
+            ASSERT_LT(index, want.size());
+            EXPECT_EQ(std::string_view(bytes).substr(line.begin, line.end - line.begin),
+                      want[index]);
+            ++index;
+        }
+        EXPECT_EQ(index, want.size());
+        ByteLineCursor lineByLine(bytes);
+        while (lineByLine.Next(line)) {
+        }
+        EXPECT_EQ(cursor.EndedCrLfOnly(), lineByLine.EndedCrLfOnly());
     }
 }
 
