@@ -131,9 +131,10 @@ void ModuleAnalyzer::Cut(sys::FileBytes bytes) {
 }
 
 com::Ref<CProcedure> ModuleAnalyzer::Procedures(const Variant &index) {
-    com::Ref<CProcedure> &slot = procedures_.Lookup(
+    // A list read record by record: its errors' source is made only for an error.
+    com::Ref<CProcedure> &slot = procedures_.LookupWith(
         index, [](const CProcedure &p) -> const Text & { return p.Name(); },
-        ErrorSource(kind_.tag, "Procedures"));
+        [this] { return ErrorSource(kind_.tag, "Procedures"); });
     if (!slot) slot = com::MakeRef<CProcedure>(); // position 0: an empty record, kept
     return slot;
 }

@@ -29,23 +29,28 @@ public:
     // text is compared with (empty slots are passed over); errors carry `source`.
     template <class NameOf>
     com::Ref<T> &Lookup(const com::Variant &index, NameOf nameOf, com::TextView source) {
+        return LookupWith(index, nameOf, [source] { return com::Text(source); });
+    }
+    // The same with the errors' source made by `sourceOf()` only when one is raised.
+    template <class NameOf, class SourceOf>
+    com::Ref<T> &LookupWith(const com::Variant &index, NameOf nameOf, SourceOf sourceOf) {
         switch (com::ClassifyIndex(index)) {
         case com::IndexKind::Name: {
             const com::Text &wanted = index.text();
             for (size_t i = 1; i < slots_.size(); ++i)
                 if (slots_[i] && nameOf(*slots_[i]) == wanted) return slots_[i];
-            com::RaiseStd(com::err::kInvalidProperty, com::Text(source));
+            com::RaiseStd(com::err::kInvalidProperty, sourceOf());
         }
         case com::IndexKind::Position: {
             const int64_t pos =
                 index.kind() == com::VarKind::Integer ? index.integer() : index.lng();
-            if (pos < 0 || pos > Count()) com::RaiseStd(com::err::kSubscript, com::Text(source));
+            if (pos < 0 || pos > Count()) com::RaiseStd(com::err::kSubscript, sourceOf());
             return slots_[static_cast<size_t>(pos)];
         }
         case com::IndexKind::Invalid:
             break;
         }
-        com::RaiseStd(com::err::kSubscript, com::Text(source));
+        com::RaiseStd(com::err::kSubscript, sourceOf());
     }
 
 private:
