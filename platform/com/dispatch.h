@@ -14,7 +14,16 @@ template <class T> struct Member {
     Variant (*fn)(T &self, Args &args);
 };
 
-bool MemberNameMatches(const char *name, std::string_view wanted) noexcept;
+// Every by-name call walks a member table: the names are compared as they
+// stand, without measuring each first, so most stop at their first letter;
+// inline, so that a table's walk makes no call per name.
+inline bool MemberNameMatches(const char *name, std::string_view wanted) noexcept {
+    auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    size_t i = 0;
+    for (; i < wanted.size(); ++i)
+        if (name[i] == '\0' || fold(name[i]) != fold(wanted[i])) return false;
+    return name[i] == '\0';
+}
 
 // Late binding accepts a property get for a method and a method call for a
 // property get, as VB did; let and set must match.

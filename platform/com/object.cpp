@@ -31,14 +31,4 @@ Variant Object::Invoke(std::string_view member, CallKind kind, Args &args) {
     return result;
 }
 
-// Every by-name call walks a member table: the names are compared as they
-// stand, without measuring each first, so most stop at their first letter.
-bool MemberNameMatches(const char *name, std::string_view wanted) noexcept {
-    auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    size_t i = 0;
-    for (; i < wanted.size(); ++i)
-        if (name[i] == '\0' || fold(name[i]) != fold(wanted[i])) return false;
-    return name[i] == '\0';
-}
-
 } // namespace qm::com
