@@ -1,6 +1,9 @@
 #include "platform/system/file_bytes.h"
 
+#include <sys/mman.h>
+
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -27,11 +30,25 @@ FileBytes::~FileBytes() {
 
 void FileBytes::reserve(size_t n) {
     if (n <= capacity_) return;
-    // realloc moves a large block by remapping its pages, not by copying them.
-    void *p = std::realloc(raw_, n);
+    constexpr size_t kHuge = size_t{2} << 20;
+    if (n < 4 * kHuge) {
+        void *p = std::realloc(raw_, n);
+        if (!p) throw std::bad_alloc();
+        raw_ = static_cast<char *>(p);
+        capacity_ = n;
+        return;
+    }
+    // A large buffer in whole huge pages where the system gives them on
+    // request: a dozen page faults for a 25 MB module instead of thousands at
+    // its unaligned ends.
+    const size_t rounded = (n + kHuge - 1) & ~(kHuge - 1);
+    void *p = std::aligned_alloc(kHuge, rounded);
     if (!p) throw std::bad_alloc();
+    ::madvise(p, rounded, MADV_HUGEPAGE); // a hint only
+    if (size_ > 0) std::memcpy(p, raw_, size_);
+    std::free(raw_);
     raw_ = static_cast<char *>(p);
-    capacity_ = n;
+    capacity_ = rounded;
 }
 
 void FileBytes::resize(size_t n) {
