@@ -22,13 +22,26 @@ bool IsPlaceholder(com::TextView s, size_t i) {
 // The patterns whose lines are made before the interface's language is known to the
 // place that makes them: a description inside an error, the run-time error's first line.
 // Then the file reading's own (platform/system/files.cpp) and the Excel stand-in's
-// (platform/excel/excel_errors.cpp), whose reason, a part, is translated in its turn.
-constexpr std::array<com::TextView, 13> kShownPatterns = {
+// (platform/excel/excel_errors.cpp), whose reason, a part, is translated in its turn;
+// the reasons that name a stream, a part or a module of the file (platform/excel).
+constexpr std::array<com::TextView, 31> kShownPatterns = {
     kRuntimeErrorPattern, kUnsupportedFilePattern,
     u"ファイルが大きすぎて読み込めません (上限 %1 MiB): %2",
     u"読み込みできません (アクセスが拒否されました): %1",
     u"%1 が見つかりません。ファイル名およびファイルの保存場所が正しいかどうか確認してください。",
     u"%1 を開けません。%2", u"%1 に保存できません。%2", u"%1 が途中で切れています。",
+    u"ストリーム \"%1\"", u"%1 がミニストリームの外を指しています。",
+    u"%1 のセクタの連鎖が循環しています。", u"%1 の長さがファイルより大きくなっています。",
+    u"パーツ \"%1\" は展開すると %2 MiB を超えます。",
+    u"パーツ \"%1\" が壊れているか、途中で切れています。", u"パーツ \"%1\" が大きすぎます。",
+    u"パーツ \"%1\" の XML が壊れています。", u"パーツ \"%1\" に DTD があります。",
+    u"パーツ \"%1\" はリレーションシップの一覧ではありません。",
+    u"リレーションシップの参照先 \"%1\" がパッケージの外を指しています。",
+    u"リレーションシップが循環しています (\"%1\")。", u"パッケージに %1 がありません。",
+    u"ブックのパーツ \"%1\" がありません。", u"VBA プロジェクトのパーツ \"%1\" がありません。",
+    u"モジュール \"%1\" のストリームがありません。",
+    u"モジュール \"%1\" のソースの位置がストリームの外にあります。",
+    u"ZIP パッケージを読むライブラリ %1 を読み込めません (%2)。",
     // The class registry's reasons for a component it cannot make (platform/com/registry.cpp).
     u"ActiveX コンポーネントはオブジェクトを作成できません。 (%1)",
     u"クラス %1 は登録されていません", u"%1 が見つかりません", u"%1 に %2 がありません",

@@ -17,11 +17,17 @@
 #include <QTreeWidget>
 #include <QXmlStreamReader>
 #include <QtTest>
+#include <cerrno>
 #include <fstream>
+#include <functional>
 #include <map>
 
+#include "platform/com/class_ids.h"
+#include "platform/com/client.h"
 #include "platform/com/error.h"
 #include "platform/com/message.h"
+#include "platform/com/registry.h"
+#include "platform/com/variant.h"
 #include "platform/system/files.h"
 #include "platform/system/folders.h"
 #include "tests/00_support/xls_writer.h"
@@ -357,6 +363,14 @@ private slots:
         // A message is translated line by line; what has no row (a path) stays as it is.
         QCOMPARE(TranslateLines(QStringLiteral("ファイルに書き込めませんでした。\n\n/x/日本.txt")),
                  QStringLiteral("The file could not be written.\n\n/x/日本.txt"));
+        // A reason inside a reason, each part translated in its turn.
+        QCOMPARE(
+            TranslateLines(QStringLiteral(
+                "'/x/b.xlsm' を開けません。ZIP パッケージを読むライブラリ libQmExcelPackage.so "
+                "を読み込めません (/x/libQmExcelPackage.so が見つかりません)。")),
+            QStringLiteral("'/x/b.xlsm' cannot be opened. The library that reads ZIP "
+                           "packages, libQmExcelPackage.so, cannot be loaded "
+                           "(/x/libQmExcelPackage.so not found)."));
         // An error nobody handled, with its number and the engine's description.
         QCOMPARE(TranslateLines(ToQString(RuntimeErrorText(
                      qm::com::Error(53, u"CVBMdl!Analyze", qm::com::StdDescription(53))))),
@@ -371,6 +385,88 @@ private slots:
         for (QAction *a : menu->actions())
             if (!a->isSeparator()) QVERIFY2(!HasJapanese(a->text()), qPrintable(a->text()));
         FrmIconTray::OverrideTrayAvailableForTesting(-1);
+    }
+
+    // The errors whose words are written where they are raised (the file reading, the
+    // Excel stand-in, the class registry), each made for real: a change of wording there
+    // without its row here shows Japanese under English.
+    void errorsMadeElsewhereReadInEnglish() {
+        qputenv("QUILLMAP_LANG", "en");
+        QVERIFY(InstallUiLanguage(*qApp, QCoreApplication::applicationDirPath()));
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const std::string d = dir.path().toStdString();
+        const qm::com::Text folder = qm::com::FromUtf8(d);
+        qm::test::WriteBytes(d + "/big.bas", std::string((1 << 20) + 1, '\''));
+        qm::test::WriteBytes(d + "/text.xls", "not a workbook\r\n");
+        qm::test::Workbook wb;
+        wb.modules = {qm::test::StandardModule(
+            u"Module1", qm::com::FromUtf8(std::string(20000, '\'') + "\r\n"))};
+        const std::string xls = qm::test::BuildXls(wb);
+        qm::test::WriteBytes(d + "/cut.xls", xls.substr(0, xls.size() / 2));
+        // The Workbook stream's directory entry given a size past its sectors, then past
+        // the file's end.
+        const size_t entry = xls.find(std::string("W\0o\0r\0k\0b\0o\0o\0k\0", 16));
+        QVERIFY(entry != std::string::npos);
+        auto withStreamSize = [&](uint32_t size) {
+            std::string bytes = xls;
+            for (int i = 0; i < 4; ++i)
+                bytes[entry + 120 + i] = static_cast<char>(size >> (8 * i));
+            return bytes;
+        };
+        qm::test::WriteBytes(d + "/stream.xls", withStreamSize(uint32_t(xls.size()) - 1));
+        qm::test::WriteBytes(d + "/long.xls", withStreamSize(0x7fffffff));
+        std::vector<qm::test::PackagePart> parts =
+            qm::test::PackageParts(wb, qm::test::PackageKind::Xlsm);
+        for (qm::test::PackagePart &part : parts)
+            if (part.name.find("_rels/workbook") != std::string::npos) part.bytes = "<not xml";
+        qm::test::WriteBytes(d + "/badxml.xlsm", qm::test::ZipParts(parts));
+
+        const qm::com::Ref<qm::com::Object> excel =
+            qm::com::CreateObject(qm::com::clsid::kExcelProgId);
+        auto open = [&](const char *name) {
+            qm::com::Args args;
+            args.Add("FileName", qm::com::Variant(qm::com::FromUtf8(d + "/" + name)));
+            qm::com::Call(qm::com::Get(excel, "Workbooks").ToObject(), "Open", args);
+        };
+        auto registered = [](const char *clsid, std::string_view server) {
+            qm::com::RegisterClass({clsid, {}, std::string(server)});
+            qm::com::CreateObject(clsid);
+        };
+        const std::pair<const char *, std::function<void()>> cases[] = {
+            {"file too large",
+             [&] { qm::sys::ReadFileBytes(folder + u"/big.bas", u"", size_t{1} << 20); }},
+            {"read refused", [&] { qm::sys::RaiseReadError(EACCES, folder + u"/a.bas"); }},
+            {"file missing", [&] { qm::sys::ReadFileBytes(folder + u"/none.bas"); }},
+            {"workbook missing", [&] { open("none.xls"); }},
+            {"not a workbook", [&] { open("text.xls"); }},
+            {"workbook cut in half", [&] { open("cut.xls"); }},
+            {"stream cut short", [&] { open("stream.xls"); }},
+            {"stream longer than the file", [&] { open("long.xls"); }},
+            {"package part damaged", [&] { open("badxml.xlsm"); }},
+            {"class not registered", [] { qm::com::CreateObject("Quillmap.NoSuchClass"); }},
+            {"server missing",
+             [&] { registered("{7E570000-0000-0000-0000-0000000000E1}", "libQmNoSuchServer.so"); }},
+            {"server without entry",
+             [&] { registered("{7E570000-0000-0000-0000-0000000000E2}", "libQmExcelPackage.so"); }},
+            {"server refuses the class",
+             [&] {
+                 registered("{7E570000-0000-0000-0000-0000000000E3}",
+                            qm::com::clsid::kExcelStandInFile);
+             }},
+        };
+        for (const auto &[what, raise] : cases) {
+            QString made;
+            try {
+                raise();
+            } catch (const qm::com::Error &e) {
+                made = ToQString(e.description());
+            }
+            // Made in Japanese, shown in English.
+            QVERIFY2(HasJapanese(made), qPrintable(what + QStringLiteral(": ") + made));
+            const QString shown = TranslateLines(made);
+            QVERIFY2(!HasJapanese(shown), qPrintable(what + QStringLiteral(": ") + shown));
+        }
     }
 
     // qmdump reads the table without Qt: every row as QTranslator gives it, and a

@@ -146,8 +146,7 @@ ROWS = [
     ("ファイルが大きすぎて読み込めません (上限 %1 MiB): %2",
      "The file is too large to be read (the limit is %1 MiB): %2"),
     ("読み込みできません (アクセスが拒否されました): %1", "The file cannot be read (access denied): %1"),
-    # The Excel stand-in's: a workbook that cannot be opened or saved, and the reasons
-    # users meet (the damage inside a file's structures is named in Japanese only).
+    # The Excel stand-in's: a workbook that cannot be opened or saved, and its reasons.
     ("%1 が見つかりません。ファイル名およびファイルの保存場所が正しいかどうか確認してください。",
      "%1 could not be found. Check the spelling of the file name, and verify that the file"
      " location is correct."),
@@ -209,6 +208,31 @@ ROWS = [
     ("BOUNDSHEET レコード", "A BOUNDSHEET record"), ("VBA の dir ストリーム", "The VBA dir stream"),
     ("ブックのストリーム", "The workbook stream"), ("PROTECT レコード", "The PROTECT record"),
     ("WINDOWPROTECT レコード", "The WINDOWPROTECT record"),
+    # The stand-in's reasons that name a stream, a part or a module of the file, and the
+    # library it reads ZIP packages with.
+    ("ストリーム \"%1\"", "The stream \"%1\""),
+    ("%1 がミニストリームの外を指しています。", "%1 points outside the mini stream."),
+    ("%1 のセクタの連鎖が循環しています。", "%1 has a sector chain that loops."),
+    ("%1 の長さがファイルより大きくなっています。", "%1 is longer than the file."),
+    ("パーツ \"%1\" は展開すると %2 MiB を超えます。",
+     "The part \"%1\" is over %2 MiB when expanded."),
+    ("パーツ \"%1\" が壊れているか、途中で切れています。", "The part \"%1\" is damaged or cut short."),
+    ("パーツ \"%1\" が大きすぎます。", "The part \"%1\" is too large."),
+    ("パーツ \"%1\" の XML が壊れています。", "The XML of the part \"%1\" is damaged."),
+    ("パーツ \"%1\" に DTD があります。", "The part \"%1\" holds a DTD."),
+    ("パーツ \"%1\" はリレーションシップの一覧ではありません。",
+     "The part \"%1\" is not a list of relationships."),
+    ("リレーションシップの参照先 \"%1\" がパッケージの外を指しています。",
+     "The relationship target \"%1\" points outside the package."),
+    ("リレーションシップが循環しています (\"%1\")。", "The relationships loop (\"%1\")."),
+    ("パッケージに %1 がありません。", "The package has no %1."),
+    ("ブックのパーツ \"%1\" がありません。", "The workbook part \"%1\" is missing."),
+    ("VBA プロジェクトのパーツ \"%1\" がありません。", "The VBA project part \"%1\" is missing."),
+    ("モジュール \"%1\" のストリームがありません。", "The module \"%1\" has no stream."),
+    ("モジュール \"%1\" のソースの位置がストリームの外にあります。",
+     "The source offset of the module \"%1\" lies outside its stream."),
+    ("ZIP パッケージを読むライブラリ %1 を読み込めません (%2)。",
+     "The library that reads ZIP packages, %1, cannot be loaded (%2)."),
     # The class registry's, for an engine it cannot make.
     ("ActiveX コンポーネントはオブジェクトを作成できません。 (%1)",
      "ActiveX component can't create object. (%1)"),

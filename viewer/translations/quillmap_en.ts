@@ -938,6 +938,78 @@ Do you want to replace it?</translation>
         <translation>The WINDOWPROTECT record</translation>
     </message>
     <message>
+        <source>ストリーム "%1"</source>
+        <translation>The stream "%1"</translation>
+    </message>
+    <message>
+        <source>%1 がミニストリームの外を指しています。</source>
+        <translation>%1 points outside the mini stream.</translation>
+    </message>
+    <message>
+        <source>%1 のセクタの連鎖が循環しています。</source>
+        <translation>%1 has a sector chain that loops.</translation>
+    </message>
+    <message>
+        <source>%1 の長さがファイルより大きくなっています。</source>
+        <translation>%1 is longer than the file.</translation>
+    </message>
+    <message>
+        <source>パーツ "%1" は展開すると %2 MiB を超えます。</source>
+        <translation>The part "%1" is over %2 MiB when expanded.</translation>
+    </message>
+    <message>
+        <source>パーツ "%1" が壊れているか、途中で切れています。</source>
+        <translation>The part "%1" is damaged or cut short.</translation>
+    </message>
+    <message>
+        <source>パーツ "%1" が大きすぎます。</source>
+        <translation>The part "%1" is too large.</translation>
+    </message>
+    <message>
+        <source>パーツ "%1" の XML が壊れています。</source>
+        <translation>The XML of the part "%1" is damaged.</translation>
+    </message>
+    <message>
+        <source>パーツ "%1" に DTD があります。</source>
+        <translation>The part "%1" holds a DTD.</translation>
+    </message>
+    <message>
+        <source>パーツ "%1" はリレーションシップの一覧ではありません。</source>
+        <translation>The part "%1" is not a list of relationships.</translation>
+    </message>
+    <message>
+        <source>リレーションシップの参照先 "%1" がパッケージの外を指しています。</source>
+        <translation>The relationship target "%1" points outside the package.</translation>
+    </message>
+    <message>
+        <source>リレーションシップが循環しています ("%1")。</source>
+        <translation>The relationships loop ("%1").</translation>
+    </message>
+    <message>
+        <source>パッケージに %1 がありません。</source>
+        <translation>The package has no %1.</translation>
+    </message>
+    <message>
+        <source>ブックのパーツ "%1" がありません。</source>
+        <translation>The workbook part "%1" is missing.</translation>
+    </message>
+    <message>
+        <source>VBA プロジェクトのパーツ "%1" がありません。</source>
+        <translation>The VBA project part "%1" is missing.</translation>
+    </message>
+    <message>
+        <source>モジュール "%1" のストリームがありません。</source>
+        <translation>The module "%1" has no stream.</translation>
+    </message>
+    <message>
+        <source>モジュール "%1" のソースの位置がストリームの外にあります。</source>
+        <translation>The source offset of the module "%1" lies outside its stream.</translation>
+    </message>
+    <message>
+        <source>ZIP パッケージを読むライブラリ %1 を読み込めません (%2)。</source>
+        <translation>The library that reads ZIP packages, %1, cannot be loaded (%2).</translation>
+    </message>
+    <message>
         <source>ActiveX コンポーネントはオブジェクトを作成できません。 (%1)</source>
         <translation>ActiveX component can't create object. (%1)</translation>
     </message>
