@@ -38,6 +38,7 @@
 #include "viewer/main_window/qt_list_box.h"
 #include "viewer/main_window/window_dialogs.h"
 #include "viewer/program_texts.h"
+#include "viewer/search/goto_box.h"
 #include "viewer/search/search_window.h"
 #include "viewer/services/help_window.h"
 #include "viewer/services/icon_tray.h"
@@ -222,6 +223,36 @@ std::map<QString, QString> ShownWithChangingParts() {
         add("search results", modules.join(QLatin1Char('\n')));
         search->close();
     }
+    // More found lines than the window lists, and a search stopped before its end.
+    std::string many = "Attribute VB_Name = \"B\"\r\nSub Go()\r\n";
+    for (int i = 0; i < 20000; ++i)
+        many += "  Go = 1\r\n";
+    WriteFile(d + "/b.bas", many + "End Sub\r\n");
+    WriteFile(d + "/big.vbp", "Module=B; b.bas\r\n");
+    open(d + "/big.vbp");
+    w.RunCommand(Cmd::FindInProject);
+    if (ProjectSearchWindow *search = w.codeBrowse()->searchWindow()) {
+        QSignalSpy done(search, &ProjectSearchWindow::finished);
+        search->Field()->setText(QStringLiteral("Go"));
+        search->Start();
+        done.wait(20000);
+        add("search count, the first shown", search->Status()->text());
+        search->Start();
+        search->Cancel();
+        add("search stopped", search->Status()->text());
+        QTest::qWait(50); // the stopped search's last results are dropped
+        search->close();
+    }
+    // The procedure box's line while it reads the procedures, set after it is shown.
+    w.RunCommand(Cmd::GotoProcedure);
+    if (GotoBox *box = w.codeBrowse()->gotoBox()) {
+        QStringList labels;
+        for (QLabel *label : box->findChildren<QLabel *>())
+            labels << label->text();
+        add("procedure box reading", labels.join(QLatin1Char('\n')));
+        QTest::qWait(50);
+        box->close();
+    }
 
     // The help window's pages for a file that cannot be read and a topic it lacks.
     HelpWindow help(&w);
@@ -320,6 +351,9 @@ private slots:
             {"print refused", "印刷できませんでした。lp が終了コード 3 を返しました "
                               "(プリンタの設定を確認してください)。"},
             {"search count", "2 件 (2 モジュール)"},
+            {"search count, the first shown", "20001 件 (1 モジュール)、最初の 20000 件を表示"},
+            {"search stopped", "中止しました。検索しています..."},
+            {"procedure box reading", "プロシージャを読み込んでいます..."},
             {"search results",
              "a.bas  (2)\ngone.bas  - BASモジュールファイルが指定されていません。"},
             {"help file missing", "ヘルプを表示できません\nヘルプ ファイル \"<dir>/none.hlp\" "
@@ -349,7 +383,7 @@ private slots:
         for (const QString &line : MessageLines())
             QVERIFY2(!HasJapanese(TranslateLines(line)), qPrintable(line));
         const std::map<QString, QString> shown = ShownWithChangingParts();
-        QVERIFY(shown.size() >= 16);
+        QVERIFY(shown.size() >= 19);
         for (const auto &[what, text] : shown) {
             QVERIFY2(!text.isEmpty(), qPrintable(what));
             QVERIFY2(!HasJapanese(text), qPrintable(what + QStringLiteral(": ") + text));
@@ -358,6 +392,10 @@ private slots:
                  QStringLiteral("0 file(s) written to '<dir>/out'.\n\nModules that could not be "
                                 "written:\nFile already exists: <dir>/out/A.bas\nFile not found: "
                                 "<dir>/gone.bas"));
+        QCOMPARE(shown.at(QStringLiteral("search count, the first shown")),
+                 QStringLiteral("20001 matching lines (1 modules), the first 20000 shown"));
+        QCOMPARE(shown.at(QStringLiteral("search stopped")),
+                 QStringLiteral("Stopped. Searching..."));
         QCOMPARE(shown.at(QStringLiteral("replace a file")),
                  QStringLiteral("a.bas already exists.\nDo you want to replace it?"));
         // A message is translated line by line; what has no row (a path) stays as it is.

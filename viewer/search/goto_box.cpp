@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "viewer/search/goto_rank.h"
+#include "viewer/ui_translation.h"
 
 namespace qm::viewer {
 namespace {
@@ -71,7 +72,7 @@ void GotoBox::Open() {
         return;
     }
     loading_ = true;
-    status_->setText(QStringLiteral("プロシージャを読み込んでいます..."));
+    status_->setText(TrText(u"プロシージャを読み込んでいます..."));
     cancel_ = std::make_shared<std::atomic<bool>>(false);
     auto cancel = cancel_;
     const int generation = ++generation_;

@@ -199,7 +199,7 @@ void ProjectSearchWindow::Start() {
     const int total = static_cast<int>(modules.size());
     progress_->setRange(0, std::max(total, 1));
     progress_->setValue(0);
-    status_->setText(QStringLiteral("検索しています..."));
+    status_->setText(TrText(u"検索しています..."));
     search_->setEnabled(false);
     stop_->setEnabled(true);
     finished_ = false;
