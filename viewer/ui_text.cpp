@@ -23,8 +23,9 @@ bool IsPlaceholder(com::TextView s, size_t i) {
 // place that makes them: a description inside an error, the run-time error's first line.
 // Then the file reading's own (platform/system/files.cpp) and the Excel stand-in's
 // (platform/excel/excel_errors.cpp), whose reason, a part, is translated in its turn;
-// the reasons that name a stream, a part or a module of the file (platform/excel).
-constexpr std::array<com::TextView, 31> kShownPatterns = {
+// the reasons that name a stream, a part or a module of the file, and a module sheet
+// saved in another format (platform/excel).
+constexpr std::array<com::TextView, 32> kShownPatterns = {
     kRuntimeErrorPattern, kUnsupportedFilePattern,
     u"ファイルが大きすぎて読み込めません (上限 %1 MiB): %2",
     u"読み込みできません (アクセスが拒否されました): %1",
@@ -42,6 +43,7 @@ constexpr std::array<com::TextView, 31> kShownPatterns = {
     u"モジュール \"%1\" のストリームがありません。",
     u"モジュール \"%1\" のソースの位置がストリームの外にあります。",
     u"ZIP パッケージを読むライブラリ %1 を読み込めません (%2)。",
+    u"モジュールシートはテキスト形式 (%1) でしか保存できません (指定されたファイル形式: %2)。",
     // The class registry's reasons for a component it cannot make (platform/com/registry.cpp).
     u"ActiveX コンポーネントはオブジェクトを作成できません。 (%1)",
     u"クラス %1 は登録されていません", u"%1 が見つかりません", u"%1 に %2 がありません",

@@ -442,6 +442,7 @@ private slots:
             u"Module1", qm::com::FromUtf8(std::string(20000, '\'') + "\r\n"))};
         const std::string xls = qm::test::BuildXls(wb);
         qm::test::WriteBytes(d + "/cut.xls", xls.substr(0, xls.size() / 2));
+        qm::test::WriteBytes(d + "/good.xls", xls);
         // The Workbook stream's directory entry given a size past its sectors, then past
         // the file's end.
         const size_t entry = xls.find(std::string("W\0o\0r\0k\0b\0o\0o\0k\0", 16));
@@ -467,6 +468,17 @@ private slots:
             args.Add("FileName", qm::com::Variant(qm::com::FromUtf8(d + "/" + name)));
             qm::com::Call(qm::com::Get(excel, "Workbooks").ToObject(), "Open", args);
         };
+        auto saveModule = [&](const std::string &path, int32_t format) {
+            open("good.xls");
+            const qm::com::Ref<qm::com::Object> book =
+                qm::com::Get(excel, "ActiveWorkbook").ToObject();
+            const qm::com::Variant module =
+                qm::com::Enumerate(qm::com::Get(book, "Modules").ToObject()).at(0);
+            qm::com::Args args;
+            args.Add("FileName", qm::com::Variant(qm::com::FromUtf8(path)));
+            args.Add("fileformat", qm::com::Variant(format));
+            qm::com::Call(module.ToObject(), "SaveAs", args);
+        };
         auto registered = [](const char *clsid, std::string_view server) {
             qm::com::RegisterClass({clsid, {}, std::string(server)});
             qm::com::CreateObject(clsid);
@@ -482,6 +494,8 @@ private slots:
             {"stream cut short", [&] { open("stream.xls"); }},
             {"stream longer than the file", [&] { open("long.xls"); }},
             {"package part damaged", [&] { open("badxml.xlsm"); }},
+            {"module saved in another format", [&] { saveModule(d + "/m.xls", 51); }},
+            {"module saved into no folder", [&] { saveModule(d + "/none/m.bas", -4158); }},
             {"class not registered", [] { qm::com::CreateObject("Quillmap.NoSuchClass"); }},
             {"server missing",
              [&] { registered("{7E570000-0000-0000-0000-0000000000E1}", "libQmNoSuchServer.so"); }},

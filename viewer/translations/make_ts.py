@@ -233,6 +233,8 @@ ROWS = [
      "The source offset of the module \"%1\" lies outside its stream."),
     ("ZIP パッケージを読むライブラリ %1 を読み込めません (%2)。",
      "The library that reads ZIP packages, %1, cannot be loaded (%2)."),
+    ("モジュールシートはテキスト形式 (%1) でしか保存できません (指定されたファイル形式: %2)。",
+     "A module sheet can be saved only as text (%1) (the file format given: %2)."),
     # The class registry's, for an engine it cannot make.
     ("ActiveX コンポーネントはオブジェクトを作成できません。 (%1)",
      "ActiveX component can't create object. (%1)"),

@@ -1010,6 +1010,10 @@ Do you want to replace it?</translation>
         <translation>The library that reads ZIP packages, %1, cannot be loaded (%2).</translation>
     </message>
     <message>
+        <source>モジュールシートはテキスト形式 (%1) でしか保存できません (指定されたファイル形式: %2)。</source>
+        <translation>A module sheet can be saved only as text (%1) (the file format given: %2).</translation>
+    </message>
+    <message>
         <source>ActiveX コンポーネントはオブジェクトを作成できません。 (%1)</source>
         <translation>ActiveX component can't create object. (%1)</translation>
     </message>
