@@ -68,10 +68,9 @@ com::Text DecodeCrLfLines(std::string_view lines, int codePage) {
     return out;
 }
 
-com::Text DecodeLines(std::string_view lines, int codePage) {
+size_t CountLoneLineEnds(std::string_view lines) noexcept {
     const char *const p = lines.data();
     const size_t n = lines.size();
-    // A lone CR or LF becomes two characters; nothing else gives more than its bytes.
     size_t lone = 0;
     auto each = [&](char mark, auto isLone) {
         for (size_t k = 0; k < n;) {
@@ -84,23 +83,17 @@ com::Text DecodeLines(std::string_view lines, int codePage) {
     };
     each('\n', [&](size_t k) { return k == 0 || p[k - 1] != '\r'; });
     each('\r', [&](size_t k) { return k + 1 == n || p[k + 1] != '\n'; });
+    return lone;
+}
+
+com::Text DecodeLines(std::string_view lines, int codePage) {
+    // A lone CR or LF becomes two characters; nothing else gives more than its bytes.
+    const size_t lone = CountLoneLineEnds(lines);
     Text out;
-    out.reserve(n + lone + 2);
-    if (lone == 0) {
-        DecodeAppend(lines, codePage, out); // CR LF decodes as itself
-    } else {
-        ByteLineCursor cursor(lines);
-        ByteLineCursor::Line line;
-        bool first = true;
-        while (cursor.Next(line)) {
-            if (!first) out += u"\r\n";
-            first = false;
-            DecodeAppend(lines.substr(line.begin, line.end - line.begin), codePage, out);
-        }
-        // A text that ends with an end mark has an empty last line.
-        const char last = lines.back();
-        if (last == '\r' || last == '\n') out += u"\r\n";
-    }
+    out.reserve(lines.size() + lone + 2);
+    ForEachCrLfPiece(
+        lines, lone != 0, [&](std::string_view piece) { DecodeAppend(piece, codePage, out); },
+        [&] { out += u"\r\n"; });
     out += u"\r\n";
     return out;
 }

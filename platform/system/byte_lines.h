@@ -227,6 +227,32 @@ private:
     bool lone_ = false; // a lone CR or LF was met
 };
 
+// How many CR or LF of `lines` stand alone, not as part of a CR LF.
+size_t CountLoneLineEnds(std::string_view lines) noexcept;
+
+// `lines` in the pieces DecodeLines writes, for any writer of them: `piece` gets
+// the text between end marks (the whole text when none stands alone), `lineEnd`
+// is called for each end mark to be written as CR LF, but not for the one after
+// the last line. `lone`: CountLoneLineEnds(lines) != 0.
+template <class Piece, class LineEnd>
+void ForEachCrLfPiece(std::string_view lines, bool lone, Piece piece, LineEnd lineEnd) {
+    if (!lone) {
+        piece(lines); // CR LF stays as it is
+        return;
+    }
+    ByteLineCursor cursor(lines);
+    ByteLineCursor::Line line;
+    bool first = true;
+    while (cursor.Next(line)) {
+        if (!first) lineEnd();
+        first = false;
+        piece(lines.substr(line.begin, line.end - line.begin));
+    }
+    // A text that ends with an end mark has an empty last line.
+    const char last = lines.back();
+    if (last == '\r' || last == '\n') lineEnd();
+}
+
 // Lines of a text as bytes, from the start of one line to the end of another
 // (without its end mark), decoded: each end mark inside as CR LF, and CR LF
 // after the last line. An empty text is one empty line. As ByteLines, relies on

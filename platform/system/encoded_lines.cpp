@@ -14,30 +14,11 @@ bool EncodedLines::DoInvoke(std::string_view, com::CallKind, com::Args &, com::V
 // The line ends as DecodeLines writes them: CR LF inside and after the last line,
 // a lone CR or LF as CR LF.
 void EncodedLines::AppendJson(std::string &out) const {
-    bool lone = false;
-    if (!crlfOnly_) {
-        ByteLineCursor cursor(lines_);
-        ByteLineCursor::Line line;
-        while (cursor.Next(line)) {
-        }
-        lone = !cursor.EndedCrLfOnly();
-    }
     out += '"';
-    if (!lone) {
-        AppendJsonDecoded(out, lines_, codePage_); // CR LF decodes as itself
-    } else {
-        ByteLineCursor cursor(lines_);
-        ByteLineCursor::Line line;
-        bool first = true;
-        while (cursor.Next(line)) {
-            if (!first) out += "\\r\\n";
-            first = false;
-            AppendJsonDecoded(out, lines_.substr(line.begin, line.end - line.begin), codePage_);
-        }
-        // A text that ends with an end mark has an empty last line.
-        const char last = lines_.back();
-        if (last == '\r' || last == '\n') out += "\\r\\n";
-    }
+    ForEachCrLfPiece(
+        lines_, !crlfOnly_ && CountLoneLineEnds(lines_) != 0,
+        [&](std::string_view piece) { AppendJsonDecoded(out, piece, codePage_); },
+        [&] { out += "\\r\\n"; });
     out += "\\r\\n\"";
 }
 
