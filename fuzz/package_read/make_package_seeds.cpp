@@ -13,13 +13,6 @@ using namespace qm::test;
 
 namespace {
 
-VbaModule Component(std::u16string_view name, ModuleKind kind, std::u16string_view code,
-                    int codePage = 1252) {
-    VbaModule m = StandardModule(name, code, codePage);
-    m.kind = kind;
-    return m;
-}
-
 std::vector<std::pair<std::string, std::string>> Seeds() {
     std::vector<std::pair<std::string, std::string>> out;
 

@@ -306,6 +306,12 @@ VbaModule StandardModule(com::TextView name, com::TextView code, int codePage) {
     return m;
 }
 
+VbaModule Component(com::TextView name, ModuleKind kind, com::TextView code, int codePage) {
+    VbaModule m = StandardModule(name, code, codePage);
+    m.kind = kind;
+    return m;
+}
+
 std::string DirStream(const Workbook &wb) {
     const int cp = wb.codePage;
     std::string d;

@@ -68,6 +68,8 @@ std::string CrLf(std::initializer_list<std::string_view> lines);
 // A standard module whose source is `Attribute VB_Name = "name"` and `code`
 // (text encoded in `codePage`).
 VbaModule StandardModule(com::TextView name, com::TextView code, int codePage = 1252);
+// The same made a component of another kind.
+VbaModule Component(com::TextView name, ModuleKind kind, com::TextView code, int codePage = 1252);
 
 // The uncompressed `dir` stream of a workbook (MS-OVBA 2.3.4.2).
 std::string DirStream(const Workbook &wb);

@@ -433,9 +433,7 @@ TEST_F(Corpus, Excel95Workbooks) {
 // A project with one of every kind of component, in a mixed order.
 Workbook EveryComponentKind() {
     auto component = [](Text name, ModuleKind kind, Text code) {
-        VbaModule m = StandardModule(name, code, 932);
-        m.kind = kind;
-        return m;
+        return Component(name, kind, code, 932);
     };
     Workbook wb;
     wb.codePage = 932;

@@ -27,22 +27,16 @@ using w::PackagePart;
 constexpr PackageKind kAllKinds[] = {PackageKind::Xlsm, PackageKind::Xlam, PackageKind::Xltm,
                                      PackageKind::Xlsb};
 
-w::VbaModule Component(com::TextView name, w::ModuleKind kind, com::TextView code, int cp) {
-    w::VbaModule m = w::StandardModule(name, code, cp);
-    m.kind = kind;
-    return m;
-}
-
 // A project in code page 932 with every kind of component.
 w::Workbook JapaneseProject() {
     w::Workbook wb;
     wb.codePage = 932;
     wb.modules = {
-        Component(u"ThisWorkbook", w::ModuleKind::Document, u"", 932),
+        w::Component(u"ThisWorkbook", w::ModuleKind::Document, u"", 932),
         w::StandardModule(u"集計", u"' 月ごとの合計\r\nSub 合計()\r\nEnd Sub\r\n", 932),
-        Component(u"顧客", w::ModuleKind::Class, u"Public 名前 As String\r\n", 932),
-        Component(u"入力画面", w::ModuleKind::Form, u"Private Sub UserForm_Click()\r\nEnd Sub\r\n",
-                  932),
+        w::Component(u"顧客", w::ModuleKind::Class, u"Public 名前 As String\r\n", 932),
+        w::Component(u"入力画面", w::ModuleKind::Form,
+                     u"Private Sub UserForm_Click()\r\nEnd Sub\r\n", 932),
         w::StandardModule(u"Util", u"Function Twice(x)\r\n    Twice = 2 * x\r\nEnd Function\r\n",
                           932),
     };

@@ -30,12 +30,6 @@ int32_t ErrorNumberOf(const std::function<void()> &call, com::Text *description 
     return 0;
 }
 
-w::VbaModule Module(com::TextView name, w::ModuleKind kind, com::TextView code) {
-    w::VbaModule m = w::StandardModule(name, code);
-    m.kind = kind;
-    return m;
-}
-
 class ExcelServer : public ::testing::Test {
 protected:
     std::string Write(const std::string &name, const w::Workbook &wb) {
@@ -50,9 +44,9 @@ protected:
 TEST_F(ExcelServer, ModulesAreTheStandardModulesInDirOrder) {
     w::Workbook wb;
     wb.modules = {w::StandardModule(u"Zeta", u"Sub Z()\r\nEnd Sub"),
-                  Module(u"ThisWorkbook", w::ModuleKind::Document, u""),
+                  w::Component(u"ThisWorkbook", w::ModuleKind::Document, u""),
                   w::StandardModule(u"Alpha", u"Sub A()\r\nEnd Sub"),
-                  Module(u"Helper", w::ModuleKind::Class, u"Public X As Long")};
+                  w::Component(u"Helper", w::ModuleKind::Class, u"Public X As Long")};
     const auto book = OpenWorkbook(app, Write("order.xls", wb));
     const auto modules = ModulesOf(book);
     EXPECT_EQ(NamesOf(modules), (std::vector<std::string>{"Zeta", "Alpha"}));
@@ -206,11 +200,12 @@ TEST_F(ExcelServer, ApplicationMembers) {
 
 TEST_F(ExcelServer, VBComponentsAreEveryComponentWithItsCodeModule) {
     w::Workbook wb;
-    wb.modules = {Module(u"ThisWorkbook", w::ModuleKind::Document, u""),
-                  w::StandardModule(u"Main", u"Sub A()\r\nEnd Sub"),
-                  Module(u"Helper", w::ModuleKind::Class,
-                         u"Public X As Long\r\nSub B()\r\nAttribute B.VB_UserMemId = 0\r\nEnd Sub"),
-                  Module(u"Dialog", w::ModuleKind::Form, u"")};
+    wb.modules = {
+        w::Component(u"ThisWorkbook", w::ModuleKind::Document, u""),
+        w::StandardModule(u"Main", u"Sub A()\r\nEnd Sub"),
+        w::Component(u"Helper", w::ModuleKind::Class,
+                     u"Public X As Long\r\nSub B()\r\nAttribute B.VB_UserMemId = 0\r\nEnd Sub"),
+        w::Component(u"Dialog", w::ModuleKind::Form, u"")};
     const auto book = OpenWorkbook(app, Write("components.xls", wb));
     const auto project = com::Get(book, "VBProject").ToObject();
     std::vector<std::string> names;

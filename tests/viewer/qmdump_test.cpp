@@ -107,6 +107,17 @@ protected:
     }
 };
 
+// The tests that open workbooks, which need the Excel engine and its stand-in.
+class QmdumpExcelTest : public QmdumpTest {
+protected:
+    void SetUp() override {
+        QmdumpTest::SetUp();
+        if (IsSkipped()) return;
+        for (const char *lib : {"/libZel_Excel.so", "/libQmExcelApp.so"})
+            if (!QFileInfo::exists(BinFolder() + lib)) GTEST_SKIP() << lib << " not built";
+    }
+};
+
 struct Proc {
     const char *name;
     int type;
@@ -701,9 +712,7 @@ TEST_F(QmdumpTest, ExportWritesEachModuleAsTheEditorDoes) {
         EXPECT_EQ(Qmdump(bad).exitCode, 2) << bad.join(' ').toStdString();
 }
 
-TEST_F(QmdumpTest, WorkbookListsModuleSheetsByName) {
-    for (const char *lib : {"/libZel_Excel.so", "/libQmExcelApp.so"})
-        if (!QFileInfo::exists(BinFolder() + lib)) GTEST_SKIP() << lib << " not built";
+TEST_F(QmdumpExcelTest, WorkbookListsModuleSheetsByName) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     qm::test::Workbook wb;
@@ -751,15 +760,11 @@ TEST_F(QmdumpTest, WorkbookListsModuleSheetsByName) {
     }
 }
 
-TEST_F(QmdumpTest, AllComponentsListsEveryKindInTheProjectOrder) {
-    for (const char *lib : {"/libZel_Excel.so", "/libQmExcelApp.so"})
-        if (!QFileInfo::exists(BinFolder() + lib)) GTEST_SKIP() << lib << " not built";
+TEST_F(QmdumpExcelTest, AllComponentsListsEveryKindInTheProjectOrder) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     auto component = [](const char16_t *name, qm::test::ModuleKind kind, const char16_t *code) {
-        qm::test::VbaModule m = qm::test::StandardModule(name, code, 932);
-        m.kind = kind;
-        return m;
+        return qm::test::Component(name, kind, code, 932);
     };
     using K = qm::test::ModuleKind;
     qm::test::Workbook wb;
@@ -803,15 +808,11 @@ TEST_F(QmdumpTest, AllComponentsListsEveryKindInTheProjectOrder) {
     }
 }
 
-TEST_F(QmdumpTest, ExportOfAWorkbookNamesEachFileByItsComponent) {
-    for (const char *lib : {"/libZel_Excel.so", "/libQmExcelApp.so"})
-        if (!QFileInfo::exists(BinFolder() + lib)) GTEST_SKIP() << lib << " not built";
+TEST_F(QmdumpExcelTest, ExportOfAWorkbookNamesEachFileByItsComponent) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     auto component = [](const char16_t *name, qm::test::ModuleKind kind, const char16_t *code) {
-        qm::test::VbaModule m = qm::test::StandardModule(name, code, 932);
-        m.kind = kind;
-        return m;
+        return qm::test::Component(name, kind, code, 932);
     };
     using K = qm::test::ModuleKind;
     qm::test::Workbook wb;
@@ -847,9 +848,7 @@ TEST_F(QmdumpTest, ExportOfAWorkbookNamesEachFileByItsComponent) {
     }
 }
 
-TEST_F(QmdumpTest, PackageWithoutMacrosSaysSoAndListsNothing) {
-    for (const char *lib : {"/libZel_Excel.so", "/libQmExcelApp.so"})
-        if (!QFileInfo::exists(BinFolder() + lib)) GTEST_SKIP() << lib << " not built";
+TEST_F(QmdumpExcelTest, PackageWithoutMacrosSaysSoAndListsNothing) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     qm::test::Workbook wb;
@@ -879,9 +878,7 @@ TEST_F(QmdumpTest, PackageWithoutMacrosSaysSoAndListsNothing) {
 
 // Runs at the same time that open workbooks with modules of the same name each
 // list their own code: every run exports into a folder of its own.
-TEST_F(QmdumpTest, RunsAtTheSameTimeReadTheirOwnModules) {
-    for (const char *lib : {"/libZel_Excel.so", "/libQmExcelApp.so"})
-        if (!QFileInfo::exists(BinFolder() + lib)) GTEST_SKIP() << lib << " not built";
+TEST_F(QmdumpExcelTest, RunsAtTheSameTimeReadTheirOwnModules) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     QStringList books;
