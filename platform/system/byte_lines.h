@@ -12,11 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 #include "platform/com/text.h"
+#include "platform/system/byte_masks.h"
 
 namespace qm::sys {
 
@@ -58,66 +55,34 @@ public:
     // folded to lower case; `keyword` is lower case and holds no CR or LF), and
     // answers how many; Next then gives the first line that may (or one it
     // could not judge here). A line is always left. Each 64 bytes are judged
-    // at once: their line starts, where each line's blanks end, and whether
-    // the byte there is the keyword's first letter; only those lines are
-    // compared with the keyword.
+    // at once: their line ends and the bytes that are the keyword's first
+    // letter; only such a byte with nothing but blanks between it and its
+    // line's start is compared with the keyword. Counts line ends rather than
+    // starts: the lines passed are the line ends from pos_ to where it stops.
     size_t PassLinesNotBeginning(std::string_view keyword) noexcept {
-        const char lower = keyword[0];
-        const char upper = lower >= 'a' && lower <= 'z' ? static_cast<char>(lower - 32) : lower;
-        size_t seen = 0;         // the line starts of the 64 bytes looked at before
-        size_t lastStart = pos_; // the latest of them
-        size_t stopAt = pos_, passed = 0;
-        uint64_t startIn = 1;  // a line starts at the first byte
-        uint64_t blankRun = 0; // 1 while the latest line has only blanks so far
-        size_t at = pos_;
-        for (;; at += 64) {
-            if (at + 64 >= n_) { // the end of the text is left to Next
-                stopAt = lastStart;
-                passed = seen > 0 ? seen - 1 : 0;
-                break;
+        const char first = keyword[0];
+        size_t ends = 0;       // the line ends from pos_ to at
+        size_t lastEnd = pos_; // one past the latest of them
+        for (size_t at = pos_;; at += 64) {
+            if (at + 64 >= n_) return PassTo(lastEnd, ends); // the end is left to Next
+            const bytes64::Masks m = bytes64::MarksAt<true>(p_ + at, first);
+            const uint64_t here = bytes64::Ends(p_, n_, at, m.cr, m.lf, lone_);
+            for (uint64_t hits = m.letter; hits != 0; hits &= hits - 1) {
+                const size_t hit = at + static_cast<size_t>(std::countr_zero(hits));
+                size_t start = hit; // of its line, when only blanks stand before it
+                while (start > pos_ && bytes64::IsBlank(p_[start - 1]))
+                    --start;
+                if (start > pos_ && !bytes64::EndAt(p_, n_, start - 1)) continue;
+                if (!bytes64::KeywordAt(p_, n_, hit, keyword)) continue;
+                // The ends before its line's start: those of these bytes before it.
+                const size_t below = start > at ? start - at : 0;
+                return PassTo(start, ends + bytes64::Count(here & ((uint64_t{1} << below) - 1)));
             }
-            const Masks m = MasksAt<true>(at, lower, upper);
-            const uint64_t ends = Ends(at, m.cr, m.lf);
-            const uint64_t starts = (ends << 1) | startIn;
-            startIn = ends >> 63;
-            // Where each line's blanks end: a start on a blank (or the latest
-            // line's blanks going on) carries through its run of blanks to the
-            // first byte that is not one.
-            uint64_t sum;
-            const bool over1 = __builtin_add_overflow(m.blank, starts & m.blank, &sum);
-            const bool over2 = __builtin_add_overflow(sum, blankRun, &sum);
-            blankRun = (over1 || over2) ? 1 : 0;
-            const uint64_t first = (sum & ~m.blank) | (starts & ~m.blank);
-            bool stop = false;
-            for (uint64_t hits = first & m.letter; hits != 0; hits &= hits - 1) {
-                const int hit = std::countr_zero(hits);
-                if (!KeywordAt(at + static_cast<size_t>(hit), keyword)) continue;
-                // Its line started here, or before these bytes as the latest line.
-                const uint64_t before = starts & ((uint64_t{2} << hit) - 1);
-                if (before) {
-                    const int start = 63 - std::countl_zero(before);
-                    stopAt = at + static_cast<size_t>(start);
-                    passed = seen + Count(starts & ((uint64_t{1} << start) - 1));
-                } else {
-                    stopAt = lastStart;
-                    passed = seen - 1;
-                }
-                stop = true;
-                break;
-            }
-            if (stop) break;
-            if (starts) {
-                seen += Count(starts);
-                lastStart = at + static_cast<size_t>(63 - std::countl_zero(starts));
+            if (here) {
+                ends += bytes64::Count(here);
+                lastEnd = at + static_cast<size_t>(64 - std::countl_zero(here));
             }
         }
-        if (stopAt != pos_) {
-            any_ = true;
-            pos_ = stopAt;
-            ends_ = 0; // the next line's 64 bytes are looked at from its start
-            next_ = stopAt;
-        }
-        return passed;
     }
     // True once every line was given and every end mark was CR LF.
     bool EndedCrLfOnly() const noexcept { return any_ && !lone_ && pos_ >= n_; }
@@ -132,88 +97,28 @@ private:
         pos_ = n_ + 1;
         return true;
     }
+    size_t PassTo(size_t stopAt, size_t passed) noexcept {
+        if (stopAt != pos_) {
+            any_ = true;
+            pos_ = stopAt;
+            ends_ = 0; // the next line's 64 bytes are looked at from its start
+            next_ = stopAt;
+        }
+        return passed;
+    }
     // Bit i set where a line ends at byte at+i: a lone CR, a lone LF or the
     // LF of a CR LF. Notes a lone mark. Depends on the bytes alone, so the 64
     // bytes may start anywhere.
     [[gnu::always_inline]] uint64_t EndsAt(size_t at) noexcept {
         uint64_t cr = 0, lf = 0;
         if (at + 64 <= n_) {
-            const Masks m = MasksAt<false>(at);
+            const bytes64::Masks m = bytes64::MarksAt<false>(p_ + at);
             cr = m.cr;
             lf = m.lf;
         } else {
             TailMarks(p_ + at, n_ - at, cr, lf);
         }
-        return Ends(at, cr, lf);
-    }
-    [[gnu::always_inline]] uint64_t Ends(size_t at, uint64_t cr, uint64_t lf) noexcept {
-        // A CR whose LF opens the next 64 bytes is no lone CR, nor an LF after
-        // the CR that closes the 64 bytes before.
-        const uint64_t lfAfter = at + 64 < n_ && p_[at + 64] == '\n' ? uint64_t{1} << 63 : 0;
-        const uint64_t crBefore = at > 0 && p_[at - 1] == '\r' ? 1 : 0;
-        const uint64_t loneCr = cr & ~((lf >> 1) | lfAfter);
-        const uint64_t loneLf = lf & ~((cr << 1) | crBefore);
-        if (loneCr | loneLf) lone_ = true;
-        return lf | loneCr;
-    }
-    bool KeywordAt(size_t at, std::string_view keyword) const noexcept {
-        if (n_ - at < keyword.size()) return false;
-        for (size_t i = 0; i < keyword.size(); ++i) {
-            const unsigned c = static_cast<unsigned char>(p_[at + i]);
-            if ((c - 'A' < 26u ? c + 32u : c) != static_cast<unsigned char>(keyword[i]))
-                return false;
-        }
-        return true;
-    }
-    // The bits set (without the POPCNT instruction, which x86-64 may lack).
-    static size_t Count(uint64_t x) noexcept {
-        x -= (x >> 1) & 0x5555555555555555u;
-        x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
-        x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
-        return static_cast<size_t>((x * 0x0101010101010101u) >> 56);
-    }
-    struct Masks {
-        uint64_t cr = 0, lf = 0, blank = 0, letter = 0;
-    };
-    // The CRs and LFs among the 64 bytes at `at`, all of which are there, and
-    // with kLetters the blanks and tabs and the bytes equal to `lower` or `upper`.
-    template <bool kLetters>
-    [[gnu::always_inline]] Masks MasksAt(size_t at, char lower = 0, char upper = 0) const noexcept {
-        Masks m;
-#ifdef __SSE2__
-        const __m128i crs = _mm_set1_epi8('\r'), lfs = _mm_set1_epi8('\n');
-        const __m128i spaces = _mm_set1_epi8(' '), tabs = _mm_set1_epi8('\t');
-        const __m128i lowers = _mm_set1_epi8(lower), uppers = _mm_set1_epi8(upper);
-        const auto *q = reinterpret_cast<const __m128i *>(p_ + at);
-        const __m128i w[4] = {_mm_loadu_si128(q), _mm_loadu_si128(q + 1), _mm_loadu_si128(q + 2),
-                              _mm_loadu_si128(q + 3)};
-        auto gather = [&w](auto test) {
-            return uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(test(w[0])))} |
-                   uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(test(w[1])))} << 16 |
-                   uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(test(w[2])))} << 32 |
-                   uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(test(w[3])))} << 48;
-        };
-        m.cr = gather([&](__m128i v) { return _mm_cmpeq_epi8(v, crs); });
-        m.lf = gather([&](__m128i v) { return _mm_cmpeq_epi8(v, lfs); });
-        if constexpr (kLetters) {
-            m.blank = gather([&](__m128i v) {
-                return _mm_or_si128(_mm_cmpeq_epi8(v, spaces), _mm_cmpeq_epi8(v, tabs));
-            });
-            m.letter = gather([&](__m128i v) {
-                return _mm_or_si128(_mm_cmpeq_epi8(v, lowers), _mm_cmpeq_epi8(v, uppers));
-            });
-        }
-#else
-        for (size_t i = 0; i < 64; ++i) {
-            const char c = p_[at + i];
-            const uint64_t bit = uint64_t{1} << i;
-            if (c == '\r') m.cr |= bit;
-            if (c == '\n') m.lf |= bit;
-            if (kLetters && (c == ' ' || c == '\t')) m.blank |= bit;
-            if (kLetters && (c == lower || c == upper)) m.letter |= bit;
-        }
-#endif
-        return m;
+        return bytes64::Ends(p_, n_, at, cr, lf, lone_);
     }
     static void TailMarks(const char *p, size_t count, uint64_t &cr, uint64_t &lf) noexcept;
 
