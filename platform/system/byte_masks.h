@@ -41,7 +41,8 @@ template <bool kLetter>
     m.cr = gather([&](__m128i v) { return _mm_cmpeq_epi8(v, crs); });
     m.lf = gather([&](__m128i v) { return _mm_cmpeq_epi8(v, lfs); });
     if constexpr (kLetter)
-        m.letter = gather([&](__m128i v) { return _mm_cmpeq_epi8(_mm_or_si128(v, folds), firsts); });
+        m.letter =
+            gather([&](__m128i v) { return _mm_cmpeq_epi8(_mm_or_si128(v, folds), firsts); });
 #else
     for (size_t i = 0; i < 64; ++i) {
         const char c = p[i];

@@ -11,21 +11,44 @@ namespace qm::sys {
 
 FileBytes::FileBytes(FileBytes &&other) noexcept
     : string_(std::move(other.string_)), raw_(std::exchange(other.raw_, nullptr)),
-      size_(std::exchange(other.size_, 0)), capacity_(std::exchange(other.capacity_, 0)) {}
+      size_(std::exchange(other.size_, 0)), capacity_(std::exchange(other.capacity_, 0)),
+      mapped_(std::exchange(other.mapped_, false)) {}
 
 FileBytes &FileBytes::operator=(FileBytes &&other) noexcept {
     if (this != &other) {
-        std::free(raw_);
+        Release();
         string_ = std::move(other.string_);
         raw_ = std::exchange(other.raw_, nullptr);
         size_ = std::exchange(other.size_, 0);
         capacity_ = std::exchange(other.capacity_, 0);
+        mapped_ = std::exchange(other.mapped_, false);
     }
     return *this;
 }
 
 FileBytes::~FileBytes() {
-    std::free(raw_);
+    Release();
+}
+
+void FileBytes::Release() noexcept {
+    if (mapped_)
+        ::munmap(raw_, capacity_);
+    else
+        std::free(raw_);
+    raw_ = nullptr;
+    mapped_ = false;
+}
+
+std::optional<FileBytes> FileBytes::Map(int fd, size_t size) noexcept {
+    if (size == 0) return std::nullopt;
+    // Populated at once: a few calls into the system instead of a fault per page.
+    void *p = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    if (p == MAP_FAILED) return std::nullopt;
+    FileBytes bytes;
+    bytes.raw_ = static_cast<char *>(p);
+    bytes.size_ = bytes.capacity_ = size;
+    bytes.mapped_ = true;
+    return bytes;
 }
 
 void FileBytes::reserve(size_t n) {

@@ -5,6 +5,7 @@
 // zero fill is a whole extra pass over memory that the read then writes again.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,10 +32,20 @@ public:
     void reserve(size_t n);
     void resize(size_t n);
 
+    // The `size` bytes of the open regular file `fd` mapped read-only in
+    // place of a copy, or nothing when the system will not map them. The
+    // mapping outlives the descriptor; a file cut short while it is mapped
+    // makes a read past its new end raise SIGBUS, which the process must take.
+    // Its bytes are read-only and it is never resized.
+    static std::optional<FileBytes> Map(int fd, size_t size) noexcept;
+
 private:
+    void Release() noexcept;
+
     std::string string_;
     char *raw_ = nullptr;
     size_t size_ = 0, capacity_ = 0;
+    bool mapped_ = false;
 };
 
 } // namespace qm::sys

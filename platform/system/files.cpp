@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <clocale>
@@ -18,6 +19,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <type_traits>
 #include <unordered_map>
 
 #include "platform/com/error.h"
@@ -617,6 +619,23 @@ namespace {
 
 constexpr int kReadFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
 
+std::atomic<bool> mapModules{false};
+// Below this a module is read: a mapping costs more than the copy it saves.
+constexpr size_t kMapFrom = size_t{1} << 20;
+
+// A large module mapped, where the process has said it takes a SIGBUS: the
+// same bytes a read would give, unless the file changes size meanwhile (then
+// nothing, and the read goes on as for any file).
+std::optional<FileBytes> MapModule(const Fd &fd, const struct stat &st, size_t maxBytes) {
+    if (!mapModules.load(std::memory_order_relaxed) || !S_ISREG(st.st_mode)) return std::nullopt;
+    const auto size = static_cast<uint64_t>(st.st_size);
+    if (st.st_size <= 0 || size < kMapFrom || size > maxBytes) return std::nullopt;
+    std::optional<FileBytes> bytes = FileBytes::Map(fd.get(), static_cast<size_t>(size));
+    struct stat now;
+    if (bytes && (::fstat(fd.get(), &now) != 0 || now.st_size != st.st_size)) bytes.reset();
+    return bytes;
+}
+
 // The read of a file once it is open and its attributes are known, into a
 // std::string or a FileBytes.
 template <class Buffer>
@@ -625,6 +644,9 @@ Buffer ReadOpened(const Fd &fd, const struct stat &st, TextView path, TextView s
     if (!S_ISREG(st.st_mode)) RaiseVbFileError(com::err::kPathFileAccess, path, source);
     if (st.st_size > 0 && static_cast<uint64_t>(st.st_size) > maxBytes)
         RaiseTooLarge(path, source, maxBytes);
+    if constexpr (std::is_same_v<Buffer, FileBytes>)
+        if (std::optional<FileBytes> mapped = MapModule(fd, st, maxBytes))
+            return std::move(*mapped);
 
     Buffer data;
     const size_t known = st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
@@ -720,6 +742,10 @@ std::optional<std::string> ReadExistingFile(TextView path, TextView source, size
 std::optional<FileBytes> ReadExistingModule(TextView path, TextView source, size_t maxBytes,
                                             const SeenFile &seen) {
     return ReadExisting<FileBytes>(path, source, maxBytes, seen);
+}
+
+void MapLargeModules(bool on) noexcept {
+    mapModules.store(on, std::memory_order_relaxed);
 }
 
 namespace {

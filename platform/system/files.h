@@ -79,6 +79,11 @@ std::optional<std::string> ReadExistingFile(TextView path, TextView source, size
 // not zero-filled before the read.
 std::optional<FileBytes> ReadExistingModule(TextView path, TextView source, size_t maxBytes,
                                             const SeenFile &seen);
+// Whether ReadExistingModule may map a module of a megabyte or more instead of
+// reading it: only for a process that takes the SIGBUS of a file cut short
+// while mapped (qmdump, which ends with an error then). Off unless set; a
+// window that keeps a module's records for as long as it is open never maps.
+void MapLargeModules(bool on) noexcept;
 // Writes (replacing) a whole file; the same errors. A write that fails (a full
 // disk) removes the file it was writing.
 void WriteFileBytes(TextView path, std::string_view bytes, TextView source = {});

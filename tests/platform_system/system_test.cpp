@@ -552,14 +552,38 @@ TEST(Files, ReadRefusesFilesAboveTheBound) {
     }
 }
 
+// Whether a file of this name is mapped into this process now.
+bool IsMapped(const std::string &path) {
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.ends_with(" " + path)) return true;
+    return false;
+}
+
 // The module reading's buffer, never zero-filled, holds what the string
 // reading does: empty, small and large files (the large one in huge pages),
-// and the same refusal above the bound.
+// and the same refusal above the bound. Where the process allows it, a module
+// of a megabyte or more is mapped instead, with the same bytes and refusal.
 TEST(Files, ReadFileWholeReadsAsReadFileBytes) {
     TempFolder dir;
     constexpr size_t kBound = size_t{12} << 20;
-    for (const size_t size : {size_t{0}, size_t{7}, size_t{9} << 20, kBound, kBound + 1}) {
-        SCOPED_TRACE(size);
+    struct Case {
+        size_t size;
+        bool mapping;
+    };
+    const Case cases[] = {{0, false},
+                          {7, false},
+                          {size_t{9} << 20, false},
+                          {kBound, false},
+                          {kBound + 1, false},
+                          {0, true},
+                          {(size_t{1} << 20) - 1, true},
+                          {size_t{1} << 20, true},
+                          {kBound, true},
+                          {kBound + 1, true}};
+    for (const auto [size, mapping] : cases) {
+        SCOPED_TRACE(testing::Message() << size << (mapping ? " mapping" : ""));
+        MapLargeModules(mapping);
         std::string bytes(size, '\0');
         for (size_t i = 0; i < size; ++i)
             bytes[i] = static_cast<char>((i * 7919) >> 3);
@@ -571,12 +595,15 @@ TEST(Files, ReadFileWholeReadsAsReadFileBytes) {
             EXPECT_LE(size, kBound);
             ASSERT_TRUE(whole);
             EXPECT_TRUE(whole->view() == bytes);
+            EXPECT_EQ(IsMapped((dir / "m.bas").string()), mapping && size >= (size_t{1} << 20));
             EXPECT_EQ(ReadFileBytes(path, u"Src!Read", kBound), bytes);
         } catch (const com::Error &e) {
             EXPECT_GT(size, kBound);
             EXPECT_EQ(e.number(), com::err::kOutOfMemory);
         }
+        EXPECT_FALSE(IsMapped((dir / "m.bas").string())); // let go with the bytes
     }
+    MapLargeModules(false);
 }
 
 TEST(Files, FolderOf) {

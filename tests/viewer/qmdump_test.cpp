@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -21,7 +23,9 @@
 #include <optional>
 #include <vector>
 
+#include "platform/system/files.h"
 #include "tools/qmdump/ctags.h"
+#include "tools/qmdump/cut_short.h"
 #include "tools/qmdump/json_text.h"
 #include "tools/qmdump/terminal_text.h"
 
@@ -219,6 +223,39 @@ TEST(TerminalText, MessageParagraphsStandOnOneLine) {
 // A file's name with a tab, a line end or a backslash stays one field of one line,
 // escaped as Universal Ctags writes it (the expected fields are what ctags 5.9
 // wrote for files of these names).
+// A large module is mapped; cut short by another program while qmdump reads
+// it, the read past its new end ends qmdump with one line and status 1.
+TEST(CutShort, AModuleCutShortWhileMappedIsAnErrorNotACrash) {
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("m.bas").toStdString();
+    constexpr size_t kSize = size_t{2} << 20;
+    std::ofstream(path, std::ios::binary) << std::string(kSize, 'x');
+    int err[2];
+    ASSERT_EQ(::pipe(err), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(err[1], STDERR_FILENO);
+        qm::qmdump::MapModulesTakingCutShort();
+        const std::optional<qm::sys::FileBytes> bytes = qm::sys::ReadExistingModule(
+            qm::sys::FromNativePath(path.c_str()), u"t", kSize, qm::sys::SeenFile());
+        if (!bytes || ::truncate(path.c_str(), 0) != 0) ::_exit(3);
+        volatile char last = bytes->view()[kSize - 1];
+        (void)last;
+        ::_exit(0); // the read above must not come back
+    }
+    ::close(err[1]);
+    std::string said;
+    char buf[256];
+    for (ssize_t r; (r = ::read(err[0], buf, sizeof buf)) > 0;)
+        said.append(buf, static_cast<size_t>(r));
+    ::close(err[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(said, "qmdump: a module file was cut short while it was read\n");
+}
+
 TEST(Ctags, FileFieldIsEscapedAsUniversalCtagsDoes) {
     const std::pair<std::string, std::string> cases[] = {
         {"Calc.bas", "Calc.bas"},

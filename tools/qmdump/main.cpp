@@ -20,6 +20,7 @@
 #include "platform/system/folders.h"
 #include "platform/system/lines.h"
 #include "tools/qmdump/ctags.h"
+#include "tools/qmdump/cut_short.h"
 #include "tools/qmdump/json_text.h"
 #include "tools/qmdump/terminal_text.h"
 #include "viewer/file_helpers.h"
@@ -584,6 +585,7 @@ int main(int argc, char **argv) {
         std::fputs(kUsage, stderr);
         return kExitUsage;
     }
+    qm::qmdump::MapModulesTakingCutShort();
     try {
         request.form = json ? Form::Json : (ctags ? Form::Ctags : Form::Text);
         const int status = Dump(qm::sys::FromNativePath(file), request);
