@@ -32,20 +32,55 @@ inline bool KindMatches(CallKind declared, CallKind asked) noexcept {
     return declared == asked || (getLike(declared) && getLike(asked));
 }
 
+// The member found last for a call, per table and thread. A caller asks for
+// the same member record after record, by the same name text: it is then
+// found with one comparison instead of a walk over the table. The choice
+// depends only on the name's letters and the kind, so a name that still
+// matches the member is the same choice.
+template <class Def> class LastFound {
+public:
+    const Def *Find(const void *table, std::string_view member, CallKind kind) const noexcept {
+        if (def_ && table == table_ && member.data() == data_ && member.size() == size_ &&
+            kind == kind_ && MemberNameMatches(def_->name, member))
+            return def_;
+        return nullptr;
+    }
+    void Keep(const void *table, std::string_view member, CallKind kind, const Def *def) noexcept {
+        table_ = table;
+        data_ = member.data();
+        size_ = member.size();
+        kind_ = kind;
+        def_ = def;
+    }
+
+private:
+    const void *table_ = nullptr;
+    const char *data_ = nullptr;
+    size_t size_ = 0;
+    CallKind kind_ = CallKind::Method;
+    const Def *def_ = nullptr;
+};
+
 template <class T>
 bool DispatchTable(std::span<const Member<T>> table, T &self, std::string_view member,
                    CallKind kind, Args &args, Variant &result) {
-    const Member<T> *loose = nullptr;
-    for (const Member<T> &m : table) {
-        if (!MemberNameMatches(m.name, member)) continue;
-        if (m.kind == kind) {
-            result = m.fn(self, args);
-            return true;
+    static thread_local LastFound<Member<T>> last;
+    const Member<T> *found = last.Find(table.data(), member, kind);
+    if (!found) {
+        const Member<T> *loose = nullptr;
+        for (const Member<T> &m : table) {
+            if (!MemberNameMatches(m.name, member)) continue;
+            if (m.kind == kind) {
+                found = &m;
+                break;
+            }
+            if (!loose && KindMatches(m.kind, kind)) loose = &m;
         }
-        if (!loose && KindMatches(m.kind, kind)) loose = &m;
+        if (!found) found = loose;
+        if (!found) return false;
+        last.Keep(table.data(), member, kind, found);
     }
-    if (!loose) return false;
-    result = loose->fn(self, args);
+    result = found->fn(self, args);
     return true;
 }
 

@@ -128,6 +128,26 @@ TEST(Dispatch, MembersByNameWithoutRegardToCase) {
     ExpectError(err::kNoSuchMember, [&] { Set(s, "Name", s); });
 }
 
+// The member found for a name is found again for the same text, but never
+// for other letters in the same place, nor for the same name asked another way.
+TEST(Dispatch, ANameTextReusedForAnotherMemberFindsThatMember) {
+    auto s = MakeRef<Sample>();
+    Let(s, "Name", Variant(Text(u"x")));
+    std::string name = "name";
+    for (int round = 0; round < 2; ++round) {
+        name = "name";
+        EXPECT_EQ(Get(s, name).ToText(), u"x");
+        name = "open";
+        EXPECT_EQ(Call(s, name, {Variant(Text(u"f"))}).ToText(), u"f");
+        name = "nane"; // the same place and length: not a member
+        ExpectError(err::kNoSuchMember, [&] { Get(s, name); });
+        name = "name";
+        Let(s, name, Variant(Text(u"y")));
+        EXPECT_EQ(Get(s, name).ToText(), u"y");
+        Let(s, name, Variant(Text(u"x")));
+    }
+}
+
 TEST(Dispatch, NamedPositionalAndByReferenceArguments) {
     Ref<Object> s = MakeRef<Sample>();
     EXPECT_EQ(Call(s, "Open", Args{Variant(u"a.xls")}).text(), u"a.xls");

@@ -237,7 +237,7 @@ void DumpCode(const CodeAt &codeAt, int32_t position, int32_t prjType, bool json
                 if (!json) {
                     WithText(Get(proc, "Name"), [&](const Text &t) {
                         s += "    ";
-                        s += TerminalText(t);
+                        qm::qmdump::AppendTerminalText(s, t);
                         s += '\n';
                     });
                     out.Spill();

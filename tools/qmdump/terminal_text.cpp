@@ -1,15 +1,30 @@
 #include "tools/qmdump/terminal_text.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 
 namespace qm::qmdump {
 
 std::string TerminalText(com::TextView text) {
     std::string out;
-    out.reserve(text.size());
+    AppendTerminalText(out, text);
+    return out;
+}
+
+void AppendTerminalText(std::string &out, com::TextView text) {
     size_t plain = 0; // start of the run of units without a control character
     auto flush = [&](size_t end) {
-        if (end > plain) out += com::ToUtf8(text.substr(plain, end - plain));
+        if (end == plain) return;
+        const com::TextView run = text.substr(plain, end - plain);
+        // Plain ASCII, as most names are, is its own UTF-8.
+        if (std::all_of(run.begin(), run.end(), [](char16_t c) { return c < 0x80; })) {
+            const size_t at = out.size();
+            out.resize(at + run.size());
+            std::copy(run.begin(), run.end(), out.begin() + static_cast<std::ptrdiff_t>(at));
+        } else {
+            out += com::ToUtf8(run);
+        }
     };
     for (size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
@@ -21,7 +36,6 @@ std::string TerminalText(com::TextView text) {
         plain = i + 1;
     }
     flush(text.size());
-    return out;
 }
 
 std::string TerminalMessage(com::TextView text) {

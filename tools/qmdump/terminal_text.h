@@ -12,6 +12,8 @@ namespace qm::qmdump {
 // send escape sequences to the terminal nor break into lines that read as
 // lines of the listing.
 std::string TerminalText(com::TextView text);
+// The same added to `out`: a listing's names go straight into its buffer.
+void AppendTerminalText(std::string &out, com::TextView text);
 
 // A message made for a dialog, on one line: its paragraphs (parted by an empty
 // line) stand apart by a blank; anything else as TerminalText writes it.
