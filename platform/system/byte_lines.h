@@ -14,6 +14,7 @@
 
 #include "platform/com/text.h"
 #include "platform/system/byte_masks.h"
+#include "platform/system/byte_pass.h"
 
 namespace qm::sys {
 
@@ -54,35 +55,10 @@ public:
     // `keyword` after their blanks (compared with each byte's ASCII letters
     // folded to lower case; `keyword` is lower case and holds no CR or LF), and
     // answers how many; Next then gives the first line that may (or one it
-    // could not judge here). A line is always left. Each 64 bytes are judged
-    // at once: their line ends and the bytes that are the keyword's first
-    // letter; only such a byte with nothing but blanks between it and its
-    // line's start is compared with the keyword. Counts line ends rather than
-    // starts: the lines passed are the line ends from pos_ to where it stops.
+    // could not judge here). A line is always left. See PassLines.
     size_t PassLinesNotBeginning(std::string_view keyword) noexcept {
-        const char first = keyword[0];
-        size_t ends = 0;       // the line ends from pos_ to at
-        size_t lastEnd = pos_; // one past the latest of them
-        for (size_t at = pos_;; at += 64) {
-            if (at + 64 >= n_) return PassTo(lastEnd, ends); // the end is left to Next
-            const bytes64::Masks m = bytes64::MarksAt<true>(p_ + at, first);
-            const uint64_t here = bytes64::Ends(p_, n_, at, m.cr, m.lf, lone_);
-            for (uint64_t hits = m.letter; hits != 0; hits &= hits - 1) {
-                const size_t hit = at + static_cast<size_t>(std::countr_zero(hits));
-                size_t start = hit; // of its line, when only blanks stand before it
-                while (start > pos_ && bytes64::IsBlank(p_[start - 1]))
-                    --start;
-                if (start > pos_ && !bytes64::EndAt(p_, n_, start - 1)) continue;
-                if (!bytes64::KeywordAt(p_, n_, hit, keyword)) continue;
-                // The ends before its line's start: those of these bytes before it.
-                const size_t below = start > at ? start - at : 0;
-                return PassTo(start, ends + bytes64::Count(here & ((uint64_t{1} << below) - 1)));
-            }
-            if (here) {
-                ends += bytes64::Count(here);
-                lastEnd = at + static_cast<size_t>(64 - std::countl_zero(here));
-            }
-        }
+        const PassStop stop = PassLines(p_, n_, pos_, keyword, lone_);
+        return PassTo(stop.at, stop.ends);
     }
     // True once every line was given and every end mark was CR LF.
     bool EndedCrLfOnly() const noexcept { return any_ && !lone_ && pos_ >= n_; }

@@ -1005,6 +1005,43 @@ TEST(Lines, ByteLineCursorPassesOnlyLinesWithoutTheKeyword) {
     }
 }
 
+// Every form of the pass this processor runs stops at the same line with the
+// same count and the same lone mark, from every line start of texts whose
+// lines, blanks and near misses cross the 64-byte pieces everywhere.
+TEST(Lines, EveryFormOfThePassAgrees) {
+    const std::span<const PassFn> forms = PassForms();
+    if (forms.size() < 2) GTEST_SKIP() << "one form runs here";
+    const std::string pieces[] = {" ",     "\t",      "    ",     "\r\n",   "\r",
+                                  "\n",    "End Sub", "end sub",  "End If", "e",
+                                  "x = 1", "End Su",  "\x83\x65", "E",      "eEnd Sub"};
+    uint32_t seed = 11;
+    for (int round = 0; round < 600; ++round) {
+        std::string bytes;
+        const size_t length = 1 + round % 700;
+        while (bytes.size() < length) {
+            seed = seed * 1103515245u + 12345u;
+            bytes += pieces[(seed >> 16) % std::size(pieces)];
+        }
+        SCOPED_TRACE(bytes);
+        std::vector<size_t> starts;
+        ByteLineCursor::Line line;
+        for (ByteLineCursor c(bytes); c.Next(line);)
+            starts.push_back(line.begin);
+        for (const size_t pos : starts) {
+            if (pos >= bytes.size()) continue;
+            bool lone0 = false;
+            const PassStop want = forms[0](bytes.data(), bytes.size(), pos, "end sub", lone0);
+            for (size_t f = 1; f < forms.size(); ++f) {
+                bool lone = false;
+                const PassStop got = forms[f](bytes.data(), bytes.size(), pos, "end sub", lone);
+                EXPECT_EQ(got.at, want.at) << "form " << f << " from " << pos;
+                EXPECT_EQ(got.ends, want.ends) << "form " << f << " from " << pos;
+                EXPECT_EQ(lone, lone0) << "form " << f << " from " << pos;
+            }
+        }
+    }
+}
+
 TEST(Lines, ReadTextLinesDecodes) {
     if (AnsiCodePage() != 932) GTEST_SKIP() << "needs code page 932";
     TempFolder dir;
