@@ -28,8 +28,12 @@ inline size_t Count(uint64_t x) noexcept {
 // AVX2 takes the 64 bytes in two loads and each mask in two steps, and counts
 // bits in one instruction. Only what is written between these lines is built
 // for it; all of it stays inside this file.
+#ifdef __clang__
+#pragma clang attribute push(__attribute__((target("avx2,popcnt,bmi"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2,popcnt,bmi")
+#endif
 namespace avx2 {
 inline bytes64::Masks MarksAt(const char *p, char first) noexcept {
     const char fold = first >= 'a' && first <= 'z' ? 0x20 : 0;
@@ -53,7 +57,11 @@ inline size_t Count(uint64_t x) noexcept {
 }
 #include "platform/system/byte_pass_body.inc"
 } // namespace avx2
+#ifdef __clang__
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 #endif
 
 struct Forms {
