@@ -139,10 +139,31 @@ com::Ref<CProcedure> ModuleAnalyzer::Procedures(const Variant &index) {
     return slot;
 }
 
+com::Variant::Array ModuleAnalyzer::ProcedureNames() const {
+    const int32_t n = procedures_.Count();
+    Variant::Array names;
+    names.reserve(static_cast<size_t>(n));
+    // The records lie apart in memory and the cut left them cold: each one is
+    // asked for a few records ahead, and its name a few records after that.
+    auto at = [&](int32_t i) { return procedures_.At(static_cast<size_t>(i)).get(); };
+    for (int32_t i = 1; i <= n; ++i) {
+        if (i + 16 <= n) __builtin_prefetch(at(i + 16));
+        if (i + 8 <= n && at(i + 8)) __builtin_prefetch(at(i + 8)->Name().data());
+        const CProcedure *p = at(i);
+        names.emplace_back(p ? p->Name() : Text());
+    }
+    return names;
+}
+
 bool ModuleAnalyzer::DoInvoke(std::string_view member, CallKind kind, Args &args, Variant &result) {
     if (com::MemberNameMatches("ComponentType", member) &&
         com::KindMatches(CallKind::PropertyGet, kind)) {
         result = Variant(static_cast<int32_t>(component_));
+        return true;
+    }
+    if (com::MemberNameMatches("ProcedureNames", member) &&
+        com::KindMatches(CallKind::PropertyGet, kind)) {
+        result = Variant(ProcedureNames());
         return true;
     }
     // Each kind's member list is a table of its own.

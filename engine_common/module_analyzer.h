@@ -64,6 +64,10 @@ public:
     bool Analysed() const noexcept { return analysed_; }
 
     int32_t ProceduresCount() const noexcept { return procedures_.Count(); }
+    // "ProcedureNames" by name, beside the type library's members: the Name of
+    // every record from position 1 on, in one array, for a reader that lists
+    // names alone without a call for each record.
+    com::Variant::Array ProcedureNames() const;
     // Text: by name (380 when none); 16/32-bit integer: position 0..n (0 gives
     // an empty record, kept); anything else 9.
     com::Ref<CProcedure> Procedures(const com::Variant &index);

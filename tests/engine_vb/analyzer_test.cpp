@@ -66,10 +66,15 @@ TEST(Analyzers, CutTheFixtures) {
         const fs::path file = DataDir() / c.file;
         Ref<Object> a = AnalyzerFor(c.adder, file);
         EXPECT_EQ(Call(a, "ProceduresCount").lng(), 0);
+        EXPECT_TRUE(Get(a, "ProcedureNames").array().empty());
         Call(a, "Analyze");
         const std::vector<Record> got = Records(a);
         ASSERT_EQ(got.size(), c.records.size());
+        // Every name in one array, as the records give them one by one.
+        const Variant::Array names = Get(a, "ProcedureNames").array();
+        ASSERT_EQ(names.size(), got.size());
         for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(names[i].text(), got[i].name);
             EXPECT_EQ(Utf8(got[i].name), c.records[i].name);
             EXPECT_EQ(got[i].type, c.records[i].type) << c.records[i].name;
             EXPECT_EQ(Utf8(got[i].text),

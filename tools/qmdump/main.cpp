@@ -159,6 +159,18 @@ Ref<qm::com::Object> TextBytes(const Ref<qm::com::Object> &proc, bool &offered) 
     }
 }
 
+// Every procedure's name of a code in one array, or nothing from an engine
+// without the member (which is then read record by record).
+std::optional<Variant> ProcedureNames(const Ref<qm::com::Object> &code) {
+    try {
+        Variant names = qm::com::Get(code, "ProcedureNames");
+        if (names.is(qm::com::VarKind::Array)) return names;
+    } catch (const Error &e) {
+        if (e.number() != qm::com::err::kNoSuchMember) throw;
+    }
+    return std::nullopt;
+}
+
 // VBComponent.Type as JSON names it.
 const char *ComponentName(int32_t type) {
     switch (type) {
@@ -231,7 +243,19 @@ void DumpCode(const CodeAt &codeAt, int32_t position, int32_t prjType, bool json
             qm::com::Call(obj, "Analyze");
             const int32_t n = Get(obj, "ProceduresCount").ToLong();
             bool bytesOffered = json;
-            for (int32_t i = 1; i <= n; ++i) {
+            // The listing's names in one call where the engine answers it.
+            const std::optional<Variant> names = json ? std::nullopt : ProcedureNames(obj);
+            const bool listed = names && names->array().size() == static_cast<size_t>(n);
+            if (listed) {
+                for (const Variant &name : names->array())
+                    WithText(name, [&](const Text &t) {
+                        s += "    ";
+                        qm::qmdump::AppendTerminalText(s, t);
+                        s += '\n';
+                        out.Spill();
+                    });
+            }
+            for (int32_t i = listed ? n + 1 : 1; i <= n; ++i) {
                 recordStart = s.size();
                 Ref<qm::com::Object> proc = Get(obj, "Procedures", {Variant(i)}).ToObject();
                 if (!json) {
