@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <exception>
+#include <system_error>
+#include <thread>
 #include <type_traits>
 #include <vector>
 #ifdef __SSE2__
@@ -11,6 +14,7 @@
 
 #include "platform/com/error.h"
 #include "platform/system/byte_lines.h"
+#include "platform/system/byte_masks.h"
 #include "platform/system/codepage.h"
 #include "platform/system/lines.h"
 #include "platform/system/source_text.h"
@@ -201,6 +205,9 @@ public:
     using Char = char;
     ByteSource(std::string_view bytes, int codePage)
         : bytes_(bytes), codePage_(codePage), cursor_(bytes) {}
+    // The lines from `from` on (a line's start after the first), numbered from `index`.
+    ByteSource(std::string_view bytes, int codePage, size_t from, size_t index)
+        : bytes_(bytes), codePage_(codePage), cursor_(bytes, from), index_(index) {}
     bool Next(const Char *&p, size_t &n, LineRef &ref) {
         sys::ByteLineCursor::Line line;
         if (!cursor_.Next(line)) return false;
@@ -239,6 +246,8 @@ public:
     }
     // True when the lines given were all there are and every end mark was CR LF.
     bool EndedCrLfOnly() const noexcept { return cursor_.EndedCrLfOnly(); }
+    bool Ended() const noexcept { return cursor_.Ended(); }
+    bool MetLoneEnd() const noexcept { return cursor_.MetLoneEnd(); }
     // The blanks and tabs that a line of the bytes starts with, sixteen bytes
     // at a time where the bytes go on that far.
     size_t Indent(const Char *p, size_t n) const noexcept {
@@ -368,6 +377,11 @@ public:
         state_ = State::Closed;
     }
     bool Found() const noexcept { return state_ != State::None; }
+    // Its lines counted on by `lines` (a run found in a later part of the file).
+    void Shift(size_t lines) noexcept {
+        first_.index += lines;
+        last_.index += lines;
+    }
     const LineRef &first() const noexcept { return first_; }
     const LineRef &last() const noexcept { return last_; }
 
@@ -377,24 +391,36 @@ private:
     LineRef first_, last_;
 };
 
+// Where a cut stopped: the "(General)" run it followed, and whether it stopped
+// just after a procedure that ended on the line starting at the `syncAt` it
+// was given (`end`), where the state is Outside again.
+struct CutOutcome {
+    GeneralRun general;
+    bool synced = false;
+    LineRef end;
+};
+
 // The state machine in one pass over the lines, with the inner lines of blocks
 // and procedures walked as the states InBlock and In<kind> would walk them.
-// `emit(name, procType, isStatic, first, last)` hands on each record, "(General)"
-// last; first is null for an empty "(General)".
+// `emit(name, procType, isStatic, first, last)` hands on each procedure's
+// record. Starts in the state Outside after `prev` (the line before the
+// source's first); stops at the end of the lines, or once a procedure ends on
+// the line that starts at byte `syncAt`.
 template <class Source, class Emit>
-void Cut(Source &src, const AnalyzerKind &kind, TextView errorSource, Emit emit) {
+CutOutcome CutFrom(Source &src, const AnalyzerKind &kind, TextView errorSource, Emit emit,
+                   LineRef prev, size_t syncAt) {
     using Ch = typename Source::Char;
     const uint16_t rec = kind.recognisers;
-    GeneralRun general;
+    CutOutcome outcome;
+    GeneralRun &general = outcome.general;
     // The comment lines directly above the current line, and the line before them.
     bool inRun = false;
     LineRef runStart, beforeRun;
-    LineRef prev; // the line before the current one
 
     const Ch *p = nullptr;
     size_t n = 0;
     LineRef cur;
-    bool more = src.Next(p, n, cur); // never false: an empty file is one empty line
+    bool more = src.Next(p, n, cur); // from the start, never false: an empty file is one empty line
     while (more) {
         if (n == 0) {
             general.Untaken(cur, cur);
@@ -472,32 +498,210 @@ void Cut(Source &src, const AnalyzerKind &kind, TextView errorSource, Emit emit)
         general.TakenFrom(s, beforeS);
         // Without an end line the state never returns to Outside.
         if (!ended) break;
+        if (e.begin == syncAt) {
+            outcome.synced = true;
+            outcome.end = e;
+            break;
+        }
         inRun = false;
         prev = e;
         more = src.Next(p, n, cur);
     }
+    return outcome;
+}
+
+// "(General)", the last record: `first` null when it is empty.
+template <class Emit> void EmitGeneral(const GeneralRun &general, Emit &emit) {
     if (general.Found())
         emit(Text(u"(General)"), 0 /* kProcGeneral */, false, &general.first(), general.last());
     else
         emit(Text(u"(General)"), 0 /* kProcGeneral */, false, nullptr, LineRef{});
 }
 
+// The whole cut of a source, "(General)" last.
+template <class Source, class Emit>
+void Cut(Source &src, const AnalyzerKind &kind, TextView errorSource, Emit emit) {
+    const CutOutcome outcome = CutFrom(src, kind, errorSource, emit, LineRef{}, SIZE_MAX);
+    EmitGeneral(outcome.general, emit);
+}
+
+// A large module is cut in parts at once, one thread each. Every part but the
+// first guesses where it may begin: just after the first line at or past its
+// share's start that begins with an end keyword, where the state is Outside
+// again if a procedure ends there. The part before it cuts on until a
+// procedure of its own ends on that very line, and then stops: the two meet
+// and the next part's records follow its own. Where they do not meet (that
+// line ended nothing, or the part before stopped earlier for good), the part
+// before cuts on to the end and the later parts are not used. So the records
+// are always those of one cut from the start.
+struct CutPiece {
+    Text name;
+    int32_t type;
+    bool isStatic;
+    LineRef first, last;
+};
+
+struct CutPart {
+    size_t from = 0;          // its first line's start
+    LineRef after;            // the end line it begins after (line 0 of its own count)
+    size_t syncAt = SIZE_MAX; // where the next part begins: its `after` line's start
+    std::vector<CutPiece> pieces;
+    CutOutcome outcome;
+    std::exception_ptr error; // raised after the pieces before it were cut
+    bool ended = false, lone = false;
+};
+
+// The start of the first line at or after byte `at` (past the end when none).
+size_t LineStartFrom(std::string_view bytes, size_t at) {
+    const char *const p = bytes.data();
+    const size_t n = bytes.size();
+    if (at == 0) return 0;
+    for (size_t j = at - 1; j < n;) {
+        const void *lf = std::memchr(p + j, '\n', n - j), *cr = std::memchr(p + j, '\r', n - j);
+        if (!lf && !cr) break;
+        const char *hit =
+            !lf   ? static_cast<const char *>(cr)
+            : !cr ? static_cast<const char *>(lf)
+                  : std::min(static_cast<const char *>(lf), static_cast<const char *>(cr));
+        const auto k = static_cast<size_t>(hit - p);
+        if (sys::bytes64::EndAt(p, n, k)) return k + 1;
+        j = k + 1; // a CR whose LF follows
+    }
+    return n + 1;
+}
+
+// From the line starting at `from`, the first line that begins with an end
+// keyword after its blanks, and where the line after it starts; false if none.
+bool FindEndLine(std::string_view bytes, size_t from, LineRef &line, size_t &next) {
+    static constexpr std::string_view kEnds[] = {
+        EndKeyword(EndKind::Sub), EndKeyword(EndKind::Function), EndKeyword(EndKind::Property)};
+    sys::ByteLineCursor cursor(bytes, from);
+    sys::ByteLineCursor::Line l;
+    while (cursor.Next(l)) {
+        const char *p = bytes.data() + l.begin;
+        const size_t n = l.end - l.begin, k = Indent(p, n);
+        for (std::string_view kw : kEnds)
+            if (BeginsWith(p + k, n - k, kw)) {
+                line = {0, l.begin, l.end};
+                const bool crLf =
+                    l.end + 1 < bytes.size() && bytes[l.end] == '\r' && bytes[l.end + 1] == '\n';
+                next = l.end >= bytes.size() ? bytes.size() : l.end + (crLf ? 2 : 1);
+                return true;
+            }
+    }
+    return false;
+}
+
+// How many parts a module of `size` bytes is cut in on this machine: 1 below
+// a few megabytes, where threads would cost more than they save.
+unsigned CutPartsFor(size_t size) {
+    const size_t wanted = size / (size_t{3} << 20);
+    const unsigned have = std::max(1u, std::thread::hardware_concurrency());
+    return static_cast<unsigned>(std::min<size_t>({wanted, have, 8}));
+}
+
 // The byte path, each record's text handed on as `text(first, last)` makes it;
-// false when the code page cannot take it.
-// Answers whether every line of the bytes ends in CR LF.
+// false when the code page cannot take it. Cut in `parts` parts (see CutPart)
+// when more than one. Answers whether every line of the bytes ends in CR LF.
+template <class MakeText, class Emit>
+bool CutBytes(std::string_view bytes, int codePage, const AnalyzerKind &kind, TextView errorSource,
+              MakeText text, Emit emit, unsigned parts) {
+    auto hand = [&](Text name, int32_t type, bool isStatic, const LineRef *s, const LineRef &e) {
+        if (!s) {
+            emit(std::move(name), type, isStatic, decltype(text(e, e))(), RecordPlace{});
+            return;
+        }
+        emit(std::move(name), type, isStatic, text(*s, e), Place(s->index, e.index));
+    };
+    if (parts < 2) {
+        ByteSource src(bytes, codePage);
+        Cut(src, kind, errorSource, hand);
+        return src.EndedCrLfOnly();
+    }
+
+    std::vector<CutPart> cut(1);
+    for (unsigned k = 1; k < parts; ++k) {
+        const size_t share = LineStartFrom(bytes, bytes.size() / parts * k);
+        if (share > bytes.size()) break;
+        // A share that starts before the last part's line would find that line again.
+        if (cut.size() > 1 && share <= cut.back().after.begin) continue;
+        CutPart part;
+        if (!FindEndLine(bytes, share, part.after, part.from)) break;
+        if (cut.size() > 1 && part.after.begin <= cut.back().after.begin) continue;
+        cut.back().syncAt = part.after.begin;
+        cut.push_back(std::move(part));
+    }
+    auto run = [&](CutPart &part, bool first) {
+        ByteSource src =
+            first ? ByteSource(bytes, codePage) : ByteSource(bytes, codePage, part.from, 1);
+        try {
+            part.outcome = CutFrom(
+                src, kind, errorSource,
+                [&part](Text name, int32_t type, bool isStatic, const LineRef *s,
+                        const LineRef &e) {
+                    part.pieces.push_back({std::move(name), type, isStatic, *s, e});
+                },
+                first ? LineRef{} : part.after, part.syncAt);
+        } catch (...) {
+            part.error = std::current_exception();
+        }
+        part.ended = src.Ended();
+        part.lone = src.MetLoneEnd();
+    };
+    std::vector<std::thread> threads;
+    size_t started = 1;
+    try {
+        for (; started < cut.size(); ++started)
+            threads.emplace_back(run, std::ref(cut[started]), false);
+    } catch (const std::system_error &) {
+        // No more threads: the rest are cut here.
+    }
+    run(cut[0], true);
+    for (size_t k = started; k < cut.size(); ++k)
+        run(cut[k], false);
+    for (std::thread &t : threads)
+        t.join();
+
+    // The parts one after another, as long as each meets the next; each
+    // part's lines are counted on from the line the part before ended on.
+    bool lone = false;
+    const GeneralRun *general = nullptr;
+    size_t shift = 0, generalShift = 0;
+    for (size_t k = 0;; ++k) {
+        CutPart &part = cut[k];
+        auto moved = [shift](LineRef l) {
+            l.index += shift;
+            return l;
+        };
+        for (CutPiece &piece : part.pieces) {
+            const LineRef first = moved(piece.first);
+            hand(std::move(piece.name), piece.type, piece.isStatic, &first, moved(piece.last));
+        }
+        lone = lone || part.lone;
+        if (part.error) std::rethrow_exception(part.error);
+        // The run is the first one found: once closed it is no longer followed.
+        if (!general && part.outcome.general.Found()) {
+            general = &part.outcome.general;
+            generalShift = shift;
+        }
+        if (!part.outcome.synced || k + 1 == cut.size()) {
+            if (general) {
+                GeneralRun at = *general;
+                at.Shift(generalShift);
+                EmitGeneral(at, hand);
+            } else {
+                EmitGeneral(GeneralRun(), hand);
+            }
+            return part.ended && !lone;
+        }
+        shift += part.outcome.end.index; // the next part's line 0
+    }
+}
+
 template <class MakeText, class Emit>
 bool CutBytes(std::string_view bytes, int codePage, const AnalyzerKind &kind, TextView errorSource,
               MakeText text, Emit emit) {
-    ByteSource src(bytes, codePage);
-    Cut(src, kind, errorSource,
-        [&](Text name, int32_t type, bool isStatic, const LineRef *s, const LineRef &e) {
-            if (!s) {
-                emit(std::move(name), type, isStatic, decltype(text(e, e))(), RecordPlace{});
-                return;
-            }
-            emit(std::move(name), type, isStatic, text(*s, e), Place(s->index, e.index));
-        });
-    return src.EndedCrLfOnly();
+    return CutBytes(bytes, codePage, kind, errorSource, text, emit, CutPartsFor(bytes.size()));
 }
 
 } // namespace
@@ -535,8 +739,10 @@ void CutModuleLines(std::span<const Text> lines, const AnalyzerKind &kind, TextV
         });
 }
 
-void CutModuleBytes(std::string_view file, const AnalyzerKind &kind, TextView errorSource,
-                    const PlacedRecordSink &sink) {
+namespace {
+
+void CutDetected(std::string_view file, const AnalyzerKind &kind, TextView errorSource,
+                 const PlacedRecordSink &sink, std::optional<unsigned> parts) {
     const sys::SourceText detected = sys::DetectSource(file, sys::AnsiCodePage());
     const std::string_view bytes = detected.Bytes(file);
     const int cp = detected.codePage;
@@ -552,7 +758,19 @@ void CutModuleBytes(std::string_view file, const AnalyzerKind &kind, TextView er
         [&](const LineRef &s, const LineRef &e) {
             return sys::DecodeLines(bytes.substr(s.begin, e.end - s.begin), cp);
         },
-        sink);
+        sink, parts ? *parts : CutPartsFor(bytes.size()));
+}
+
+} // namespace
+
+void CutModuleBytes(std::string_view file, const AnalyzerKind &kind, TextView errorSource,
+                    const PlacedRecordSink &sink) {
+    CutDetected(file, kind, errorSource, sink, std::nullopt);
+}
+
+void CutModuleBytesInParts(std::string_view file, const AnalyzerKind &kind, TextView errorSource,
+                           const PlacedRecordSink &sink, unsigned parts) {
+    CutDetected(file, kind, errorSource, sink, parts);
 }
 
 void CutModuleFile(sys::FileBytes file, const AnalyzerKind &kind, TextView errorSource,

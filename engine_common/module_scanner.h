@@ -48,6 +48,11 @@ void CutModuleBytes(std::string_view bytes, const AnalyzerKind &kind, TextView e
                     const PlacedRecordSink &sink);
 void CutModuleLines(std::span<const Text> lines, const AnalyzerKind &kind, TextView errorSource,
                     const PlacedRecordSink &sink);
+// CutModuleBytes cut in `parts` parts at once, as a module of several
+// megabytes is, however small the bytes: for tests that hold it to the cut
+// from the start.
+void CutModuleBytesInParts(std::string_view bytes, const AnalyzerKind &kind, TextView errorSource,
+                           const PlacedRecordSink &sink, unsigned parts);
 
 // The cut of a module file read whole, which the records keep for their texts:
 // each text is decoded only when asked for. The file is held once, however

@@ -25,6 +25,10 @@ namespace qm::sys {
 class ByteLineCursor {
 public:
     explicit ByteLineCursor(std::string_view bytes) noexcept : p_(bytes.data()), n_(bytes.size()) {}
+    // The lines from `from` on, the start of a line after the first (or the
+    // end of a text that ends in an end mark, where no line is left).
+    ByteLineCursor(std::string_view bytes, size_t from) noexcept
+        : p_(bytes.data()), n_(bytes.size()), pos_(from), next_(from), any_(true) {}
     struct Line {
         size_t begin = 0, end = 0; // the line without its end mark
     };
@@ -62,6 +66,9 @@ public:
     }
     // True once every line was given and every end mark was CR LF.
     bool EndedCrLfOnly() const noexcept { return any_ && !lone_ && pos_ >= n_; }
+    // The two halves of EndedCrLfOnly, for a text walked in parts.
+    bool Ended() const noexcept { return any_ && pos_ >= n_; }
+    bool MetLoneEnd() const noexcept { return lone_; }
 
 private:
     // After a last end mark (or the end of a last line) there is no further

@@ -322,6 +322,83 @@ TEST(BytePath, AgreesWithDecodedLines) {
     }
 }
 
+// A large module is cut in parts at once; whatever the parts meet (end lines
+// inside other procedures, stray ends, blocks, one-line procedures, heads that
+// never end or fail), the records, their places and the error are those of
+// the cut from the start.
+TEST(BytePath, CutInPartsAgreesWithTheCutFromTheStart) {
+    const char *const lines[] = {"Sub A()",
+                                 "End Sub",
+                                 "  End Sub",
+                                 "End Function",
+                                 "\tEnd Property",
+                                 "Function F(x)",
+                                 "Property Get P()",
+                                 "Private Sub S()",
+                                 "Sub T(): End Sub",
+                                 "' comment",
+                                 "",
+                                 "x = 1",
+                                 "End If",
+                                 "Begin VB.Form F",
+                                 "End",
+                                 "Attribute VB_Name = \"M\"",
+                                 "\x83\x65\x83\x58\x83\x67",
+                                 "Sub NoParen",
+                                 "Static Function G()",
+                                 "    Dim e"};
+    const char *const marks[] = {"\r\n", "\r\n", "\r\n", "\n", "\r"};
+    struct Got {
+        std::vector<std::string> records;
+        int32_t error = 0;
+        bool operator==(const Got &) const = default;
+    };
+    auto cut = [](std::string_view bytes, const AnalyzerKind &kind, unsigned parts) {
+        Got got;
+        const PlacedRecordSink sink = [&got](Text name, int32_t type, bool isStatic, Text text,
+                                             RecordPlace place) {
+            got.records.push_back(Utf8(name) + "|" + std::to_string(type) + "|" +
+                                  std::to_string(isStatic) + "|" + Utf8(text) + "|" +
+                                  std::to_string(place.firstLine) + "|" +
+                                  std::to_string(place.lineCount));
+        };
+        try {
+            if (parts < 2)
+                CutModuleBytes(bytes, kind, u"T", sink);
+            else
+                CutModuleBytesInParts(bytes, kind, u"T", sink, parts);
+        } catch (const qm::com::Error &e) {
+            got.error = e.number();
+        }
+        return got;
+    };
+    uint32_t seed = 5;
+    auto next = [&seed](size_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    for (int round = 0; round < 400; ++round) {
+        std::string bytes;
+        const size_t count = 5 + round % 120;
+        for (size_t i = 0; i < count; ++i) {
+            const char *line = lines[next(std::size(lines))];
+            // The lines that end a cut for good stay rare.
+            if ((line == std::string_view("Sub NoParen") ||
+                 line == std::string_view("Begin VB.Form F")) &&
+                next(8) != 0)
+                line = "x = 1";
+            bytes += line;
+            if (i + 1 < count || next(2)) bytes += marks[next(std::size(marks))];
+        }
+        SCOPED_TRACE(bytes);
+        for (const AnalyzerKind *kind : kinds::kAll) {
+            const Got whole = cut(bytes, *kind, 1);
+            for (unsigned parts : {2u, 3u, 5u, 8u})
+                EXPECT_EQ(cut(bytes, *kind, parts), whole) << kind->className << " " << parts;
+        }
+    }
+}
+
 TEST(BytePath, LoneLfAndLoneCrEndLines) {
     const auto cuts = CutBytes(kinds::kVBModule, "d\nSub A()\r  x\nEnd Sub\r\n\n");
     const std::vector<Cut> want = {{"A", 1, false, "Sub A()\r\n  x\r\nEnd Sub\r\n"},
