@@ -596,7 +596,9 @@ bool FindEndLine(std::string_view bytes, size_t from, LineRef &line, size_t &nex
 // a few megabytes, where threads would cost more than they save.
 unsigned CutPartsFor(size_t size) {
     const size_t wanted = size / (size_t{3} << 20);
-    const unsigned have = std::max(1u, std::thread::hardware_concurrency());
+    if (wanted < 2) return 1;
+    // Asked of the system once: most modules never get here.
+    static const unsigned have = std::max(1u, std::thread::hardware_concurrency());
     return static_cast<unsigned>(std::min<size_t>({wanted, have, 8}));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The module cut of one analyzer kind: the byte path must agree with the cut
-// of the same lines decoded one by one, and every result keeps the scanner's rules.
+// of the same lines decoded one by one and with itself cut in parts, and every
+// result keeps the scanner's rules.
 
 #include <cstdint>
 #include <cstdlib>
@@ -53,6 +54,22 @@ inline int32_t CutOne(const qm::engine::AnalyzerKind &kind, const uint8_t *data,
     }
     Check(fastError == referenceError);
     Check(fast == reference);
+    // A large module is cut in parts at once: in three parts it cuts the same.
+    std::vector<Cut> inParts;
+    int32_t partsError = 0;
+    try {
+        qm::engine::CutModuleBytesInParts(
+            bytes, kind, u"F!Analyze",
+            [&inParts](qm::com::Text n, int32_t t, bool s, qm::com::Text x,
+                       qm::engine::RecordPlace) {
+                inParts.push_back({std::move(n), t, s, std::move(x)});
+            },
+            3);
+    } catch (const qm::com::Error &e) {
+        partsError = e.number();
+    }
+    Check(partsError == fastError);
+    Check(inParts == fast);
     if (fastError) {
         Check(fastError == qm::com::err::kInvalidCall);
         for (const Cut &c : fast)
