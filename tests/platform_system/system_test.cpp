@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -955,6 +956,17 @@ TEST(Lines, ByteLineCursorAgreesWithSplitLinesAcrossItsPieces) {
     }
 }
 
+// A text of at least `length` bytes, of pieces drawn one after another by a
+// generator that `seed` carries from one text to the next.
+std::string TextOfPieces(std::span<const std::string> pieces, size_t length, uint32_t &seed) {
+    std::string bytes;
+    while (bytes.size() < length) {
+        seed = seed * 1103515245u + 12345u;
+        bytes += pieces[(seed >> 16) % pieces.size()];
+    }
+    return bytes;
+}
+
 // Passing over lines 64 bytes at a time never passes a line that begins with
 // the keyword after its blanks, and counts every line it passes: texts of
 // blanks, tabs, every end mark, near misses and the keyword in any case, whose
@@ -975,12 +987,7 @@ TEST(Lines, ByteLineCursorPassesOnlyLinesWithoutTheKeyword) {
     };
     uint32_t seed = 7;
     for (int round = 0; round < 3000; ++round) {
-        std::string bytes;
-        const size_t length = 1 + round % 400;
-        while (bytes.size() < length) {
-            seed = seed * 1103515245u + 12345u;
-            bytes += pieces[(seed >> 16) % std::size(pieces)];
-        }
+        const std::string bytes = TextOfPieces(pieces, 1 + round % 400, seed);
         SCOPED_TRACE(bytes);
         const std::vector<std::string_view> want = SplitLines(bytes);
         ByteLineCursor cursor(bytes);
@@ -1016,12 +1023,7 @@ TEST(Lines, EveryFormOfThePassAgrees) {
                                   "x = 1", "End Su",  "\x83\x65", "E",      "eEnd Sub"};
     uint32_t seed = 11;
     for (int round = 0; round < 600; ++round) {
-        std::string bytes;
-        const size_t length = 1 + round % 700;
-        while (bytes.size() < length) {
-            seed = seed * 1103515245u + 12345u;
-            bytes += pieces[(seed >> 16) % std::size(pieces)];
-        }
+        const std::string bytes = TextOfPieces(pieces, 1 + round % 700, seed);
         SCOPED_TRACE(bytes);
         std::vector<size_t> starts;
         ByteLineCursor::Line line;
