@@ -556,13 +556,19 @@ size_t LineStartFrom(std::string_view bytes, size_t at) {
     const char *const p = bytes.data();
     const size_t n = bytes.size();
     if (at == 0) return 0;
+    // In windows, so that a text without one of the two marks is not searched
+    // to its end for it again and again.
+    constexpr size_t kWindow = size_t{1} << 16;
     for (size_t j = at - 1; j < n;) {
-        const void *lf = std::memchr(p + j, '\n', n - j), *cr = std::memchr(p + j, '\r', n - j);
-        if (!lf && !cr) break;
-        const char *hit =
-            !lf   ? static_cast<const char *>(cr)
-            : !cr ? static_cast<const char *>(lf)
-                  : std::min(static_cast<const char *>(lf), static_cast<const char *>(cr));
+        const size_t w = std::min(n - j, kWindow);
+        const auto *lf = static_cast<const char *>(std::memchr(p + j, '\n', w));
+        const auto *cr = static_cast<const char *>(
+            std::memchr(p + j, '\r', lf ? static_cast<size_t>(lf - (p + j)) : w));
+        const char *hit = cr ? cr : lf;
+        if (!hit) {
+            j += w;
+            continue;
+        }
         const auto k = static_cast<size_t>(hit - p);
         if (sys::bytes64::EndAt(p, n, k)) return k + 1;
         j = k + 1; // a CR whose LF follows
