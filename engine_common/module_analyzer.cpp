@@ -168,24 +168,14 @@ bool ModuleAnalyzer::DoInvoke(std::string_view member, CallKind kind, Args &args
     }
     // Each kind's member list is a table of its own.
     static thread_local com::LastFound<MemberDef> last;
-    const MemberDef *found = last.Find(&kind_, member, kind);
-    if (!found) {
-        const MemberDef *loose = nullptr;
+    const MemberDef *found = com::FindMember(last, &kind_, member, kind, [this](auto visit) {
         for (size_t k = 0; k < kind_.memberCount; ++k) {
             const AnalyzerMember id = kind_.members[k];
             if (id == AnalyzerMember::GetPathAndTitle && !kind_.pathAndTitlePublic) continue;
-            const MemberDef &m = kMemberDefs[static_cast<size_t>(id)];
-            if (!com::MemberNameMatches(m.name, member)) continue;
-            if (m.kind == kind) {
-                found = &m;
-                break;
-            }
-            if (!loose && com::KindMatches(m.kind, kind)) loose = &m;
+            visit(kMemberDefs[static_cast<size_t>(id)]);
         }
-        if (!found) found = loose;
-        if (!found) return false;
-        last.Keep(&kind_, member, kind, found);
-    }
+    });
+    if (!found) return false;
     result = found->fn(*this, args);
     return true;
 }

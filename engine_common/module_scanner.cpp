@@ -589,9 +589,7 @@ bool FindEndLine(std::string_view bytes, size_t from, LineRef &line, size_t &nex
         for (std::string_view kw : kEnds)
             if (BeginsWith(p + k, n - k, kw)) {
                 line = {0, l.begin, l.end};
-                const bool crLf =
-                    l.end + 1 < bytes.size() && bytes[l.end] == '\r' && bytes[l.end + 1] == '\n';
-                next = l.end >= bytes.size() ? bytes.size() : l.end + (crLf ? 2 : 1);
+                next = cursor.Position();
                 return true;
             }
     }

@@ -61,25 +61,35 @@ private:
     const Def *def_ = nullptr;
 };
 
+// The member a call takes among a table's: the one of its kind, else the
+// first that late binding accepts for it. `forEach(visit)` calls visit(def)
+// for each member of the table in order; the find is kept in `last`.
+template <class Def, class ForEach>
+const Def *FindMember(LastFound<Def> &last, const void *table, std::string_view member,
+                      CallKind kind, ForEach forEach) {
+    if (const Def *kept = last.Find(table, member, kind)) return kept;
+    const Def *found = nullptr, *loose = nullptr;
+    forEach([&](const Def &m) {
+        if (found || !MemberNameMatches(m.name, member)) return;
+        if (m.kind == kind)
+            found = &m;
+        else if (!loose && KindMatches(m.kind, kind))
+            loose = &m;
+    });
+    if (!found) found = loose;
+    if (found) last.Keep(table, member, kind, found);
+    return found;
+}
+
 template <class T>
 bool DispatchTable(std::span<const Member<T>> table, T &self, std::string_view member,
                    CallKind kind, Args &args, Variant &result) {
     static thread_local LastFound<Member<T>> last;
-    const Member<T> *found = last.Find(table.data(), member, kind);
-    if (!found) {
-        const Member<T> *loose = nullptr;
-        for (const Member<T> &m : table) {
-            if (!MemberNameMatches(m.name, member)) continue;
-            if (m.kind == kind) {
-                found = &m;
-                break;
-            }
-            if (!loose && KindMatches(m.kind, kind)) loose = &m;
-        }
-        if (!found) found = loose;
-        if (!found) return false;
-        last.Keep(table.data(), member, kind, found);
-    }
+    const Member<T> *found = FindMember(last, table.data(), member, kind, [&](auto visit) {
+        for (const Member<T> &m : table)
+            visit(m);
+    });
+    if (!found) return false;
     result = found->fn(self, args);
     return true;
 }

@@ -66,6 +66,8 @@ public:
     }
     // True once every line was given and every end mark was CR LF.
     bool EndedCrLfOnly() const noexcept { return any_ && !lone_ && pos_ >= n_; }
+    // Where the next line starts (the end of the text after the last).
+    size_t Position() const noexcept { return pos_ < n_ ? pos_ : n_; }
     // The two halves of EndedCrLfOnly, for a text walked in parts.
     bool Ended() const noexcept { return any_ && pos_ >= n_; }
     bool MetLoneEnd() const noexcept { return lone_; }

@@ -625,12 +625,12 @@ constexpr size_t kMapFrom = size_t{1} << 20;
 
 // A large module mapped, where the process has said it takes a SIGBUS: the
 // same bytes a read would give, unless the file changes size meanwhile (then
-// nothing, and the read goes on as for any file).
-std::optional<FileBytes> MapModule(const Fd &fd, const struct stat &st, size_t maxBytes) {
-    if (!mapModules.load(std::memory_order_relaxed) || !S_ISREG(st.st_mode)) return std::nullopt;
-    const auto size = static_cast<uint64_t>(st.st_size);
-    if (st.st_size <= 0 || size < kMapFrom || size > maxBytes) return std::nullopt;
-    std::optional<FileBytes> bytes = FileBytes::Map(fd.get(), static_cast<size_t>(size));
+// nothing, and the read goes on as for any file). For a regular file within
+// the bound.
+std::optional<FileBytes> MapModule(const Fd &fd, const struct stat &st) {
+    if (!mapModules.load(std::memory_order_relaxed)) return std::nullopt;
+    if (st.st_size <= 0 || static_cast<uint64_t>(st.st_size) < kMapFrom) return std::nullopt;
+    std::optional<FileBytes> bytes = FileBytes::Map(fd.get(), static_cast<size_t>(st.st_size));
     struct stat now;
     if (bytes && (::fstat(fd.get(), &now) != 0 || now.st_size != st.st_size)) bytes.reset();
     return bytes;
@@ -645,8 +645,7 @@ Buffer ReadOpened(const Fd &fd, const struct stat &st, TextView path, TextView s
     if (st.st_size > 0 && static_cast<uint64_t>(st.st_size) > maxBytes)
         RaiseTooLarge(path, source, maxBytes);
     if constexpr (std::is_same_v<Buffer, FileBytes>)
-        if (std::optional<FileBytes> mapped = MapModule(fd, st, maxBytes))
-            return std::move(*mapped);
+        if (std::optional<FileBytes> mapped = MapModule(fd, st)) return std::move(*mapped);
 
     Buffer data;
     const size_t known = st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;

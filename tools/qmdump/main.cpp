@@ -145,30 +145,33 @@ template <class Use> void WithText(const qm::com::Variant &v, Use use) {
         use(v.ToText());
 }
 
+// A property of an engine's object, or nothing from an engine without it
+// (error 438); any other error passes.
+std::optional<Variant> GetIfAnswered(const Ref<qm::com::Object> &obj, std::string_view member) {
+    try {
+        return qm::com::Get(obj, member);
+    } catch (const Error &e) {
+        if (e.number() != qm::com::err::kNoSuchMember) throw;
+        return std::nullopt;
+    }
+}
+
 // A record's text as the bytes of its module file (ProcTextBytes), or nothing:
 // for a text given whole, and from an engine without the member, which is then
 // asked no more.
 Ref<qm::com::Object> TextBytes(const Ref<qm::com::Object> &proc, bool &offered) {
     if (!offered) return nullptr;
-    try {
-        return qm::com::Get(proc, "ProcTextBytes").object();
-    } catch (const Error &e) {
-        if (e.number() != qm::com::err::kNoSuchMember) throw;
-        offered = false;
-        return nullptr;
-    }
+    const std::optional<Variant> bytes = GetIfAnswered(proc, "ProcTextBytes");
+    offered = bytes.has_value();
+    return bytes ? bytes->object() : nullptr;
 }
 
 // Every procedure's name of a code in one array, or nothing from an engine
 // without the member (which is then read record by record).
 std::optional<Variant> ProcedureNames(const Ref<qm::com::Object> &code) {
-    try {
-        Variant names = qm::com::Get(code, "ProcedureNames");
-        if (names.is(qm::com::VarKind::Array)) return names;
-    } catch (const Error &e) {
-        if (e.number() != qm::com::err::kNoSuchMember) throw;
-    }
-    return std::nullopt;
+    std::optional<Variant> names = GetIfAnswered(code, "ProcedureNames");
+    if (names && !names->is(qm::com::VarKind::Array)) names.reset();
+    return names;
 }
 
 // VBComponent.Type as JSON names it.
@@ -189,12 +192,8 @@ const char *ComponentName(int32_t type) {
 
 // The code's component, or nothing from an engine that does not say.
 const char *ComponentOf(const Ref<qm::com::Object> &code) {
-    try {
-        return ComponentName(qm::com::Get(code, "ComponentType").ToLong());
-    } catch (const Error &e) {
-        if (e.number() != qm::com::err::kNoSuchMember) throw;
-        return nullptr;
-    }
+    const std::optional<Variant> type = GetIfAnswered(code, "ComponentType");
+    return type ? ComponentName(type->ToLong()) : nullptr;
 }
 
 // The code at a 1-based position: of the opened project, or of one member of a group.
@@ -243,28 +242,25 @@ void DumpCode(const CodeAt &codeAt, int32_t position, int32_t prjType, bool json
             qm::com::Call(obj, "Analyze");
             const int32_t n = Get(obj, "ProceduresCount").ToLong();
             bool bytesOffered = json;
+            auto listName = [&](const Variant &name) {
+                WithText(name, [&](const Text &t) {
+                    s += "    ";
+                    qm::qmdump::AppendTerminalText(s, t);
+                    s += '\n';
+                });
+                out.Spill();
+            };
             // The listing's names in one call where the engine answers it.
             const std::optional<Variant> names = json ? std::nullopt : ProcedureNames(obj);
             const bool listed = names && names->array().size() == static_cast<size_t>(n);
-            if (listed) {
+            if (listed)
                 for (const Variant &name : names->array())
-                    WithText(name, [&](const Text &t) {
-                        s += "    ";
-                        qm::qmdump::AppendTerminalText(s, t);
-                        s += '\n';
-                        out.Spill();
-                    });
-            }
+                    listName(name);
             for (int32_t i = listed ? n + 1 : 1; i <= n; ++i) {
                 recordStart = s.size();
                 Ref<qm::com::Object> proc = Get(obj, "Procedures", {Variant(i)}).ToObject();
                 if (!json) {
-                    WithText(Get(proc, "Name"), [&](const Text &t) {
-                        s += "    ";
-                        qm::qmdump::AppendTerminalText(s, t);
-                        s += '\n';
-                    });
-                    out.Spill();
+                    listName(Get(proc, "Name"));
                     continue;
                 }
                 // Every member is read before the record is written, so a
