@@ -8,6 +8,7 @@
 #include "platform/com/dispatch.h"
 #include "platform/com/error.h"
 #include "platform/com/registry.h"
+#include "platform/com/type_library.h"
 
 using namespace qm::com;
 
@@ -209,4 +210,35 @@ TEST(Registry, FolderOfProgramAndOfLibrary) {
     std::string program = ProgramFolder();
     EXPECT_EQ(ModuleFolder(reinterpret_cast<const void *>(&CreateObject)), program)
         << "the test and libqm_com.so share the output folder";
+}
+
+TEST(TypeLibrary, KindCodesDecodeIntoWordScopeAndStatic) {
+    struct Row {
+        int32_t code;
+        std::u16string_view keyword;
+        bool isPrivate, isStatic;
+    };
+    const Row rows[] = {{1, u"Sub", false, false},
+                        {2, u"Sub", false, true},
+                        {3, u"Sub", true, false},
+                        {4, u"Sub", true, true},
+                        {5, u"Function", false, false},
+                        {12, u"Property Get", true, true},
+                        {13, u"Property Let", false, false},
+                        {19, u"Property Set", true, false}};
+    for (const Row &r : rows) {
+        const std::optional<ProcKind> k = ProcKind::FromCode(r.code);
+        ASSERT_TRUE(k) << r.code;
+        EXPECT_EQ(k->Keyword(), r.keyword) << r.code;
+        EXPECT_EQ(k->IsPrivate(), r.isPrivate) << r.code;
+        EXPECT_EQ(k->IsStatic(), r.isStatic) << r.code;
+        EXPECT_EQ(ProcKind(k->word(), r.isPrivate, r.isStatic).code(), r.code);
+    }
+    EXPECT_TRUE(ProcKind::FromCode(0)->IsGeneral());
+    EXPECT_TRUE(ProcKind::FromCode(0)->Keyword().empty());
+    EXPECT_FALSE(ProcKind::FromCode(21));
+    EXPECT_FALSE(ProcKind::FromCode(-1));
+    EXPECT_EQ(ProcKind::FromCode(14)->EndKeyword(), u"End Property");
+    EXPECT_EQ(ComponentName(*ComponentTypeOf(100)), "document");
+    EXPECT_FALSE(ComponentTypeOf(4));
 }

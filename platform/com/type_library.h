@@ -1,0 +1,112 @@
+#pragma once
+// The numbers that cross between the engines and their clients, named once: the
+// procedure kind code, the VBA component type, the project type and the errors
+// of our own. Nothing else decodes them.
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "platform/com/error.h"
+
+namespace qm::com {
+
+// The five kinds of procedure head, in the order of their kind codes.
+enum class ProcWord : uint8_t { Sub, Function, PropertyGet, PropertyLet, PropertySet };
+
+// A record's kind code (ProcType): 0 "(General)"; base 1 Sub, 5 Function,
+// 9/13/17 Property Get/Let/Set; +1 Static, +2 Private, +3 Private Static.
+// Friend heads carry the public code.
+class ProcKind {
+public:
+    static constexpr int32_t kGeneralCode = 0;
+
+    constexpr ProcKind() = default; // "(General)"
+    constexpr ProcKind(ProcWord word, bool isPrivate, bool isStatic)
+        : code_(1 + 4 * static_cast<int32_t>(word) + (isPrivate ? 2 : 0) + (isStatic ? 1 : 0)) {}
+
+    // The kind of a code as an engine answers it; nothing outside 0..20.
+    static constexpr std::optional<ProcKind> FromCode(int32_t code) {
+        if (code < 0 || code > 20) return std::nullopt;
+        ProcKind k;
+        k.code_ = code;
+        return k;
+    }
+
+    constexpr int32_t code() const { return code_; }
+    constexpr bool IsGeneral() const { return code_ == kGeneralCode; }
+    // Meaningless for "(General)".
+    constexpr ProcWord word() const { return static_cast<ProcWord>((code_ - 1) / 4); }
+    constexpr bool IsPrivate() const { return !IsGeneral() && (code_ - 1) % 4 >= 2; }
+    constexpr bool IsStatic() const { return !IsGeneral() && (code_ - 1) % 2 == 1; }
+    constexpr bool IsProperty() const { return !IsGeneral() && word() >= ProcWord::PropertyGet; }
+
+    // "Sub", "Function", "Property Get", "Property Let", "Property Set"; empty for "(General)".
+    constexpr std::u16string_view Keyword() const {
+        if (IsGeneral()) return {};
+        constexpr std::u16string_view kWords[] = {u"Sub", u"Function", u"Property Get",
+                                                  u"Property Let", u"Property Set"};
+        return kWords[static_cast<int>(word())];
+    }
+    // The keyword that ends the procedure: "End Sub", "End Function", "End Property".
+    constexpr std::u16string_view EndKeyword() const {
+        if (IsGeneral()) return {};
+        if (word() == ProcWord::Sub) return u"End Sub";
+        if (word() == ProcWord::Function) return u"End Function";
+        return u"End Property";
+    }
+
+    friend constexpr bool operator==(ProcKind, ProcKind) = default;
+
+private:
+    int32_t code_ = kGeneralCode;
+};
+
+// VBComponent.Type: what kind of code a module is, as the VBA editor names it.
+enum class ComponentType : int32_t { Standard = 1, Class = 2, Form = 3, Document = 100 };
+
+// The type of a component code as an engine answers it; nothing for an unknown one.
+constexpr std::optional<ComponentType> ComponentTypeOf(int32_t code) {
+    switch (code) {
+    case 1:
+    case 2:
+    case 3:
+    case 100:
+        return static_cast<ComponentType>(code);
+    default:
+        return std::nullopt;
+    }
+}
+
+// "standard", "class", "form", "document": the component as qmdump's JSON names it.
+constexpr std::string_view ComponentName(ComponentType type) {
+    switch (type) {
+    case ComponentType::Standard:
+        return "standard";
+    case ComponentType::Class:
+        return "class";
+    case ComponentType::Form:
+        return "form";
+    case ComponentType::Document:
+        return "document";
+    }
+    return {};
+}
+
+// PrjType: what kind of file a project wrapper opened.
+enum class ProjectType : int32_t { None = 0, VbProject = 1, Workbook = 2, VbGroup = 3 };
+
+// Our own error numbers, above the user-error base as vbObjectError's were.
+namespace err {
+// Analyze of an analyzer or a project finds no file to read; also the wrapper's
+// plain error for a private routine's failure.
+inline constexpr int32_t kNoFile = kUserErrorBase + 513;
+// strRevString given empty text (the detailed form of the one above).
+inline constexpr int32_t kEmptyReverse = kUserErrorBase + 514;
+// A file that no engine reads.
+inline constexpr int32_t kUnsupportedFile = kUserErrorBase + 515;
+// A file not in the form expected (the standard "invalid file format" number).
+inline constexpr int32_t kFileFormat = 321;
+} // namespace err
+
+} // namespace qm::com
