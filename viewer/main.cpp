@@ -7,11 +7,11 @@
 #include <memory>
 #include <vector>
 
+#include "client/program_texts.h"
 #include "platform/com/error.h"
 #include "platform/com/message.h"
 #include "platform/system/files.h"
 #include "platform/system/folders.h"
-#include "viewer/program_texts.h"
 #include "viewer/qm_application.h"
 #include "viewer/qt_message_box.h"
 #include "viewer/startup.h"
@@ -57,7 +57,7 @@ int main(int argc, char **argv) {
                                qm::sys::ProgramFolder());
     } catch (const qm::com::Error &e) {
         // An error nobody caught ends the program with its message, as VB's runtime did.
-        messages.Show(qm::viewer::RuntimeErrorText(e), qm::viewer::kProgramName,
+        messages.Show(qm::client::RuntimeErrorText(e), qm::client::kProgramName,
                       qm::com::msg::kCritical);
         return 1;
     }

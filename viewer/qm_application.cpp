@@ -2,9 +2,9 @@
 
 #include <new>
 
+#include "client/program_texts.h"
 #include "platform/com/error.h"
 #include "platform/com/message.h"
-#include "viewer/program_texts.h"
 
 namespace qm::viewer {
 
@@ -13,7 +13,7 @@ bool QmApplication::notify(QObject *receiver, QEvent *event) {
         return QApplication::notify(receiver, event);
     } catch (const std::bad_alloc &) {
         // What the failed work held is freed by now, so the message can be shown.
-        messages_.Show(com::StdDescription(com::err::kOutOfMemory), kProgramName,
+        messages_.Show(com::StdDescription(com::err::kOutOfMemory), client::kProgramName,
                        com::msg::kOkOnly | com::msg::kCritical);
         return false;
     }

@@ -1,13 +1,13 @@
 #include "viewer/startup.h"
 
+#include "client/file_helpers.h"
+#include "client/ui_language.h"
 #include "platform/com/error.h"
 #include "platform/system/files.h"
 #include "platform/system/folders.h"
 #include "viewer/app_state.h"
 #include "viewer/code_page_setting.h"
 #include "viewer/com_line.h"
-#include "viewer/file_helpers.h"
-#include "viewer/ui_language.h"
 
 namespace qm::viewer {
 namespace {
@@ -99,7 +99,7 @@ com::Text RunStartup(IMainWindow &window, AppState &app, com::TextView commandLi
 
     // The English interface has its own help file, where it is installed.
     app.helpFile = sys::DataFile(programFolder, u"Quillmap.hlp");
-    if (EnglishInterfaceFromEnvironment()) {
+    if (client::EnglishInterfaceFromEnvironment()) {
         const com::Text english = sys::DataFile(programFolder, u"Quillmap.en.hlp");
         if (sys::FileExists(english)) app.helpFile = english;
     }
@@ -117,7 +117,7 @@ com::Text RunStartup(IMainWindow &window, AppState &app, com::TextView commandLi
     if (s.hasFile) {
         // Module entries of a project are relative to the current folder, and the
         // open dialog leaves it at the chosen file's folder: do the same here.
-        com::Text full = strGetFullPathName(s.file);
+        com::Text full = client::strGetFullPathName(s.file);
         if (sys::FileExists(full)) {
             com::Text folder = sys::FolderOf(full);
             if (!folder.empty()) sys::SetCurrentFolder(folder);

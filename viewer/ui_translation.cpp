@@ -13,9 +13,9 @@
 #include <QTranslator>
 #include <vector>
 
+#include "client/ui_language.h"
+#include "client/ui_text.h"
 #include "viewer/qt_text.h"
-#include "viewer/ui_language.h"
-#include "viewer/ui_text.h"
 
 namespace qm::viewer {
 namespace {
@@ -46,7 +46,7 @@ public:
 
 QString TranslateLines(const QString &text) {
     if (text.isEmpty()) return text;
-    return ToQString(TranslateShownLines(FromQString(text)));
+    return ToQString(client::TranslateShownLines(FromQString(text)));
 }
 
 QString TrText(com::TextView pattern, std::initializer_list<QString> args) {
@@ -56,7 +56,8 @@ QString TrText(com::TextView pattern, std::initializer_list<QString> args) {
     std::vector<com::TextView> views(texts.begin(), texts.end());
     views.resize(9);
     const auto &v = views;
-    return ToQString(TrFormat(pattern, {v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]}));
+    return ToQString(
+        client::TrFormat(pattern, {v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]}));
 }
 
 void TranslateWidgets(QWidget *root) {
@@ -88,7 +89,7 @@ void TranslateWidgets(QWidget *root) {
 }
 
 bool InstallUiLanguage(QApplication &app, const QString &programFolder) {
-    if (!EnglishInterfaceFromEnvironment()) return false;
+    if (!client::EnglishInterfaceFromEnvironment()) return false;
     auto *translator = new QTranslator(&app);
     const QStringList folders = {
         QDir(programFolder).filePath(QStringLiteral("translations")),
@@ -97,7 +98,7 @@ bool InstallUiLanguage(QApplication &app, const QString &programFolder) {
         if (translator->load(QStringLiteral("quillmap_en"), folder)) {
             app.installTranslator(translator);
             // The texts made without Qt ask the same table, as the shown lines do.
-            SetTextLookup([](com::TextView japanese) -> std::optional<com::Text> {
+            client::SetTextLookup([](com::TextView japanese) -> std::optional<com::Text> {
                 const QByteArray source = ToQString(japanese).toUtf8();
                 const QString english = QCoreApplication::translate(kContext, source.constData());
                 if (english.toUtf8() == source) return std::nullopt;

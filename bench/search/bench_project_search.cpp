@@ -17,17 +17,17 @@
 #include <thread>
 #include <vector>
 
+#include "client/project.h"
+#include "client/search/project_search.h"
 #include "platform/com/client.h"
 #include "platform/com/message.h"
 #include "platform/system/codepage.h"
-#include "viewer/project.h"
-#include "viewer/search/project_search.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-using qm::viewer::SearchModule;
+using qm::client::SearchModule;
 
 constexpr int kModules = 5000;
 constexpr size_t kBigBytes = 25u << 20;
@@ -90,7 +90,7 @@ Fixture BigModule(const fs::path &dir) {
 
 // Not a scope: times the engine's own analysis of every module, on one thread,
 // for comparison with the search that includes it.
-constexpr auto kAnalysisOnly = static_cast<qm::viewer::SearchScope>(0xFF);
+constexpr auto kAnalysisOnly = static_cast<qm::client::SearchScope>(0xFF);
 
 struct Run {
     double ms = 0;
@@ -99,35 +99,35 @@ struct Run {
 
 // Opens the project (not timed: the window has it open) and searches it; the
 // search analyses the modules unless `analysed`.
-Run SearchOnce(const fs::path &vbp, qm::viewer::SearchScope scope, bool analysed) {
+Run SearchOnce(const fs::path &vbp, qm::client::SearchScope scope, bool analysed) {
     static QuietMessages messages;
     fs::current_path(vbp.parent_path());
-    auto project = qm::com::MakeRef<qm::viewer::CProject>(0, messages);
+    auto project = qm::com::MakeRef<qm::client::CProject>(0, messages);
     project->SetFileName(qm::com::FromUtf8(vbp.string()));
     project->Analyze();
-    std::vector<SearchModule> modules;
+    std::vector<qm::client::SearchModule> modules;
     for (int32_t i = 1; i <= project->CodesCount(); ++i) {
         auto code = project->Codes(qm::com::Variant(i));
         modules.push_back({i, qm::com::Get(code, "FileTitle").ToText(), code});
     }
-    qm::viewer::SearchOptions options;
+    qm::client::SearchOptions options;
     options.pattern = u"LNGTOTAL";
     options.scope = scope;
-    const qm::viewer::PlainMatcher matcher(options.pattern, false);
+    const qm::client::PlainMatcher matcher(options.pattern, false);
     std::shared_mutex analysing;
     std::atomic<bool> cancel{false};
     if (analysed || scope == kAnalysisOnly) {
         const auto t0 = Clock::now();
-        for (const SearchModule &m : modules)
+        for (const qm::client::SearchModule &m : modules)
             qm::com::Call(m.code, "Analyze");
         if (scope == kAnalysisOnly)
             return {std::chrono::duration<double, std::milli>(Clock::now() - t0).count(), 0};
     }
     size_t handed = 0;
-    qm::viewer::SearchReport report{[&](qm::viewer::ModuleHits &&) { ++handed; }, {}};
+    qm::client::SearchReport report{[&](qm::client::ModuleHits &&) { ++handed; }, {}};
     const auto t0 = Clock::now();
-    const qm::viewer::SearchRun r =
-        qm::viewer::SearchProject(modules, matcher, options, report, cancel, analysing);
+    const qm::client::SearchRun r =
+        qm::client::SearchProject(modules, matcher, options, report, cancel, analysing);
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     return {ms, r.lines};
 }
@@ -137,7 +137,7 @@ double Median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-bool Measure(const char *what, const fs::path &vbp, qm::viewer::SearchScope scope, bool analysed) {
+bool Measure(const char *what, const fs::path &vbp, qm::client::SearchScope scope, bool analysed) {
     std::vector<double> times;
     size_t lines = 0;
     for (int k = 0; k < kRuns; ++k) {
@@ -165,17 +165,19 @@ int main() {
     std::printf("threads: %u, target %.0f ms; big module %.1f MB\n",
                 std::thread::hardware_concurrency(), kTargetMs,
                 static_cast<double>(fs::file_size(dir / "big" / "Big.bas")) / (1 << 20));
-    using qm::viewer::SearchScope;
+    using qm::client::SearchScope;
     bool ok = true;
-    ok &= Measure("5,000 modules, not yet analysed", many.project, SearchScope::Both, false);
-    ok &= Measure("5,000 modules, analysed", many.project, SearchScope::Both, true);
-    ok &= Measure("5,000 modules, code only, not yet analysed", many.project, SearchScope::Code,
+    ok &= Measure("5,000 modules, not yet analysed", many.project, qm::client::SearchScope::Both,
                   false);
+    ok &= Measure("5,000 modules, analysed", many.project, qm::client::SearchScope::Both, true);
+    ok &= Measure("5,000 modules, code only, not yet analysed", many.project,
+                  qm::client::SearchScope::Code, false);
     Measure("(the engine's analysis of the 25 MB module alone)", big.project, kAnalysisOnly, false);
-    ok &= Measure("25 MB module, not yet analysed", big.project, SearchScope::Both, false);
-    ok &= Measure("25 MB module, analysed", big.project, SearchScope::Both, true);
-    ok &=
-        Measure("25 MB module, code only, not yet analysed", big.project, SearchScope::Code, false);
+    ok &= Measure("25 MB module, not yet analysed", big.project, qm::client::SearchScope::Both,
+                  false);
+    ok &= Measure("25 MB module, analysed", big.project, qm::client::SearchScope::Both, true);
+    ok &= Measure("25 MB module, code only, not yet analysed", big.project,
+                  qm::client::SearchScope::Code, false);
     fs::current_path(fs::temp_directory_path());
     std::error_code ec;
     fs::remove_all(dir, ec);

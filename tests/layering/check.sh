@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
-# Keeps the dependency direction: engines and platform layers never include Qt, and the viewer
-# never includes an engine header (it reaches the engines by class id and member name only).
+# Keeps the dependency direction: the platform layers, the engines and the client core never
+# include Qt; the viewer and the client core never include an engine header (they reach the
+# engines by class id and member name only); the command-line tools never include the viewer.
 set -u
 root=${1:?source folder}
 cd "$root" || exit 2
 status=0
-qt=$(grep -rnE '#include\s*[<"]Q[A-Za-z]*(/|>|")' platform engine_common engine_vb engine_excel tools 2>/dev/null)
-if [ -n "$qt" ]; then
-  echo "Qt header outside the viewer:"; echo "$qt"; status=1
-fi
-eng=$(grep -rnE '#include\s*"(engine_common|engine_vb|engine_excel|platform/excel)/' viewer 2>/dev/null)
-if [ -n "$eng" ]; then
-  echo "engine header in the viewer:"; echo "$eng"; status=1
-fi
+report() {
+  if [ -n "$2" ]; then
+    echo "$1:"; echo "$2"; status=1
+  fi
+}
+report "Qt header outside the viewer" \
+  "$(grep -rnE '#include\s*[<"]Q[A-Za-z]*(/|>|")' platform engine_common engine_vb engine_excel client tools 2>/dev/null)"
+report "engine header in a client" \
+  "$(grep -rnE '#include\s*"(engine_common|engine_vb|engine_excel|platform/excel)/' viewer client tools 2>/dev/null)"
+report "viewer header outside the viewer" \
+  "$(grep -rnE '#include\s*"viewer/' platform engine_common engine_vb engine_excel client tools 2>/dev/null)"
 [ $status -eq 0 ] && echo "1 passed, 0 failed" || echo "0 passed, 1 failed"
 exit $status

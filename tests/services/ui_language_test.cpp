@@ -22,6 +22,9 @@
 #include <functional>
 #include <map>
 
+#include "client/program_texts.h"
+#include "client/translation_file.h"
+#include "client/ui_language.h"
 #include "platform/com/class_ids.h"
 #include "platform/com/client.h"
 #include "platform/com/error.h"
@@ -37,13 +40,10 @@
 #include "viewer/main_window/output_text.h"
 #include "viewer/main_window/qt_list_box.h"
 #include "viewer/main_window/window_dialogs.h"
-#include "viewer/program_texts.h"
 #include "viewer/search/goto_box.h"
 #include "viewer/search/search_window.h"
 #include "viewer/services/help_window.h"
 #include "viewer/services/icon_tray.h"
-#include "viewer/translation_file.h"
-#include "viewer/ui_language.h"
 #include "viewer/ui_translation.h"
 
 using namespace qm::viewer;
@@ -308,9 +308,9 @@ private slots:
             if (v.isNull()) return std::nullopt;
             return std::string_view(s);
         };
-        QCOMPARE(
-            EnglishInterface({opt(quillmapLang, q), opt(lcAll, a), std::nullopt, opt(lang, l)}),
-            english);
+        QCOMPARE(qm::client::EnglishInterface(
+                     {opt(quillmapLang, q), opt(lcAll, a), std::nullopt, opt(lang, l)}),
+                 english);
     }
 
     // Japanese first: this process then installs the English table for the rest.
@@ -410,7 +410,7 @@ private slots:
                            "packages, libQmExcelPackage.so, cannot be loaded "
                            "(/x/libQmExcelPackage.so not found)."));
         // An error nobody handled, with its number and the engine's description.
-        QCOMPARE(TranslateLines(ToQString(RuntimeErrorText(
+        QCOMPARE(TranslateLines(ToQString(qm::client::RuntimeErrorText(
                      qm::com::Error(53, u"CVBMdl!Analyze", qm::com::StdDescription(53))))),
                  QStringLiteral("Run-time error '53':\n\nFile not found."));
         // The tray's menu too.
@@ -527,9 +527,10 @@ private slots:
         QFile built(QCoreApplication::applicationDirPath() + "/translations/quillmap_en.qm");
         QVERIFY(built.open(QIODevice::ReadOnly));
         const QByteArray bytes = built.readAll();
-        const auto rows = ReadTranslationFile(std::string_view(bytes.constData(), bytes.size()));
+        const auto rows =
+            qm::client::ReadTranslationFile(std::string_view(bytes.constData(), bytes.size()));
         QVERIFY(rows);
-        QFile ts(QStringLiteral(QM_SOURCE_DIR "/viewer/translations/quillmap_en.ts"));
+        QFile ts(QStringLiteral(QM_SOURCE_DIR "/client/translations/quillmap_en.ts"));
         QVERIFY(ts.open(QIODevice::ReadOnly));
         QXmlStreamReader xml(&ts);
         int sources = 0;
@@ -544,8 +545,8 @@ private slots:
         }
         QCOMPARE(qsizetype(rows->size()), qsizetype(sources));
         for (qsizetype cut = 0; cut < bytes.size(); cut += 61)
-            ReadTranslationFile(std::string_view(bytes.constData(), cut));
-        QVERIFY(!ReadTranslationFile("not a translation file"));
+            qm::client::ReadTranslationFile(std::string_view(bytes.constData(), cut));
+        QVERIFY(!qm::client::ReadTranslationFile("not a translation file"));
     }
 
 private:

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/system/codepage.h"
-#include "tests/viewer/test_support.h"
+#include "tests/00_support/test_support.h"
 #include "viewer/code_page_setting.h"
 #include "viewer/recent_files.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/system/files.h"
-#include "tests/viewer/test_support.h"
+#include "tests/00_support/test_support.h"
 #include "viewer/app_state.h"
 
 namespace qm::viewer {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/viewer/test_support.h"
+#include "tests/00_support/test_support.h"
 #include "viewer/services/key_store.h"
 
 namespace qm::viewer {

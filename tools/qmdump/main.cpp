@@ -11,6 +11,12 @@
 #include <string_view>
 #include <vector>
 
+#include "client/file_helpers.h"
+#include "client/file_kinds.h"
+#include "client/module_export.h"
+#include "client/project.h"
+#include "client/translation_file.h"
+#include "client/ui_text.h"
 #include "platform/com/client.h"
 #include "platform/com/error.h"
 #include "platform/com/message.h"
@@ -23,12 +29,6 @@
 #include "tools/qmdump/cut_short.h"
 #include "tools/qmdump/json_text.h"
 #include "tools/qmdump/terminal_text.h"
-#include "viewer/file_helpers.h"
-#include "viewer/file_kinds.h"
-#include "viewer/module_export.h"
-#include "viewer/project.h"
-#include "viewer/translation_file.h"
-#include "viewer/ui_text.h"
 
 namespace {
 
@@ -69,7 +69,7 @@ public:
     int Show(qm::com::TextView text, qm::com::TextView caption, int style) override {
         (void)style;
         std::string line = "qmdump: " + TerminalText(caption) + ": " +
-                           TerminalMessage(qm::viewer::TranslateShownLines(text)) + "\n";
+                           TerminalMessage(qm::client::TranslateShownLines(text)) + "\n";
         std::fwrite(line.data(), 1, line.size(), stderr);
         return qm::com::msg::kOk;
     }
@@ -121,7 +121,7 @@ std::string ErrorJson(const Error &e) {
 // keeps the description as the engine gave it.
 std::string ErrorLine(const Error &e) {
     return "error " + std::to_string(e.number()) + " (" + TerminalText(e.source()) +
-           "): " + TerminalText(qm::viewer::TranslateShownLines(e.description()));
+           "): " + TerminalText(qm::client::TranslateShownLines(e.description()));
 }
 
 void AppendOptionalJson(std::string &out, const std::optional<Text> &t) {
@@ -309,7 +309,7 @@ void DumpCode(const CodeAt &codeAt, int32_t position, int32_t prjType, bool json
 
 // A group: each member as qmdump gives it alone, under a line naming it in the
 // text form, or as the JSON object of that project alone.
-void DumpGroup(qm::viewer::CProject &group, const Text &file, bool json, Output &out) {
+void DumpGroup(qm::client::CProject &group, const Text &file, bool json, Output &out) {
     using qm::com::Get;
     if (json) out.Put("{\"file\": " + JsonString(file) + ", \"prjType\": 3, \"projects\": [");
     const int32_t n = group.ProjectsCount();
@@ -424,14 +424,14 @@ struct Request {
     const char *outFile = nullptr;   // -o
     bool allComponents = false;      // --all-components
     const char *exportDir = nullptr; // --export DIR
-    qm::viewer::ExportOptions exportOptions;
+    qm::client::ExportOptions exportOptions;
 };
 
 // Writes every module into the folder, naming each file written on standard
 // output and each one not written, with why, on standard error.
 int ExportAll(const Ref<qm::com::Object> &project, const std::filesystem::path &folder,
-              const qm::viewer::ExportOptions &options, Output &out,
-              std::vector<qm::viewer::ExportedModule> *written = nullptr) {
+              const qm::client::ExportOptions &options, Output &out,
+              std::vector<qm::client::ExportedModule> *written = nullptr) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     const Text dir = qm::sys::FromNativePath(folder.string());
@@ -440,10 +440,10 @@ int ExportAll(const Ref<qm::com::Object> &project, const std::filesystem::path &
         return kExitProjectError;
     }
     int status = kExitOk;
-    const std::vector<qm::viewer::ExportedModule> modules =
-        qm::viewer::ExportModules(project, dir, options);
+    const std::vector<qm::client::ExportedModule> modules =
+        qm::client::ExportModules(project, dir, options);
     if (written) *written = modules;
-    for (const qm::viewer::ExportedModule &m : modules) {
+    for (const qm::client::ExportedModule &m : modules) {
         if (!m.error) {
             out.Put(TerminalText(m.path) + "\n");
             continue;
@@ -472,7 +472,7 @@ int Dump(const Text &argument, const Request &request) {
     const std::filesystem::path tagsFolder =
         tagsFile.empty() ? std::filesystem::current_path(ec) : tagsFile.parent_path();
     EnsureWorkFolder();
-    const Text full = qm::viewer::strGetFullPathName(argument);
+    const Text full = qm::client::strGetFullPathName(argument);
     // Module entries are relative to the current folder, which the viewer's open
     // dialog leaves at the project's folder.
     if (qm::sys::FileExists(full)) {
@@ -482,7 +482,7 @@ int Dump(const Text &argument, const Request &request) {
 
     static StderrMessages messages;
     qm::com::SetMessageService(&messages);
-    auto project = qm::com::MakeRef<qm::viewer::CProject>(0, messages);
+    auto project = qm::com::MakeRef<qm::client::CProject>(0, messages);
     int32_t prjType = 0, count = 0;
     try {
         project->SetFileName(full);
@@ -504,7 +504,7 @@ int Dump(const Text &argument, const Request &request) {
     }
 
     Output out;
-    std::vector<qm::viewer::ExportedModule> exported;
+    std::vector<qm::client::ExportedModule> exported;
     if (request.exportDir) {
         const int status = ExportAll(project, exportFolder, request.exportOptions, out,
                                      form == Form::Ctags ? &exported : nullptr);
@@ -519,7 +519,7 @@ int Dump(const Text &argument, const Request &request) {
         std::vector<qm::qmdump::TagModule> tags;
         for (int32_t i = 1; i <= count; ++i) {
             tags.push_back(ReadTags(codeAt, i, prjType, tagsFolder, out));
-            for (const qm::viewer::ExportedModule &e : exported)
+            for (const qm::client::ExportedModule &e : exported)
                 if (e.position == i && !e.error)
                     PointAtExport(tags.back(), e.path, tagsFolder, request.exportOptions.ansi);
         }
@@ -529,7 +529,7 @@ int Dump(const Text &argument, const Request &request) {
         out.Put(file);
         return kExitOk;
     }
-    if (prjType == qm::viewer::kVbGroup) {
+    if (prjType == qm::client::kVbGroup) {
         DumpGroup(*project, full, json, out);
         out.Flush();
         qm::com::SetMessageService(nullptr);
@@ -553,7 +553,7 @@ int Dump(const Text &argument, const Request &request) {
 int main(int argc, char **argv) {
     // Its own lines are English; what comes from the engines and the project wrapper
     // follows the interface's language, as in the viewer.
-    qm::viewer::UseTranslationFile(qm::sys::ProgramFolder());
+    qm::client::UseTranslationFile(qm::sys::ProgramFolder());
     bool json = false, ctags = false, encoding = false;
     Request request;
     const char *file = nullptr;

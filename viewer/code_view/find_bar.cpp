@@ -9,7 +9,7 @@
 #include <QTextBlock>
 #include <QToolButton>
 
-#include "viewer/search/text_search.h"
+#include "client/search/text_search.h"
 
 namespace qm::viewer {
 
@@ -116,23 +116,23 @@ QString FindBar::CountText() const {
 void FindBar::Search() {
     hits_.clear();
     const QString pattern = field_->text();
-    SearchOptions options;
+    client::SearchOptions options;
     options.pattern = com::Text(reinterpret_cast<const char16_t *>(pattern.utf16()),
                                 static_cast<size_t>(pattern.size()));
     options.matchCase = matchCase_->isChecked();
     options.wholeWord = wholeWord_->isChecked();
-    const PlainMatcher matcher(options.pattern, options.matchCase);
-    LineCarry carry = LineCarry::None;
-    std::vector<LineHit> found;
+    const client::PlainMatcher matcher(options.pattern, options.matchCase);
+    client::LineCarry carry = client::LineCarry::None;
+    std::vector<client::LineHit> found;
     // The first hit at or after the cursor becomes the current one.
     const int from = view_->textCursor().selectionStart();
     int current = -1;
     for (QTextBlock b = view_->document()->begin(); b.isValid(); b = b.next()) {
         const QString text = b.text();
-        SearchLine(com::TextView(reinterpret_cast<const char16_t *>(text.utf16()),
-                                 static_cast<size_t>(text.size())),
-                   matcher, options, carry, found);
-        for (const LineHit &h : found) {
+        client::SearchLine(com::TextView(reinterpret_cast<const char16_t *>(text.utf16()),
+                                         static_cast<size_t>(text.size())),
+                           matcher, options, carry, found);
+        for (const client::LineHit &h : found) {
             const int at = b.position() + static_cast<int>(h.start);
             if (current < 0 && at >= from) current = HitCount();
             hits_.push_back({at, static_cast<int>(h.length)});

@@ -2,7 +2,7 @@
 
 #include <QPalette>
 
-#include "viewer/code_view/vb_colouring.h"
+#include "client/vb_colouring.h"
 
 namespace qm::viewer {
 
@@ -25,18 +25,20 @@ void VbHighlighter::SetPalette(const QPalette &palette) {
         formats_[k] = QTextCharFormat();
         formats_[k].setForeground(colours[k]);
     }
-    formats_[static_cast<int>(CodeColour::Comment)].setFontItalic(false);
+    formats_[static_cast<int>(client::CodeColour::Comment)].setFontItalic(false);
     rehighlight();
 }
 
 void VbHighlighter::highlightBlock(const QString &text) {
     const int before = previousBlockState();
-    const LineCarry carry =
-        before < 0 ? LineCarry::None : static_cast<LineCarry>(static_cast<uint8_t>(before));
-    const LineColours c = ColourLine(com::TextView(reinterpret_cast<const char16_t *>(text.utf16()),
-                                                   static_cast<size_t>(text.size())),
-                                     carry);
-    for (const ColourSpan &s : c.spans)
+    const client::LineCarry carry =
+        before < 0 ? client::LineCarry::None
+                   : static_cast<client::LineCarry>(static_cast<uint8_t>(before));
+    const client::LineColours c =
+        ColourLine(com::TextView(reinterpret_cast<const char16_t *>(text.utf16()),
+                                 static_cast<size_t>(text.size())),
+                   carry);
+    for (const client::ColourSpan &s : c.spans)
         setFormat(static_cast<int>(s.start), static_cast<int>(s.length),
                   formats_[static_cast<int>(s.colour)]);
     setCurrentBlockState(static_cast<int>(c.carry));

@@ -4,18 +4,18 @@
 #include <QCoreApplication>
 #include <QPlainTextEdit>
 
+#include "client/file_helpers.h"
+#include "client/file_kinds.h"
+#include "client/project.h"
 #include "platform/com/client.h"
 #include "platform/com/dispatch.h"
 #include "platform/system/files.h"
 #include "viewer/code_view/code_view.h"
-#include "viewer/file_helpers.h"
-#include "viewer/file_kinds.h"
 #include "viewer/main_window/code_browse.h"
 #include "viewer/main_window/frm_view_function.h"
 #include "viewer/main_window/kind_icons.h"
 #include "viewer/main_window/list_marks.h"
 #include "viewer/main_window/window_guards.h"
-#include "viewer/project.h"
 
 namespace qm::viewer {
 namespace {
@@ -102,9 +102,9 @@ void FrmViewFunction::AutoFile(com::TextView fileName) {
     ClearPanesAndSelections();
     if (codeBrowse_) codeBrowse_->ProjectChanged();
     ShowTitle({}); // named again once it reads
-    project_ =
-        com::MakeRef<CProject>(app_.runMode, messages_); // the previous project is released here
-    const com::Text full = strGetFullPathName(fileName);
+    project_ = com::MakeRef<client::CProject>(app_.runMode,
+                                              messages_); // the previous project is released here
+    const com::Text full = client::strGetFullPathName(fileName);
     // No name at all (a bare "/f:") names no file: the project says so when it
     // reads, as for a missing one, instead of refusing the empty name (380).
     if (!full.empty()) com::Let(project_, "FileName", com::Variant(full));
@@ -121,23 +121,24 @@ void FrmViewFunction::RefreshFileList() {
         com::Call(project_, "Analyze");
         const int32_t type = com::Get(project_, "PrjType").ToLong();
         const int32_t n = com::Get(project_, "CodesCount").ToLong();
-        if (type != kVbProject && type != kWorkbook && type != kVbGroup) return;
+        if (type != client::kVbProject && type != client::kWorkbook && type != client::kVbGroup)
+            return;
         // File title (VB) or sheet name (Excel) in file-name mode; the full path otherwise.
         const std::string_view member =
-            nameMode_ == 1 ? "FileName" : (type == kWorkbook ? "Name" : "FileTitle");
+            nameMode_ == 1 ? "FileName" : (type == client::kWorkbook ? "Name" : "FileTitle");
         BulkFill bulk(lstFileList_);
         for (int32_t i = 1; i <= n; ++i) {
             const com::Ref<com::Object> code =
                 com::Get(project_, "Codes", {com::Variant(i)}).ToObject();
             com::Text line = TextOf(code, member);
-            if (type == kVbGroup) {
+            if (type == client::kVbGroup) {
                 const int32_t p = com::Get(project_, "CodeProject", {com::Variant(i)}).ToLong();
                 line = GroupLine(TextOf(ProjectAt(p), "FileTitle"), line);
             }
             const int32_t row = fileList_.AddItemWithData(line, i);
             // A module whose file is gone is greyed, with the reason, not an empty list.
             const com::Text file = TextOf(code, "FileName");
-            if (type != kWorkbook && row >= 0 && !sys::FileExists(file))
+            if (type != client::kWorkbook && row >= 0 && !sys::FileExists(file))
                 lstFileList_->SetItemMark(row, {}, ToQString(MissingFileNote(file)), true);
         }
         AddUnreadProjects();
@@ -154,7 +155,7 @@ com::Ref<com::Object> FrmViewFunction::ProjectAt(int32_t position) {
 // Each member project of a group that could not be read: a greyed line in its
 // place, with the error as its tooltip, and no code behind it.
 void FrmViewFunction::AddUnreadProjects() {
-    CProject *project = dynamic_cast<CProject *>(project_.get());
+    client::CProject *project = dynamic_cast<client::CProject *>(project_.get());
     if (!project) return;
     for (int32_t p = 1; p <= project->ProjectsCount(); ++p) {
         const std::optional<com::Error> e = project->ProjectError(p);
@@ -249,7 +250,7 @@ void FrmViewFunction::lstFunctionList_Click() {
 
 void FrmViewFunction::OpenProjectFile() {
     FileDialogSettings s;
-    for (const com::Text &filter : OpenDialogFilters())
+    for (const com::Text &filter : client::OpenDialogFilters())
         s.filters.push_back(ToQString(filter));
     s.filterIndex = 0;
     s.title = QStringLiteral("ファイルを開く");

@@ -1,9 +1,9 @@
 #include "viewer/main_window/code_browse.h"
 
+#include "client/file_kinds.h"
 #include "platform/com/client.h"
 #include "viewer/code_view/code_view.h"
 #include "viewer/code_view/find_bar.h"
-#include "viewer/file_kinds.h"
 #include "viewer/main_window/frm_view_function.h"
 #include "viewer/main_window/list_marks.h"
 #include "viewer/main_window/window_look.h"
@@ -60,19 +60,20 @@ void CodeBrowse::ApplyToggles() {
     if (toggles_.monospace) view_.setFont(CodeFont(view_.font().pointSizeF()));
 }
 
-std::vector<SearchModule> CodeBrowse::Modules() const {
-    std::vector<SearchModule> out;
+std::vector<client::SearchModule> CodeBrowse::Modules() const {
+    std::vector<client::SearchModule> out;
     const com::Ref<com::Object> project = window_.State().project;
     if (!project) return out;
     try {
         const int32_t type = com::Get(project, "PrjType").ToLong();
-        if (type != kVbProject && type != kWorkbook && type != kVbGroup) return out;
+        if (type != client::kVbProject && type != client::kWorkbook && type != client::kVbGroup)
+            return out;
         const int32_t n = com::Get(project, "CodesCount").ToLong();
-        const std::string_view member = type == kWorkbook ? "Name" : "FileTitle";
+        const std::string_view member = type == client::kWorkbook ? "Name" : "FileTitle";
         for (int32_t i = 1; i <= n; ++i) {
             com::Ref<com::Object> code = com::Get(project, "Codes", {com::Variant(i)}).ToObject();
             com::Text label = com::Get(code, member).ToText();
-            if (type == kVbGroup) {
+            if (type == client::kVbGroup) {
                 // As the file list shows it: the member project before the module.
                 const com::Variant p = com::Get(project, "CodeProject", {com::Variant(i)});
                 const com::Ref<com::Object> member = com::Get(project, "Projects", {p}).ToObject();

@@ -12,8 +12,8 @@
 #include <shared_mutex>
 #include <vector>
 
+#include "client/search/project_search.h"
 #include "viewer/code_view/view_toggles.h"
-#include "viewer/search/project_search.h"
 
 namespace qm::viewer {
 
@@ -59,7 +59,7 @@ public:
     ListFilter *procFilter() const { return procFilter_; }
 
 private:
-    std::vector<SearchModule> Modules() const;
+    std::vector<client::SearchModule> Modules() const;
     void ApplyToggles();
 
     FrmViewFunction &window_;

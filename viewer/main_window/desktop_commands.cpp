@@ -9,16 +9,16 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include "client/file_helpers.h"
+#include "client/file_kinds.h"
+#include "client/program_texts.h"
 #include "platform/com/client.h"
 #include "platform/com/message.h"
 #include "platform/system/codepage.h"
 #include "platform/system/files.h"
 #include "viewer/code_page_setting.h"
-#include "viewer/file_helpers.h"
-#include "viewer/file_kinds.h"
 #include "viewer/main_window/frm_view_function.h"
 #include "viewer/main_window/output_text.h"
-#include "viewer/program_texts.h"
 #include "viewer/recent_files.h"
 
 namespace qm::viewer {
@@ -79,7 +79,7 @@ void FrmViewFunction::CreateDesktopMenus() {
 }
 
 void FrmViewFunction::ShowTitle(const com::Text &projectPath) {
-    QString title = ToQString(ProgramCaption());
+    QString title = ToQString(client::ProgramCaption());
     if (!projectPath.empty())
         title += QStringLiteral(" - ") + QFileInfo(ToQString(projectPath)).fileName();
     setWindowTitle(title);
@@ -109,7 +109,8 @@ void FrmViewFunction::NoteOpenedProject(const com::Text &fullPath) {
     } catch (const com::Error &) {
         return;
     }
-    if ((type != kVbProject && type != kWorkbook && type != kVbGroup) || !sys::FileExists(fullPath))
+    if ((type != client::kVbProject && type != client::kWorkbook && type != client::kVbGroup) ||
+        !sys::FileExists(fullPath))
         return;
     ShowTitle(fullPath);
     recentFiles_ = WithOpened(recentFiles_, fullPath);
@@ -118,7 +119,7 @@ void FrmViewFunction::NoteOpenedProject(const com::Text &fullPath) {
 }
 
 void FrmViewFunction::OpenFileFromDesktop(const com::Text &path) {
-    const com::Text full = strGetFullPathName(path);
+    const com::Text full = client::strGetFullPathName(path);
     // As the open dialog does: relative module entries resolve against the file's folder.
     const com::Text folder = sys::FolderOf(full);
     if (!folder.empty() && sys::FileExists(full)) sys::SetCurrentFolder(folder);
@@ -134,7 +135,7 @@ void FrmViewFunction::OpenRecentFile(int index) {
         ShowRecentFiles();
         messages_.Show(
             u"ファイルが見つからないため、最近使ったファイルの一覧から削除しました。\n\n" + path,
-            kProgramName, com::msg::kExclamation | com::msg::kOkOnly);
+            client::kProgramName, com::msg::kExclamation | com::msg::kOkOnly);
         return;
     }
     OpenFileFromDesktop(path);

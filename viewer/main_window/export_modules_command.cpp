@@ -6,12 +6,12 @@
 #include <QProgressDialog>
 #include <algorithm>
 
+#include "client/module_export.h"
+#include "client/ui_text.h"
 #include "platform/com/message.h"
 #include "viewer/main_window/frm_view_function.h"
 #include "viewer/main_window/window_guards.h"
-#include "viewer/module_export.h"
 #include "viewer/qt_text.h"
-#include "viewer/ui_text.h"
 #include "viewer/ui_translation.h"
 
 namespace qm::viewer {
@@ -20,27 +20,28 @@ namespace {
 constexpr com::TextView kCaption = u"Quill Map";
 constexpr size_t kErrorsShown = 10;
 
-bool AnyAlreadyThere(const std::vector<ExportedModule> &done) {
-    for (const ExportedModule &m : done)
+bool AnyAlreadyThere(const std::vector<client::ExportedModule> &done) {
+    for (const client::ExportedModule &m : done)
         if (m.error && m.error->number() == com::err::kFileExists) return true;
     return false;
 }
 
 // What was written and, one line each, what was not.
-com::Text Summary(const std::vector<ExportedModule> &done, com::TextView folder) {
+com::Text Summary(const std::vector<client::ExportedModule> &done, com::TextView folder) {
     size_t written = 0;
-    std::vector<const ExportedModule *> failed;
-    for (const ExportedModule &m : done)
+    std::vector<const client::ExportedModule *> failed;
+    for (const client::ExportedModule &m : done)
         m.error ? failed.push_back(&m) : static_cast<void>(++written);
-    com::Text text = TrFormat(u"%1 個のファイルを '%2' に書き出しました。",
-                              {com::FromUtf8(std::to_string(written)), folder});
+    com::Text text = client::TrFormat(u"%1 個のファイルを '%2' に書き出しました。",
+                                      {com::FromUtf8(std::to_string(written)), folder});
     if (failed.empty()) return text;
-    text += u"\n\n" + Tr(u"書き出せなかったモジュール:");
+    text += u"\n\n" + client::Tr(u"書き出せなかったモジュール:");
     for (size_t i = 0; i < failed.size() && i < kErrorsShown; ++i)
-        text += u"\n" + TranslateShownLines(failed[i]->error->description());
+        text += u"\n" + client::TranslateShownLines(failed[i]->error->description());
     if (failed.size() > kErrorsShown)
-        text += u"\n" + TrFormat(u"ほか %1 件",
-                                 {com::FromUtf8(std::to_string(failed.size() - kErrorsShown))});
+        text +=
+            u"\n" + client::TrFormat(u"ほか %1 件",
+                                     {com::FromUtf8(std::to_string(failed.size() - kErrorsShown))});
     return text;
 }
 
@@ -57,7 +58,7 @@ void FrmViewFunction::ExportAllModules(const CommandRow &) {
         if (!chosen) return;
         const com::Text folder = FromQString(*chosen);
 
-        ExportOptions options;
+        client::ExportOptions options;
         bool stopped = false;
         auto run = [&] {
             QProgressDialog progress(TrText(u"モジュールをエクスポートしています..."),
@@ -65,22 +66,24 @@ void FrmViewFunction::ExportAllModules(const CommandRow &) {
             progress.setWindowTitle(ToQString(kCaption));
             progress.setWindowModality(Qt::WindowModal);
             progress.setMinimumDuration(500); // shown only when it takes a while
-            return ExportModules(project_, folder, options, [&](int32_t done, int32_t total) {
-                progress.setMaximum(total);
-                progress.setValue(done);
-                progress.setLabelText(TrText(u"モジュールをエクスポートしています... (%1 / %2)",
-                                             {QString::number(done), QString::number(total)}));
-                QCoreApplication::processEvents();
-                stopped = progress.wasCanceled();
-                return !stopped;
-            });
+            return client::ExportModules(
+                project_, folder, options, [&](int32_t done, int32_t total) {
+                    progress.setMaximum(total);
+                    progress.setValue(done);
+                    progress.setLabelText(TrText(u"モジュールをエクスポートしています... (%1 / %2)",
+                                                 {QString::number(done), QString::number(total)}));
+                    QCoreApplication::processEvents();
+                    stopped = progress.wasCanceled();
+                    return !stopped;
+                });
         };
-        std::vector<ExportedModule> done = run();
+        std::vector<client::ExportedModule> done = run();
         if (!stopped && AnyAlreadyThere(done)) {
             NormalPointer normal;
             const int answer = messages_.Show(
-                TrFormat(u"フォルダ '%1' には同じ名前のファイルが既にあります。上書きしますか?",
-                         {folder}),
+                client::TrFormat(
+                    u"フォルダ '%1' には同じ名前のファイルが既にあります。上書きしますか?",
+                    {folder}),
                 kCaption, com::msg::kYesNo | com::msg::kQuestion);
             if (answer == com::msg::kYes) {
                 options.force = true;
@@ -88,10 +91,11 @@ void FrmViewFunction::ExportAllModules(const CommandRow &) {
             }
         }
         NormalPointer normal;
-        const bool allWritten =
-            std::none_of(done.begin(), done.end(), [](const ExportedModule &m) { return m.error; });
+        const bool allWritten = std::none_of(
+            done.begin(), done.end(), [](const client::ExportedModule &m) { return m.error; });
         messages_.Show(
-            Summary(done, folder) + (stopped ? u"\n" + Tr(u"(途中で中止しました)") : u""), kCaption,
+            Summary(done, folder) + (stopped ? u"\n" + client::Tr(u"(途中で中止しました)") : u""),
+            kCaption,
             com::msg::kOkOnly | (allWritten ? com::msg::kInformation : com::msg::kExclamation));
     });
 }

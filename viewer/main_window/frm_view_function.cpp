@@ -16,11 +16,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "client/program_texts.h"
 #include "platform/com/message.h"
 #include "viewer/main_window/output_text.h"
 #include "viewer/main_window/window_guards.h"
 #include "viewer/main_window/window_look.h"
-#include "viewer/program_texts.h"
 #include "viewer/services/win_pos.h"
 
 namespace qm::viewer {
@@ -107,7 +107,7 @@ FrmViewFunction::FrmViewFunction(const AppState &app, com::MessageService &messa
                                  QWidget *parent)
     : QMainWindow(parent), app_(app), messages_(messages) {
     setObjectName(QStringLiteral("frmViewFunction"));
-    setWindowTitle(ToQString(ProgramCaption()));
+    setWindowTitle(ToQString(client::ProgramCaption()));
     dialogs_ = WindowDialogs::Standard();
     endProgram_ = [] { QCoreApplication::exit(0); };
 
@@ -174,7 +174,7 @@ void FrmViewFunction::Load() {
 
     try {
         WindowPosForm form(*this, normalPlace_, tppX_, tppY_);
-        CWinPos().RestoreForm(form, kProgramName, kFormName);
+        CWinPos().RestoreForm(form, client::kProgramName, kFormName);
     } catch (const std::exception &) {
         // A store that cannot be read leaves the design place; nothing is reported.
     }
@@ -248,7 +248,7 @@ void FrmViewFunction::closeEvent(QCloseEvent *event) {
         return;
     }
     if (isVisible()) {
-        const int answer = messages_.Show(u"終了します。よろしいですか?", kProgramName,
+        const int answer = messages_.Show(u"終了します。よろしいですか?", client::kProgramName,
                                           com::msg::kYesNo | com::msg::kQuestion);
         if (answer != com::msg::kYes) {
             event->ignore();
@@ -257,7 +257,7 @@ void FrmViewFunction::closeEvent(QCloseEvent *event) {
     }
     try {
         WindowPosForm form(*this, normalPlace_, tppX_, tppY_);
-        CWinPos().SaveForm(form, kProgramName, kFormName);
+        CWinPos().SaveForm(form, client::kProgramName, kFormName);
     } catch (const std::exception &) {
         // Not saved; the program still ends as asked.
     }
@@ -266,9 +266,9 @@ void FrmViewFunction::closeEvent(QCloseEvent *event) {
 }
 
 void FrmViewFunction::ShowError(const com::Error &e) {
-    com::Text text = RuntimeErrorText(e);
+    com::Text text = client::RuntimeErrorText(e);
     if (!e.source().empty()) text += u"\n\n(" + e.source() + u")";
-    messages_.Show(text, kProgramName, com::msg::kCritical);
+    messages_.Show(text, client::kProgramName, com::msg::kCritical);
 }
 
 void FrmViewFunction::RunGuarded(const std::function<void()> &command) {

@@ -1,6 +1,6 @@
 #include "viewer/main_window/list_box.h"
 
-#include "viewer/program_texts.h"
+#include "client/program_texts.h"
 
 #include <cctype>
 #include <cmath>
@@ -252,7 +252,7 @@ int32_t CListBox::AddItemAt(TextView NewItem, const std::optional<Variant> &AddI
     if (!AddIndex || IsMissing(*AddIndex)) return client.AddItem(NewItem, std::nullopt);
     std::optional<double> number = NumericValue(*AddIndex);
     if (!number) {
-        messages_.Show(u"Error : AddIndex is not a type of Number.", kProgramName,
+        messages_.Show(u"Error : AddIndex is not a type of Number.", client::kProgramName,
                        com::msg::kOkOnly);
         return -1;
     }

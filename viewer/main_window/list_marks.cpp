@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "viewer/ui_text.h"
+#include "client/ui_text.h"
 
 namespace qm::viewer {
 namespace {
@@ -40,22 +40,23 @@ com::Text GroupLine(com::TextView projectTitle, com::TextView codeLine) {
 }
 
 com::Text MissingFileNote(com::TextView fileName) {
-    return TrFormat(u"ファイルがありません: %1", {fileName});
+    return client::TrFormat(u"ファイルがありません: %1", {fileName});
 }
 
 namespace {
 com::Text ErrorPart(const com::Error &error) {
-    return TrFormat(u"(エラー %1) %2", {com::FromUtf8(std::to_string(error.number())),
-                                        TranslateShownLines(error.description())});
+    return client::TrFormat(u"(エラー %1) %2", {com::FromUtf8(std::to_string(error.number())),
+                                                client::TranslateShownLines(error.description())});
 }
 } // namespace
 
 com::Text UnreadProjectNote(com::TextView fileName, const com::Error &error) {
-    return TrFormat(u"プロジェクトを読めませんでした: %1", {fileName}) + u"\n" + ErrorPart(error);
+    return client::TrFormat(u"プロジェクトを読めませんでした: %1", {fileName}) + u"\n" +
+           ErrorPart(error);
 }
 
 com::Text UnreadModuleNote(const com::Error &error) {
-    return Tr(u"モジュールを読めませんでした。") + u"\n" + ErrorPart(error);
+    return client::Tr(u"モジュールを読めませんでした。") + u"\n" + ErrorPart(error);
 }
 
 } // namespace qm::viewer

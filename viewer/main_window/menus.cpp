@@ -7,8 +7,8 @@
 #include <QPlainTextEdit>
 #include <optional>
 
+#include "client/file_kinds.h"
 #include "platform/com/client.h"
-#include "viewer/file_kinds.h"
 #include "viewer/main_window/frm_view_function.h"
 #include "viewer/main_window/window_guards.h"
 #include "viewer/main_window/window_look.h"
@@ -141,7 +141,7 @@ void FrmViewFunction::ToggleAllComponents(const CommandRow &) {
     allComponents_ = CommandAction(Cmd::AllComponents)->isChecked();
     SaveAllComponents(allComponents_);
     // An open workbook is read again with the other list.
-    if (project_ && com::Get(project_, "PrjType").ToLong() == kWorkbook) {
+    if (project_ && com::Get(project_, "PrjType").ToLong() == client::kWorkbook) {
         const com::Text file = com::Get(project_, "FileName").ToText();
         RunGuarded([&] { AutoFile(file); });
     }

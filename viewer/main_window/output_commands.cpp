@@ -6,6 +6,8 @@
 #include <QTextCursor>
 #include <vector>
 
+#include "client/program_texts.h"
+#include "client/ui_text.h"
 #include "platform/com/client.h"
 #include "platform/com/message.h"
 #include "platform/system/codepage.h"
@@ -13,8 +15,6 @@
 #include "viewer/main_window/frm_view_function.h"
 #include "viewer/main_window/output_text.h"
 #include "viewer/main_window/window_guards.h"
-#include "viewer/program_texts.h"
-#include "viewer/ui_text.h"
 
 namespace qm::viewer {
 
@@ -120,7 +120,7 @@ void FrmViewFunction::SaveTextToFile(Pane pane, const com::Text &text) {
         // Told before anything is written: UTF-8 keeps every character.
         NormalPointer normal;
         const int answer =
-            messages_.Show(UnwritableCharactersQuestion(sys::AnsiCodePage()), kProgramName,
+            messages_.Show(UnwritableCharactersQuestion(sys::AnsiCodePage()), client::kProgramName,
                            com::msg::kExclamation | com::msg::kYesNoCancel);
         if (answer == com::msg::kCancel) return;
         if (answer == com::msg::kYes) encoding = OutputEncoding::Utf8;
@@ -129,8 +129,8 @@ void FrmViewFunction::SaveTextToFile(Pane pane, const com::Text &text) {
         WriteTextFile(FromQString(*chosen), text, encoding);
     } catch (const com::Error &e) {
         // The pane keeps its contents; the user learns which file and why.
-        messages_.Show(u"ファイルに書き込めませんでした。\n\n" + e.description(), kProgramName,
-                       com::msg::kCritical);
+        messages_.Show(u"ファイルに書き込めませんでした。\n\n" + e.description(),
+                       client::kProgramName, com::msg::kCritical);
     }
 }
 
@@ -139,20 +139,22 @@ void FrmViewFunction::PrintText(const com::Text &text) {
     NormalPointer normal;
     switch (r.outcome) {
     case PrintOutcome::NoTempFile:
-        messages_.Show(kPrintFailMessage, kProgramName, com::msg::kCritical | com::msg::kOkOnly);
+        messages_.Show(kPrintFailMessage, client::kProgramName,
+                       com::msg::kCritical | com::msg::kOkOnly);
         break;
     case PrintOutcome::PrinterMissing:
-        messages_.Show(kPrinterMissingMessage, kProgramName,
+        messages_.Show(kPrinterMissingMessage, client::kProgramName,
                        com::msg::kCritical | com::msg::kOkOnly);
         break;
     case PrintOutcome::Printed:
         // lp reports a refused job (no printer set up, for instance) only on its
         // own error output, which a desktop user never sees.
         if (r.exitCode != 0)
-            messages_.Show(TrFormat(u"印刷できませんでした。lp が終了コード %1 を返しました "
-                                    u"(プリンタの設定を確認してください)。",
-                                    {com::FromUtf8(std::to_string(r.exitCode))}),
-                           kProgramName, com::msg::kExclamation | com::msg::kOkOnly);
+            messages_.Show(
+                client::TrFormat(u"印刷できませんでした。lp が終了コード %1 を返しました "
+                                 u"(プリンタの設定を確認してください)。",
+                                 {com::FromUtf8(std::to_string(r.exitCode))}),
+                client::kProgramName, com::msg::kExclamation | com::msg::kOkOnly);
         break;
     }
 }

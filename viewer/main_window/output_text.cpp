@@ -8,9 +8,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "client/ui_text.h"
 #include "platform/system/codepage.h"
 #include "platform/system/files.h"
-#include "viewer/ui_text.h"
 
 namespace qm::viewer {
 
@@ -124,7 +124,7 @@ com::Text ExportFileName(Pane pane, com::TextView projectFile, com::TextView fil
 com::Text ReplaceFileQuestion(com::TextView path) {
     const size_t slash = path.rfind(u'/');
     const com::TextView name = slash == com::TextView::npos ? path : path.substr(slash + 1);
-    return TrFormat(u"%1 は既に存在します。\n上書きしますか?", {name});
+    return client::TrFormat(u"%1 は既に存在します。\n上書きしますか?", {name});
 }
 
 OutputEncoding ExportEncodingOfFilter(int filterIndex) {

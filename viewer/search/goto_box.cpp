@@ -7,7 +7,7 @@
 #include <QListWidget>
 #include <QVBoxLayout>
 
-#include "viewer/search/goto_rank.h"
+#include "client/search/goto_rank.h"
 #include "viewer/ui_translation.h"
 
 namespace qm::viewer {
@@ -22,7 +22,7 @@ constexpr size_t kMostListed = 200;
 } // namespace
 
 GotoBox::GotoBox(QWidget *parent, std::shared_mutex &analysing,
-                 std::function<std::vector<SearchModule>()> modules)
+                 std::function<std::vector<client::SearchModule>()> modules)
     : QDialog(parent), analysing_(analysing), modules_(std::move(modules)),
       field_(new QLineEdit(this)), list_(new QListWidget(this)), status_(new QLabel(this)) {
     setObjectName(QStringLiteral("frmGotoProcedure"));
@@ -76,10 +76,12 @@ void GotoBox::Open() {
     cancel_ = std::make_shared<std::atomic<bool>>(false);
     auto cancel = cancel_;
     const int generation = ++generation_;
-    std::vector<SearchModule> modules = modules_ ? modules_() : std::vector<SearchModule>();
+    std::vector<client::SearchModule> modules =
+        modules_ ? modules_() : std::vector<client::SearchModule>();
     if (worker_.joinable()) worker_.join();
     worker_ = std::thread([this, cancel, generation, modules = std::move(modules)] {
-        std::vector<ProcedureEntry> entries = ListProcedures(modules, *cancel, analysing_);
+        std::vector<client::ProcedureEntry> entries =
+            client::ListProcedures(modules, *cancel, analysing_);
         QMetaObject::invokeMethod(
             this,
             [this, generation, entries = std::move(entries)]() mutable {
@@ -89,7 +91,7 @@ void GotoBox::Open() {
                 ready_ = true;
                 entries_ = std::move(entries);
                 names_.clear();
-                for (const ProcedureEntry &e : entries_)
+                for (const client::ProcedureEntry &e : entries_)
                     names_.push_back(e.name);
                 Fill();
             },
@@ -103,11 +105,12 @@ void GotoBox::Fill() {
     const QString typed = field_->text().trimmed();
     const com::Text query(reinterpret_cast<const char16_t *>(typed.utf16()),
                           static_cast<size_t>(typed.size()));
-    for (size_t k : RankByName(query, names_, kMostListed)) {
-        const ProcedureEntry &e = entries_[k];
-        auto *item = new QListWidgetItem(
-            QStringLiteral("%1 · %2 (%3)").arg(Q(e.module), Q(e.name), Q(KindName(e.procType))),
-            list_);
+    for (size_t k : client::RankByName(query, names_, kMostListed)) {
+        const client::ProcedureEntry &e = entries_[k];
+        auto *item =
+            new QListWidgetItem(QStringLiteral("%1 · %2 (%3)")
+                                    .arg(Q(e.module), Q(e.name), Q(client::KindName(e.procType))),
+                                list_);
         item->setData(Qt::UserRole, e.position);
         item->setData(Qt::UserRole + 1, e.index);
     }

@@ -11,7 +11,7 @@
 #include <shared_mutex>
 #include <thread>
 
-#include "viewer/search/project_search.h"
+#include "client/search/project_search.h"
 
 class QLabel;
 class QLineEdit;
@@ -23,7 +23,7 @@ class GotoBox : public QDialog {
     Q_OBJECT
 public:
     GotoBox(QWidget *parent, std::shared_mutex &analysing,
-            std::function<std::vector<SearchModule>()> modules);
+            std::function<std::vector<client::SearchModule>()> modules);
     ~GotoBox() override;
 
     void Open();
@@ -46,11 +46,11 @@ private:
     void Stop();
 
     std::shared_mutex &analysing_;
-    std::function<std::vector<SearchModule>()> modules_;
+    std::function<std::vector<client::SearchModule>()> modules_;
     QLineEdit *field_;
     QListWidget *list_;
     QLabel *status_;
-    std::vector<ProcedureEntry> entries_;
+    std::vector<client::ProcedureEntry> entries_;
     std::vector<com::Text> names_;
     std::thread worker_;
     std::shared_ptr<std::atomic<bool>> cancel_;

@@ -8,7 +8,7 @@ RegexMatcher::RegexMatcher(const QString &pattern, bool matchCase)
     re_.optimize();
 }
 
-void RegexMatcher::FindAll(com::TextView line, std::vector<LineHit> &out) const {
+void RegexMatcher::FindAll(com::TextView line, std::vector<client::LineHit> &out) const {
     if (!re_.isValid()) return;
     const QString text = QString::fromRawData(reinterpret_cast<const QChar *>(line.data()),
                                               static_cast<qsizetype>(line.size()));

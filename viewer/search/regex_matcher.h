@@ -3,16 +3,16 @@
 
 #include <QRegularExpression>
 
-#include "viewer/search/text_search.h"
+#include "client/search/text_search.h"
 
 namespace qm::viewer {
 
-class RegexMatcher final : public LineMatcher {
+class RegexMatcher final : public client::LineMatcher {
 public:
     RegexMatcher(const QString &pattern, bool matchCase);
     bool IsValid() const { return re_.isValid(); }
     QString Error() const { return re_.errorString(); }
-    void FindAll(com::TextView line, std::vector<LineHit> &out) const override;
+    void FindAll(com::TextView line, std::vector<client::LineHit> &out) const override;
 
 private:
     QRegularExpression re_;

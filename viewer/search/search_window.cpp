@@ -88,7 +88,7 @@ public:
 } // namespace
 
 ProjectSearchWindow::ProjectSearchWindow(QWidget *parent, std::shared_mutex &analysing,
-                                         std::function<std::vector<SearchModule>()> modules)
+                                         std::function<std::vector<client::SearchModule>()> modules)
     : QDialog(parent), analysing_(analysing), modules_(std::move(modules)),
       field_(new QLineEdit(this)), regex_(new QCheckBox(QStringLiteral("正規表現"), this)),
       matchCase_(new QCheckBox(QStringLiteral("大/小文字を区別"), this)),
@@ -176,15 +176,15 @@ void ProjectSearchWindow::Start() {
         status_->setText(QString());
         return;
     }
-    SearchOptions options;
+    client::SearchOptions options;
     options.pattern = T(pattern);
     options.regex = regex_->isChecked();
     options.matchCase = matchCase_->isChecked();
     options.wholeWord = wholeWord_->isChecked();
-    options.scope = scope_->currentIndex() == 1   ? SearchScope::Code
-                    : scope_->currentIndex() == 2 ? SearchScope::Comments
-                                                  : SearchScope::Both;
-    std::shared_ptr<LineMatcher> matcher;
+    options.scope = scope_->currentIndex() == 1   ? client::SearchScope::Code
+                    : scope_->currentIndex() == 2 ? client::SearchScope::Comments
+                                                  : client::SearchScope::Both;
+    std::shared_ptr<client::LineMatcher> matcher;
     if (options.regex) {
         auto re = std::make_shared<RegexMatcher>(pattern, options.matchCase);
         if (!re->IsValid()) {
@@ -193,9 +193,10 @@ void ProjectSearchWindow::Start() {
         }
         matcher = re;
     } else {
-        matcher = std::make_shared<PlainMatcher>(options.pattern, options.matchCase);
+        matcher = std::make_shared<client::PlainMatcher>(options.pattern, options.matchCase);
     }
-    std::vector<SearchModule> modules = modules_ ? modules_() : std::vector<SearchModule>();
+    std::vector<client::SearchModule> modules =
+        modules_ ? modules_() : std::vector<client::SearchModule>();
     const int total = static_cast<int>(modules.size());
     progress_->setRange(0, std::max(total, 1));
     progress_->setValue(0);
@@ -210,8 +211,8 @@ void ProjectSearchWindow::Start() {
     // newer search drops them.
     worker_ =
         std::thread([this, generation, cancel, matcher, options, modules = std::move(modules)] {
-            SearchReport report;
-            report.module = [&](ModuleHits &&m) {
+            client::SearchReport report;
+            report.module = [&](client::ModuleHits &&m) {
                 QMetaObject::invokeMethod(
                     this,
                     [this, generation, m = std::move(m)]() mutable {
@@ -227,7 +228,7 @@ void ProjectSearchWindow::Start() {
                     },
                     Qt::QueuedConnection);
             };
-            const SearchRun run =
+            const client::SearchRun run =
                 SearchProject(modules, *matcher, options, report, *cancel, analysing_);
             QMetaObject::invokeMethod(
                 this,
@@ -238,9 +239,9 @@ void ProjectSearchWindow::Start() {
         });
 }
 
-void ProjectSearchWindow::AddModule(ModuleHits &&m) {
+void ProjectSearchWindow::AddModule(client::ModuleHits &&m) {
     size_t count = 0;
-    for (const ProcedureHits &p : m.procedures)
+    for (const client::ProcedureHits &p : m.procedures)
         count += p.lines.size();
     auto *module = new QTreeWidgetItem(results_);
     module->setText(0,
@@ -251,15 +252,15 @@ void ProjectSearchWindow::AddModule(ModuleHits &&m) {
     QFont bold = results_->font();
     bold.setBold(true);
     module->setFont(0, bold);
-    for (const ProcedureHits &p : m.procedures) {
+    for (const client::ProcedureHits &p : m.procedures) {
         auto *proc = new QTreeWidgetItem(module);
         // The kind tells a Property Get from its Let.
-        proc->setText(0, p.procType == 0
-                             ? Q(p.name)
-                             : QStringLiteral("%1 (%2)").arg(Q(p.name), Q(KindName(p.procType))));
+        proc->setText(0, p.procType == 0 ? Q(p.name)
+                                         : QStringLiteral("%1 (%2)").arg(
+                                               Q(p.name), Q(client::KindName(p.procType))));
         proc->setData(0, kPosition, m.position);
         proc->setData(0, kProcIndex, p.index);
-        for (const SearchLineHit &l : p.lines) {
+        for (const client::SearchLineHit &l : p.lines) {
             if (shownLines_ >= kMostShown) break;
             ++shownLines_;
             auto *line = new QTreeWidgetItem(proc);
@@ -272,7 +273,7 @@ void ProjectSearchWindow::AddModule(ModuleHits &&m) {
             line->setData(0, kProcIndex, p.index);
             line->setData(0, kLine, l.line);
             QVariantList marks;
-            for (const LineHit &h : p.MarksOf(l))
+            for (const client::LineHit &h : p.MarksOf(l))
                 marks << static_cast<int>(h.start) << static_cast<int>(h.length);
             line->setData(0, kMarks, marks);
             line->setData(0, kPrefix, static_cast<int>(prefix.size()));
@@ -283,7 +284,7 @@ void ProjectSearchWindow::AddModule(ModuleHits &&m) {
     if (!results_->currentItem()) results_->setCurrentItem(module);
 }
 
-void ProjectSearchWindow::Done(const SearchRun &run) {
+void ProjectSearchWindow::Done(const client::SearchRun &run) {
     Join();
     finished_ = true;
     search_->setEnabled(true);

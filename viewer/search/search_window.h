@@ -11,7 +11,7 @@
 #include <shared_mutex>
 #include <thread>
 
-#include "viewer/search/project_search.h"
+#include "client/search/project_search.h"
 
 class QCheckBox;
 class QComboBox;
@@ -29,7 +29,7 @@ class ProjectSearchWindow : public QDialog {
 public:
     // `modules` answers the open project's codes when a search starts.
     ProjectSearchWindow(QWidget *parent, std::shared_mutex &analysing,
-                        std::function<std::vector<SearchModule>()> modules);
+                        std::function<std::vector<client::SearchModule>()> modules);
     ~ProjectSearchWindow() override;
 
     void Open(const QString &text);
@@ -52,13 +52,13 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
 
 private:
-    void AddModule(ModuleHits &&m);
-    void Done(const SearchRun &run);
+    void AddModule(client::ModuleHits &&m);
+    void Done(const client::SearchRun &run);
     void Choose(QTreeWidgetItem *item);
     void Join();
 
     std::shared_mutex &analysing_;
-    std::function<std::vector<SearchModule>()> modules_;
+    std::function<std::vector<client::SearchModule>()> modules_;
     QLineEdit *field_;
     QCheckBox *regex_, *matchCase_, *wholeWord_;
     QComboBox *scope_;

@@ -1,6 +1,6 @@
 #include "viewer/services/help_window.h"
 
-#include "viewer/program_texts.h"
+#include "client/program_texts.h"
 
 #include "viewer/qt_text.h"
 #include "viewer/ui_translation.h"
@@ -73,7 +73,7 @@ HelpWindow *CurrentHelpWindow() {
 
 HelpWindow::HelpWindow(QWidget *owner) : QWidget(owner, Qt::Window) {
     setObjectName(QStringLiteral("frmHelp"));
-    setWindowTitle(ToQString(kProgramName) + QStringLiteral(" ヘルプ"));
+    setWindowTitle(ToQString(client::kProgramName) + QStringLiteral(" ヘルプ"));
     // Not the main window's pane font: help reads best in the desktop's own.
     setFont(QApplication::font());
     auto *close = new QShortcut(QKeySequence(Qt::Key_Escape), this);

@@ -1,6 +1,6 @@
 #include "viewer/services/icon_tray.h"
 
-#include "viewer/program_texts.h"
+#include "client/program_texts.h"
 #include "viewer/qt_text.h"
 
 #include "viewer/services/service_icons.h"
@@ -89,7 +89,7 @@ bool FrmIconTray::AddTrayIcon(int id) {
     QSystemTrayIcon *&icon = icons_[id];
     if (!icon) {
         icon = new QSystemTrayIcon(ServiceIcon(114), this);
-        icon->setToolTip(ToQString(kProgramName));
+        icon->setToolTip(ToQString(client::kProgramName));
         // Queued: hiding the icon destroys the tray's own widget at once, which must not
         // happen inside that widget's mouse handler.
         connect(
@@ -179,7 +179,7 @@ void FrmIconTray::ShowMainWindow() {
 void FrmIconTray::TellTrayUnavailable() {
     if (noticeShown_) return;
     noticeShown_ = true;
-    auto *box = new QMessageBox(QMessageBox::Information, ToQString(kProgramName),
+    auto *box = new QMessageBox(QMessageBox::Information, ToQString(client::kProgramName),
                                 TrayUnavailableText(), QMessageBox::Ok, mainWindow_);
     box->setObjectName(QStringLiteral("msgTrayUnavailable"));
     box->setAttribute(Qt::WA_DeleteOnClose);

@@ -1,6 +1,6 @@
 #include "viewer/services/version_box.h"
 
-#include "viewer/program_texts.h"
+#include "client/program_texts.h"
 #include "viewer/qt_text.h"
 #include "viewer/services/service_icons.h"
 #include "viewer/services/topmost.h"
@@ -46,7 +46,7 @@ QRect ToPixels(const TwipsRect &r, double tppX, double tppY) {
 }
 
 QString VersionText() {
-    return ToQString(ProgramCaption()) + QStringLiteral("\n") +
+    return ToQString(client::ProgramCaption()) + QStringLiteral("\n") +
            QStringLiteral("Visual Basic / Excel プロシージャ ビューア");
 }
 

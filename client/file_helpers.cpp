@@ -1,0 +1,21 @@
+#include "client/file_helpers.h"
+
+#include "platform/system/files.h"
+#include "platform/system/path_title.h"
+
+namespace qm::client {
+
+com::Text strGetFullPathName(com::TextView path) {
+    // A name that is there as given keeps its blanks: on Linux a file's name may
+    // end in one. Any other loses the blanks at its ends, as before.
+    if (path.empty() || sys::KindOfPath(path) == sys::PathKind::None) path = sys::TrimBlanks(path);
+    // The full-path function fails on empty text; the trimmed text is the answer then.
+    if (path.empty()) return {};
+    try {
+        return sys::FullPathName(path);
+    } catch (...) {
+        return com::Text(path);
+    }
+}
+
+} // namespace qm::client

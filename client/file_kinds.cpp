@@ -1,0 +1,104 @@
+#include "client/file_kinds.h"
+
+#include <span>
+
+#include "client/ui_text.h"
+
+namespace qm::client {
+namespace {
+
+using com::Text;
+using com::TextView;
+
+struct FileFamily {
+    TextView label;                    // the open dialog's description
+    std::span<const TextView> endings; // without the dot, in lower case
+    int32_t prjType;
+};
+
+constexpr TextView kVbp[] = {u"vbp"};
+constexpr TextView kMak[] = {u"mak"};
+constexpr TextView kVbg[] = {u"vbg"};
+constexpr TextView kBiff[] = {u"xls", u"xla", u"xlt"};
+constexpr TextView kPackage[] = {u"xlsm", u"xlam", u"xltm", u"xlsb"};
+
+// VB4 projects, VB2 projects, VB5/VB6 project groups, Excel 97-2003 workbooks, Office 2007+ macro
+// workbooks.
+constexpr FileFamily kFamilies[] = {
+    {u"Visual Basic 4.0 ﾌﾟﾛｼﾞｪｸﾄ", kVbp, kVbProject},
+    {u"Visual Basic 2.0 ﾌﾟﾛｼﾞｪｸﾄ", kMak, kVbProject},
+    {u"Visual Basic ﾌﾟﾛｼﾞｪｸﾄ ｸﾞﾙｰﾌﾟ", kVbg, kVbGroup},
+    {u"Microsoft Excel ﾌﾞｯｸ", kBiff, kWorkbook},
+    {u"Microsoft Excel ﾏｸﾛ有効ﾌﾞｯｸ", kPackage, kWorkbook},
+};
+
+Text Lower(TextView s) {
+    Text out(s);
+    for (char16_t &c : out)
+        c = com::FoldAscii(c);
+    return out;
+}
+
+int32_t TypeOfEnding(TextView ending) {
+    for (const FileFamily &f : kFamilies)
+        for (TextView e : f.endings)
+            if (ending == e) return f.prjType;
+    return 0;
+}
+
+Text Patterns(std::span<const TextView> endings, TextView before = u"*.") {
+    Text out;
+    for (TextView e : endings) {
+        if (!out.empty()) out += u' ';
+        out += Text(before) + Text(e);
+    }
+    return out;
+}
+
+// What follows the last "." of the file's title, in lower case; empty without one.
+Text DotEnding(TextView fileName) {
+    const size_t slash = fileName.rfind(u'/');
+    const TextView title = slash == TextView::npos ? fileName : fileName.substr(slash + 1);
+    const size_t dot = title.rfind(u'.');
+    return dot == TextView::npos ? Text() : Lower(title.substr(dot + 1));
+}
+
+} // namespace
+
+int32_t ProjectTypeOf(TextView fileName) {
+    if (const int32_t type = TypeOfEnding(DotEnding(fileName))) return type;
+    const Text name = Lower(fileName);
+    // The last three characters, whatever stands before them ("project.vbp", "oldxls").
+    const TextView tail = TextView(name).substr(name.size() > 3 ? name.size() - 3 : 0);
+    if (tail == u"mak" || tail == u"vbp") return kVbProject;
+    if (tail == u"vbg") return kVbGroup;
+    if (tail == u"xls") return kWorkbook;
+    return 0;
+}
+
+bool IsPackageName(TextView fileName) {
+    const Text ending = DotEnding(fileName);
+    for (TextView e : kPackage)
+        if (ending == e) return true;
+    return false;
+}
+
+std::vector<Text> OpenDialogFilters() {
+    Text all;
+    for (const FileFamily &f : kFamilies)
+        all += (all.empty() ? u"" : u" ") + Patterns(f.endings);
+    std::vector<Text> filters{TrFormat(u"すべての対応ファイル (%1)", {all})};
+    for (const FileFamily &f : kFamilies)
+        filters.push_back(Tr(f.label) + u" (" + Patterns(f.endings) + u")");
+    filters.push_back(Tr(u"すべてのファイル (*)"));
+    return filters;
+}
+
+Text UnsupportedFileText(TextView fileName) {
+    Text endings;
+    for (const FileFamily &f : kFamilies)
+        endings += (endings.empty() ? u"" : u" ") + Patterns(f.endings, u".");
+    return Format(kUnsupportedFilePattern, {fileName, endings});
+}
+
+} // namespace qm::client

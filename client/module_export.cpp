@@ -1,0 +1,150 @@
+#include "client/module_export.h"
+
+#include <set>
+
+#include "platform/com/client.h"
+#include "platform/system/codepage.h"
+#include "platform/system/files.h"
+#include "platform/system/lines.h"
+
+namespace qm::client {
+namespace {
+
+using com::Text;
+using com::TextView;
+
+constexpr TextView kSource = u"Quillmap!Export";
+
+// VBComponent.Type of a code; a code whose engine does not say is a standard module.
+int32_t ComponentOf(const com::Ref<com::Object> &code) {
+    try {
+        return com::Get(code, "ComponentType").ToLong();
+    } catch (const com::Error &e) {
+        if (e.number() != com::err::kNoSuchMember) throw;
+        return 1;
+    }
+}
+
+bool StartsWithNoCase(TextView s, TextView prefix) {
+    if (s.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (com::FoldAscii(s[i]) != com::FoldAscii(prefix[i])) return false;
+    return true;
+}
+
+TextView TrimLeft(TextView s) {
+    while (!s.empty() && (s.front() == u' ' || s.front() == u'\t'))
+        s.remove_prefix(1);
+    return s;
+}
+
+// The quoted value of `Attribute VB_Name = "X"`, or nothing.
+std::optional<Text> VbNameOf(TextView line) {
+    if (!StartsWithNoCase(line, u"Attribute VB_Name")) return std::nullopt;
+    const size_t open = line.find(u'"');
+    const size_t close = open == TextView::npos ? open : line.find(u'"', open + 1);
+    if (close == TextView::npos) return std::nullopt;
+    return Text(line.substr(open + 1, close - open - 1));
+}
+
+// A VB module file's lines without what the code window does not show: the
+// VERSION line, the designer's Begin ... End blocks, Object lines and the
+// Attribute lines before the code. The module's VB_Name is kept aside.
+std::vector<Text> CodeLines(std::vector<Text> lines, std::optional<Text> &vbName) {
+    size_t first = 0;
+    int depth = 0;
+    for (; first < lines.size(); ++first) {
+        const TextView line = TrimLeft(lines[first]);
+        if (depth > 0) {
+            if (StartsWithNoCase(line, u"Begin"))
+                ++depth;
+            else if (StartsWithNoCase(line, u"End"))
+                --depth;
+            continue;
+        }
+        if (StartsWithNoCase(line, u"Begin")) {
+            ++depth;
+        } else if (StartsWithNoCase(line, u"Attribute ")) {
+            if (auto name = VbNameOf(line)) vbName = std::move(name);
+        } else if (!StartsWithNoCase(line, u"VERSION ") && !StartsWithNoCase(line, u"Object")) {
+            break;
+        }
+    }
+    lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(first));
+    return lines;
+}
+
+TextView ExtensionOf(TextView title) {
+    const size_t dot = title.rfind(u'.');
+    return dot == TextView::npos ? TextView() : title.substr(dot);
+}
+
+TextView StemOf(TextView title) {
+    const size_t dot = title.rfind(u'.');
+    return dot == TextView::npos || dot == 0 ? title : title.substr(0, dot);
+}
+
+} // namespace
+
+ModuleFile ExportOfCode(const com::Ref<com::Object> &code, int32_t prjType, bool ansi) {
+    const bool workbook = prjType == 2;
+    const int32_t component = ComponentOf(code);
+    const Text title = com::Get(code, "FileTitle").ToText();
+    Text name = com::Get(code, "Name").ToText();
+
+    const Text file = com::Get(code, "FileName").ToText();
+    std::vector<Text> lines = sys::ReadTextLines(file, kSource);
+    if (lines.size() == 1 && lines[0].empty()) lines.clear(); // an empty file has no line
+    std::optional<Text> vbName;
+    if (!workbook) lines = CodeLines(std::move(lines), vbName);
+    if (vbName && !vbName->empty()) name = *vbName;
+    if (name.empty()) name = Text(StemOf(title));
+
+    Text text;
+    // A class module's export begins as the editor writes it, so that it imports as a class.
+    if (component == 2 || component == 100)
+        text += u"VERSION 1.0 CLASS\r\nBEGIN\r\n  MultiUse = -1  'True\r\nEND\r\n";
+    text += u"Attribute VB_Name = \"" + name + u"\"\r\n";
+    for (const Text &line : lines)
+        text += line + u"\r\n";
+
+    Text extension;
+    if (workbook)
+        extension = component == 3 ? u".frm" : (component == 1 ? u".bas" : u".cls");
+    else
+        extension = Text(ExtensionOf(title));
+    return {sys::SafeFileStem(name) + extension, ansi ? sys::EncodeAnsi(text) : com::ToUtf8(text)};
+}
+
+std::vector<ExportedModule> ExportModules(const com::Ref<com::Object> &project, TextView folder,
+                                          const ExportOptions &options,
+                                          const std::function<bool(int32_t, int32_t)> &progress) {
+    std::vector<ExportedModule> out;
+    const int32_t count = com::Get(project, "CodesCount").ToLong();
+    const int32_t prjType = com::Get(project, "PrjType").ToLong();
+    std::set<Text> written;
+    for (int32_t i = 1; i <= count; ++i) {
+        if (progress && !progress(i - 1, count)) return out;
+        ExportedModule m;
+        m.position = i;
+        try {
+            const ModuleFile f = ExportOfCode(
+                com::Get(project, "Codes", {com::Variant(i)}).ToObject(), prjType, options.ansi);
+            m.path = Text(folder) + u"/" + f.fileName;
+            // Two codes of one name would replace each other's file.
+            if (!written.insert(f.fileName).second)
+                com::RaiseStd(com::err::kFileExists, Text(kSource));
+            if (options.force)
+                sys::WriteFileBytes(m.path, f.bytes, kSource);
+            else
+                sys::WriteNewFileBytes(m.path, f.bytes, kSource);
+        } catch (const com::Error &e) {
+            m.error = e;
+        }
+        out.push_back(std::move(m));
+    }
+    if (progress) progress(count, count);
+    return out;
+}
+
+} // namespace qm::client

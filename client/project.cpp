@@ -1,0 +1,190 @@
+#include "client/project.h"
+
+#include <array>
+
+#include "client/file_kinds.h"
+#include "client/program_texts.h"
+#include "client/ui_text.h"
+#include "platform/com/class_ids.h"
+#include "platform/com/client.h"
+#include "platform/com/error.h"
+#include "platform/com/message.h"
+#include "platform/com/registry.h"
+#include "platform/system/files.h"
+#include "platform/system/path_title.h"
+
+namespace qm::client {
+namespace {
+
+using com::Args;
+using com::CallKind;
+using com::Text;
+using com::TextView;
+using com::Variant;
+
+constexpr TextView kNoProjectFile = u"プロジェクトファイルが指定されていません。";
+// The wrapper's own error numbers.
+constexpr int32_t kErrPrivateFunction = com::kUserErrorBase + 513; // the plain reversal error
+constexpr int32_t kErrEmptyReverse = com::kUserErrorBase + 514;    // the detailed one
+constexpr int32_t kUnsupportedFile = com::kUserErrorBase + 515;
+
+// The reversal error depends on the run mode: the plain message normally,
+// the detailed one in debug mode.
+sys::ReversalError ReversalErrorFor(int32_t runMode) {
+    if (runMode == 1)
+        return {kErrEmptyReverse, u"CPrj!strRevString",
+                u"逆転させたい文字列が指定されていません。"};
+    return {kErrPrivateFunction, u"CPrj!strRevString", u"プライベート関数でエラーが発生しました。"};
+}
+
+} // namespace
+
+std::span<const com::Member<CProject>> CProject::Members() {
+    using M = com::Member<CProject>;
+    static const std::array<M, 14> kMembers{{
+        {"AllComponents", CallKind::PropertyGet,
+         [](CProject &p, Args &) -> Variant { return Variant(p.AllComponents()); }},
+        {"AllComponents", CallKind::PropertyLet,
+         [](CProject &p, Args &a) -> Variant {
+             p.SetAllComponents(a.Value().ToBool());
+             return {};
+         }},
+        {"Analyze", CallKind::Method,
+         [](CProject &p, Args &) -> Variant {
+             p.Analyze();
+             return {};
+         }},
+        {"Codes", CallKind::PropertyGet,
+         [](CProject &p, Args &a) -> Variant { return Variant(p.Codes(a.Need(0, "varIdx"))); }},
+        {"CodesCount", CallKind::PropertyGet,
+         [](CProject &p, Args &) -> Variant { return Variant(p.CodesCount()); }},
+        {"FileName", CallKind::PropertyGet,
+         [](CProject &p, Args &) -> Variant { return Variant(p.FileName()); }},
+        {"FileName", CallKind::PropertyLet,
+         [](CProject &p, Args &a) -> Variant {
+             p.SetFileName(a.Value().ToText());
+             return {};
+         }},
+        {"FilePath", CallKind::PropertyGet,
+         [](CProject &p, Args &) -> Variant { return Variant(p.FilePath()); }},
+        {"FileTitle", CallKind::PropertyGet,
+         [](CProject &p, Args &) -> Variant { return Variant(p.FileTitle()); }},
+        {"IsInit", CallKind::PropertyGet,
+         [](CProject &p, Args &) -> Variant { return Variant(p.IsInit()); }},
+        {"PrjType", CallKind::PropertyGet,
+         [](CProject &p, Args &) -> Variant { return Variant(p.PrjType()); }},
+        {"ProjectsCount", CallKind::PropertyGet,
+         [](CProject &p, Args &) -> Variant { return Variant(p.ProjectsCount()); }},
+        {"Projects", CallKind::PropertyGet,
+         [](CProject &p, Args &a) -> Variant {
+             return Variant(p.Projects(a.Need(0, "varIdx").ToLong()));
+         }},
+        {"CodeProject", CallKind::PropertyGet,
+         [](CProject &p, Args &a) -> Variant {
+             return Variant(p.CodeProject(a.Need(0, "varIdx").ToLong()));
+         }},
+    }};
+    return kMembers;
+}
+
+namespace {
+// The original sentence, then what is wrong with which file.
+Text NoProjectFileText(TextView fileName) {
+    Text t = Tr(kNoProjectFile);
+    if (fileName.empty()) return t;
+    return t + u"\n\n" +
+           TrFormat(sys::FolderExists(fileName) ? u"'%1' はフォルダです。"
+                                                : u"'%1' というファイルはありません。",
+                    {fileName});
+}
+} // namespace
+
+void CProject::SetFileName(TextView value) {
+    Text path, title;
+    if (sys::lngGetPathAndTitle(value, path, title, ReversalErrorFor(runMode_)) != 0)
+        com::RaiseStd(com::err::kInvalidProperty, u"CPrj");
+    fileTitle_ = std::move(title);
+    filePath_ = std::move(path);
+    fileName_ = Text(value);
+}
+
+void CProject::Analyze() {
+    if (!sys::FileExists(fileName_)) {
+        messages_.Show(NoProjectFileText(fileName_), kProgramName, com::msg::kOkOnly);
+        return;
+    }
+    if (initialized_) return;
+    RunEngine();
+    initialized_ = true;
+}
+
+void CProject::RunEngine() {
+    switch (ProjectTypeOf(fileName_)) {
+    case kVbProject:
+        prjType_ = kVbProject;
+        engine_ = com::CreateObject(com::clsid::kVBProject);
+        break;
+    case kVbGroup:
+        prjType_ = kVbGroup;
+        engine_ = com::CreateObject(com::clsid::kVBGroup);
+        break;
+    case kWorkbook:
+        prjType_ = kWorkbook;
+        engine_ = com::CreateObject(com::clsid::kExcelProject);
+        break;
+    default:
+        // Not a file of either engine: say so, rather than meet 91 on an engine never made.
+        if (!engine_) com::Raise(kUnsupportedFile, u"CPrj!Analyze", UnsupportedFileText(fileName_));
+    }
+    com::Let(engine_, "FileName", Variant(fileName_));
+    if (allComponents_ && prjType_ == kWorkbook) com::Let(engine_, "AllComponents", Variant(true));
+    com::Call(engine_, "Analyze");
+    initialized_ = true;
+    if ((prjType_ == kVbProject || prjType_ == kVbGroup) && CodesCount() == 0)
+        messages_.Show(TrFormat(u"'%1' には読めるモジュールが一つもありません。", {fileName_}),
+                       kProgramName, com::msg::kOkOnly | com::msg::kInformation);
+    if (prjType_ == kWorkbook && IsPackageName(fileName_) && !HasVbaProject())
+        messages_.Show(TrFormat(u"'%1' にはマクロ (VBA プロジェクト) がありません。", {fileName_}),
+                       kProgramName, com::msg::kOkOnly | com::msg::kInformation);
+}
+
+bool CProject::HasVbaProject() {
+    try {
+        return com::Get(engine_, "HasVBProject").ToBool();
+    } catch (const com::Error &) {
+        return true; // an engine that does not say is taken at its codes
+    }
+}
+
+com::Ref<com::Object> CProject::Codes(const Variant &varIdx) {
+    // An empty slot of the engine's list answers no object; the caller meets 91 when it uses it.
+    return com::Get(engine_, "Codes", Args{varIdx}).object();
+}
+
+int32_t CProject::CodesCount() {
+    return com::Get(engine_, "CodesCount").ToLong();
+}
+
+int32_t CProject::ProjectsCount() {
+    if (prjType_ != kVbGroup) return 0;
+    return com::Get(engine_, "ProjectsCount").ToLong();
+}
+
+com::Ref<com::Object> CProject::Projects(int32_t position) {
+    return com::Get(engine_, "Projects", Args{Variant(position)}).object();
+}
+
+std::optional<com::Error> CProject::ProjectError(int32_t position) {
+    const Args at{Variant(position)};
+    const int32_t number = com::Get(engine_, "ProjectErrorNumber", at).ToLong();
+    if (number == 0) return std::nullopt;
+    return com::Error(number, com::Get(engine_, "ProjectErrorSource", at).ToText(),
+                      com::Get(engine_, "ProjectErrorDescription", at).ToText());
+}
+
+int32_t CProject::CodeProject(int32_t codePosition) {
+    if (prjType_ != kVbGroup) return 0;
+    return com::Get(engine_, "CodeProject", Args{Variant(codePosition)}).ToLong();
+}
+
+} // namespace qm::client

@@ -1,0 +1,63 @@
+#pragma once
+// CProject: the viewer's wrapper around one opened file. It chooses the engine by
+// the file name's ending, creates it by class id and reaches it only by member name.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "platform/com/dispatch.h"
+#include "platform/com/error.h"
+#include "platform/com/message.h"
+#include "platform/com/variant.h"
+
+namespace qm::client {
+
+class CProject : public com::Dispatchable<CProject> {
+public:
+    // `runMode` chooses the reversal error (1: the detailed one); `messages` shows the
+    // one message the wrapper gives itself.
+    CProject(int32_t runMode, com::MessageService &messages)
+        : runMode_(runMode), messages_(messages) {}
+
+    static std::span<const com::Member<CProject>> Members();
+
+    // Shows "no project file" when the file is missing; starts the engine once.
+    void Analyze();
+    // The engine's code at `varIdx` (passed on unchanged); 91 without an engine.
+    com::Ref<com::Object> Codes(const com::Variant &varIdx);
+    int32_t CodesCount();
+
+    const com::Text &FileName() const { return fileName_; }
+    void SetFileName(com::TextView value); // 380 or the reversal error for bad values
+    const com::Text &FilePath() const { return filePath_; }
+    const com::Text &FileTitle() const { return fileTitle_; }
+    bool IsInit() const { return initialized_; }
+    // Before Analyze: a workbook lists every VBA component, not only its
+    // standard modules (a VB project lists every module anyway).
+    bool AllComponents() const { return allComponents_; }
+    void SetAllComponents(bool value) { allComponents_ = value; }
+    // 1 VB project, 2 workbook, 3 project group.
+    int32_t PrjType() const { return prjType_; }
+
+    // The member projects of a group (none for the other kinds), 1-based, and
+    // the member that code `varIdx` belongs to.
+    int32_t ProjectsCount();
+    com::Ref<com::Object> Projects(int32_t position);
+    std::optional<com::Error> ProjectError(int32_t position);
+    int32_t CodeProject(int32_t codePosition);
+
+private:
+    void RunEngine();
+    bool HasVbaProject();
+
+    com::Text fileName_, filePath_, fileTitle_;
+    com::Ref<com::Object> engine_;
+    int32_t prjType_ = 0;
+    bool initialized_ = false;
+    int32_t runMode_;
+    com::MessageService &messages_;
+    bool allComponents_ = false;
+};
+
+} // namespace qm::client

@@ -1,0 +1,215 @@
+#include "client/search/project_search.h"
+
+#include <algorithm>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "platform/com/client.h"
+#include "platform/com/error.h"
+
+namespace qm::client {
+namespace {
+
+// Runs `work` for every position on `threads` threads and hands each result
+// to `emit` in position order (under one lock), until `cancel` is set.
+template <class Result, class Work, class Emit>
+size_t InOrder(size_t total, unsigned threads, const std::atomic<bool> &cancel, Work work,
+               Emit emit) {
+    if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+    threads = static_cast<unsigned>(std::min<size_t>(threads, std::max<size_t>(total, 1)));
+    std::mutex mu;
+    std::vector<std::optional<Result>> ready(total);
+    size_t next = 0, emitted = 0, done = 0;
+    auto run = [&] {
+        for (;;) {
+            size_t k;
+            {
+                std::lock_guard lock(mu);
+                if (next >= total || cancel.load()) return;
+                k = next++;
+            }
+            Result r = work(k);
+            std::lock_guard lock(mu);
+            ready[k] = std::move(r);
+            ++done;
+            // After a cancel nothing more is handed on or counted, whatever other threads
+            // had already finished.
+            while (emitted < total && ready[emitted] && !cancel.load()) {
+                emit(std::move(*ready[emitted]), done);
+                ready[emitted].reset();
+                ++emitted;
+            }
+        }
+    };
+    std::vector<std::thread> pool;
+    for (unsigned t = 1; t < threads; ++t)
+        pool.emplace_back(run);
+    run();
+    for (std::thread &t : pool)
+        t.join();
+    return emitted;
+}
+
+// Lines from which a module's own records are searched in parallel.
+constexpr size_t kLargeModule = 20000;
+
+struct Record {
+    com::Text name;
+    com::Ref<com::Object> proc;
+    int32_t procType = 0, line = 0, lines = 0;
+};
+
+// The record's text, read under the shared hold: a record may make its text
+// only when asked, and the window asks for texts only under the exclusive one.
+std::shared_ptr<const com::Text> TextOf(const Record &r, std::shared_mutex &analysing) {
+    std::shared_lock hold(analysing);
+    const com::Variant text = com::Get(r.proc, "ProcText");
+    return std::make_shared<const com::Text>(text.is(com::VarKind::String) ? text.text()
+                                                                           : text.ToText());
+}
+
+// Reads the module's records under the shared hold; their texts are read as
+// they are searched, outside it.
+std::vector<Record> ReadRecords(const com::Ref<com::Object> &code, std::shared_mutex &analysing) {
+    std::shared_lock hold(analysing);
+    com::Call(code, "Analyze");
+    const int32_t n = com::Get(code, "ProceduresCount").ToLong();
+    std::vector<Record> records;
+    records.reserve(static_cast<size_t>(std::max(n, 0)));
+    for (int32_t i = 1; i <= n; ++i) {
+        const com::Ref<com::Object> proc =
+            com::Get(code, "Procedures", {com::Variant(i)}).ToObject();
+        Record r;
+        r.name = com::Get(proc, "Name").ToText();
+        r.procType = com::Get(proc, "ProcType").ToLong();
+        r.line = com::Get(proc, "LineNumber").ToLong();
+        r.lines = com::Get(proc, "LineCount").ToLong();
+        r.proc = proc;
+        records.push_back(std::move(r));
+    }
+    return records;
+}
+
+ModuleHits SearchModuleOnce(const SearchModule &m, const LineMatcher &matcher,
+                            const SearchOptions &options, std::shared_mutex &analysing,
+                            const std::atomic<bool> &cancel) {
+    ModuleHits out;
+    out.position = m.position;
+    out.title = m.title;
+    std::vector<Record> records;
+    try {
+        records = ReadRecords(m.code, analysing);
+    } catch (const com::Error &e) {
+        out.error = e.description();
+    } catch (const std::exception &e) {
+        out.error = com::FromUtf8(e.what());
+    }
+    auto searchRecord = [&](size_t i) {
+        const Record &r = records[i];
+        ProcedureHits p;
+        std::shared_ptr<const com::Text> text;
+        try {
+            text = TextOf(r, analysing);
+        } catch (const std::exception &) {
+            return p; // a text that cannot be made has nothing to find
+        }
+        // A record without a place counts its own lines.
+        const int32_t first = r.line > 0 ? r.line : 1;
+        SearchText(*text, matcher, options,
+                   [&](size_t k, com::TextView line, const std::vector<LineHit> &hits) {
+                       p.lines.push_back(
+                           {first + static_cast<int32_t>(k), line, p.marks.size(), hits.size()});
+                       p.marks.insert(p.marks.end(), hits.begin(), hits.end());
+                   });
+        if (!p.lines.empty()) {
+            p.text = std::move(text);
+            p.index = static_cast<int32_t>(i + 1);
+            p.name = r.name;
+            p.procType = r.procType;
+        }
+        return p;
+    };
+    auto keep = [&](ProcedureHits &&p, size_t) {
+        if (!p.lines.empty()) out.procedures.push_back(std::move(p));
+    };
+    size_t lines = 0;
+    for (const Record &r : records)
+        lines += static_cast<size_t>(std::max(r.lines, 0));
+    // A large module's records are made and searched on every core too.
+    const unsigned threads = lines >= kLargeModule ? 0 : 1;
+    InOrder<ProcedureHits>(records.size(), threads, cancel, searchRecord, keep);
+    return out;
+}
+
+} // namespace
+
+const char16_t *KindName(int32_t procType) noexcept {
+    if (procType >= 1 && procType <= 4) return u"Sub";
+    if (procType >= 5 && procType <= 8) return u"Function";
+    if (procType >= 9 && procType <= 12) return u"Property Get";
+    if (procType >= 13 && procType <= 16) return u"Property Let";
+    if (procType >= 17 && procType <= 20) return u"Property Set";
+    return u"";
+}
+
+std::vector<ProcedureEntry> ListProcedures(const std::vector<SearchModule> &modules,
+                                           const std::atomic<bool> &cancel,
+                                           std::shared_mutex &analysing, unsigned threads) {
+    std::vector<ProcedureEntry> out;
+    InOrder<std::vector<ProcedureEntry>>(
+        modules.size(), threads, cancel,
+        [&](size_t k) {
+            std::vector<ProcedureEntry> entries;
+            const SearchModule &m = modules[k];
+            try {
+                std::shared_lock hold(analysing);
+                com::Call(m.code, "Analyze");
+                const int32_t n = com::Get(m.code, "ProceduresCount").ToLong();
+                for (int32_t i = 1; i <= n; ++i) {
+                    const com::Ref<com::Object> proc =
+                        com::Get(m.code, "Procedures", {com::Variant(i)}).ToObject();
+                    const int32_t type = com::Get(proc, "ProcType").ToLong();
+                    if (type == 0) continue;
+                    entries.push_back(
+                        {m.position, m.title, i, com::Get(proc, "Name").ToText(), type});
+                }
+            } catch (const std::exception &) {
+                // A module that cannot be read offers what was read before.
+            }
+            return entries;
+        },
+        [&](std::vector<ProcedureEntry> &&entries, size_t) {
+            for (ProcedureEntry &e : entries)
+                out.push_back(std::move(e));
+        });
+    return out;
+}
+
+SearchRun SearchProject(const std::vector<SearchModule> &modules, const LineMatcher &matcher,
+                        const SearchOptions &options, const SearchReport &report,
+                        const std::atomic<bool> &cancel, std::shared_mutex &analysing,
+                        unsigned threads) {
+    const size_t total = modules.size();
+    SearchRun run;
+    size_t reported = 0;
+    const size_t emitted = InOrder<ModuleHits>(
+        total, threads, cancel,
+        [&](size_t k) { return SearchModuleOnce(modules[k], matcher, options, analysing, cancel); },
+        [&](ModuleHits &&h, size_t done) {
+            if (!h.procedures.empty() || !h.error.empty()) {
+                for (const ProcedureHits &p : h.procedures)
+                    run.lines += p.lines.size();
+                if (report.module) report.module(std::move(h));
+            }
+            if (report.progress && done > reported && !cancel.load()) {
+                reported = done;
+                report.progress(done, total);
+            }
+        });
+    run.modules = emitted;
+    run.cancelled = cancel.load();
+    return run;
+}
+
+} // namespace qm::client

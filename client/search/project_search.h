@@ -1,0 +1,90 @@
+#pragma once
+// The search over every module of an open project, run off the window's
+// thread: modules not yet analysed are analysed on several threads, each
+// module's hits handed on in project order, progress reported, a cancel obeyed.
+// The modules are reached by member name only.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <shared_mutex>
+#include <span>
+#include <vector>
+
+#include "client/search/text_search.h"
+#include "platform/com/object.h"
+#include "platform/com/text.h"
+
+namespace qm::client {
+
+struct SearchModule {
+    int32_t position = 0; // the code's 1-based position in the project
+    com::Text title;      // as the file list shows it
+    com::Ref<com::Object> code;
+};
+
+struct SearchLineHit {
+    int32_t line = 0;     // the line in the module file
+    com::TextView text;   // the whole line, in the procedure's text
+    size_t firstMark = 0; // its hits in the procedure's marks
+    size_t markCount = 0;
+};
+
+// The lines point into the record's text, which the hits hold: a search of many
+// hits copies no line.
+struct ProcedureHits {
+    int32_t index = 0; // the record's position in the module
+    com::Text name;
+    int32_t procType = 0;
+    std::shared_ptr<const com::Text> text;
+    std::vector<SearchLineHit> lines;
+    std::vector<LineHit> marks;
+
+    std::span<const LineHit> MarksOf(const SearchLineHit &l) const {
+        return std::span<const LineHit>(marks).subspan(l.firstMark, l.markCount);
+    }
+};
+
+struct ModuleHits {
+    int32_t position = 0;
+    com::Text title;
+    std::vector<ProcedureHits> procedures; // only those with hits
+    com::Text error;                       // a module that could not be read
+};
+
+struct SearchReport {
+    std::function<void(ModuleHits &&)> module; // modules with hits or errors, in project order
+    std::function<void(size_t done, size_t total)> progress;
+};
+
+struct SearchRun {
+    size_t modules = 0, lines = 0; // modules gone through, lines with hits handed on
+    bool cancelled = false;
+};
+
+// `analysing` is held shared while a module is analysed and read; whoever
+// else analyses the same objects holds it exclusively. `threads` 0 takes
+// one per core.
+SearchRun SearchProject(const std::vector<SearchModule> &modules, const LineMatcher &matcher,
+                        const SearchOptions &options, const SearchReport &report,
+                        const std::atomic<bool> &cancel, std::shared_mutex &analysing,
+                        unsigned threads = 0);
+
+// Every procedure of the project for go to procedure, "(General)" left out,
+// in project order; nothing more once `cancel` is set.
+struct ProcedureEntry {
+    int32_t position = 0; // the code's position
+    com::Text module;     // its title
+    int32_t index = 0;    // the record's position
+    com::Text name;
+    int32_t procType = 0;
+};
+std::vector<ProcedureEntry> ListProcedures(const std::vector<SearchModule> &modules,
+                                           const std::atomic<bool> &cancel,
+                                           std::shared_mutex &analysing, unsigned threads = 0);
+
+// "Sub", "Function", "Property Get", "Property Let" or "Property Set" for a kind code.
+const char16_t *KindName(int32_t procType) noexcept;
+
+} // namespace qm::client
