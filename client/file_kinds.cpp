@@ -13,7 +13,7 @@ using com::TextView;
 struct FileFamily {
     TextView label;                    // the open dialog's description
     std::span<const TextView> endings; // without the dot, in lower case
-    int32_t prjType;
+    com::ProjectType prjType;
 };
 
 constexpr TextView kVbp[] = {u"vbp"};
@@ -25,11 +25,11 @@ constexpr TextView kPackage[] = {u"xlsm", u"xlam", u"xltm", u"xlsb"};
 // VB4 projects, VB2 projects, VB5/VB6 project groups, Excel 97-2003 workbooks, Office 2007+ macro
 // workbooks.
 constexpr FileFamily kFamilies[] = {
-    {u"Visual Basic 4.0 ﾌﾟﾛｼﾞｪｸﾄ", kVbp, kVbProject},
-    {u"Visual Basic 2.0 ﾌﾟﾛｼﾞｪｸﾄ", kMak, kVbProject},
-    {u"Visual Basic ﾌﾟﾛｼﾞｪｸﾄ ｸﾞﾙｰﾌﾟ", kVbg, kVbGroup},
-    {u"Microsoft Excel ﾌﾞｯｸ", kBiff, kWorkbook},
-    {u"Microsoft Excel ﾏｸﾛ有効ﾌﾞｯｸ", kPackage, kWorkbook},
+    {u"Visual Basic 4.0 ﾌﾟﾛｼﾞｪｸﾄ", kVbp, com::ProjectType::VbProject},
+    {u"Visual Basic 2.0 ﾌﾟﾛｼﾞｪｸﾄ", kMak, com::ProjectType::VbProject},
+    {u"Visual Basic ﾌﾟﾛｼﾞｪｸﾄ ｸﾞﾙｰﾌﾟ", kVbg, com::ProjectType::VbGroup},
+    {u"Microsoft Excel ﾌﾞｯｸ", kBiff, com::ProjectType::Workbook},
+    {u"Microsoft Excel ﾏｸﾛ有効ﾌﾞｯｸ", kPackage, com::ProjectType::Workbook},
 };
 
 Text Lower(TextView s) {
@@ -39,11 +39,11 @@ Text Lower(TextView s) {
     return out;
 }
 
-int32_t TypeOfEnding(TextView ending) {
+com::ProjectType TypeOfEnding(TextView ending) {
     for (const FileFamily &f : kFamilies)
         for (TextView e : f.endings)
             if (ending == e) return f.prjType;
-    return 0;
+    return com::ProjectType::None;
 }
 
 Text Patterns(std::span<const TextView> endings, TextView before = u"*.") {
@@ -65,15 +65,17 @@ Text DotEnding(TextView fileName) {
 
 } // namespace
 
-int32_t ProjectTypeOf(TextView fileName) {
-    if (const int32_t type = TypeOfEnding(DotEnding(fileName))) return type;
+com::ProjectType ProjectTypeOf(TextView fileName) {
+    if (const com::ProjectType type = TypeOfEnding(DotEnding(fileName));
+        type != com::ProjectType::None)
+        return type;
     const Text name = Lower(fileName);
     // The last three characters, whatever stands before them ("project.vbp", "oldxls").
     const TextView tail = TextView(name).substr(name.size() > 3 ? name.size() - 3 : 0);
-    if (tail == u"mak" || tail == u"vbp") return kVbProject;
-    if (tail == u"vbg") return kVbGroup;
-    if (tail == u"xls") return kWorkbook;
-    return 0;
+    if (tail == u"mak" || tail == u"vbp") return com::ProjectType::VbProject;
+    if (tail == u"vbg") return com::ProjectType::VbGroup;
+    if (tail == u"xls") return com::ProjectType::Workbook;
+    return com::ProjectType::None;
 }
 
 bool IsPackageName(TextView fileName) {

@@ -6,15 +6,14 @@
 #include <vector>
 
 #include "platform/com/text.h"
+#include "platform/com/type_library.h"
 
 namespace qm::client {
 
-inline constexpr int32_t kVbProject = 1, kWorkbook = 2, kVbGroup = 3;
-
-// The project type (kVbProject, kWorkbook, kVbGroup) for a file name's ending, in any
-// letter case; 0 when no engine reads it. The ending is what follows the last
+// The project type for a file name's ending, in any
+// letter case; None when no engine reads it. The ending is what follows the last
 // ".", or else, as the viewer always did, the last three characters.
-int32_t ProjectTypeOf(com::TextView fileName);
+com::ProjectType ProjectTypeOf(com::TextView fileName);
 
 // Whether the ending is one of the Office 2007+ packages (.xlsm, .xlam, .xltm, .xlsb).
 bool IsPackageName(com::TextView fileName);

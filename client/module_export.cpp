@@ -15,16 +15,6 @@ using com::TextView;
 
 constexpr TextView kSource = u"Quillmap!Export";
 
-// VBComponent.Type of a code; a code whose engine does not say is a standard module.
-int32_t ComponentOf(const com::Ref<com::Object> &code) {
-    try {
-        return com::Get(code, "ComponentType").ToLong();
-    } catch (const com::Error &e) {
-        if (e.number() != com::err::kNoSuchMember) throw;
-        return 1;
-    }
-}
-
 bool StartsWithNoCase(TextView s, TextView prefix) {
     if (s.size() < prefix.size()) return false;
     for (size_t i = 0; i < prefix.size(); ++i)
@@ -86,14 +76,15 @@ TextView StemOf(TextView title) {
 
 } // namespace
 
-ModuleFile ExportOfCode(const com::Ref<com::Object> &code, int32_t prjType, bool ansi) {
-    const bool workbook = prjType == 2;
-    const int32_t component = ComponentOf(code);
-    const Text title = com::Get(code, "FileTitle").ToText();
-    Text name = com::Get(code, "Name").ToText();
+ModuleFile ExportOfCode(const CodeInfo &code, com::ProjectType type, bool ansi) {
+    using enum com::ComponentType;
+    const bool workbook = type == com::ProjectType::Workbook;
+    // A code whose engine does not say is a standard module.
+    const com::ComponentType component = code.component.value_or(Standard);
+    const Text &title = code.fileTitle;
+    Text name = code.name;
 
-    const Text file = com::Get(code, "FileName").ToText();
-    std::vector<Text> lines = sys::ReadTextLines(file, kSource);
+    std::vector<Text> lines = sys::ReadTextLines(code.fileName, kSource);
     if (lines.size() == 1 && lines[0].empty()) lines.clear(); // an empty file has no line
     std::optional<Text> vbName;
     if (!workbook) lines = CodeLines(std::move(lines), vbName);
@@ -102,7 +93,7 @@ ModuleFile ExportOfCode(const com::Ref<com::Object> &code, int32_t prjType, bool
 
     Text text;
     // A class module's export begins as the editor writes it, so that it imports as a class.
-    if (component == 2 || component == 100)
+    if (component == Class || component == Document)
         text += u"VERSION 1.0 CLASS\r\nBEGIN\r\n  MultiUse = -1  'True\r\nEND\r\n";
     text += u"Attribute VB_Name = \"" + name + u"\"\r\n";
     for (const Text &line : lines)
@@ -110,26 +101,24 @@ ModuleFile ExportOfCode(const com::Ref<com::Object> &code, int32_t prjType, bool
 
     Text extension;
     if (workbook)
-        extension = component == 3 ? u".frm" : (component == 1 ? u".bas" : u".cls");
+        extension = component == Form ? u".frm" : (component == Standard ? u".bas" : u".cls");
     else
         extension = Text(ExtensionOf(title));
     return {sys::SafeFileStem(name) + extension, ansi ? sys::EncodeAnsi(text) : com::ToUtf8(text)};
 }
 
-std::vector<ExportedModule> ExportModules(const com::Ref<com::Object> &project, TextView folder,
+std::vector<ExportedModule> ExportModules(const CodeWalk &project, TextView folder,
                                           const ExportOptions &options,
                                           const std::function<bool(int32_t, int32_t)> &progress) {
     std::vector<ExportedModule> out;
-    const int32_t count = com::Get(project, "CodesCount").ToLong();
-    const int32_t prjType = com::Get(project, "PrjType").ToLong();
+    const int32_t count = project.CodesCount();
     std::set<Text> written;
     for (int32_t i = 1; i <= count; ++i) {
         if (progress && !progress(i - 1, count)) return out;
         ExportedModule m;
         m.position = i;
         try {
-            const ModuleFile f = ExportOfCode(
-                com::Get(project, "Codes", {com::Variant(i)}).ToObject(), prjType, options.ansi);
+            const ModuleFile f = ExportOfCode(project.Code(i), project.Type(), options.ansi);
             m.path = Text(folder) + u"/" + f.fileName;
             // Two codes of one name would replace each other's file.
             if (!written.insert(f.fileName).second)

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "client/code_records.h"
 #include "platform/com/error.h"
-#include "platform/com/object.h"
 #include "platform/com/text.h"
 
 namespace qm::client {
@@ -27,9 +27,8 @@ struct ModuleFile {
     std::string bytes;
 };
 
-// The export of one code of a project of type `prjType` (1 VB project, 2
-// workbook, 3 group), read by member name. Errors of the code or its file raise.
-ModuleFile ExportOfCode(const com::Ref<com::Object> &code, int32_t prjType, bool ansi);
+// The export of one code of a project of type `type`. Errors of its file raise.
+ModuleFile ExportOfCode(const CodeInfo &code, com::ProjectType type, bool ansi);
 
 struct ExportedModule {
     int32_t position = 0;            // the code's 1-based position
@@ -37,13 +36,12 @@ struct ExportedModule {
     std::optional<com::Error> error; // why it was not written
 };
 
-// Writes every code of an analysed project (a CProject, reached by member name)
-// into `folder`, in the project's order. An existing file is kept (error 58) unless options.force;
-// two codes never write the same file. `progress(done, total)` is called before each code and after
-// the last; when it answers false the export stops there.
+// Writes every code of an analysed project into `folder`, in the project's order. An existing file
+// is kept (error 58) unless options.force; two codes never write the same file. `progress(done,
+// total)` is called before each code and after the last; when it answers false the export stops
+// there.
 std::vector<ExportedModule>
-ExportModules(const com::Ref<com::Object> &project, com::TextView folder,
-              const ExportOptions &options,
+ExportModules(const CodeWalk &project, com::TextView folder, const ExportOptions &options,
               const std::function<bool(int32_t, int32_t)> &progress = nullptr);
 
 } // namespace qm::client

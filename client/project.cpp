@@ -23,25 +23,21 @@ using com::TextView;
 using com::Variant;
 
 constexpr TextView kNoProjectFile = u"プロジェクトファイルが指定されていません。";
-// The wrapper's own error numbers.
-constexpr int32_t kErrPrivateFunction = com::kUserErrorBase + 513; // the plain reversal error
-constexpr int32_t kErrEmptyReverse = com::kUserErrorBase + 514;    // the detailed one
-constexpr int32_t kUnsupportedFile = com::kUserErrorBase + 515;
 
 // The reversal error depends on the run mode: the plain message normally,
 // the detailed one in debug mode.
 sys::ReversalError ReversalErrorFor(int32_t runMode) {
     if (runMode == 1)
-        return {kErrEmptyReverse, u"CPrj!strRevString",
+        return {com::err::kEmptyReverse, u"CPrj!strRevString",
                 u"逆転させたい文字列が指定されていません。"};
-    return {kErrPrivateFunction, u"CPrj!strRevString", u"プライベート関数でエラーが発生しました。"};
+    return {com::err::kNoFile, u"CPrj!strRevString", u"プライベート関数でエラーが発生しました。"};
 }
 
 } // namespace
 
 std::span<const com::Member<CProject>> CProject::Members() {
     using M = com::Member<CProject>;
-    static const std::array<M, 14> kMembers{{
+    static const std::array<M, 17> kMembers{{
         {"AllComponents", CallKind::PropertyGet,
          [](CProject &p, Args &) -> Variant { return Variant(p.AllComponents()); }},
         {"AllComponents", CallKind::PropertyLet,
@@ -83,6 +79,22 @@ std::span<const com::Member<CProject>> CProject::Members() {
          [](CProject &p, Args &a) -> Variant {
              return Variant(p.CodeProject(a.Need(0, "varIdx").ToLong()));
          }},
+        // A group member's error, passed on from the engine: 0 for one that reads.
+        {"ProjectErrorNumber", CallKind::PropertyGet,
+         [](CProject &p, Args &a) -> Variant {
+             const std::optional<com::Error> e = p.ProjectError(a.Need(0, "varIdx").ToLong());
+             return Variant(e ? e->number() : 0);
+         }},
+        {"ProjectErrorSource", CallKind::PropertyGet,
+         [](CProject &p, Args &a) -> Variant {
+             const std::optional<com::Error> e = p.ProjectError(a.Need(0, "varIdx").ToLong());
+             return Variant(e ? e->source() : Text());
+         }},
+        {"ProjectErrorDescription", CallKind::PropertyGet,
+         [](CProject &p, Args &a) -> Variant {
+             const std::optional<com::Error> e = p.ProjectError(a.Need(0, "varIdx").ToLong());
+             return Variant(e ? e->description() : Text());
+         }},
     }};
     return kMembers;
 }
@@ -119,31 +131,29 @@ void CProject::Analyze() {
 }
 
 void CProject::RunEngine() {
-    switch (ProjectTypeOf(fileName_)) {
-    case kVbProject:
-        prjType_ = kVbProject;
-        engine_ = com::CreateObject(com::clsid::kVBProject);
+    using enum com::ProjectType;
+    switch (const com::ProjectType type = ProjectTypeOf(fileName_)) {
+    case VbProject:
+    case VbGroup:
+    case Workbook:
+        prjType_ = type;
+        engine_ = com::CreateObject(type == VbProject ? com::clsid::kVBProject
+                                    : type == VbGroup ? com::clsid::kVBGroup
+                                                      : com::clsid::kExcelProject);
         break;
-    case kVbGroup:
-        prjType_ = kVbGroup;
-        engine_ = com::CreateObject(com::clsid::kVBGroup);
-        break;
-    case kWorkbook:
-        prjType_ = kWorkbook;
-        engine_ = com::CreateObject(com::clsid::kExcelProject);
-        break;
-    default:
+    case None:
         // Not a file of either engine: say so, rather than meet 91 on an engine never made.
-        if (!engine_) com::Raise(kUnsupportedFile, u"CPrj!Analyze", UnsupportedFileText(fileName_));
+        if (!engine_)
+            com::Raise(com::err::kUnsupportedFile, u"CPrj!Analyze", UnsupportedFileText(fileName_));
     }
     com::Let(engine_, "FileName", Variant(fileName_));
-    if (allComponents_ && prjType_ == kWorkbook) com::Let(engine_, "AllComponents", Variant(true));
+    if (allComponents_ && prjType_ == Workbook) com::Let(engine_, "AllComponents", Variant(true));
     com::Call(engine_, "Analyze");
     initialized_ = true;
-    if ((prjType_ == kVbProject || prjType_ == kVbGroup) && CodesCount() == 0)
+    if ((prjType_ == VbProject || prjType_ == VbGroup) && CodesCount() == 0)
         messages_.Show(TrFormat(u"'%1' には読めるモジュールが一つもありません。", {fileName_}),
                        kProgramName, com::msg::kOkOnly | com::msg::kInformation);
-    if (prjType_ == kWorkbook && IsPackageName(fileName_) && !HasVbaProject())
+    if (prjType_ == Workbook && IsPackageName(fileName_) && !HasVbaProject())
         messages_.Show(TrFormat(u"'%1' にはマクロ (VBA プロジェクト) がありません。", {fileName_}),
                        kProgramName, com::msg::kOkOnly | com::msg::kInformation);
 }
@@ -166,7 +176,7 @@ int32_t CProject::CodesCount() {
 }
 
 int32_t CProject::ProjectsCount() {
-    if (prjType_ != kVbGroup) return 0;
+    if (prjType_ != com::ProjectType::VbGroup) return 0;
     return com::Get(engine_, "ProjectsCount").ToLong();
 }
 
@@ -183,7 +193,7 @@ std::optional<com::Error> CProject::ProjectError(int32_t position) {
 }
 
 int32_t CProject::CodeProject(int32_t codePosition) {
-    if (prjType_ != kVbGroup) return 0;
+    if (prjType_ != com::ProjectType::VbGroup) return 0;
     return com::Get(engine_, "CodeProject", Args{Variant(codePosition)}).ToLong();
 }
 

@@ -9,6 +9,7 @@
 #include "platform/com/dispatch.h"
 #include "platform/com/error.h"
 #include "platform/com/message.h"
+#include "platform/com/type_library.h"
 #include "platform/com/variant.h"
 
 namespace qm::client {
@@ -37,8 +38,9 @@ public:
     // standard modules (a VB project lists every module anyway).
     bool AllComponents() const { return allComponents_; }
     void SetAllComponents(bool value) { allComponents_ = value; }
-    // 1 VB project, 2 workbook, 3 project group.
-    int32_t PrjType() const { return prjType_; }
+    // 1 VB project, 2 workbook, 3 project group: PrjType by name.
+    int32_t PrjType() const { return static_cast<int32_t>(prjType_); }
+    com::ProjectType Type() const { return prjType_; }
 
     // The member projects of a group (none for the other kinds), 1-based, and
     // the member that code `varIdx` belongs to.
@@ -53,7 +55,7 @@ private:
 
     com::Text fileName_, filePath_, fileTitle_;
     com::Ref<com::Object> engine_;
-    int32_t prjType_ = 0;
+    com::ProjectType prjType_ = com::ProjectType::None;
     bool initialized_ = false;
     int32_t runMode_;
     com::MessageService &messages_;

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/com/type_library.h"
+
 namespace qm::engine {
 
 // Line recognisers an analyzer tries in the state Outside, always in this
@@ -39,8 +41,8 @@ enum class AnalyzerMember : uint8_t {
     GetPathAndTitle, // lngGetPathAndTitle
 };
 
-// VBComponent.Type of the code an analyzer reads; qmdump's "component".
-enum class Component : int32_t { Standard = 1, Class = 2, Form = 3, Document = 100 };
+// VBComponent.Type of the code an analyzer reads.
+using Component = com::ComponentType;
 
 struct AnalyzerKind {
     std::string_view className;      // "CVBModule"

@@ -6,18 +6,18 @@
 
 #include "platform/com/error.h"
 #include "platform/com/text.h"
+#include "platform/com/type_library.h"
 
 namespace qm::engine {
 
 using com::Text;
 using com::TextView;
 
-// Error numbers of the engines.
-inline constexpr int32_t kErrNoFile = com::kUserErrorBase + 513;
-inline constexpr int32_t kErrEmptyReverse = com::kUserErrorBase + 514;
+// Error numbers of the engines, by their shared names.
+inline constexpr int32_t kErrNoFile = com::err::kNoFile;
+inline constexpr int32_t kErrEmptyReverse = com::err::kEmptyReverse;
 inline constexpr TextView kEmptyReverseText = u"逆転させたい文字列が指定されていません。";
-// A file not in the form expected (the standard "invalid file format" number).
-inline constexpr int32_t kErrFileFormat = 321;
+inline constexpr int32_t kErrFileFormat = com::err::kFileFormat;
 inline constexpr TextView kBinaryFileText =
     u"バイナリ形式のファイルです。テキスト形式で保存されたコードだけを読めます。";
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <thread>
 
+#include "client/code_records.h"
 #include "platform/com/client.h"
 #include "platform/com/error.h"
 
@@ -54,41 +55,18 @@ size_t InOrder(size_t total, unsigned threads, const std::atomic<bool> &cancel, 
 // Lines from which a module's own records are searched in parallel.
 constexpr size_t kLargeModule = 20000;
 
-struct Record {
-    com::Text name;
-    com::Ref<com::Object> proc;
-    int32_t procType = 0, line = 0, lines = 0;
-};
-
 // The record's text, read under the shared hold: a record may make its text
 // only when asked, and the window asks for texts only under the exclusive one.
-std::shared_ptr<const com::Text> TextOf(const Record &r, std::shared_mutex &analysing) {
+std::shared_ptr<const com::Text> TextOf(const ProcRecord &r, std::shared_mutex &analysing) {
     std::shared_lock hold(analysing);
-    const com::Variant text = com::Get(r.proc, "ProcText");
-    return std::make_shared<const com::Text>(text.is(com::VarKind::String) ? text.text()
-                                                                           : text.ToText());
+    return std::make_shared<const com::Text>(r.Text());
 }
 
 // Reads the module's records under the shared hold; their texts are read as
 // they are searched, outside it.
-std::vector<Record> ReadRecords(const com::Ref<com::Object> &code, std::shared_mutex &analysing) {
+CodeRecords ReadUnderHold(const com::Ref<com::Object> &code, std::shared_mutex &analysing) {
     std::shared_lock hold(analysing);
-    com::Call(code, "Analyze");
-    const int32_t n = com::Get(code, "ProceduresCount").ToLong();
-    std::vector<Record> records;
-    records.reserve(static_cast<size_t>(std::max(n, 0)));
-    for (int32_t i = 1; i <= n; ++i) {
-        const com::Ref<com::Object> proc =
-            com::Get(code, "Procedures", {com::Variant(i)}).ToObject();
-        Record r;
-        r.name = com::Get(proc, "Name").ToText();
-        r.procType = com::Get(proc, "ProcType").ToLong();
-        r.line = com::Get(proc, "LineNumber").ToLong();
-        r.lines = com::Get(proc, "LineCount").ToLong();
-        r.proc = proc;
-        records.push_back(std::move(r));
-    }
-    return records;
+    return ReadRecords(code, RecordParts::All);
 }
 
 ModuleHits SearchModuleOnce(const SearchModule &m, const LineMatcher &matcher,
@@ -97,16 +75,19 @@ ModuleHits SearchModuleOnce(const SearchModule &m, const LineMatcher &matcher,
     ModuleHits out;
     out.position = m.position;
     out.title = m.title;
-    std::vector<Record> records;
+    std::vector<ProcRecord> records;
     try {
-        records = ReadRecords(m.code, analysing);
-    } catch (const com::Error &e) {
-        out.error = e.description();
+        CodeRecords read = ReadUnderHold(m.code, analysing);
+        // A module that cannot be read offers nothing to find.
+        if (read.error)
+            out.error = read.error->description();
+        else
+            records = std::move(read.procedures);
     } catch (const std::exception &e) {
         out.error = com::FromUtf8(e.what());
     }
     auto searchRecord = [&](size_t i) {
-        const Record &r = records[i];
+        const ProcRecord &r = records[i];
         ProcedureHits p;
         std::shared_ptr<const com::Text> text;
         try {
@@ -126,7 +107,7 @@ ModuleHits SearchModuleOnce(const SearchModule &m, const LineMatcher &matcher,
             p.text = std::move(text);
             p.index = static_cast<int32_t>(i + 1);
             p.name = r.name;
-            p.procType = r.procType;
+            p.kind = r.kind;
         }
         return p;
     };
@@ -134,7 +115,7 @@ ModuleHits SearchModuleOnce(const SearchModule &m, const LineMatcher &matcher,
         if (!p.lines.empty()) out.procedures.push_back(std::move(p));
     };
     size_t lines = 0;
-    for (const Record &r : records)
+    for (const ProcRecord &r : records)
         lines += static_cast<size_t>(std::max(r.lines, 0));
     // A large module's records are made and searched on every core too.
     const unsigned threads = lines >= kLargeModule ? 0 : 1;
@@ -143,15 +124,6 @@ ModuleHits SearchModuleOnce(const SearchModule &m, const LineMatcher &matcher,
 }
 
 } // namespace
-
-const char16_t *KindName(int32_t procType) noexcept {
-    if (procType >= 1 && procType <= 4) return u"Sub";
-    if (procType >= 5 && procType <= 8) return u"Function";
-    if (procType >= 9 && procType <= 12) return u"Property Get";
-    if (procType >= 13 && procType <= 16) return u"Property Let";
-    if (procType >= 17 && procType <= 20) return u"Property Set";
-    return u"";
-}
 
 std::vector<ProcedureEntry> ListProcedures(const std::vector<SearchModule> &modules,
                                            const std::atomic<bool> &cancel,
@@ -163,19 +135,12 @@ std::vector<ProcedureEntry> ListProcedures(const std::vector<SearchModule> &modu
             std::vector<ProcedureEntry> entries;
             const SearchModule &m = modules[k];
             try {
-                std::shared_lock hold(analysing);
-                com::Call(m.code, "Analyze");
-                const int32_t n = com::Get(m.code, "ProceduresCount").ToLong();
-                for (int32_t i = 1; i <= n; ++i) {
-                    const com::Ref<com::Object> proc =
-                        com::Get(m.code, "Procedures", {com::Variant(i)}).ToObject();
-                    const int32_t type = com::Get(proc, "ProcType").ToLong();
-                    if (type == 0) continue;
-                    entries.push_back(
-                        {m.position, m.title, i, com::Get(proc, "Name").ToText(), type});
-                }
-            } catch (const std::exception &) {
                 // A module that cannot be read offers what was read before.
+                for (ProcRecord &r : ReadUnderHold(m.code, analysing).procedures)
+                    if (!r.kind.IsGeneral())
+                        entries.push_back(
+                            {m.position, m.title, r.index, std::move(r.name), r.kind});
+            } catch (const std::exception &) {
             }
             return entries;
         },

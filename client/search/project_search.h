@@ -2,7 +2,7 @@
 // The search over every module of an open project, run off the window's
 // thread: modules not yet analysed are analysed on several threads, each
 // module's hits handed on in project order, progress reported, a cancel obeyed.
-// The modules are reached by member name only.
+// The modules are read through the client core's walk.
 
 #include <atomic>
 #include <cstdint>
@@ -15,6 +15,7 @@
 #include "client/search/text_search.h"
 #include "platform/com/object.h"
 #include "platform/com/text.h"
+#include "platform/com/type_library.h"
 
 namespace qm::client {
 
@@ -36,7 +37,7 @@ struct SearchLineHit {
 struct ProcedureHits {
     int32_t index = 0; // the record's position in the module
     com::Text name;
-    int32_t procType = 0;
+    com::ProcKind kind;
     std::shared_ptr<const com::Text> text;
     std::vector<SearchLineHit> lines;
     std::vector<LineHit> marks;
@@ -78,13 +79,10 @@ struct ProcedureEntry {
     com::Text module;     // its title
     int32_t index = 0;    // the record's position
     com::Text name;
-    int32_t procType = 0;
+    com::ProcKind kind;
 };
 std::vector<ProcedureEntry> ListProcedures(const std::vector<SearchModule> &modules,
                                            const std::atomic<bool> &cancel,
                                            std::shared_mutex &analysing, unsigned threads = 0);
-
-// "Sub", "Function", "Property Get", "Property Let" or "Property Set" for a kind code.
-const char16_t *KindName(int32_t procType) noexcept;
 
 } // namespace qm::client

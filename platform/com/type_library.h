@@ -96,6 +96,11 @@ constexpr std::string_view ComponentName(ComponentType type) {
 // PrjType: what kind of file a project wrapper opened.
 enum class ProjectType : int32_t { None = 0, VbProject = 1, Workbook = 2, VbGroup = 3 };
 
+// The type of an opened project as its wrapper answers it; None for anything else.
+constexpr ProjectType ProjectTypeFromCode(int32_t code) {
+    return code >= 1 && code <= 3 ? static_cast<ProjectType>(code) : ProjectType::None;
+}
+
 // Our own error numbers, above the user-error base as vbObjectError's were.
 namespace err {
 // Analyze of an analyzer or a project finds no file to read; also the wrapper's

@@ -1,9 +1,11 @@
 // Opening a project and filling the three panes. Everything beyond the window
-// is reached by member name: the project wrapper, its codes and their procedures.
+// is read through the client core's walk: the project wrapper, its codes and
+// their procedures, reached by member name.
 
 #include <QCoreApplication>
 #include <QPlainTextEdit>
 
+#include "client/code_records.h"
 #include "client/file_helpers.h"
 #include "client/file_kinds.h"
 #include "client/project.h"
@@ -19,10 +21,6 @@
 
 namespace qm::viewer {
 namespace {
-
-com::Text TextOf(const com::Ref<com::Object> &obj, std::string_view member) {
-    return com::Get(obj, member).ToText();
-}
 
 // The lines of one filling go in first and are sorted once, however the filling ends.
 class BulkFill {
@@ -95,6 +93,8 @@ void FrmViewFunction::ClearPanesAndSelections() {
     procList_.ClearListBox();
     fileIdx_ = -1;
     procIdx_ = -1;
+    records_.clear();
+    recordsOf_ = 0;
     SetPaneText({});
 }
 
@@ -117,29 +117,25 @@ void FrmViewFunction::AutoFile(com::TextView fileName) {
 void FrmViewFunction::RefreshFileList() {
     if (!project_) return;
     ClearPanesAndSelections();
+    walk_ = client::CodeWalk(); // until the project has read
     try {
         com::Call(project_, "Analyze");
-        const int32_t type = com::Get(project_, "PrjType").ToLong();
-        const int32_t n = com::Get(project_, "CodesCount").ToLong();
-        if (type != client::kVbProject && type != client::kWorkbook && type != client::kVbGroup)
-            return;
-        // File title (VB) or sheet name (Excel) in file-name mode; the full path otherwise.
-        const std::string_view member =
-            nameMode_ == 1 ? "FileName" : (type == client::kWorkbook ? "Name" : "FileTitle");
+        const com::ProjectType type =
+            com::ProjectTypeFromCode(com::Get(project_, "PrjType").ToLong());
+        walk_ = client::CodeWalk(project_, type);
+        const int32_t n = walk_.CodesCount();
+        if (type == com::ProjectType::None) return;
         BulkFill bulk(lstFileList_);
         for (int32_t i = 1; i <= n; ++i) {
-            const com::Ref<com::Object> code =
-                com::Get(project_, "Codes", {com::Variant(i)}).ToObject();
-            com::Text line = TextOf(code, member);
-            if (type == client::kVbGroup) {
-                const int32_t p = com::Get(project_, "CodeProject", {com::Variant(i)}).ToLong();
-                line = GroupLine(TextOf(ProjectAt(p), "FileTitle"), line);
-            }
+            const client::CodeInfo code = walk_.Code(i);
+            // File title (VB) or sheet name (Excel) in file-name mode; the full path otherwise.
+            com::Text line = nameMode_ == 1 ? code.fileName : walk_.ListName(code);
+            if (type == com::ProjectType::VbGroup)
+                line = GroupLine(walk_.MemberTitle(code.project), line);
             const int32_t row = fileList_.AddItemWithData(line, i);
             // A module whose file is gone is greyed, with the reason, not an empty list.
-            const com::Text file = TextOf(code, "FileName");
-            if (type != client::kWorkbook && row >= 0 && !sys::FileExists(file))
-                lstFileList_->SetItemMark(row, {}, ToQString(MissingFileNote(file)), true);
+            if (type != com::ProjectType::Workbook && row >= 0 && !sys::FileExists(code.fileName))
+                lstFileList_->SetItemMark(row, {}, ToQString(MissingFileNote(code.fileName)), true);
         }
         AddUnreadProjects();
     } catch (const com::Error &e) {
@@ -148,54 +144,48 @@ void FrmViewFunction::RefreshFileList() {
     }
 }
 
-com::Ref<com::Object> FrmViewFunction::ProjectAt(int32_t position) {
-    return com::Get(project_, "Projects", {com::Variant(position)}).ToObject();
-}
-
 // Each member project of a group that could not be read: a greyed line in its
 // place, with the error as its tooltip, and no code behind it.
 void FrmViewFunction::AddUnreadProjects() {
-    client::CProject *project = dynamic_cast<client::CProject *>(project_.get());
-    if (!project) return;
-    for (int32_t p = 1; p <= project->ProjectsCount(); ++p) {
-        const std::optional<com::Error> e = project->ProjectError(p);
-        if (!e) continue;
-        const com::Ref<com::Object> member = project->Projects(p);
-        const int32_t row =
-            fileList_.AddItemWithData(GroupLine(TextOf(member, "FileTitle"), u""), 0);
+    for (const client::CodeWalk::Member &m : walk_.Members()) {
+        if (!m.error) continue;
+        const int32_t row = fileList_.AddItemWithData(GroupLine(m.fileTitle, u""), 0);
         if (row >= 0)
-            lstFileList_->SetItemMark(
-                row, {}, ToQString(UnreadProjectNote(TextOf(member, "FileName"), *e)), true);
+            lstFileList_->SetItemMark(row, {}, ToQString(UnreadProjectNote(m.fileName, *m.error)),
+                                      true);
     }
 }
 
 void FrmViewFunction::RefreshProcList() {
     procList_.ClearListBox();
     procIdx_ = -1;
+    records_.clear();
+    recordsOf_ = 0;
     SetPaneText({});
     if (fileIdx_ == -1) return;
     BulkFill bulk(lstFunctionList_);
     try {
         const int32_t c = lstFileList_->ItemData(fileIdx_);
         if (c == 0) return; // a group's member that could not be read has no code
-        const com::Ref<com::Object> code =
-            com::Get(project_, "Codes", {com::Variant(c)}).ToObject();
-        // A project search may be analysing other modules of the project meanwhile.
-        const auto hold = codeBrowse_->HoldAnalysis();
-        com::Call(code, "Analyze");
-        const int32_t n = com::Get(code, "ProceduresCount").ToLong();
-        for (int32_t i = 1; i <= n; ++i) {
-            const com::Ref<com::Object> proc =
-                com::Get(code, "Procedures", {com::Variant(i)}).ToObject();
-            const int32_t row = procList_.AddItemWithData(TextOf(proc, "Name"), i);
-            const int32_t kind = com::Get(proc, "ProcType").ToLong();
-            if (kindMarks_ && row >= 0 && kind != 0)
-                lstFunctionList_->SetItemMark(row, ProcKindIcon(kind),
-                                              ToQString(ProcKindText(kind)), false);
+        client::CodeRecords read;
+        {
+            // A project search may be analysing other modules of the project meanwhile.
+            const auto hold = codeBrowse_->HoldAnalysis();
+            read = walk_.Records(c, client::RecordParts::All);
         }
-    } catch (const com::Error &e) {
-        // A module that cannot be read lists what was added so far; its file line
+        records_ = std::move(read.procedures);
+        recordsOf_ = c;
+        for (const client::ProcRecord &r : records_) {
+            const int32_t row = procList_.AddItemWithData(r.name, r.index);
+            if (kindMarks_ && row >= 0 && !r.kind.IsGeneral())
+                lstFunctionList_->SetItemMark(row, ProcKindIcon(r.kind),
+                                              ToQString(ProcKindText(r.kind)), false);
+        }
+        // A module that cannot be read lists what was read so far; its file line
         // is greyed with the error as the reason.
+        if (read.error)
+            lstFileList_->SetItemMark(fileIdx_, {}, ToQString(UnreadModuleNote(*read.error)), true);
+    } catch (const com::Error &e) {
         lstFileList_->SetItemMark(fileIdx_, {}, ToQString(UnreadModuleNote(e)), true);
     } catch (const std::exception &) {
         // Anything else: what was added so far, and nothing said.
@@ -209,17 +199,23 @@ void FrmViewFunction::RefreshFunctionContents() {
         procIdx_ != -1) {
         const int32_t f = lstFileList_->ItemData(fileIdx_);
         const int32_t p = lstFunctionList_->ItemData(procIdx_);
-        const com::Ref<com::Object> code =
-            com::Get(project_, "Codes", {com::Variant(f)}).ToObject();
-        const com::Ref<com::Object> proc =
-            com::Get(code, "Procedures", {com::Variant(p)}).ToObject();
         // A project search may be making other records' texts meanwhile.
         const auto hold = codeBrowse_->HoldAnalysis();
-        text = TextOf(proc, "ProcText");
-        try {
-            firstLine = com::Get(proc, "LineNumber").ToLong();
-        } catch (const com::Error &) {
+        if (recordsOf_ != f) {
+            records_ = walk_.Records(f, client::RecordParts::All).procedures;
+            recordsOf_ = f;
+        }
+        if (p >= 1 && p <= static_cast<int32_t>(records_.size())) {
+            const client::ProcRecord &r = records_[static_cast<size_t>(p - 1)];
+            text = r.Text();
             // An engine without line places: the pane counts from 1.
+            if (r.line > 0) firstLine = r.line;
+        } else {
+            // Not a record of the list: the engine's own answer (its error, or an empty record).
+            text =
+                com::Get(com::Get(walk_.CodeObject(f), "Procedures", {com::Variant(p)}).ToObject(),
+                         "ProcText")
+                    .ToText();
         }
     }
     SetPaneText(text);

@@ -62,24 +62,17 @@ void CodeBrowse::ApplyToggles() {
 
 std::vector<client::SearchModule> CodeBrowse::Modules() const {
     std::vector<client::SearchModule> out;
-    const com::Ref<com::Object> project = window_.State().project;
-    if (!project) return out;
+    const client::CodeWalk &walk = window_.State().walk;
+    if (walk.Type() == com::ProjectType::None) return out;
     try {
-        const int32_t type = com::Get(project, "PrjType").ToLong();
-        if (type != client::kVbProject && type != client::kWorkbook && type != client::kVbGroup)
-            return out;
-        const int32_t n = com::Get(project, "CodesCount").ToLong();
-        const std::string_view member = type == client::kWorkbook ? "Name" : "FileTitle";
+        const int32_t n = walk.CodesCount();
         for (int32_t i = 1; i <= n; ++i) {
-            com::Ref<com::Object> code = com::Get(project, "Codes", {com::Variant(i)}).ToObject();
-            com::Text label = com::Get(code, member).ToText();
-            if (type == client::kVbGroup) {
-                // As the file list shows it: the member project before the module.
-                const com::Variant p = com::Get(project, "CodeProject", {com::Variant(i)});
-                const com::Ref<com::Object> member = com::Get(project, "Projects", {p}).ToObject();
-                label = GroupLine(com::Get(member, "FileTitle").ToText(), label);
-            }
-            out.push_back({i, std::move(label), std::move(code)});
+            const client::CodeInfo code = walk.Code(i);
+            com::Text label = walk.ListName(code);
+            // As the file list shows it: the member project before the module.
+            if (walk.Type() == com::ProjectType::VbGroup)
+                label = GroupLine(walk.MemberTitle(code.project), label);
+            out.push_back({i, std::move(label), walk.CodeObject(i)});
         }
     } catch (const com::Error &) {
         // No project opened yet, or one that could not be read: nothing to search.

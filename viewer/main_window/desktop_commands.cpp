@@ -103,15 +103,7 @@ void FrmViewFunction::ShowRecentFiles() {
 }
 
 void FrmViewFunction::NoteOpenedProject(const com::Text &fullPath) {
-    int32_t type = 0;
-    try {
-        type = com::Get(project_, "PrjType").ToLong();
-    } catch (const com::Error &) {
-        return;
-    }
-    if ((type != client::kVbProject && type != client::kWorkbook && type != client::kVbGroup) ||
-        !sys::FileExists(fullPath))
-        return;
+    if (walk_.Type() == com::ProjectType::None || !sys::FileExists(fullPath)) return;
     ShowTitle(fullPath);
     recentFiles_ = WithOpened(recentFiles_, fullPath);
     SaveRecentFiles(recentFiles_);

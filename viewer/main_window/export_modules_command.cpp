@@ -66,16 +66,15 @@ void FrmViewFunction::ExportAllModules(const CommandRow &) {
             progress.setWindowTitle(ToQString(kCaption));
             progress.setWindowModality(Qt::WindowModal);
             progress.setMinimumDuration(500); // shown only when it takes a while
-            return client::ExportModules(
-                project_, folder, options, [&](int32_t done, int32_t total) {
-                    progress.setMaximum(total);
-                    progress.setValue(done);
-                    progress.setLabelText(TrText(u"モジュールをエクスポートしています... (%1 / %2)",
-                                                 {QString::number(done), QString::number(total)}));
-                    QCoreApplication::processEvents();
-                    stopped = progress.wasCanceled();
-                    return !stopped;
-                });
+            return client::ExportModules(walk_, folder, options, [&](int32_t done, int32_t total) {
+                progress.setMaximum(total);
+                progress.setValue(done);
+                progress.setLabelText(TrText(u"モジュールをエクスポートしています... (%1 / %2)",
+                                             {QString::number(done), QString::number(total)}));
+                QCoreApplication::processEvents();
+                stopped = progress.wasCanceled();
+                return !stopped;
+            });
         };
         std::vector<client::ExportedModule> done = run();
         if (!stopped && AnyAlreadyThere(done)) {

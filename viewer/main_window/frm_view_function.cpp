@@ -285,6 +285,7 @@ const PaneRecord *FrmViewFunction::Record(Pane pane) const {
 
 WindowState FrmViewFunction::State() const {
     return {.project = project_,
+            .walk = walk_,
             .fileIdx = fileIdx_,
             .procIdx = procIdx_,
             .nameMode = nameMode_,

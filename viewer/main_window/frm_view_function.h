@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 
+#include "client/code_records.h"
 #include "platform/com/error.h"
 #include "platform/com/message.h"
 #include "platform/com/object.h"
@@ -50,6 +51,7 @@ struct PaneRecord {
 // A read-only view of the window's state; it lives as long as the window.
 struct WindowState {
     const com::Ref<com::Object> &project; // none before a project is opened
+    const client::CodeWalk &walk;         // its codes, once it was read
     int32_t fileIdx;                      // the chosen file line's datum, -1 when none
     int32_t procIdx;                      // the chosen procedure line's datum, -1 when none
     int32_t nameMode;                     // 0 file titles, 1 full paths
@@ -166,8 +168,7 @@ private:
     void PrepareListHelpers();
     void KeepOnScreen();
 
-    // A group's member project at a 1-based position, and its members that could not be read.
-    com::Ref<com::Object> ProjectAt(int32_t position);
+    // A group's members that could not be read.
     void AddUnreadProjects();
 
     // Menus opening: the items with an enabled-when rule are enabled afresh.
@@ -270,8 +271,11 @@ private:
     std::vector<QAction *> recentActions_;
     std::vector<com::Text> recentFiles_;
 
-    // Browsing state.
+    // Browsing state: the project, the walk over it, the records of the module shown.
     com::Ref<com::Object> project_;
+    client::CodeWalk walk_;
+    std::vector<client::ProcRecord> records_;
+    int32_t recordsOf_ = 0;      // the code position they belong to
     bool allComponents_ = false; // workbooks list every VBA component
     bool kindMarks_ = true;      // procedure lines carry the mark of their kind
     int32_t fileIdx_ = -1;

@@ -16,8 +16,8 @@ namespace {
 constexpr std::array<QRgb, 5> kColours = {0xff2b6cb0, 0xff2f855a, 0xff6b46c1, 0xffc05621,
                                           0xffb83280};
 
-QIcon Paint(int32_t procType, const ProcKind &kind) {
-    const QColor colour(kColours[static_cast<size_t>((procType - 1) / 4)]);
+QIcon Paint(com::ProcKind kind) {
+    const QColor colour(kColours[static_cast<size_t>(kind.word())]);
     QIcon icon;
     for (const int scale : {1, 2}) {
         QPixmap pm(kKindIconSize * scale);
@@ -27,15 +27,15 @@ QIcon Paint(int32_t procType, const ProcKind &kind) {
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF box(1.5, 1.5, kKindIconSize.width() - 3.0, kKindIconSize.height() - 3.0);
         p.setPen(QPen(colour, 1.2));
-        p.setBrush(kind.isPrivate ? QBrush(Qt::white) : QBrush(colour));
+        p.setBrush(kind.IsPrivate() ? QBrush(Qt::white) : QBrush(colour));
         p.drawRoundedRect(box, 3, 3);
         QFont f = p.font();
         f.setPixelSize(9);
         f.setBold(true);
         p.setFont(f);
-        p.setPen(kind.isPrivate ? colour : QColor(Qt::white));
-        p.drawText(box, Qt::AlignCenter, ToQString(kind.shortWord));
-        if (kind.isStatic) {
+        p.setPen(kind.IsPrivate() ? colour : QColor(Qt::white));
+        p.drawText(box, Qt::AlignCenter, ToQString(ShortWord(kind)));
+        if (kind.IsStatic()) {
             p.setPen(Qt::NoPen);
             p.setBrush(QColor(0xffd69e2e));
             p.drawEllipse(QPointF(kKindIconSize.width() - 3.5, 3.5), 2.5, 2.5);
@@ -48,12 +48,11 @@ QIcon Paint(int32_t procType, const ProcKind &kind) {
 
 } // namespace
 
-QIcon ProcKindIcon(int32_t procType) {
+QIcon ProcKindIcon(com::ProcKind kind) {
     static std::array<QIcon, 21> made;
-    const std::optional<ProcKind> kind = ProcKindOf(procType);
-    if (!kind) return {};
-    QIcon &icon = made[static_cast<size_t>(procType)];
-    if (icon.isNull()) icon = Paint(procType, *kind);
+    if (kind.IsGeneral()) return {};
+    QIcon &icon = made[static_cast<size_t>(kind.code())];
+    if (icon.isNull()) icon = Paint(kind);
     return icon;
 }
 

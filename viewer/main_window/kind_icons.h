@@ -6,11 +6,13 @@
 #include <QSize>
 #include <cstdint>
 
+#include "platform/com/type_library.h"
+
 namespace qm::viewer {
 
 inline constexpr QSize kKindIconSize{30, 16};
 
 // A null icon for "(General)" and codes outside 1-20.
-QIcon ProcKindIcon(int32_t procType);
+QIcon ProcKindIcon(com::ProcKind kind);
 
 } // namespace qm::viewer

@@ -7,30 +7,21 @@
 namespace qm::viewer {
 namespace {
 
-struct KindWords {
-    std::u16string_view keyword, shortWord;
-};
-constexpr KindWords kKinds[] = {
-    {u"Sub", u"Sub"},          {u"Function", u"Fn"},      {u"Property Get", u"Get"},
-    {u"Property Let", u"Let"}, {u"Property Set", u"Set"},
-};
+// In the order of com::ProcWord.
+constexpr std::u16string_view kShortWords[] = {u"Sub", u"Fn", u"Get", u"Let", u"Set"};
 
 } // namespace
 
-std::optional<ProcKind> ProcKindOf(int32_t procType) {
-    if (procType < 1 || procType > 20) return std::nullopt;
-    const int32_t k = (procType - 1) / 4, form = (procType - 1) % 4;
-    // Within each kind: public, static, private, private static.
-    return ProcKind{kKinds[k].keyword, kKinds[k].shortWord, form >= 2, form % 2 == 1};
+std::u16string_view ShortWord(com::ProcKind kind) {
+    return kind.IsGeneral() ? std::u16string_view() : kShortWords[static_cast<int>(kind.word())];
 }
 
-com::Text ProcKindText(int32_t procType) {
-    const std::optional<ProcKind> k = ProcKindOf(procType);
-    if (!k) return {};
+com::Text ProcKindText(com::ProcKind kind) {
+    if (kind.IsGeneral()) return {};
     com::Text t;
-    if (k->isPrivate) t += u"Private ";
-    if (k->isStatic) t += u"Static ";
-    return t + com::Text(k->keyword);
+    if (kind.IsPrivate()) t += u"Private ";
+    if (kind.IsStatic()) t += u"Static ";
+    return t + com::Text(kind.Keyword());
 }
 
 com::Text GroupLine(com::TextView projectTitle, com::TextView codeLine) {

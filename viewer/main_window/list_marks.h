@@ -9,20 +9,14 @@
 
 #include "platform/com/error.h"
 #include "platform/com/text.h"
+#include "platform/com/type_library.h"
 
 namespace qm::viewer {
 
-// Procedure kind codes 1-20: the keyword and its Private and Static forms.
-struct ProcKind {
-    std::u16string_view keyword;   // "Sub", "Function", "Property Get", ...
-    std::u16string_view shortWord; // "Sub", "Fn", "Get", "Let", "Set"
-    bool isPrivate;
-    bool isStatic;
-};
-// None for "(General)" (0) and codes outside 1-20.
-std::optional<ProcKind> ProcKindOf(int32_t procType);
-// "Private Static Property Get"; empty for none.
-com::Text ProcKindText(int32_t procType);
+// The word a kind's mark shows: "Sub", "Fn", "Get", "Let", "Set"; empty for "(General)".
+std::u16string_view ShortWord(com::ProcKind kind);
+// "Private Static Property Get"; empty for "(General)".
+com::Text ProcKindText(com::ProcKind kind);
 
 // A code's line in a group: "[App.vbp] frmMain.frm".
 com::Text GroupLine(com::TextView projectTitle, com::TextView codeLine);

@@ -141,7 +141,7 @@ void FrmViewFunction::ToggleAllComponents(const CommandRow &) {
     allComponents_ = CommandAction(Cmd::AllComponents)->isChecked();
     SaveAllComponents(allComponents_);
     // An open workbook is read again with the other list.
-    if (project_ && com::Get(project_, "PrjType").ToLong() == client::kWorkbook) {
+    if (project_ && walk_.Type() == com::ProjectType::Workbook) {
         const com::Text file = com::Get(project_, "FileName").ToText();
         RunGuarded([&] { AutoFile(file); });
     }

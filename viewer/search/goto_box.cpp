@@ -8,14 +8,11 @@
 #include <QVBoxLayout>
 
 #include "client/search/goto_rank.h"
+#include "viewer/qt_text.h"
 #include "viewer/ui_translation.h"
 
 namespace qm::viewer {
 namespace {
-
-QString Q(const com::Text &t) {
-    return QString::fromUtf16(t.data(), static_cast<qsizetype>(t.size()));
-}
 
 constexpr size_t kMostListed = 200;
 
@@ -107,10 +104,10 @@ void GotoBox::Fill() {
                           static_cast<size_t>(typed.size()));
     for (size_t k : client::RankByName(query, names_, kMostListed)) {
         const client::ProcedureEntry &e = entries_[k];
-        auto *item =
-            new QListWidgetItem(QStringLiteral("%1 · %2 (%3)")
-                                    .arg(Q(e.module), Q(e.name), Q(client::KindName(e.procType))),
-                                list_);
+        auto *item = new QListWidgetItem(
+            QStringLiteral("%1 · %2 (%3)")
+                .arg(ToQString(e.module), ToQString(e.name), ToQString(e.kind.Keyword())),
+            list_);
         item->setData(Qt::UserRole, e.position);
         item->setData(Qt::UserRole + 1, e.index);
     }

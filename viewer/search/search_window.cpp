@@ -15,18 +15,12 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "viewer/qt_text.h"
 #include "viewer/search/regex_matcher.h"
 #include "viewer/ui_translation.h"
 
 namespace qm::viewer {
 namespace {
-
-QString Q(const com::Text &t) {
-    return QString::fromUtf16(t.data(), static_cast<qsizetype>(t.size()));
-}
-com::Text T(const QString &s) {
-    return com::Text(reinterpret_cast<const char16_t *>(s.utf16()), static_cast<size_t>(s.size()));
-}
 
 enum Role { kPosition = Qt::UserRole, kProcIndex, kLine, kMarks, kPrefix };
 
@@ -177,7 +171,7 @@ void ProjectSearchWindow::Start() {
         return;
     }
     client::SearchOptions options;
-    options.pattern = T(pattern);
+    options.pattern = FromQString(pattern);
     options.regex = regex_->isChecked();
     options.matchCase = matchCase_->isChecked();
     options.wholeWord = wholeWord_->isChecked();
@@ -244,10 +238,10 @@ void ProjectSearchWindow::AddModule(client::ModuleHits &&m) {
     for (const client::ProcedureHits &p : m.procedures)
         count += p.lines.size();
     auto *module = new QTreeWidgetItem(results_);
-    module->setText(0,
-                    m.error.empty()
-                        ? QStringLiteral("%1  (%2)").arg(Q(m.title)).arg(count)
-                        : QStringLiteral("%1  - %2").arg(Q(m.title), TranslateLines(Q(m.error))));
+    module->setText(0, m.error.empty()
+                           ? QStringLiteral("%1  (%2)").arg(ToQString(m.title)).arg(count)
+                           : QStringLiteral("%1  - %2")
+                                 .arg(ToQString(m.title), TranslateLines(ToQString(m.error))));
     module->setData(0, kPosition, m.position);
     QFont bold = results_->font();
     bold.setBold(true);
@@ -255,9 +249,9 @@ void ProjectSearchWindow::AddModule(client::ModuleHits &&m) {
     for (const client::ProcedureHits &p : m.procedures) {
         auto *proc = new QTreeWidgetItem(module);
         // The kind tells a Property Get from its Let.
-        proc->setText(0, p.procType == 0 ? Q(p.name)
-                                         : QStringLiteral("%1 (%2)").arg(
-                                               Q(p.name), Q(client::KindName(p.procType))));
+        proc->setText(0, p.kind.IsGeneral() ? ToQString(p.name)
+                                            : QStringLiteral("%1 (%2)").arg(
+                                                  ToQString(p.name), ToQString(p.kind.Keyword())));
         proc->setData(0, kPosition, m.position);
         proc->setData(0, kProcIndex, p.index);
         for (const client::SearchLineHit &l : p.lines) {

@@ -1,0 +1,145 @@
+#include "client/code_records.h"
+
+#include <new>
+
+#include "platform/com/client.h"
+#include "platform/system/encoded_lines.h"
+
+namespace qm::client {
+namespace {
+
+using com::Get;
+using com::Ref;
+using com::Variant;
+
+// A property of an engine's object, or nothing from an engine without it
+// (error 438); any other error passes.
+std::optional<Variant> GetIfAnswered(const Ref<com::Object> &obj, std::string_view member,
+                                     com::Args args = {}) {
+    try {
+        return Get(obj, member, std::move(args));
+    } catch (const com::Error &e) {
+        if (e.number() != com::err::kNoSuchMember) throw;
+        return std::nullopt;
+    }
+}
+
+com::Text TextOf(const Variant &v) {
+    return v.is(com::VarKind::String) ? v.text() : v.ToText();
+}
+
+} // namespace
+
+class RecordReader {
+public:
+    static ProcRecord Named(int32_t index, com::Text name) {
+        ProcRecord r;
+        r.index = index;
+        r.name = std::move(name);
+        return r;
+    }
+    static ProcRecord Read(const Ref<com::Object> &code, int32_t index, RecordParts parts) {
+        ProcRecord r;
+        r.index = index;
+        r.proc_ = Get(code, "Procedures", {Variant(index)}).ToObject();
+        r.name = TextOf(Get(r.proc_, "Name"));
+        if (parts == RecordParts::Names) return r;
+        r.kind =
+            com::ProcKind::FromCode(Get(r.proc_, "ProcType").ToLong()).value_or(com::ProcKind());
+        // An engine without line places: the record counts from its own first line.
+        if (const std::optional<Variant> line = GetIfAnswered(r.proc_, "LineNumber")) {
+            r.line = line->ToLong();
+            r.lines = Get(r.proc_, "LineCount").ToLong();
+        }
+        return r;
+    }
+};
+
+com::Text ProcRecord::Text() const {
+    if (!proc_) return {};
+    return TextOf(Get(proc_, "ProcText"));
+}
+
+Ref<com::Object> ProcRecord::TextBytes() const {
+    if (!proc_) return nullptr;
+    const std::optional<Variant> bytes = GetIfAnswered(proc_, "ProcTextBytes");
+    return bytes ? bytes->object() : nullptr;
+}
+
+const sys::EncodedLines *ProcRecord::AsLines(const Ref<com::Object> &bytes) {
+    return dynamic_cast<const sys::EncodedLines *>(bytes.get());
+}
+
+CodeRecords ReadRecords(const Ref<com::Object> &code, RecordParts parts, com::TextView source) {
+    CodeRecords out;
+    try {
+        com::Call(code, "Analyze");
+        const int32_t n = Get(code, "ProceduresCount").ToLong();
+        out.procedures.reserve(static_cast<size_t>(std::max(n, 0)));
+        int32_t first = 1;
+        // A listing takes every name in one call where the engine answers it.
+        if (parts == RecordParts::Names)
+            if (const std::optional<Variant> names = GetIfAnswered(code, "ProcedureNames");
+                names && names->is(com::VarKind::Array) &&
+                names->array().size() == static_cast<size_t>(n)) {
+                int32_t i = 0;
+                for (const Variant &name : names->array())
+                    out.procedures.push_back(RecordReader::Named(++i, TextOf(name)));
+                first = n + 1;
+            }
+        for (int32_t i = first; i <= n; ++i)
+            out.procedures.push_back(RecordReader::Read(code, i, parts));
+    } catch (const com::Error &e) {
+        out.error = e;
+    } catch (const std::bad_alloc &) {
+        out.error = com::StdError(com::err::kOutOfMemory, com::Text(source));
+    }
+    return out;
+}
+
+int32_t CodeWalk::CodesCount() const {
+    return Get(project_, "CodesCount").ToLong();
+}
+
+Ref<com::Object> CodeWalk::CodeObject(int32_t position) const {
+    return Get(project_, "Codes", {Variant(position)}).ToObject();
+}
+
+CodeInfo CodeWalk::Code(int32_t position) const {
+    CodeInfo c;
+    c.position = position;
+    const Ref<com::Object> code = CodeObject(position);
+    c.name = TextOf(Get(code, "Name"));
+    c.fileName = TextOf(Get(code, "FileName"));
+    c.fileTitle = TextOf(Get(code, "FileTitle"));
+    if (const std::optional<Variant> type = GetIfAnswered(code, "ComponentType"))
+        c.component = com::ComponentTypeOf(type->ToLong());
+    if (type_ == com::ProjectType::VbGroup)
+        c.project = Get(project_, "CodeProject", {Variant(position)}).ToLong();
+    return c;
+}
+
+com::Text CodeWalk::MemberTitle(int32_t project) const {
+    return TextOf(Get(Get(project_, "Projects", {Variant(project)}).ToObject(), "FileTitle"));
+}
+
+std::vector<CodeWalk::Member> CodeWalk::Members() const {
+    std::vector<Member> out;
+    if (type_ != com::ProjectType::VbGroup) return out;
+    const int32_t n = Get(project_, "ProjectsCount").ToLong();
+    for (int32_t p = 1; p <= n; ++p) {
+        Member m;
+        m.position = p;
+        m.project = Get(project_, "Projects", {Variant(p)}).ToObject();
+        m.fileName = TextOf(Get(m.project, "FileName"));
+        m.fileTitle = TextOf(Get(m.project, "FileTitle"));
+        const int32_t number = Get(project_, "ProjectErrorNumber", {Variant(p)}).ToLong();
+        if (number != 0)
+            m.error = com::Error(number, TextOf(Get(project_, "ProjectErrorSource", {Variant(p)})),
+                                 TextOf(Get(project_, "ProjectErrorDescription", {Variant(p)})));
+        out.push_back(std::move(m));
+    }
+    return out;
+}
+
+} // namespace qm::client

@@ -1,0 +1,114 @@
+#pragma once
+// The one walk over an opened project: its codes and their procedures read by
+// member name, through the engines' own interfaces (so any engine plugs in by
+// class id), and handed back as plain records. qmdump's forms, the export, the
+// search and the window's lists all read the project through these.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "platform/com/error.h"
+#include "platform/com/object.h"
+#include "platform/com/text.h"
+#include "platform/com/type_library.h"
+
+namespace qm::sys {
+class EncodedLines;
+}
+
+namespace qm::client {
+
+// One code of a project as the file list knows it.
+struct CodeInfo {
+    int32_t position = 0; // 1-based, in the project's order
+    int32_t project = 0;  // a group's member project it belongs to (1-based); 0 elsewhere
+    com::Text name;       // Name: a workbook's module sheet, a VB module's own name
+    com::Text fileName;   // the full path of its file
+    com::Text fileTitle;  // the file's name without its folder
+    // Its VBComponent.Type; nothing from an engine that does not say.
+    std::optional<com::ComponentType> component;
+};
+
+// One record of a code: a procedure, or "(General)". Its text is made only
+// when asked for, from the engine's record, which the record keeps alive.
+class ProcRecord {
+public:
+    int32_t index = 0; // 1-based, in the code's order
+    com::Text name;
+    com::ProcKind kind;
+    int32_t line = 0;  // the file line of its text's first line; 0 without a place
+    int32_t lines = 0; // its number of lines
+
+    com::Text Text() const;
+    // Its text as the bytes of the module file, for writers that take them in
+    // another form than UTF-16; nothing for a text given whole.
+    com::Ref<com::Object> TextBytes() const;
+    // The same, seen as lines in their code page (null when TextBytes is empty).
+    static const sys::EncodedLines *AsLines(const com::Ref<com::Object> &bytes);
+
+    // For the window's code that still talks to the engine's record itself.
+    const com::Ref<com::Object> &Object() const { return proc_; }
+
+private:
+    friend class RecordReader;
+    com::Ref<com::Object> proc_;
+};
+
+// How much of each record to read: names alone (a listing), or every member.
+enum class RecordParts { Names, All };
+
+// A code's records as far as they could be read: a failure keeps what was read
+// before it, and the error says why reading stopped.
+struct CodeRecords {
+    std::vector<ProcRecord> procedures;
+    std::optional<com::Error> error;
+};
+
+// Analyzes one code (an engine's analyzer, reached by name) and reads its records.
+// An allocation that fails becomes error 7 of the code, with `source`.
+CodeRecords ReadRecords(const com::Ref<com::Object> &code, RecordParts parts,
+                        com::TextView source = u"Quillmap");
+
+// The codes of a project object that answers CodesCount and Codes by name: a
+// CProject, or one member project of a group.
+class CodeWalk {
+public:
+    CodeWalk() = default;
+    CodeWalk(com::Ref<com::Object> project, com::ProjectType type)
+        : project_(std::move(project)), type_(type) {}
+
+    com::ProjectType Type() const { return type_; }
+    int32_t CodesCount() const;
+    // The code object at a position; error 91 where its slot holds none.
+    com::Ref<com::Object> CodeObject(int32_t position) const;
+    // What the file list shows of it; errors of the engine raise.
+    CodeInfo Code(int32_t position) const;
+    CodeRecords Records(int32_t position, RecordParts parts) const {
+        return ReadRecords(CodeObject(position), parts);
+    }
+
+    // The line the file list shows for a code in file-name mode: the module
+    // sheet of a workbook, the file's title elsewhere.
+    const com::Text &ListName(const CodeInfo &code) const {
+        return type_ == com::ProjectType::Workbook ? code.name : code.fileTitle;
+    }
+
+    // The member projects of a group, 1-based; none for the other kinds.
+    struct Member {
+        int32_t position = 0;
+        com::Text fileName, fileTitle;
+        std::optional<com::Error> error; // a member that could not be read
+        CodeWalk Walk() const { return CodeWalk(project, com::ProjectType::VbProject); }
+        com::Ref<com::Object> project;
+    };
+    std::vector<Member> Members() const;
+    // The file title of a group's member project.
+    com::Text MemberTitle(int32_t project) const;
+
+private:
+    com::Ref<com::Object> project_;
+    com::ProjectType type_ = com::ProjectType::None;
+};
+
+} // namespace qm::client

@@ -1,0 +1,174 @@
+#include "tools/qmdump/listing.h"
+
+#include <charconv>
+#include <new>
+#include <optional>
+
+#include "platform/system/encoded_lines.h"
+#include "tools/qmdump/json_text.h"
+#include "tools/qmdump/terminal_text.h"
+
+namespace qm::qmdump {
+namespace {
+
+using client::CodeInfo;
+using client::CodeWalk;
+using client::ProcRecord;
+
+void AppendNumber(std::string &out, int32_t n) {
+    char digits[12];
+    const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, n);
+    out.append(digits, r.ptr);
+}
+
+void AppendOptionalJson(std::string &out, const std::optional<CodeInfo> &code,
+                        const com::Text CodeInfo::*field) {
+    if (code)
+        AppendJsonString(out, (*code).*field);
+    else
+        out += "null";
+}
+
+// One record as JSON, its text as the module file's bytes where the engine
+// offers them (without the UTF-16 text between). `bytesOffered` turns false for
+// an engine that does not, which is then asked no more. Every member is read
+// before anything is written, so a failing one leaves no half-written record.
+void AppendRecordJson(std::string &s, const ProcRecord &r, bool &bytesOffered) {
+    const com::Ref<com::Object> bytes = bytesOffered ? r.TextBytes() : nullptr;
+    if (bytesOffered && !bytes) bytesOffered = false;
+    const sys::EncodedLines *lines = ProcRecord::AsLines(bytes);
+    const com::Text text = lines ? com::Text() : r.Text();
+    if (r.index > 1) s += ", ";
+    s += "{\"name\": ";
+    AppendJsonString(s, r.name);
+    // Appended piece by piece: one record of thousands, no temporaries.
+    s += ", \"type\": ";
+    AppendNumber(s, r.kind.code());
+    s += ", \"line\": ";
+    AppendNumber(s, r.line);
+    s += ", \"lines\": ";
+    AppendNumber(s, r.lines);
+    s += ", \"text\": ";
+    if (lines)
+        lines->AppendJson(s);
+    else
+        AppendJsonString(s, text);
+    s += '}';
+}
+
+// Reads and writes one code as the file list and the procedure list read it.
+// A failure keeps what was read before it. The text form reads only what it
+// prints: the list line and the procedures' names.
+void WriteCode(const CodeWalk &walk, int32_t position, bool json, Output &out) {
+    std::optional<CodeInfo> code;
+    std::optional<com::Error> error;
+    try {
+        code = walk.Code(position);
+    } catch (const com::Error &e) {
+        error = e;
+    } catch (const std::bad_alloc &) {
+        error = OutOfMemory();
+    }
+    // The file list's line in file-name-only mode.
+    const com::Text *line = code ? &walk.ListName(*code) : nullptr;
+    std::string &s = out.buf();
+    if (json) {
+        s += "{\"position\": " + std::to_string(position) + ", \"name\": ";
+        AppendOptionalJson(s, code, &CodeInfo::name);
+        s += ", \"fileName\": ";
+        AppendOptionalJson(s, code, &CodeInfo::fileName);
+        s += ", \"fileTitle\": ";
+        AppendOptionalJson(s, code, &CodeInfo::fileTitle);
+        s += ", \"component\": ";
+        s += code && code->component
+                 ? "\"" + std::string(com::ComponentName(*code->component)) + "\""
+                 : std::string("null");
+        s += ", \"procedures\": [";
+    } else if (line) {
+        AppendTerminalText(s, *line);
+        s += '\n';
+    }
+    if (!error) {
+        client::CodeRecords read =
+            walk.Records(position, json ? client::RecordParts::All : client::RecordParts::Names);
+        size_t recordStart = s.size(); // a record that fails half-written is taken back
+        try {
+            bool bytesOffered = true;
+            for (const ProcRecord &r : read.procedures) {
+                recordStart = s.size();
+                if (json) {
+                    AppendRecordJson(s, r, bytesOffered);
+                } else {
+                    s += "    ";
+                    AppendTerminalText(s, r.name);
+                    s += '\n';
+                }
+                out.Spill();
+            }
+            error = std::move(read.error);
+        } catch (const com::Error &e) {
+            error = e;
+        } catch (const std::bad_alloc &) {
+            s.resize(recordStart);
+            error = OutOfMemory();
+        }
+    }
+    if (json) {
+        s += "], \"error\": " + (error ? ErrorJson(*error) : std::string("null")) + "}";
+        out.Spill();
+    } else if (error) {
+        std::string which = line ? TerminalText(*line) : "code " + std::to_string(position);
+        out.Error(which, ErrorLine(*error));
+    }
+}
+
+void WriteCodes(const CodeWalk &walk, bool json, Output &out) {
+    const int32_t count = walk.CodesCount();
+    for (int32_t i = 1; i <= count; ++i) {
+        if (json && i > 1) out.Put(", ");
+        WriteCode(walk, i, json, out);
+    }
+}
+
+// A group: each member as qmdump gives it alone, under a line naming it in the
+// text form, or as the JSON object of that project alone.
+void WriteGroup(const OpenedProject &opened, bool json, Output &out) {
+    if (json)
+        out.Put("{\"file\": " + JsonString(opened.file) + ", \"prjType\": 3, \"projects\": [");
+    bool first = true;
+    for (const CodeWalk::Member &m : opened.walk.Members()) {
+        if (json && !first) out.Put(", ");
+        first = false;
+        if (!json) out.Put("[" + com::ToUtf8(m.fileTitle) + "]\n");
+        if (m.error) {
+            if (json)
+                out.Put("{\"file\": " + JsonString(m.fileName) +
+                        ", \"error\": " + ErrorJson(*m.error) + "}");
+            else
+                out.Error(com::ToUtf8(m.fileName), ErrorLine(*m.error));
+            continue;
+        }
+        if (json)
+            out.Put("{\"file\": " + JsonString(m.fileName) + ", \"prjType\": 1, \"codes\": [");
+        WriteCodes(m.Walk(), json, out);
+        if (json) out.Put("]}");
+    }
+    if (json) out.Put("]}\n");
+}
+
+} // namespace
+
+int WriteListing(const OpenedProject &opened, bool json, Output &out) {
+    if (opened.walk.Type() == com::ProjectType::VbGroup) {
+        WriteGroup(opened, json, out);
+        return kExitOk;
+    }
+    if (json)
+        out.Put("{\"file\": " + JsonString(opened.file) + ", \"prjType\": " +
+                std::to_string(static_cast<int32_t>(opened.walk.Type())) + ", \"codes\": [");
+    WriteCodes(opened.walk, json, out);
+    if (json) out.Put("]}\n");
+    return kExitOk;
+}
+
+} // namespace qm::qmdump

@@ -1,0 +1,48 @@
+#pragma once
+// What qmdump writes: standard output through one buffer, errors on standard
+// error after what came before them, and the two forms of an error.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/com/error.h"
+
+namespace qm::qmdump {
+
+inline constexpr int kExitOk = 0, kExitProjectError = 1, kExitUsage = 2, kExitNoFile = 2;
+
+// Standard output through one reused buffer, written out in large pieces.
+// Anything for standard error is written after what came before it here.
+class Output {
+public:
+    ~Output() { Flush(); }
+    std::string &buf() { return buf_; }
+    void Put(std::string_view s) {
+        buf_ += s;
+        Spill();
+    }
+    // Writes the buffer when it has grown large: memory stays bounded however
+    // large the module texts.
+    void Spill() {
+        if (buf_.size() >= kPiece) Flush();
+    }
+    void Flush();
+    void Error(const std::string &which, const std::string &message);
+
+private:
+    static constexpr size_t kPiece = 1 << 20;
+    std::string buf_;
+};
+
+// What an allocation that failed in qmdump's own reading becomes: error 7 of
+// the piece being read, as inside the engines' members.
+com::Error OutOfMemory();
+
+// {"number": n, "source": "...", "description": "..."}: the description as the engine gave it.
+std::string ErrorJson(const com::Error &e);
+
+// The error for people, its description in the interface's language.
+std::string ErrorLine(const com::Error &e);
+
+} // namespace qm::qmdump

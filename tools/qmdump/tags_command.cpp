@@ -1,0 +1,99 @@
+#include "tools/qmdump/tags_command.h"
+
+#include <cstdio>
+#include <new>
+
+#include "platform/system/codepage.h"
+#include "platform/system/files.h"
+#include "platform/system/lines.h"
+#include "tools/qmdump/ctags.h"
+#include "tools/qmdump/terminal_text.h"
+
+namespace qm::qmdump {
+namespace {
+
+std::string RelativeName(const com::Text &path, const std::filesystem::path &folder) {
+    const std::filesystem::path file = sys::NativePath(path);
+    const std::filesystem::path rel = file.lexically_relative(folder);
+    return com::ToUtf8(sys::FromNativePath((rel.empty() ? file : rel).string()));
+}
+
+// One code's procedures for the tags file. The module is named by its sheet in
+// a workbook and by its file's title without the ending in a VB project; its
+// file relative to the tags file's folder.
+TagModule ReadTags(const client::CodeWalk &walk, int32_t position,
+                   const std::filesystem::path &tagsFolder, Output &out) {
+    TagModule m;
+    std::string which = "code " + std::to_string(position);
+    try {
+        const client::CodeInfo code = walk.Code(position);
+        if (walk.Type() == com::ProjectType::Workbook) {
+            m.module = code.name;
+        } else {
+            m.module = code.fileTitle;
+            const size_t dot = m.module.rfind(u'.');
+            if (dot != com::Text::npos && dot > 0) m.module.resize(dot);
+        }
+        which = TerminalText(walk.ListName(code));
+        m.file = RelativeName(code.fileName, tagsFolder);
+        client::CodeRecords read = walk.Records(position, client::RecordParts::All);
+        for (const client::ProcRecord &r : read.procedures)
+            m.procedures.push_back({r.name, r.kind.code(), r.Text(), r.line});
+        if (read.error) throw *read.error;
+    } catch (const com::Error &e) {
+        out.Error(which, ErrorLine(e));
+    } catch (const std::bad_alloc &) {
+        m.procedures.clear();
+        out.Error(which, ErrorLine(OutOfMemory()));
+    }
+    return m;
+}
+
+// The tags of a module point into its export instead, at the export's own lines.
+void PointAtExport(TagModule &m, const com::Text &path, const std::filesystem::path &tagsFolder,
+                   bool ansi) {
+    m.file = RelativeName(path, tagsFolder);
+    try {
+        std::string bytes = sys::ReadFileBytes(path, u"qmdump");
+        if (!ansi && bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
+        std::vector<com::Text> lines;
+        for (std::string_view l : sys::SplitLines(bytes))
+            lines.push_back(ansi ? sys::DecodeAnsi(l) : com::FromUtf8(l));
+        PlaceInCopy(m, lines);
+    } catch (const com::Error &) {
+        // Unreadable just after it was written: the lines stay the module's.
+    }
+}
+
+bool WriteTagsFile(const std::string &bytes, const std::filesystem::path &tagsFile) {
+    try {
+        sys::WriteFileBytes(sys::FromNativePath(tagsFile.string()), bytes, u"qmdump");
+        return true;
+    } catch (const com::Error &e) {
+        std::fprintf(stderr, "qmdump: %s: %s\n",
+                     TerminalText(sys::FromNativePath(tagsFile.string())).c_str(),
+                     ErrorLine(e).c_str());
+        return false;
+    }
+}
+
+} // namespace
+
+int WriteTags(const OpenedProject &opened, const TagsRequest &request, Output &out) {
+    std::vector<TagModule> tags;
+    const int32_t count = opened.walk.CodesCount();
+    for (int32_t i = 1; i <= count; ++i) {
+        tags.push_back(ReadTags(opened.walk, i, request.folder, out));
+        if (request.exported)
+            for (const client::ExportedModule &e : *request.exported)
+                if (e.position == i && !e.error)
+                    PointAtExport(tags.back(), e.path, request.folder, request.ansi);
+    }
+    const std::string file = CtagsFile(tags);
+    if (!request.file.empty())
+        return WriteTagsFile(file, request.file) ? kExitOk : kExitProjectError;
+    out.Put(file);
+    return kExitOk;
+}
+
+} // namespace qm::qmdump
