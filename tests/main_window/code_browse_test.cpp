@@ -20,6 +20,8 @@
 #include "viewer/code_view/code_view.h"
 #include "viewer/code_view/find_bar.h"
 #include "viewer/main_window/code_browse.h"
+#include "viewer/main_window/desktop_commands.h"
+#include "viewer/main_window/fonts_toolbar.h"
 #include "viewer/main_window/frm_view_function.h"
 #include "viewer/qt_text.h"
 #include "viewer/search/goto_box.h"
@@ -325,7 +327,7 @@ void CodeBrowseTest::fontBoxShowsTheFaceInUse() {
     Pick(w_->lstFunctionList(), QStringLiteral("LoadStock"));
     QAction *mono = w_->CommandAction(Cmd::Monospace);
     if (!mono->isChecked()) mono->trigger();
-    QComboBox *names = w_->cboFontName();
+    QComboBox *names = w_->fonts().cboFontName();
     View()->setFocus();
     QCOMPARE(w_->State().activePane, Pane::Text);
     const QString monoFace = QFontInfo(View()->font()).family();
@@ -351,7 +353,7 @@ void CodeBrowseTest::fontBoxShowsTheFaceInUse() {
         return f;
     }());
     names->setCurrentIndex(pick);
-    w_->cboFontName_Click();
+    w_->fonts().cboFontName_Click();
     QVERIFY(!mono->isChecked());
     QVERIFY(!w_->codeBrowse()->Toggles().monospace);
     QCOMPARE(View()->font().family(), names->itemText(pick));

@@ -42,6 +42,8 @@
 #include "platform/system/folders.h"
 #include "tests/00_support/xls_writer.h"
 #include "viewer/code_page_setting.h"
+#include "viewer/main_window/desktop_commands.h"
+#include "viewer/main_window/fonts_toolbar.h"
 #include "viewer/main_window/frm_view_function.h"
 #include "viewer/main_window/output_text.h"
 #include "viewer/main_window/window_dialogs.h"
@@ -329,7 +331,7 @@ void MainWindowTest::menuBarHasTheDesignedMenus() {
     QVERIFY(w_->windowIcon().availableSizes().contains(QSize(32, 32)));
     for (std::u16string_view key :
          {u"open", u"save", u"print", u"bold", u"italic", u"underline", u"strikethrou"})
-        QVERIFY(!w_->ToolButton(key)->icon().isNull());
+        QVERIFY(!w_->fonts().ToolButton(key)->icon().isNull());
     // The splitters carry their own pointers (icons 115 and 116), not a stock shape.
     QCOMPARE(w_->picSplit1()->cursor().shape(), Qt::BitmapCursor);
     QCOMPARE(w_->picSplit2()->cursor().shape(), Qt::BitmapCursor);
@@ -686,7 +688,7 @@ void MainWindowTest::openDialogSettingsCancelAndFolder() {
     // The toolbar's open button runs the same dialog; a choice opens the file and
     // makes its folder the current one.
     openAnswer_ = kData + QStringLiteral("/browse/project.vbp");
-    w_->tbrFile_ButtonClick(u"OPEN");
+    w_->fonts().tbrFile_ButtonClick(u"OPEN");
     QCOMPARE(openSettings_.size(), size_t{2});
     QCOMPARE(w_->lstFileList()->count(), 3);
     QCOMPARE(QDir::currentPath(), QDir(kData + QStringLiteral("/browse")).canonicalPath());
@@ -835,7 +837,7 @@ void MainWindowTest::currentPaneCommandsFollowTheCurrentPane() {
     QCOMPARE(w_->State().activePane, Pane::FileList);
     w_->RunCommand(Cmd::CopyToClipboard);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("a.bas\nb.bas\nc.bas\n"));
-    w_->tbrFile_ButtonClick(u"save"); // the toolbar's save is the File menu's export
+    w_->fonts().tbrFile_ButtonClick(u"save"); // the toolbar's save is the File menu's export
     QCOMPARE(ReadAll(saveTo_), std::string("a.bas\r\nb.bas\r\nc.bas\r\n\r\n"));
 
     // After a click on a splitter the menus act on no pane; the pop-up commands still work.
@@ -943,12 +945,12 @@ void MainWindowTest::printing() {
 }
 
 void MainWindowTest::fontsFollowTheCurrentPane() {
-    QComboBox *names = w_->cboFontName(), *sizes = w_->cboFontSize();
-    QAction *bold = w_->ToolButton(u"bold");
+    QComboBox *names = w_->fonts().cboFontName(), *sizes = w_->fonts().cboFontSize();
+    QAction *bold = w_->fonts().ToolButton(u"bold");
     // At load no pane is current and the font tools are off; "open" never is.
     QVERIFY(!names->isEnabled());
-    QVERIFY(!bold->isEnabled() && !w_->ToolButton(u"save")->isEnabled());
-    QVERIFY(w_->ToolButton(u"open")->isEnabled());
+    QVERIFY(!bold->isEnabled() && !w_->fonts().ToolButton(u"save")->isEnabled());
+    QVERIFY(w_->fonts().ToolButton(u"open")->isEnabled());
     QCOMPARE(sizes->count(), 15);
     QCOMPARE(sizes->itemText(0), QStringLiteral("8"));
     QCOMPARE(sizes->itemText(14), QStringLiteral("72"));
@@ -988,7 +990,7 @@ void MainWindowTest::fontsFollowTheCurrentPane() {
     QVERIFY(w_->State().fileList.MaxWidth() >= widthBefore);
     bold->trigger();
     QVERIFY(!w_->lstFileList()->font().bold());
-    w_->ToolButton(u"underline")->trigger();
+    w_->fonts().ToolButton(u"underline")->trigger();
     QVERIFY(w_->lstFileList()->font().underline());
 
     // "14" for the text pane; the file list shows its own positions; back again shows "14".
@@ -996,21 +998,21 @@ void MainWindowTest::fontsFollowTheCurrentPane() {
     Select(w_->lstFunctionList(), QStringLiteral("Beta"));
     w_->txtFunction()->setFocus();
     QCOMPARE(w_->State().activePane, Pane::Text);
-    QVERIFY(!w_->ToolButton(u"underline")->isChecked());
+    QVERIFY(!w_->fonts().ToolButton(u"underline")->isChecked());
     sizes->setCurrentIndex(sizes->findText(QStringLiteral("14")));
-    w_->cboFontSize_Click();
+    w_->fonts().cboFontSize_Click();
     QCOMPARE(w_->txtFunction()->font().pointSizeF(), 14.0);
     QVERIFY(w_->lstFileList()->font().pointSizeF() != 14.0);
     w_->lstFileList()->setFocus();
     QCOMPARE(sizes->currentText(), QStringLiteral("10"));
-    QVERIFY(w_->ToolButton(u"underline")->isChecked());
+    QVERIFY(w_->fonts().ToolButton(u"underline")->isChecked());
     w_->txtFunction()->setFocus();
     QCOMPARE(sizes->currentText(), QStringLiteral("14"));
 
     // A name from the box goes to the current pane only.
     const int pick = names->count() - 1;
     names->setCurrentIndex(pick);
-    w_->cboFontName_Click();
+    w_->fonts().cboFontName_Click();
     QCOMPARE(w_->txtFunction()->font().family(), names->itemText(pick));
     QCOMPARE(w_->State().fontMemory.For(Pane::Text)->name, pick);
     QCOMPARE(w_->State().fontMemory.For(Pane::FileList)->name, expectedName);
@@ -1020,7 +1022,7 @@ void MainWindowTest::fontsFollowTheCurrentPane() {
     QCOMPARE(w_->State().activePane, Pane::Text);
     w_->picSplit2_Click();
     QCOMPARE(w_->State().activePane, Pane::None);
-    QVERIFY(!names->isEnabled() && !w_->ToolButton(u"print")->isEnabled());
+    QVERIFY(!names->isEnabled() && !w_->fonts().ToolButton(u"print")->isEnabled());
 }
 
 void MainWindowTest::fontDialogPresetCancelAndChoice() {
@@ -1432,7 +1434,8 @@ void MainWindowTest::emptyPanesDisableTheCommandsThatNeedThem() {
     };
     openEveryMenu();
     for (const CommandRow &row : FrmViewFunction::CommandTable())
-        QVERIFY2(w_->CommandAction(row.id)->isEnabled() == !row.enabledWhen, row.name.data());
+        QVERIFY2(w_->CommandAction(row.id)->isEnabled() == (row.enabledWhen == EnabledWhen::Always),
+                 row.name.data());
     OpenSample();
     Select(w_->lstFileList(), QStringLiteral("a.bas"));
     Select(w_->lstFunctionList(), QStringLiteral("Alpha"));
@@ -1720,12 +1723,12 @@ void MainWindowTest::openedProjectsNameTheTitleAndJoinTheRecentFiles() {
     QCOMPARE(LoadRecentFiles().front(), FromQString(two));
 
     // Choosing an entry opens it; a missing one is taken off the list with a message.
-    w_->OpenRecentFile(1);
+    w_->desktop().OpenRecentFile(1);
     QCOMPARE(w_->windowTitle(), QStringLiteral("Quill Map Ver 0.40 - One.vbp"));
     QCOMPARE(ToQString(w_->State().recentFiles.front()), one);
     QFile::remove(two);
     messages_.shown.clear();
-    w_->OpenRecentFile(1);
+    w_->desktop().OpenRecentFile(1);
     QVERIFY(LastMessage().contains(two));
     QCOMPARE(ToQString(w_->State().recentFiles.front()), one);
     for (const com::Text &path : w_->State().recentFiles)

@@ -132,26 +132,25 @@ TEST_F(ListBoxTest, ExtentByScaleModeAndBounds) {
         const char *what;
         int16_t scaleMode;
         bool hscroll;
-        int16_t width, hscrollWidth;
+        int16_t width;
         Text item; // intMaxWidth = 200 + its width
         int32_t extent;
     };
     const Text a15(15, u'a');
     const Case cases[] = {
-        {"twips at 15 per pixel: 1700 / 15", scale::kTwip, true, 300, 0, a15, 113},
-        {"HScroll off", scale::kTwip, false, 300, 0, a15, 0},
-        {"Width at the widest", scale::kTwip, true, 1700, 500, a15, 0},
-        {"bound reached", scale::kPixel, true, 0, 500, u"aaaaa", 500},
-        {"bound exactly", scale::kPixel, true, 0, 500, u"aaa", 500},
-        {"below the bound", scale::kPixel, true, 0, 500, u"aa", 400},
-        {"no bound", scale::kPixel, true, 0, 0, u"aaaaa", 700},
-        {"points", scale::kPoint, true, 0, 0, u"a", 400},
-        {"characters", scale::kCharacter, true, 0, 0, u"a", 2400},
-        {"inches", scale::kInch, true, 0, 0, u"a", 28800},
-        {"millimetres", scale::kMillimetre, true, 0, 0, u"a", 1134},
-        {"centimetres", scale::kCentimetre, true, 0, 0, u"a", 11340},
-        {"user-defined", scale::kUser, true, 0, 0, u"a", 300},
-        {"unknown code", 9, true, 0, 0, u"a", 300},
+        {"twips at 15 per pixel: 1700 / 15", scale::kTwip, true, 300, a15, 113},
+        {"HScroll off", scale::kTwip, false, 300, a15, 0},
+        {"Width at the widest", scale::kTwip, true, 1700, a15, 0},
+        {"pixels, three letters", scale::kPixel, true, 0, u"aaa", 500},
+        {"pixels, two letters", scale::kPixel, true, 0, u"aa", 400},
+        {"pixels, five letters", scale::kPixel, true, 0, u"aaaaa", 700},
+        {"points", scale::kPoint, true, 0, u"a", 400},
+        {"characters", scale::kCharacter, true, 0, u"a", 2400},
+        {"inches", scale::kInch, true, 0, u"a", 28800},
+        {"millimetres", scale::kMillimetre, true, 0, u"a", 1134},
+        {"centimetres", scale::kCentimetre, true, 0, u"a", 11340},
+        {"user-defined", scale::kUser, true, 0, u"a", 300},
+        {"unknown code", 9, true, 0, u"a", 300},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -161,7 +160,6 @@ TEST_F(ListBoxTest, ExtentByScaleModeAndBounds) {
         b.SetClient(&l);
         b.SetHScroll(c.hscroll);
         b.SetWidth(c.width);
-        b.SetHScrollWidth(c.hscrollWidth);
         b.AddItem(c.item);
         EXPECT_EQ(l.extent(), c.extent);
     }

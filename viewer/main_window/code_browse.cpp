@@ -1,11 +1,14 @@
 #include "viewer/main_window/code_browse.h"
 
+#include <QAction>
+#include <QMainWindow>
+
 #include "client/file_kinds.h"
 #include "platform/com/client.h"
 #include "viewer/code_view/code_view.h"
 #include "viewer/code_view/find_bar.h"
-#include "viewer/main_window/frm_view_function.h"
 #include "viewer/main_window/list_marks.h"
+#include "viewer/main_window/qt_list_box.h"
 #include "viewer/main_window/window_look.h"
 #include "viewer/search/goto_box.h"
 #include "viewer/search/list_filter.h"
@@ -13,10 +16,46 @@
 
 namespace qm::viewer {
 
-CodeBrowse::CodeBrowse(FrmViewFunction &window, CodeView &view)
-    : QObject(&window), window_(window), view_(view), findBar_(new FindBar(&view)),
-      procFilter_(new ListFilter(window.lstFunctionList())), toggles_(ViewToggles::Load()) {
+CodeBrowse::CodeBrowse(WindowHost &host)
+    : host_(host), view_(host.TextPane()), findBar_(new FindBar(&view_)),
+      procFilter_(new ListFilter(&host.ProcedureList())), toggles_(ViewToggles::Load()) {
     ApplyToggles();
+    host_.CommandAction(Cmd::LineNumbers)->setChecked(toggles_.lineNumbers);
+    host_.CommandAction(Cmd::Colouring)->setChecked(toggles_.colouring);
+    host_.CommandAction(Cmd::Monospace)->setChecked(toggles_.monospace);
+}
+
+void CodeBrowse::Run(const CommandRow &row) {
+    ViewToggles t = toggles_;
+    // A check item's mark has already moved with the click: it says the new state.
+    const bool checked = host_.CommandAction(row.id)->isChecked();
+    switch (row.id) {
+    case Cmd::FindInText:
+        return FindInText();
+    case Cmd::FindNext:
+        return FindNext();
+    case Cmd::FindPrevious:
+        return FindPrevious();
+    case Cmd::FindInProject:
+        return FindInProject();
+    case Cmd::GotoProcedure:
+        return GotoProcedure();
+    case Cmd::FilterProcedures:
+        return FilterProcedures();
+    case Cmd::LineNumbers:
+        t.lineNumbers = checked;
+        return SetToggles(t);
+    case Cmd::Colouring:
+        t.colouring = checked;
+        return SetToggles(t);
+    case Cmd::Monospace:
+        t.monospace = checked;
+        SetToggles(t);
+        host_.Broadcast([](WindowFeature &f) { f.PaneFontChanged(Pane::Text); });
+        return;
+    default:
+        return;
+    }
 }
 
 CodeBrowse::~CodeBrowse() {
@@ -62,7 +101,7 @@ void CodeBrowse::ApplyToggles() {
 
 std::vector<client::SearchModule> CodeBrowse::Modules() const {
     std::vector<client::SearchModule> out;
-    const client::CodeWalk &walk = window_.State().walk;
+    const client::CodeWalk &walk = host_.State().walk;
     if (walk.Type() == com::ProjectType::None) return out;
     try {
         const int32_t n = walk.CodesCount();
@@ -80,7 +119,7 @@ std::vector<client::SearchModule> CodeBrowse::Modules() const {
     return out;
 }
 
-void CodeBrowse::ProjectChanged() {
+void CodeBrowse::ProjectChanging() {
     if (searchWindow_) searchWindow_->Cancel();
     if (gotoBox_) gotoBox_->Forget();
 }
@@ -102,7 +141,8 @@ void CodeBrowse::FindPrevious() {
 
 void CodeBrowse::FindInProject() {
     if (!searchWindow_) {
-        searchWindow_ = new ProjectSearchWindow(&window_, analysing_, [this] { return Modules(); });
+        searchWindow_ = new ProjectSearchWindow(&host_.Owner(), host_.AnalysisLock(),
+                                                [this] { return Modules(); });
         connect(searchWindow_, &ProjectSearchWindow::hitChosen, this, &CodeBrowse::JumpTo);
     }
     searchWindow_->Open(view_.textCursor().selectedText());
@@ -110,7 +150,7 @@ void CodeBrowse::FindInProject() {
 
 void CodeBrowse::GotoProcedure() {
     if (!gotoBox_) {
-        gotoBox_ = new GotoBox(&window_, analysing_, [this] { return Modules(); });
+        gotoBox_ = new GotoBox(&host_.Owner(), host_.AnalysisLock(), [this] { return Modules(); });
         connect(gotoBox_, &GotoBox::procedureChosen, this,
                 [this](int position, int index) { JumpTo(position, index, 0, 0, 0); });
     }
@@ -122,8 +162,8 @@ void CodeBrowse::FilterProcedures() {
 }
 
 void CodeBrowse::JumpTo(int position, int procIndex, int line, int column, int length) {
-    QmListBox *files = window_.lstFileList();
-    QmListBox *procs = window_.lstFunctionList();
+    QmListBox *files = &host_.FileList();
+    QmListBox *procs = &host_.ProcedureList();
     for (int row = 0; row < files->count(); ++row) {
         if (files->ItemData(row) != position) continue;
         if (files->ListIndex() != row) files->SetListIndex(row);
@@ -137,7 +177,7 @@ void CodeBrowse::JumpTo(int position, int procIndex, int line, int column, int l
         break;
     }
     if (line > 0) view_.ShowFileLine(line, column, length);
-    window_.activateWindow();
+    host_.Owner().activateWindow();
     view_.setFocus(Qt::OtherFocusReason);
 }
 

@@ -1,43 +1,33 @@
 #pragma once
 // What the main window's code browsing commands do: find in the text pane, find
 // in the whole project, go to procedure, the procedure list's filter, and the
-// code view toggles of the 表示 menu (their rows are in the command table). The
-// window owns one; it reaches the window's panes and project as the window's
-// own code does.
+// code view toggles of the 表示 menu (their rows are in the command table).
 
 #include <QFont>
-#include <QObject>
-#include <mutex>
 #include <optional>
-#include <shared_mutex>
 #include <vector>
 
 #include "client/search/project_search.h"
 #include "viewer/code_view/view_toggles.h"
+#include "viewer/main_window/window_host.h"
 
 namespace qm::viewer {
 
 class CodeView;
 class FindBar;
-class FrmViewFunction;
 class GotoBox;
 class ListFilter;
 class ProjectSearchWindow;
 
-class CodeBrowse : public QObject {
-    Q_OBJECT
+class CodeBrowse : public WindowFeature {
 public:
-    CodeBrowse(FrmViewFunction &window, CodeView &view);
+    explicit CodeBrowse(WindowHost &host);
     ~CodeBrowse() override;
 
-    // The window analyses a module only while it holds this.
-    std::unique_lock<std::shared_mutex> HoldAnalysis() {
-        return std::unique_lock<std::shared_mutex>(analysing_);
-    }
+    void Run(const CommandRow &row) override;
     // A new project (or none): running searches stop, the go-to list is made anew.
-    void ProjectChanged();
-    // The text pane got a new text whose first line is `firstLine` of its file.
-    void TextShown(int firstLine);
+    void ProjectChanging() override;
+    void TextShown(int firstLine) override;
     void JumpTo(int position, int procIndex, int line, int column, int length);
 
     // Commands.
@@ -62,9 +52,8 @@ private:
     std::vector<client::SearchModule> Modules() const;
     void ApplyToggles();
 
-    FrmViewFunction &window_;
+    WindowHost &host_;
     CodeView &view_;
-    std::shared_mutex analysing_;
     FindBar *findBar_;
     ListFilter *procFilter_;
     ProjectSearchWindow *searchWindow_ = nullptr;

@@ -1,7 +1,7 @@
 #pragma once
 // The main window's commands, one row each. The menu bar, the pop-up menus, the toolbar
 // and the tests all read this table: a new command is one row in command_table.cpp and
-// one handler in the window.
+// a case in the Run of the feature the row names.
 
 #include <cstdint>
 #include <span>
@@ -10,9 +10,6 @@
 #include "viewer/main_window/layout.h"
 
 namespace qm::viewer {
-
-class FrmViewFunction;
-struct CommandRow;
 
 enum class Cmd : uint8_t {
     FileOpen,
@@ -74,22 +71,38 @@ struct MenuRow {
     enum class Place : uint8_t { Bar, InView, Popup } place;
 };
 
-using CommandHandler = void (FrmViewFunction::*)(const CommandRow &);
-using EnabledRule = bool (FrmViewFunction::*)() const;
+// The part of the window a command belongs to; its Run gets the row.
+enum class Feature : uint8_t {
+    Browse,       // the project and its three panes' contents
+    Output,       // export, print and copy of what a pane shows
+    ModuleExport, // every module into a folder
+    Fonts,        // the font dialog (the toolbar's boxes and buttons are its own)
+    CodeBrowse,   // find, go to, the list filter, the code view toggles
+    Program,      // help, version, always on top, the tray, the end
+};
+inline constexpr size_t kFeatureCount = static_cast<size_t>(Feature::Program) + 1;
+
+// When a command's item is enabled, asked each time its menu opens.
+enum class EnabledWhen : uint8_t {
+    Always,    // never changed
+    FileLines, // the file list has lines
+    ProcLines, // the procedure list has lines
+    Text,      // the text pane shows a text
+};
 
 struct CommandRow {
     Cmd id;
     std::string_view name; // the item's object name, as the design named it
     std::u16string_view caption;
-    std::string_view shortcut; // as QKeySequence reads it; empty for none
     MenuId menu;
-    std::string_view separatorBefore; // object name of a separator put before it, if any
-    Pane pane;                        // the pane it acts on; None: the current one or none
-    bool hourglass;                   // the hourglass while it runs
-    bool guarded;                     // a second start while it runs returns at once
-    bool checkable;
-    CommandHandler handler;
-    EnabledRule enabledWhen; // asked each time its menu opens; nullptr: never changed
+    Feature feature;
+    std::string_view shortcut = "";        // as QKeySequence reads it; empty for none
+    std::string_view separatorBefore = ""; // object name of a separator put before it, if any
+    Pane pane = Pane::None;                // the pane it acts on; None: the current one or none
+    bool hourglass = false;                // the hourglass while it runs
+    bool guarded = true;                   // a second start while it runs returns at once
+    bool checkable = false;
+    EnabledWhen enabledWhen = EnabledWhen::Always;
 };
 
 } // namespace qm::viewer

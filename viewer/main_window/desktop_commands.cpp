@@ -1,10 +1,11 @@
-// The desktop's ways into the window: a file dropped on it, the list of recent
-// projects in the File menu, the code page menu, and the title naming the project.
+#include "viewer/main_window/desktop_commands.h"
 
+#include <QAction>
 #include <QActionGroup>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMimeData>
 #include <QUrl>
@@ -17,8 +18,8 @@
 #include "platform/system/codepage.h"
 #include "platform/system/files.h"
 #include "viewer/code_page_setting.h"
-#include "viewer/main_window/frm_view_function.h"
 #include "viewer/main_window/output_text.h"
+#include "viewer/qt_text.h"
 #include "viewer/recent_files.h"
 
 namespace qm::viewer {
@@ -44,11 +45,12 @@ QString RecentCaption(size_t index, const com::Text &path) {
 
 } // namespace
 
-void FrmViewFunction::CreateDesktopMenus() {
-    setAcceptDrops(true);
-    QMenu *const file = Menu(MenuId::File), *const view = Menu(MenuId::View);
+DesktopCommands::DesktopCommands(WindowHost &host) : host_(host) {
+    QMainWindow *window = &host_.Owner();
+    window->setAcceptDrops(true);
+    QMenu *const file = host_.Menu(MenuId::File), *const view = host_.Menu(MenuId::View);
 
-    mnuCodePage_ = new QMenu(QStringLiteral("文字コード(&C)"), this);
+    mnuCodePage_ = new QMenu(QStringLiteral("文字コード(&C)"), window);
     mnuCodePage_->setObjectName(QStringLiteral("mnuCodePage"));
     mnuCodePage_->setFont(view->font());
     auto *group = new QActionGroup(mnuCodePage_);
@@ -59,73 +61,77 @@ void FrmViewFunction::CreateDesktopMenus() {
         a->setData(item.codePage);
         group->addAction(a);
         const int cp = item.codePage;
-        connect(a, &QAction::triggered, this, [this, cp] { ChooseCodePage(cp); });
+        QObject::connect(a, &QAction::triggered, this, [this, cp] { ChooseCodePage(cp); });
     }
     // Below the file name submenu (before what follows it; at the end when nothing does).
     const QList<QAction *> viewItems = view->actions();
     view->insertMenu(
-        viewItems.value(viewItems.indexOf(Menu(MenuId::ViewFileName)->menuAction()) + 1),
+        viewItems.value(viewItems.indexOf(host_.Menu(MenuId::ViewFileName)->menuAction()) + 1),
         mnuCodePage_);
     // The check follows the code page in use, which the start-up may set after the window is made.
-    connect(view, &QMenu::aboutToShow, this, [this] {
+    QObject::connect(view, &QMenu::aboutToShow, this, [this] {
         for (QAction *a : mnuCodePage_->actions())
             a->setChecked(a->data().toInt() == sys::AnsiCodePage());
     });
 
-    recentSeparator_ = file->insertSeparator(CommandAction(Cmd::ExitSystem));
+    recentSeparator_ = file->insertSeparator(host_.CommandAction(Cmd::ExitSystem));
     recentSeparator_->setObjectName(QStringLiteral("mnuRecentSeparator"));
     recentFiles_ = LoadRecentFiles();
     ShowRecentFiles();
 }
 
-void FrmViewFunction::ShowTitle(const com::Text &projectPath) {
+void DesktopCommands::ShowTitle(const com::Text &projectPath) {
     QString title = ToQString(client::ProgramCaption());
     if (!projectPath.empty())
         title += QStringLiteral(" - ") + QFileInfo(ToQString(projectPath)).fileName();
-    setWindowTitle(title);
+    host_.Owner().setWindowTitle(title);
 }
 
-void FrmViewFunction::ShowRecentFiles() {
+void DesktopCommands::ShowRecentFiles() {
     for (QAction *a : recentActions_)
         delete a;
     recentActions_.clear();
     for (size_t i = 0; i < recentFiles_.size(); ++i) {
-        QMenu *file = Menu(MenuId::File);
+        QMenu *file = host_.Menu(MenuId::File);
         auto *a = new QAction(RecentCaption(i, recentFiles_[i]), file);
         a->setObjectName(QStringLiteral("mnuRecentFile%1").arg(i + 1));
         a->setToolTip(ToQString(recentFiles_[i]));
         file->insertAction(recentSeparator_, a);
         const int index = static_cast<int>(i);
-        connect(a, &QAction::triggered, this, [this, index] { OpenRecentFile(index); });
+        QObject::connect(a, &QAction::triggered, this, [this, index] { OpenRecentFile(index); });
         recentActions_.push_back(a);
     }
     recentSeparator_->setVisible(!recentFiles_.empty());
 }
 
-void FrmViewFunction::NoteOpenedProject(const com::Text &fullPath) {
-    if (walk_.Type() == com::ProjectType::None || !sys::FileExists(fullPath)) return;
+void DesktopCommands::ProjectChanging() {
+    ShowTitle({}); // named again once it reads
+}
+
+void DesktopCommands::ProjectOpened(const com::Text &fullPath) {
+    if (fullPath.empty()) return;
     ShowTitle(fullPath);
     recentFiles_ = WithOpened(recentFiles_, fullPath);
     SaveRecentFiles(recentFiles_);
     ShowRecentFiles();
 }
 
-void FrmViewFunction::OpenFileFromDesktop(const com::Text &path) {
+void DesktopCommands::OpenFileFromDesktop(const com::Text &path) {
     const com::Text full = client::strGetFullPathName(path);
     // As the open dialog does: relative module entries resolve against the file's folder.
     const com::Text folder = sys::FolderOf(full);
     if (!folder.empty() && sys::FileExists(full)) sys::SetCurrentFolder(folder);
-    RunGuarded([this, full] { AutoFile(full); });
+    host_.RunGuarded([this, full] { host_.OpenProject(full); });
 }
 
-void FrmViewFunction::OpenRecentFile(int index) {
+void DesktopCommands::OpenRecentFile(int index) {
     if (index < 0 || static_cast<size_t>(index) >= recentFiles_.size()) return;
     const com::Text path = recentFiles_[static_cast<size_t>(index)];
     if (!sys::FileExists(path)) {
         recentFiles_ = Without(recentFiles_, path);
         SaveRecentFiles(recentFiles_);
         ShowRecentFiles();
-        messages_.Show(
+        host_.Messages().Show(
             u"ファイルが見つからないため、最近使ったファイルの一覧から削除しました。\n\n" + path,
             client::kProgramName, com::msg::kExclamation | com::msg::kOkOnly);
         return;
@@ -133,25 +139,26 @@ void FrmViewFunction::OpenRecentFile(int index) {
     OpenFileFromDesktop(path);
 }
 
-void FrmViewFunction::ChooseCodePage(int codePage) {
+void DesktopCommands::ChooseCodePage(int codePage) {
     if (!sys::SetAnsiCodePage(codePage)) return;
     StoreCodePage(codePage);
-    if (!project_) return;
+    const com::Ref<com::Object> &project = host_.State().project;
+    if (!project) return;
     // The open project is read again in the new code page.
     com::Text path;
     try {
-        path = com::Get(project_, "FileName").ToText();
+        path = com::Get(project, "FileName").ToText();
     } catch (const com::Error &) {
         return;
     }
-    if (!path.empty()) RunGuarded([this, path] { AutoFile(path); });
+    if (!path.empty()) host_.RunGuarded([this, path] { host_.OpenProject(path); });
 }
 
-void FrmViewFunction::dragEnterEvent(QDragEnterEvent *event) {
+void DesktopCommands::DragEnter(QDragEnterEvent *event) {
     if (DroppedFile(event->mimeData())) event->acceptProposedAction();
 }
 
-void FrmViewFunction::dropEvent(QDropEvent *event) {
+void DesktopCommands::Drop(QDropEvent *event) {
     const std::optional<QString> file = DroppedFile(event->mimeData());
     if (!file) return;
     event->acceptProposedAction();

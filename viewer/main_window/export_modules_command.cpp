@@ -1,15 +1,13 @@
-// File > すべてのモジュールをエクスポート...: every module of the open project
-// into a folder the user chooses, with a progress dialog that can stop it;
-// files already there are replaced only when the user says so.
+#include "viewer/main_window/export_modules_command.h"
 
 #include <QCoreApplication>
+#include <QMainWindow>
 #include <QProgressDialog>
 #include <algorithm>
 
 #include "client/module_export.h"
 #include "client/ui_text.h"
 #include "platform/com/message.h"
-#include "viewer/main_window/frm_view_function.h"
 #include "viewer/main_window/window_guards.h"
 #include "viewer/qt_text.h"
 #include "viewer/ui_translation.h"
@@ -47,56 +45,59 @@ com::Text Summary(const std::vector<client::ExportedModule> &done, com::TextView
 
 } // namespace
 
-void FrmViewFunction::ExportAllModules(const CommandRow &) {
-    RunGuarded([this] {
-        if (!project_ || !dialogs_.chooseFolder) return;
-        std::optional<QString> chosen;
-        {
-            NormalPointer normal; // the dialog is the user's to work in
-            chosen = dialogs_.chooseFolder(this, TrText(u"すべてのモジュールをエクスポート"));
-        }
-        if (!chosen) return;
-        const com::Text folder = FromQString(*chosen);
+void ModuleExportCommand::Run(const CommandRow &) {
+    host_.RunGuarded([this] { ExportAllModules(); });
+}
 
-        client::ExportOptions options;
-        bool stopped = false;
-        auto run = [&] {
-            QProgressDialog progress(TrText(u"モジュールをエクスポートしています..."),
-                                     TrText(u"キャンセル"), 0, 1, this);
-            progress.setWindowTitle(ToQString(kCaption));
-            progress.setWindowModality(Qt::WindowModal);
-            progress.setMinimumDuration(500); // shown only when it takes a while
-            return client::ExportModules(walk_, folder, options, [&](int32_t done, int32_t total) {
-                progress.setMaximum(total);
-                progress.setValue(done);
-                progress.setLabelText(TrText(u"モジュールをエクスポートしています... (%1 / %2)",
-                                             {QString::number(done), QString::number(total)}));
-                QCoreApplication::processEvents();
-                stopped = progress.wasCanceled();
-                return !stopped;
-            });
-        };
-        std::vector<client::ExportedModule> done = run();
-        if (!stopped && AnyAlreadyThere(done)) {
-            NormalPointer normal;
-            const int answer = messages_.Show(
-                client::TrFormat(
-                    u"フォルダ '%1' には同じ名前のファイルが既にあります。上書きしますか?",
-                    {folder}),
-                kCaption, com::msg::kYesNo | com::msg::kQuestion);
-            if (answer == com::msg::kYes) {
-                options.force = true;
-                done = run();
-            }
-        }
+void ModuleExportCommand::ExportAllModules() {
+    const WindowState state = host_.State();
+    const auto &chooseFolder = host_.Dialogs().chooseFolder;
+    if (!state.project || !chooseFolder) return;
+    std::optional<QString> chosen;
+    {
+        NormalPointer normal; // the dialog is the user's to work in
+        chosen = chooseFolder(&host_.Owner(), TrText(u"すべてのモジュールをエクスポート"));
+    }
+    if (!chosen) return;
+    const com::Text folder = FromQString(*chosen);
+
+    client::ExportOptions options;
+    bool stopped = false;
+    auto run = [&] {
+        QProgressDialog progress(TrText(u"モジュールをエクスポートしています..."),
+                                 TrText(u"キャンセル"), 0, 1, &host_.Owner());
+        progress.setWindowTitle(ToQString(kCaption));
+        progress.setWindowModality(Qt::WindowModal);
+        progress.setMinimumDuration(500); // shown only when it takes a while
+        return client::ExportModules(state.walk, folder, options, [&](int32_t done, int32_t total) {
+            progress.setMaximum(total);
+            progress.setValue(done);
+            progress.setLabelText(TrText(u"モジュールをエクスポートしています... (%1 / %2)",
+                                         {QString::number(done), QString::number(total)}));
+            QCoreApplication::processEvents();
+            stopped = progress.wasCanceled();
+            return !stopped;
+        });
+    };
+    std::vector<client::ExportedModule> done = run();
+    if (!stopped && AnyAlreadyThere(done)) {
         NormalPointer normal;
-        const bool allWritten = std::none_of(
-            done.begin(), done.end(), [](const client::ExportedModule &m) { return m.error; });
-        messages_.Show(
-            Summary(done, folder) + (stopped ? u"\n" + client::Tr(u"(途中で中止しました)") : u""),
-            kCaption,
-            com::msg::kOkOnly | (allWritten ? com::msg::kInformation : com::msg::kExclamation));
-    });
+        const int answer = host_.Messages().Show(
+            client::TrFormat(u"フォルダ '%1' には同じ名前のファイルが既にあります。上書きしますか?",
+                             {folder}),
+            kCaption, com::msg::kYesNo | com::msg::kQuestion);
+        if (answer == com::msg::kYes) {
+            options.force = true;
+            done = run();
+        }
+    }
+    NormalPointer normal;
+    const bool allWritten = std::none_of(done.begin(), done.end(),
+                                         [](const client::ExportedModule &m) { return m.error; });
+    host_.Messages().Show(
+        Summary(done, folder) + (stopped ? u"\n" + client::Tr(u"(途中で中止しました)") : u""),
+        kCaption,
+        com::msg::kOkOnly | (allWritten ? com::msg::kInformation : com::msg::kExclamation));
 }
 
 } // namespace qm::viewer

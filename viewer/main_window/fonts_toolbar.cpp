@@ -1,5 +1,3 @@
-// The toolbar, the two font boxes, the four style buttons and the font dialog.
-
 #include <QAction>
 #include <QComboBox>
 #include <QFontDatabase>
@@ -7,10 +5,15 @@
 #include <QPlainTextEdit>
 #include <QToolBar>
 
-#include "viewer/main_window/code_browse.h"
-#include "viewer/main_window/frm_view_function.h"
+#include "viewer/main_window/fonts_toolbar.h"
+
+#include <QMainWindow>
+
+#include "viewer/code_view/code_view.h"
+#include "viewer/main_window/list_box.h"
 #include "viewer/main_window/window_guards.h"
 #include "viewer/main_window/window_look.h"
+#include "viewer/qt_text.h"
 
 namespace qm::viewer {
 namespace {
@@ -30,10 +33,11 @@ QComboBox *NewFontBox(QWidget *parent, const char *name, int widthPx) {
 
 } // namespace
 
-void FrmViewFunction::CreateToolbar() {
-    tbrFile_ = new QToolBar(QStringLiteral("tbrFile"), this);
+FontsToolbar::FontsToolbar(WindowHost &host, double tppX) : host_(host) {
+    QMainWindow *window = &host_.Owner();
+    tbrFile_ = new QToolBar(QStringLiteral("tbrFile"), window);
     tbrFile_->setObjectName(QStringLiteral("tbrFile"));
-    addToolBar(Qt::TopToolBarArea, tbrFile_);
+    window->addToolBar(Qt::TopToolBarArea, tbrFile_);
     // No rearranging by the user: the bar stays put, whole, and cannot be hidden.
     tbrFile_->setMovable(false);
     tbrFile_->setFloatable(false);
@@ -41,8 +45,8 @@ void FrmViewFunction::CreateToolbar() {
     tbrFile_->setIconSize(QSize(16, 16));
     tbrFile_->setToolButtonStyle(Qt::ToolButtonIconOnly);
 
-    cboFontName_ = NewFontBox(this, "cboFontName", TwipsToPixels(kFontNameBoxWidth, tppX_));
-    cboFontSize_ = NewFontBox(this, "cboFontSize", TwipsToPixels(kFontSizeBoxWidth, tppX_));
+    cboFontName_ = NewFontBox(window, "cboFontName", TwipsToPixels(kFontNameBoxWidth, tppX));
+    cboFontSize_ = NewFontBox(window, "cboFontSize", TwipsToPixels(kFontSizeBoxWidth, tppX));
 
     for (const ToolButtonSpec &button : kToolbarButtons) {
         QAction *a = nullptr;
@@ -67,7 +71,7 @@ void FrmViewFunction::CreateToolbar() {
         a->setToolTip(ToQString(button.toolTip));
         toolButtons_.emplace(std::u16string(button.key), a);
     }
-    connect(tbrFile_, &QToolBar::actionTriggered, this, [this](QAction *a) {
+    QObject::connect(tbrFile_, &QToolBar::actionTriggered, this, [this](QAction *a) {
         for (const auto &[key, action] : toolButtons_)
             if (action == a) return tbrFile_ButtonClick(key);
     });
@@ -75,7 +79,13 @@ void FrmViewFunction::CreateToolbar() {
     connect(cboFontSize_, &QComboBox::activated, this, [this] { cboFontSize_Click(); });
 }
 
-void FrmViewFunction::FillFontBoxes() {
+void FontsToolbar::Load() {
+    FillFontBoxes();
+    ClearFontBoxes(); // no pane is current: the boxes show nothing yet
+    EnableFontTools(false);
+}
+
+void FontsToolbar::FillFontBoxes() {
     // The screen's fonts, kept sorted as the box's own order (letter case aside).
     QStringList families = QFontDatabase::families();
     std::stable_sort(families.begin(), families.end(), [](const QString &a, const QString &b) {
@@ -100,7 +110,7 @@ void FrmViewFunction::FillFontBoxes() {
         cboFontSize_->addItem(ToQString(size));
 }
 
-void FrmViewFunction::EnableFontTools(bool enabled) {
+void FontsToolbar::EnableFontTools(bool enabled) {
     const bool nameBoxEnabled = !cboFontName_->testAttribute(Qt::WA_ForceDisabled);
     if (!EnableFontToolsChanges(nameBoxEnabled, enabled)) return;
     // A box that loses its enabled state while focused would hand the focus to the
@@ -113,25 +123,25 @@ void FrmViewFunction::EnableFontTools(bool enabled) {
         if (QAction *a = ToolButton(key)) a->setEnabled(enabled);
 }
 
-FontStyle FrmViewFunction::PaneStyle(Pane pane) const {
-    const QWidget *w = PaneWidget(pane);
+FontStyle FontsToolbar::PaneStyle(Pane pane) const {
+    const QWidget *w = host_.PaneWidget(pane);
     if (!w) return {};
     const QFont f = w->font();
     return {f.bold(), f.italic(), f.underline(), f.strikeOut()};
 }
 
-void FrmViewFunction::ShowCurrentFont() {
+void FontsToolbar::ShowCurrentFont() {
+    const Pane activePane = host_.State().activePane;
     auto shown = ShowCurrentFontState(
-        activePane_, !cboFontName_->testAttribute(Qt::WA_ForceDisabled),
+        activePane, !cboFontName_->testAttribute(Qt::WA_ForceDisabled),
         !cboFontSize_->testAttribute(Qt::WA_ForceDisabled), cboFontName_->count(),
-        cboFontSize_->count(), fontMemory_, PaneStyle(activePane_));
+        cboFontSize_->count(), fontMemory_, PaneStyle(activePane));
     if (!shown) return;
     // While the text pane shows the monospace face in place of the remembered one,
     // the box names the face in use (blank if the box lacks it).
-    if (shown->namePos && activePane_ == Pane::Text && codeBrowse_ &&
-        codeBrowse_->Toggles().monospace)
-        shown->namePos =
-            cboFontName_->findText(QFontInfo(txtFunction_->font()).family(), Qt::MatchFixedString);
+    if (shown->namePos && activePane == Pane::Text && host_.TextPaneMonospace())
+        shown->namePos = cboFontName_->findText(QFontInfo(host_.TextPane().font()).family(),
+                                                Qt::MatchFixedString);
     if (shown->namePos) cboFontName_->setCurrentIndex(*shown->namePos);
     if (shown->sizePos) cboFontSize_->setCurrentIndex(*shown->sizePos);
     // Setting the check marks is no button click: only the user's click applies a style.
@@ -141,57 +151,62 @@ void FrmViewFunction::ShowCurrentFont() {
     ToolButton(u"strikethrou")->setChecked(shown->pressed.strikeout);
 }
 
-void FrmViewFunction::ClearFontBoxes() {
+void FontsToolbar::PaneFontChanged(Pane pane) {
+    // The name box follows the face the pane now shows.
+    if (pane == host_.State().activePane) ShowCurrentFont();
+}
+
+QAction *FontsToolbar::ToolButton(std::u16string_view key) const {
+    auto it = toolButtons_.find(key);
+    return it == toolButtons_.end() ? nullptr : it->second;
+}
+
+void FontsToolbar::ClearFontBoxes() {
     cboFontName_->setCurrentIndex(-1);
     cboFontSize_->setCurrentIndex(-1);
 }
 
-void FrmViewFunction::FontToolsForCurrentPane() {
-    const PaneRecord *current = Record(activePane_);
-    const bool hasContent = current && (this->*current->hasContent)();
-    const FontToolsUpdate u = FontToolsAfterPaneChange(activePane_, hasContent);
+void FontsToolbar::PaneChanged() {
+    const Pane activePane = host_.State().activePane;
+    const bool hasContent = activePane != Pane::None && host_.HasContent(activePane);
+    const FontToolsUpdate u = FontToolsAfterPaneChange(activePane, hasContent);
     EnableFontTools(u.enable);
     if (u.clearBoxes) ClearFontBoxes();
     if (u.showCurrentFont) ShowCurrentFont();
 }
 
-CListBox *FrmViewFunction::HelperOf(Pane pane) {
-    PaneRecord *r = Record(pane);
-    return r ? r->helper : nullptr;
-}
-
-void FrmViewFunction::RefreshPane(Pane pane) {
-    if (CListBox *helper = HelperOf(pane))
+void FontsToolbar::RefreshPane(Pane pane) {
+    if (CListBox *helper = host_.HelperOf(pane))
         helper->Refresh();
     else if (pane == Pane::Text)
-        txtFunction_->viewport()->update();
+        host_.TextPane().viewport()->update();
 }
 
-void FrmViewFunction::ApplyFontName(Pane pane, const com::Text &name) {
-    if (CListBox *helper = HelperOf(pane)) {
+void FontsToolbar::ApplyFontName(Pane pane, const com::Text &name) {
+    if (CListBox *helper = host_.HelperOf(pane)) {
         helper->SetFontName(name);
     } else if (pane == Pane::Text) {
-        QFont f = txtFunction_->font();
+        QFont f = host_.TextPane().font();
         f.setFamily(ToQString(name));
-        txtFunction_->setFont(f);
+        host_.TextPane().setFont(f);
     }
 }
 
-void FrmViewFunction::ApplyFontSize(Pane pane, float size) {
+void FontsToolbar::ApplyFontSize(Pane pane, float size) {
     if (size <= 0) return;
-    if (CListBox *helper = HelperOf(pane)) {
+    if (CListBox *helper = host_.HelperOf(pane)) {
         helper->SetFontSize(size);
     } else if (pane == Pane::Text) {
-        QFont f = txtFunction_->font();
+        QFont f = host_.TextPane().font();
         f.setPointSizeF(size);
-        txtFunction_->setFont(f);
+        host_.TextPane().setFont(f);
     }
 }
 
-void FrmViewFunction::ApplyStyle(Pane pane, ToolCommand style, bool on) {
-    QWidget *w = PaneWidget(pane);
+void FontsToolbar::ApplyStyle(Pane pane, ToolCommand style, bool on) {
+    QWidget *w = host_.PaneWidget(pane);
     if (!w) return;
-    CListBox *helper = HelperOf(pane);
+    CListBox *helper = host_.HelperOf(pane);
     if (helper && style == ToolCommand::Bold) {
         helper->SetFontBold(on);
     } else if (helper && style == ToolCommand::Italic) {
@@ -208,19 +223,19 @@ void FrmViewFunction::ApplyStyle(Pane pane, ToolCommand style, bool on) {
     RefreshPane(pane);
 }
 
-void FrmViewFunction::cboFontName_Click() {
-    if (busy_.nameBox || activePane_ == Pane::None) return;
+void FontsToolbar::cboFontName_Click() {
+    const Pane pane = host_.State().activePane;
+    if (busy_.nameBox || pane == Pane::None) return;
     BusyGuard busy(busy_.nameBox);
     WaitPointer wait;
-    const Pane pane = activePane_;
-    RunGuarded([&] {
+    host_.RunGuarded([&] {
         if (const auto name = PickFontName(pane, cboFontName_->currentIndex(),
                                            FromQString(cboFontName_->currentText()), fontMemory_)) {
             // A face chosen for the text pane is what it is to show: the monospace
             // toggle, which would show another, goes off.
-            if (pane == Pane::Text && codeBrowse_ && codeBrowse_->Toggles().monospace) {
-                codeBrowse_->LeaveMonospace();
-                CommandAction(Cmd::Monospace)->setChecked(false);
+            if (pane == Pane::Text && host_.TextPaneMonospace()) {
+                host_.LeaveMonospace();
+                host_.CommandAction(Cmd::Monospace)->setChecked(false);
             }
             ApplyFontName(pane, *name);
         }
@@ -229,13 +244,13 @@ void FrmViewFunction::cboFontName_Click() {
     });
 }
 
-void FrmViewFunction::cboFontSize_Click() {
+void FontsToolbar::cboFontSize_Click() {
     BusyGuard busy(busy_.sizeBox);
     if (!busy) return;
     WaitPointer wait;
-    if (activePane_ == Pane::None) return;
-    const Pane pane = activePane_;
-    RunGuarded([&] {
+    const Pane pane = host_.State().activePane;
+    if (pane == Pane::None) return;
+    host_.RunGuarded([&] {
         if (const auto size = PickFontSize(pane, cboFontSize_->currentIndex(),
                                            FromQString(cboFontSize_->currentText()), fontMemory_))
             ApplyFontSize(pane, *size);
@@ -243,27 +258,27 @@ void FrmViewFunction::cboFontSize_Click() {
     });
 }
 
-void FrmViewFunction::tbrFile_ButtonClick(std::u16string_view key) {
+void FontsToolbar::tbrFile_ButtonClick(std::u16string_view key) {
     const ToolCommand cmd = ToolCommandForKey(key);
     switch (cmd) {
     case ToolCommand::Open:
-        RunGuarded([this] { OpenProjectFile(); });
+        host_.RunCommand(Cmd::FileOpen);
         return;
     case ToolCommand::Save:
-        RunCommand(Cmd::Export);
+        host_.RunCommand(Cmd::Export);
         return;
     case ToolCommand::Print:
-        RunCommand(Cmd::Print);
+        host_.RunCommand(Cmd::Print);
         return;
     case ToolCommand::Bold:
     case ToolCommand::Italic:
     case ToolCommand::Underline:
     case ToolCommand::Strikeout: {
         const QAction *button = ToolButton(key);
-        const Pane pane = activePane_;
+        const Pane pane = host_.State().activePane;
         if (!button || pane == Pane::None) return;
         const bool on = button->isChecked(); // pressed: the style is to be on
-        RunGuarded([&] { ApplyStyle(pane, cmd, on); });
+        host_.RunGuarded([&] { ApplyStyle(pane, cmd, on); });
         return;
     }
     case ToolCommand::None:
@@ -271,9 +286,9 @@ void FrmViewFunction::tbrFile_ButtonClick(std::u16string_view key) {
     }
 }
 
-void FrmViewFunction::SetFont(QWidget *ctrl) {
-    const Pane pane = PaneOf(ctrl);
-    if (pane == Pane::None) return;
+void FontsToolbar::SetFont(Pane pane) {
+    QWidget *ctrl = host_.PaneWidget(pane);
+    if (!ctrl) return;
     const QFont now = ctrl->font();
     FontChoice preset;
     preset.name = QFontInfo(now).family(); // the font the pane really shows
@@ -287,7 +302,8 @@ void FrmViewFunction::SetFont(QWidget *ctrl) {
     std::optional<FontChoice> choice;
     {
         NormalPointer normal;
-        choice = dialogs_.chooseFont ? dialogs_.chooseFont(this, preset) : std::nullopt;
+        const auto &chooseFont = host_.Dialogs().chooseFont;
+        choice = chooseFont ? chooseFont(&host_.Owner(), preset) : std::nullopt;
     }
     if (!choice) return; // cancelled: nothing changes
 
@@ -300,7 +316,7 @@ void FrmViewFunction::SetFont(QWidget *ctrl) {
     ctrl->setPalette(pal);
 
     const com::Text name = FromQString(choice->name);
-    if (CListBox *helper = HelperOf(pane)) {
+    if (CListBox *helper = host_.HelperOf(pane)) {
         helper->SetFontName(name);
         helper->SetFontSize(choice->size);
         helper->SetFontBold(choice->bold);
@@ -313,14 +329,14 @@ void FrmViewFunction::SetFont(QWidget *ctrl) {
         f.setBold(choice->bold);
         f.setItalic(choice->italic);
         ctrl->setFont(f);
-        txtFunction_->viewport()->update();
+        host_.TextPane().viewport()->update();
     }
 }
 
-void FrmViewFunction::ChooseFont(const CommandRow &row) {
+void FontsToolbar::Run(const CommandRow &row) {
     // The View menu's entry works on the current pane, a pop-up's on its own pane.
-    if (QWidget *pane = PaneWidget(row.pane == Pane::None ? activePane_ : row.pane))
-        RunGuarded([&] { SetFont(pane); });
+    const Pane pane = row.pane == Pane::None ? host_.State().activePane : row.pane;
+    if (host_.PaneWidget(pane)) host_.RunGuarded([&] { SetFont(pane); });
 }
 
 } // namespace qm::viewer

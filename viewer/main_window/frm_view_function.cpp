@@ -1,5 +1,4 @@
 #include "viewer/main_window/frm_view_function.h"
-#include "viewer/main_window/code_browse.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,7 +17,14 @@
 
 #include "client/program_texts.h"
 #include "platform/com/message.h"
-#include "viewer/main_window/output_text.h"
+#include "viewer/code_view/code_view.h"
+#include "viewer/main_window/code_browse.h"
+#include "viewer/main_window/desktop_commands.h"
+#include "viewer/main_window/export_modules_command.h"
+#include "viewer/main_window/fonts_toolbar.h"
+#include "viewer/main_window/output_commands.h"
+#include "viewer/main_window/program_commands.h"
+#include "viewer/main_window/project_browse.h"
 #include "viewer/main_window/window_guards.h"
 #include "viewer/main_window/window_look.h"
 #include "viewer/services/win_pos.h"
@@ -114,16 +120,9 @@ FrmViewFunction::FrmViewFunction(const AppState &app, com::MessageService &messa
     InstallDesignFontFallback();
     setFont(DesignFont(9.0));
 
-    split1Pos_ = kSplit1Start;
-    split2Pos_ = kSplit2Start;
-    fileIdx_ = -1;
-    procIdx_ = -1;
-    nameMode_ = 0;
-
     CreateMenus();
     CreatePanes();
-    CreateToolbar();
-    CreateCodeBrowse();
+    CreateFeatures();
 
     measureFiles_ = std::make_unique<WindowMeasure>(DesignFont(10.2), tppX_);
     measureProcs_ = std::make_unique<WindowMeasure>(DesignFont(10.2), tppX_);
@@ -139,8 +138,69 @@ FrmViewFunction::FrmViewFunction(const AppState &app, com::MessageService &messa
 }
 
 FrmViewFunction::~FrmViewFunction() {
-    delete codeBrowse_; // its searches end while the project is still held
+    codeBrowse_.reset(); // its searches end while the project is still held
     qApp->removeEventFilter(keyPreview_);
+}
+
+void FrmViewFunction::CreateFeatures() {
+    WindowHost &host = *this;
+    browse_ = std::make_unique<ProjectBrowse>(host);
+    desktop_ = std::make_unique<DesktopCommands>(host);
+    fonts_ = std::make_unique<FontsToolbar>(host, tppX_);
+    output_ = std::make_unique<OutputCommands>(host);
+    moduleExport_ = std::make_unique<ModuleExportCommand>(host);
+    program_ = std::make_unique<ProgramCommands>(host);
+    codeBrowse_ = std::make_unique<CodeBrowse>(host);
+}
+
+WindowFeature &FrmViewFunction::FeatureOf(Feature feature) const {
+    switch (feature) {
+    case Feature::Browse:
+        return *browse_;
+    case Feature::Output:
+        return *output_;
+    case Feature::ModuleExport:
+        return *moduleExport_;
+    case Feature::Fonts:
+        return *fonts_;
+    case Feature::CodeBrowse:
+        return *codeBrowse_;
+    case Feature::Program:
+        break;
+    }
+    return *program_;
+}
+
+void FrmViewFunction::Broadcast(const std::function<void(WindowFeature &)> &event) {
+    for (WindowFeature *f : std::initializer_list<WindowFeature *>{
+             browse_.get(), desktop_.get(), fonts_.get(), output_.get(), moduleExport_.get(),
+             program_.get(), codeBrowse_.get()})
+        if (f) event(*f);
+}
+
+void FrmViewFunction::AutoFile(com::TextView fileName) {
+    browse_->AutoFile(fileName);
+}
+
+QPlainTextEdit *FrmViewFunction::txtFunction() const {
+    return txtFunction_;
+}
+
+std::shared_mutex &FrmViewFunction::AnalysisLock() {
+    return browse_->AnalysisLock();
+}
+
+bool FrmViewFunction::TextPaneMonospace() const {
+    return codeBrowse_ && codeBrowse_->Toggles().monospace;
+}
+
+void FrmViewFunction::LeaveMonospace() {
+    if (codeBrowse_) codeBrowse_->LeaveMonospace();
+}
+
+CListBox *FrmViewFunction::HelperOf(Pane pane) {
+    PaneRecord *r = Record(pane);
+    return r ? r->helper : nullptr;
 }
 
 void FrmViewFunction::Load() {
@@ -148,7 +208,7 @@ void FrmViewFunction::Load() {
     if (!busy) return;
     WaitPointer wait;
 
-    SetPaneText({}); // the three pop-up menus never were on the menu bar
+    // The three pop-up menus never were on the menu bar.
 
     // Splitters: 5 pixels, button face, their own pointers.
     picSplit1_->resize(5, picSplit1_->height());
@@ -167,9 +227,7 @@ void FrmViewFunction::Load() {
 
     setWindowIcon(ProgramIcon());
 
-    FillFontBoxes();
-    ClearFontBoxes(); // no pane is current: the boxes show nothing yet
-    EnableFontTools(false);
+    fonts_->Load();
     activePane_ = Pane::None;
 
     try {
@@ -284,20 +342,20 @@ const PaneRecord *FrmViewFunction::Record(Pane pane) const {
 }
 
 WindowState FrmViewFunction::State() const {
-    return {.project = project_,
-            .walk = walk_,
-            .fileIdx = fileIdx_,
-            .procIdx = procIdx_,
-            .nameMode = nameMode_,
+    return {.project = browse_->Project(),
+            .walk = browse_->Walk(),
+            .fileIdx = browse_->FileIdx(),
+            .procIdx = browse_->ProcIdx(),
+            .nameMode = browse_->NameMode(),
             .activePane = activePane_,
             .split1Pos = split1Pos_,
             .split2Pos = split2Pos_,
             .twipsPerPixelX = tppX_,
             .twipsPerPixelY = tppY_,
-            .fontMemory = fontMemory_,
+            .fontMemory = fonts_->FontMemory(),
             .fileList = fileList_,
-            .paneText = paneText_,
-            .recentFiles = recentFiles_};
+            .paneText = browse_->PaneText(),
+            .recentFiles = desktop_->RecentFiles()};
 }
 
 QWidget *FrmViewFunction::PaneWidget(Pane pane) const {
@@ -311,19 +369,40 @@ Pane FrmViewFunction::PaneOf(const QObject *widget) const {
     return Pane::None;
 }
 
-bool FrmViewFunction::HasFileLines() const {
-    return lstFileList_->count() > 0;
-}
-bool FrmViewFunction::HasProcLines() const {
-    return lstFunctionList_->count() > 0;
-}
-bool FrmViewFunction::HasText() const {
-    return !paneText_.empty();
+bool FrmViewFunction::HasContent(Pane pane) const {
+    switch (pane) {
+    case Pane::FileList:
+        return lstFileList_->count() > 0;
+    case Pane::ProcList:
+        return lstFunctionList_->count() > 0;
+    case Pane::Text:
+        return !browse_->PaneText().empty();
+    case Pane::None:
+        break;
+    }
+    return false;
 }
 
-QAction *FrmViewFunction::ToolButton(std::u16string_view key) const {
-    auto it = toolButtons_.find(key);
-    return it == toolButtons_.end() ? nullptr : it->second;
+bool FrmViewFunction::Enabled(EnabledWhen rule) const {
+    switch (rule) {
+    case EnabledWhen::FileLines:
+        return HasContent(Pane::FileList);
+    case EnabledWhen::ProcLines:
+        return HasContent(Pane::ProcList);
+    case EnabledWhen::Text:
+        return HasContent(Pane::Text);
+    case EnabledWhen::Always:
+        break;
+    }
+    return true;
+}
+
+void FrmViewFunction::dragEnterEvent(QDragEnterEvent *event) {
+    desktop_->DragEnter(event);
+}
+
+void FrmViewFunction::dropEvent(QDropEvent *event) {
+    desktop_->Drop(event);
 }
 
 } // namespace qm::viewer

@@ -1,8 +1,9 @@
 #pragma once
 // frmViewFunction: the viewer's main window. Three panes in picFrame (file list,
-// procedure list, procedure text), two splitters, the menus, the toolbar with
-// its font tools, and the output commands. The project is held as a generic
-// object and reached by member name only.
+// procedure list, procedure text), two splitters and the menus built from the
+// command table. What the window does is in its features (browsing, fonts and
+// toolbar, output, the desktop, module export, code browsing, the program's own
+// commands), each over the narrow WindowHost the window offers them.
 
 #include <QMainWindow>
 #include <QPointer>
@@ -11,18 +12,10 @@
 #include <map>
 #include <memory>
 
-#include "client/code_records.h"
 #include "platform/com/error.h"
-#include "platform/com/message.h"
-#include "platform/com/object.h"
-#include "viewer/app_state.h"
-#include "viewer/main_window/commands.h"
-#include "viewer/main_window/font_tools.h"
-#include "viewer/main_window/layout.h"
 #include "viewer/main_window/list_box.h"
-#include "viewer/main_window/output_text.h"
 #include "viewer/main_window/qt_list_box.h"
-#include "viewer/main_window/window_dialogs.h"
+#include "viewer/main_window/window_host.h"
 #include "viewer/main_window/window_look.h"
 
 class QAbstractScrollArea;
@@ -36,7 +29,9 @@ class QToolBar;
 namespace qm::viewer {
 
 class CodeBrowse;
-class FrmViewFunction;
+class DesktopCommands;
+class FontsToolbar;
+class ProjectBrowse;
 
 // Everything the window keeps about one pane, reached through its Pane.
 struct PaneRecord {
@@ -44,27 +39,10 @@ struct PaneRecord {
     QAbstractScrollArea *widget = nullptr; // lstFileList, lstFunctionList, txtFunction
     CListBox *helper = nullptr;            // the list helper; none for the text pane
     MenuId popup{};                        // its pop-up menu
-    bool (FrmViewFunction::*hasContent)() const = nullptr;
-    TwipRect placed; // where it was put last, in twips
+    TwipRect placed;                       // where it was put last, in twips
 };
 
-// A read-only view of the window's state; it lives as long as the window.
-struct WindowState {
-    const com::Ref<com::Object> &project; // none before a project is opened
-    const client::CodeWalk &walk;         // its codes, once it was read
-    int32_t fileIdx;                      // the chosen file line's datum, -1 when none
-    int32_t procIdx;                      // the chosen procedure line's datum, -1 when none
-    int32_t nameMode;                     // 0 file titles, 1 full paths
-    Pane activePane;                      // the pane the toolbar and commands act on
-    int16_t split1Pos, split2Pos;         // the splitters, in percent
-    double twipsPerPixelX, twipsPerPixelY;
-    const PaneFontMemory &fontMemory;
-    const CListBox &fileList;                  // the file list's helper
-    const com::Text &paneText;                 // what the text pane shows, with its CR LF line ends
-    const std::vector<com::Text> &recentFiles; // newest first
-};
-
-class FrmViewFunction : public QMainWindow {
+class FrmViewFunction : public QMainWindow, private WindowHost {
     Q_OBJECT
 public:
     // Initialize. `app` is the start-up's state, read when a project is opened; the
@@ -75,12 +53,8 @@ public:
     // Toolbar, font boxes, saved position, list helpers. The window stays hidden.
     void Load();
 
-    // The window's public methods. Errors pass out to the caller (com::Error).
+    // Opens `fileName` (made a full path here). Errors pass out to the caller (com::Error).
     void AutoFile(com::TextView fileName);
-    void RefreshFunctionContents();
-    void SetFont(QWidget *ctrl);
-    void RefreshFileList();
-    void RefreshProcList();
 
     // An error that reached a command without a handler of its own.
     void ShowError(const com::Error &e);
@@ -92,32 +66,33 @@ public:
     // Controls, by their design names.
     QmListBox *lstFileList() const { return lstFileList_; }
     QmListBox *lstFunctionList() const { return lstFunctionList_; }
-    QPlainTextEdit *txtFunction() const { return txtFunction_; }
-    // Find, find in project, go to procedure, the list filter and the code view toggles.
-    CodeBrowse *codeBrowse() const { return codeBrowse_; }
+    QPlainTextEdit *txtFunction() const;
     QWidget *picFrame() const { return picFrame_; }
     QWidget *picSplit1() const { return picSplit1_; }
     QWidget *picSplit2() const { return picSplit2_; }
-    QToolBar *tbrFile() const { return tbrFile_; }
-    QComboBox *cboFontName() const { return cboFontName_; }
-    QComboBox *cboFontSize() const { return cboFontSize_; }
-    QAction *ToolButton(std::u16string_view key) const;
-    QMenu *Menu(MenuId id) const { return menus_[static_cast<size_t>(id)]; }
+    QMenu *Menu(MenuId id) const override { return menus_[static_cast<size_t>(id)]; }
+
+    // The features.
+    ProjectBrowse &browse() const { return *browse_; }
+    FontsToolbar &fonts() const { return *fonts_; }
+    DesktopCommands &desktop() const { return *desktop_; }
+    // Find, find in project, go to procedure, the list filter and the code view toggles.
+    CodeBrowse *codeBrowse() const { return codeBrowse_.get(); }
 
     // The commands: the table every menu, pop-up and the toolbar are built from, the
     // item of a command, and running one as its item's click does (its guard, its
-    // hourglass, its handler), also when the item is disabled.
+    // hourglass, its feature's Run), also when the item is disabled.
     static std::span<const CommandRow> CommandTable();
     static std::span<const MenuRow> MenuTable();
-    QAction *CommandAction(Cmd id) const { return actions_[static_cast<size_t>(id)]; }
-    void RunCommand(Cmd id);
+    QAction *CommandAction(Cmd id) const override { return actions_[static_cast<size_t>(id)]; }
+    void RunCommand(Cmd id) override;
     // Seam for tests: called inside a command's guard and hourglass, before its
-    // handler; answering false leaves the handler out.
+    // feature runs it; answering false leaves the command out.
     void SetCommandProbe(std::function<bool(Cmd)> probe) { commandProbe_ = std::move(probe); }
 
-    // What the window holds, read-only: for the tests and the code-browse tools.
-    WindowState State() const;
-    QWidget *PaneWidget(Pane pane) const;
+    // What the window holds, read-only: for the tests and the features.
+    WindowState State() const override;
+    QWidget *PaneWidget(Pane pane) const override;
     Pane PaneOf(const QObject *widget) const;
     const PaneRecord *Record(Pane pane) const; // nullptr for Pane::None
 
@@ -128,23 +103,11 @@ public:
     void picSplit1_Click();
     void picSplit2_Click();
     void picFrame_Click();
-    void tbrFile_ButtonClick(std::u16string_view key);
     void ArrangeSplit1();
     void ArrangeSplit2();
     PaneLayout CurrentLayout() const;
     void PlaceInTwips(QWidget *w, const TwipRect &r) const;
     void Place(Pane pane, const TwipRect &r); // and remembers where
-
-    void cboFontName_Click();
-    void cboFontSize_Click();
-    void lstFileList_Click();
-    void lstFunctionList_Click();
-
-    // The desktop's ways in: a dropped or given file, the recent projects, the code page.
-    void OpenFileFromDesktop(const com::Text &path);
-    void OpenRecentFile(int index); // 0-based, newest first
-    void ChooseCodePage(int codePage);
-    QMenu *mnuCodePage() const { return mnuCodePage_; }
 
 protected:
     void closeEvent(QCloseEvent *event) override; // Unload
@@ -155,55 +118,36 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    // WindowHost, for the features.
+    QMainWindow &Owner() override { return *this; }
+    const AppState &App() const override { return app_; }
+    com::MessageService &Messages() override { return messages_; }
+    const WindowDialogs &Dialogs() const override { return dialogs_; }
+    void RunGuarded(const std::function<void()> &command) override;
+    QmListBox &FileList() const override { return *lstFileList_; }
+    QmListBox &ProcedureList() const override { return *lstFunctionList_; }
+    CodeView &TextPane() const override { return *txtFunction_; }
+    CListBox *HelperOf(Pane pane) override;
+    bool HasContent(Pane pane) const override;
+    void OpenProject(com::TextView fullPath) override { AutoFile(fullPath); }
+    std::shared_mutex &AnalysisLock() override;
+    bool TextPaneMonospace() const override;
+    void LeaveMonospace() override;
+    void Broadcast(const std::function<void(WindowFeature &)> &event) override;
+
     // Set-up, in the order the window is built.
     void CreateMenus();
-    void CreateDesktopMenus();
-    void ShowRecentFiles();
-    void ShowTitle(const com::Text &projectPath); // the caption, " - " and the file's name
-    void NoteOpenedProject(const com::Text &fullPath);
     void CreatePanes();
-    void CreateToolbar();
-    void CreateCodeBrowse();
-    void FillFontBoxes();
+    void CreateFeatures();
     void PrepareListHelpers();
     void KeepOnScreen();
 
-    // A group's members that could not be read.
-    void AddUnreadProjects();
-
     // Menus opening: the items with an enabled-when rule are enabled afresh.
     void MenuOpening(MenuId menu);
+    bool Enabled(EnabledWhen rule) const;
+    WindowFeature &FeatureOf(Feature feature) const;
 
-    // Command handlers; each gets its row (the pane it acts on).
-    void FileOpen(const CommandRow &);
-    void ExportCurrent(const CommandRow &);
-    void PrintCurrent(const CommandRow &);
-    void ExitSystem(const CommandRow &);
-    void CopyCurrent(const CommandRow &);
-    void ToggleTopMost(const CommandRow &);
-    void PutInTaskBar(const CommandRow &);
-    void ShowNameOnly(const CommandRow &);
-    void ShowFullPath(const CommandRow &);
-    void ToggleAllComponents(const CommandRow &);
-    void ToggleKindMarks(const CommandRow &);
-    void ExportAllModules(const CommandRow &);
-    void ChooseFont(const CommandRow &);
-    void HelpContents(const CommandRow &);
-    void FindTopic(const CommandRow &);
-    void ShowVersion(const CommandRow &);
-    void ClearFileList(const CommandRow &);
-    void ClearProcList(const CommandRow &);
-    void ClearText(const CommandRow &);
-    void PaneToFile(const CommandRow &);
-    void PaneToClipboard(const CommandRow &);
-    // Find, find in project, go to procedure, the list filter and the code view toggles.
-    void CodeBrowseCommand(const CommandRow &row);
-
-    void OpenProjectFile();
     void Resize();
-    void SetDisplayMode(int32_t mode);
-    void ClearPanesAndSelections();
-    void SetPaneText(const com::Text &text);
 
     // Splitter dragging with the mouse.
     bool SplitterMouse(QWidget *bar, QEvent *event);
@@ -211,32 +155,6 @@ private:
     void InstallKeyPreview();
     // Mouse presses on the panes: pop-up menus, and focus only after them.
     bool PaneMouse(QWidget *pane, QObject *watched, QEvent *event);
-
-    // Output.
-    struct PaneSnapshot;
-    PaneSnapshot TakeSnapshot() const;
-    void RunCurrentPaneCommand(OutputUse use);
-    void SaveTextToFile(Pane pane, const com::Text &text);
-    com::Text SuggestedExportName(Pane pane) const;
-    void PrintText(const com::Text &text);
-    void CopyToClipboard(const com::Text &text);
-
-    // Fonts.
-    void EnableFontTools(bool enabled);
-    void ShowCurrentFont();
-    void FontToolsForCurrentPane();
-    void ClearFontBoxes();
-    FontStyle PaneStyle(Pane pane) const;
-    CListBox *HelperOf(Pane pane);
-    void RefreshPane(Pane pane);
-    void ApplyFontName(Pane pane, const com::Text &name);
-    void ApplyFontSize(Pane pane, float size);
-    void ApplyStyle(Pane pane, ToolCommand style, bool on);
-
-    bool HasFileLines() const;
-    bool HasProcLines() const;
-    bool HasText() const;
-    void RunGuarded(const std::function<void()> &command);
 
     // What the window was made with; first, as the list helpers take the service.
     const AppState &app_;
@@ -246,14 +164,9 @@ private:
     QWidget *picFrame_ = nullptr;
     QmListBox *lstFileList_ = nullptr;
     QmListBox *lstFunctionList_ = nullptr;
-    QPlainTextEdit *txtFunction_ = nullptr;
-    CodeBrowse *codeBrowse_ = nullptr;
+    CodeView *txtFunction_ = nullptr;
     QWidget *picSplit1_ = nullptr;
     QWidget *picSplit2_ = nullptr;
-    QToolBar *tbrFile_ = nullptr;
-    QComboBox *cboFontName_ = nullptr;
-    QComboBox *cboFontSize_ = nullptr;
-    std::map<std::u16string, QAction *, std::less<>> toolButtons_;
     QRubberBand *dragOutline_ = nullptr;
     QObject *keyPreview_ = nullptr;
 
@@ -264,24 +177,6 @@ private:
     std::array<QAction *, kCommandCount> actions_{};
     std::array<bool, kCommandCount> running_{}; // the re-entry guards
     std::function<bool(Cmd)> commandProbe_;
-
-    // The desktop's menus.
-    QMenu *mnuCodePage_ = nullptr;
-    QAction *recentSeparator_ = nullptr;
-    std::vector<QAction *> recentActions_;
-    std::vector<com::Text> recentFiles_;
-
-    // Browsing state: the project, the walk over it, the records of the module shown.
-    com::Ref<com::Object> project_;
-    client::CodeWalk walk_;
-    std::vector<client::ProcRecord> records_;
-    int32_t recordsOf_ = 0;      // the code position they belong to
-    bool allComponents_ = false; // workbooks list every VBA component
-    bool kindMarks_ = true;      // procedure lines carry the mark of their kind
-    int32_t fileIdx_ = -1;
-    int32_t procIdx_ = -1;
-    int32_t nameMode_ = 0;
-    com::Text paneText_;
 
     // Layout state.
     int16_t split1Pos_ = kSplit1Start;
@@ -307,17 +202,22 @@ private:
 
     std::array<PaneRecord, std::size(kPanes)> panes_;
     PaneRecord *Record(Pane pane) { return pane == Pane::None ? nullptr : &panes_[PaneSlot(pane)]; }
-    PaneFontMemory fontMemory_;
     WindowDialogs dialogs_;
     std::function<void()> endProgram_;
+
+    // The features, in the order they are made; code browsing goes first at the end,
+    // as its searches reach the project the browsing holds.
+    std::unique_ptr<ProjectBrowse> browse_;
+    std::unique_ptr<DesktopCommands> desktop_;
+    std::unique_ptr<FontsToolbar> fonts_;
+    std::unique_ptr<WindowFeature> output_, moduleExport_, program_;
+    std::unique_ptr<CodeBrowse> codeBrowse_;
 
     // Busy flags of the handlers that are not commands.
     struct Busy {
         bool load = false, resize = false;
         bool split1Click = false, split2Click = false, frameClick = false;
-        bool fileListClick = false, procListClick = false;
         bool unload = false;
-        bool nameBox = false, sizeBox = false;
     } busy_;
 };
 

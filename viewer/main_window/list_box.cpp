@@ -160,11 +160,7 @@ void CListBox::ApplyHScroll() {
         return;
     }
     // Integer times Single is Single arithmetic in VB; keep it so the rounding matches.
-    float extent;
-    if (hScrollWidth_ != 0 && maxWidth_ >= hScrollWidth_)
-        extent = static_cast<float>(hScrollWidth_) * pixelsPerUnit_;
-    else
-        extent = static_cast<float>(maxWidth_) * pixelsPerUnit_;
+    const float extent = static_cast<float>(maxWidth_) * pixelsPerUnit_;
     client.SetHorizontalExtent(WidthToInt16(extent));
 }
 
@@ -213,11 +209,6 @@ void CListBox::SetScaleMode(int16_t mode) {
 
 void CListBox::SetHScroll(bool on) {
     hScroll_ = on;
-    ApplyHScroll();
-}
-
-void CListBox::SetHScrollWidth(int16_t width) {
-    hScrollWidth_ = width;
     ApplyHScroll();
 }
 

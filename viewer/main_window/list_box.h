@@ -90,8 +90,6 @@ public:
 
     bool HScroll() const { return hScroll_; }
     void SetHScroll(bool on);
-    int16_t HScrollWidth() const { return hScrollWidth_; }
-    void SetHScrollWidth(int16_t width);
     int16_t Width() const { return width_; }
     void SetWidth(int16_t width);
 
@@ -123,7 +121,6 @@ private:
     com::MessageService &messages_;
     ListControl *client_ = nullptr;
     bool hScroll_ = false;
-    int16_t hScrollWidth_ = 0;
     int16_t width_ = 0;
     int16_t scaleMode_ = scale::kPixel;
     int16_t maxWidth_ = 0;

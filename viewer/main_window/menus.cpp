@@ -1,23 +1,15 @@
 // The menu bar and the three pop-up menus built from the command table, the enabling of
-// items each time a menu opens, running a command, and the small command handlers.
+// items each time a menu opens, and running a command.
 
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <optional>
 
-#include "client/file_kinds.h"
-#include "platform/com/client.h"
 #include "viewer/main_window/frm_view_function.h"
 #include "viewer/main_window/window_guards.h"
 #include "viewer/main_window/window_look.h"
 #include "viewer/qt_text.h"
-#include "viewer/services/component_setting.h"
-#include "viewer/services/help_window.h"
-#include "viewer/services/icon_tray.h"
-#include "viewer/services/topmost.h"
-#include "viewer/services/version_box.h"
 
 namespace qm::viewer {
 namespace {
@@ -65,17 +57,12 @@ void FrmViewFunction::CreateMenus() {
         actions_[static_cast<size_t>(row.id)] = a;
         connect(a, &QAction::triggered, this, [this, id = row.id] { RunCommand(id); });
     }
-    CommandAction(Cmd::NameOnly)->setChecked(true); // checked in the design
-    allComponents_ = LoadAllComponents();
-    CommandAction(Cmd::AllComponents)->setChecked(allComponents_);
-    CommandAction(Cmd::KindMarks)->setChecked(kindMarks_);
-    CreateDesktopMenus();
 }
 
 void FrmViewFunction::MenuOpening(MenuId menu) {
     for (const CommandRow &row : CommandTable())
-        if (row.menu == menu && row.enabledWhen)
-            CommandAction(row.id)->setEnabled((this->*row.enabledWhen)());
+        if (row.menu == menu && row.enabledWhen != EnabledWhen::Always)
+            CommandAction(row.id)->setEnabled(Enabled(row.enabledWhen));
 }
 
 void FrmViewFunction::RunCommand(Cmd id) {
@@ -86,93 +73,7 @@ void FrmViewFunction::RunCommand(Cmd id) {
     std::optional<WaitPointer> wait;
     if (row.hourglass) wait.emplace();
     if (commandProbe_ && !commandProbe_(id)) return;
-    (this->*row.handler)(row);
-}
-
-void FrmViewFunction::FileOpen(const CommandRow &) {
-    RunGuarded([this] { OpenProjectFile(); });
-}
-
-void FrmViewFunction::ExitSystem(const CommandRow &) {
-    close();
-}
-
-void FrmViewFunction::ToggleTopMost(const CommandRow &) {
-    // The check mark has already moved with the click: it says the new state.
-    if (CommandAction(Cmd::TopMost)->isChecked())
-        SetTopMost(this);
-    else
-        ResetTopMost(this);
-}
-
-void FrmViewFunction::PutInTaskBar(const CommandRow &) {
-    FrmIconTray::Instance(this)->PutAway();
-}
-
-void FrmViewFunction::HelpContents(const CommandRow &) {
-    ShowHelpContext(this, AppHelpFile(app_.helpFile), 1);
-}
-
-void FrmViewFunction::FindTopic(const CommandRow &) {
-    ShowHelpFinder(this, AppHelpFile(app_.helpFile));
-}
-
-void FrmViewFunction::ShowVersion(const CommandRow &) {
-    FrmVersion::ShowModal(this);
-}
-
-void FrmViewFunction::SetDisplayMode(int32_t mode) {
-    nameMode_ = mode;
-    CommandAction(Cmd::NameOnly)->setChecked(mode == 0);
-    CommandAction(Cmd::FullPath)->setChecked(mode == 1);
-    RunGuarded([this] { RefreshFileList(); });
-}
-
-void FrmViewFunction::ShowNameOnly(const CommandRow &) {
-    SetDisplayMode(0);
-}
-
-void FrmViewFunction::ShowFullPath(const CommandRow &) {
-    SetDisplayMode(1);
-}
-
-void FrmViewFunction::ToggleAllComponents(const CommandRow &) {
-    // The check mark has already moved with the click: it says the new state.
-    allComponents_ = CommandAction(Cmd::AllComponents)->isChecked();
-    SaveAllComponents(allComponents_);
-    // An open workbook is read again with the other list.
-    if (project_ && walk_.Type() == com::ProjectType::Workbook) {
-        const com::Text file = com::Get(project_, "FileName").ToText();
-        RunGuarded([&] { AutoFile(file); });
-    }
-}
-
-void FrmViewFunction::ToggleKindMarks(const CommandRow &) {
-    // Without the marks the procedure list looks as it always did; it is filled again.
-    kindMarks_ = CommandAction(Cmd::KindMarks)->isChecked();
-    RefreshProcList();
-}
-
-void FrmViewFunction::ClearFileList(const CommandRow &) {
-    fileList_.ClearListBox();
-    procList_.ClearListBox();
-    fileIdx_ = -1;
-    procIdx_ = -1;
-    SetPaneText({});
-}
-
-void FrmViewFunction::ClearProcList(const CommandRow &) {
-    fileIdx_ = -1; // first, so that the list's own click on deselection loads nothing
-    lstFileList_->SetListIndex(-1);
-    procList_.ClearListBox();
-    procIdx_ = -1;
-    SetPaneText({});
-}
-
-void FrmViewFunction::ClearText(const CommandRow &) {
-    procIdx_ = -1;
-    lstFunctionList_->SetListIndex(-1);
-    SetPaneText({});
+    FeatureOf(row.feature).Run(row);
 }
 
 } // namespace qm::viewer

@@ -1,7 +1,8 @@
-// Putting what a pane shows into a file, onto the printer or onto the clipboard.
+#include "viewer/main_window/output_commands.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <vector>
@@ -12,13 +13,15 @@
 #include "platform/com/message.h"
 #include "platform/system/codepage.h"
 #include "platform/system/files.h"
-#include "viewer/main_window/frm_view_function.h"
+#include "viewer/code_view/code_view.h"
 #include "viewer/main_window/output_text.h"
+#include "viewer/main_window/qt_list_box.h"
 #include "viewer/main_window/window_guards.h"
+#include "viewer/qt_text.h"
 
 namespace qm::viewer {
 
-struct FrmViewFunction::PaneSnapshot {
+struct OutputCommands::PaneSnapshot {
     std::vector<com::Text> fileLines, procLines;
     com::Text selectedFileLine, selection;
     PaneContents View(const com::Text &text) const {
@@ -26,7 +29,9 @@ struct FrmViewFunction::PaneSnapshot {
     }
 };
 
-FrmViewFunction::PaneSnapshot FrmViewFunction::TakeSnapshot() const {
+OutputCommands::PaneSnapshot OutputCommands::TakeSnapshot() const {
+    const QmListBox *lstFileList_ = &host_.FileList();
+    const QmListBox *lstFunctionList_ = &host_.ProcedureList();
     PaneSnapshot s;
     s.fileLines.reserve(static_cast<size_t>(lstFileList_->count()));
     for (int i = 0; i < lstFileList_->count(); ++i)
@@ -37,51 +42,56 @@ FrmViewFunction::PaneSnapshot FrmViewFunction::TakeSnapshot() const {
     if (const int sel = lstFileList_->ListIndex(); sel != -1)
         s.selectedFileLine = FromQString(lstFileList_->Text(sel));
     // The pane ends its lines with paragraph separators; the output has CR LF.
-    QString selected = txtFunction_->textCursor().selectedText();
+    QString selected = host_.TextPane().textCursor().selectedText();
     selected.replace(QChar(QChar::ParagraphSeparator), QStringLiteral("\r\n"));
     s.selection = FromQString(selected);
     return s;
 }
 
-void FrmViewFunction::RunCurrentPaneCommand(OutputUse use) {
+void OutputCommands::RunCurrentPaneCommand(OutputUse use) {
     const PaneSnapshot snap = TakeSnapshot();
-    const std::optional<com::Text> text = CurrentPaneOutput(activePane_, use, snap.View(paneText_));
+    const WindowState state = host_.State();
+    const std::optional<com::Text> text =
+        CurrentPaneOutput(state.activePane, use, snap.View(state.paneText));
     if (!text) return; // no current pane, or it is empty
     if (use == OutputUse::Export)
-        SaveTextToFile(activePane_, *text);
+        SaveTextToFile(state.activePane, *text);
     else if (use == OutputUse::Print)
         PrintText(*text);
     else
         CopyToClipboard(*text);
 }
 
-void FrmViewFunction::ExportCurrent(const CommandRow &) {
-    RunCurrentPaneCommand(OutputUse::Export);
+void OutputCommands::Run(const CommandRow &row) {
+    const com::Text &paneText = host_.State().paneText;
+    switch (row.id) {
+    case Cmd::Export:
+        return RunCurrentPaneCommand(OutputUse::Export);
+    case Cmd::Print:
+        return RunCurrentPaneCommand(OutputUse::Print);
+    case Cmd::CopyToClipboard:
+        return RunCurrentPaneCommand(OutputUse::Copy);
+    // The pop-up menus' output: the whole of their own pane.
+    case Cmd::FileListToFile:
+    case Cmd::ProcListToFile:
+    case Cmd::TextToFile:
+        return SaveTextToFile(
+            row.pane, PaneOutput(row.pane, OutputUse::Export, TakeSnapshot().View(paneText)));
+    case Cmd::FileListToClip:
+    case Cmd::ProcListToClip:
+    case Cmd::TextToClip:
+        return CopyToClipboard(
+            PaneOutput(row.pane, OutputUse::Copy, TakeSnapshot().View(paneText)));
+    default:
+        return;
+    }
 }
 
-void FrmViewFunction::PrintCurrent(const CommandRow &) {
-    RunCurrentPaneCommand(OutputUse::Print);
-}
-
-void FrmViewFunction::CopyCurrent(const CommandRow &) {
-    RunCurrentPaneCommand(OutputUse::Copy);
-}
-
-// The pop-up menus' output: the whole of their own pane.
-void FrmViewFunction::PaneToFile(const CommandRow &row) {
-    SaveTextToFile(row.pane,
-                   PaneOutput(row.pane, OutputUse::Export, TakeSnapshot().View(paneText_)));
-}
-
-void FrmViewFunction::PaneToClipboard(const CommandRow &row) {
-    CopyToClipboard(PaneOutput(row.pane, OutputUse::Copy, TakeSnapshot().View(paneText_)));
-}
-
-com::Text FrmViewFunction::SuggestedExportName(Pane pane) const {
+com::Text OutputCommands::SuggestedExportName(Pane pane) const {
     com::Text project;
-    if (project_) {
+    if (const com::Ref<com::Object> &open = host_.State().project) {
         try {
-            project = com::Get(project_, "FileName").ToText();
+            project = com::Get(open, "FileName").ToText();
         } catch (const com::Error &) {
             // No name to suggest from: the plain pattern.
         }
@@ -90,10 +100,11 @@ com::Text FrmViewFunction::SuggestedExportName(Pane pane) const {
         const int row = list->ListIndex();
         return row < 0 ? com::Text() : FromQString(list->Text(row));
     };
-    return ExportFileName(pane, project, selected(lstFileList_), selected(lstFunctionList_));
+    return ExportFileName(pane, project, selected(&host_.FileList()),
+                          selected(&host_.ProcedureList()));
 }
 
-void FrmViewFunction::SaveTextToFile(Pane pane, const com::Text &text) {
+void OutputCommands::SaveTextToFile(Pane pane, const com::Text &text) {
     FileDialogSettings s;
     s.filters = ToQString(kExportFilterQt).split(QStringLiteral(";;"));
     s.filterIndex = 0;
@@ -103,15 +114,16 @@ void FrmViewFunction::SaveTextToFile(Pane pane, const com::Text &text) {
     for (;;) {
         {
             NormalPointer normal; // the dialog is the user's to work in
-            chosen = dialogs_.saveFile ? dialogs_.saveFile(this, s) : std::nullopt;
+            const auto &saveFile = host_.Dialogs().saveFile;
+            chosen = saveFile ? saveFile(&host_.Owner(), s) : std::nullopt;
         }
         if (!chosen) return; // cancelled: nothing written, nothing said
         // An existing file (a project's own source among them) is replaced only
         // when the user says so; "No" goes back to the dialog.
         if (!sys::FileExists(FromQString(*chosen))) break;
         NormalPointer normal;
-        if (messages_.Show(ReplaceFileQuestion(FromQString(*chosen)), kExportTitle,
-                           com::msg::kExclamation | com::msg::kYesNo) == com::msg::kYes)
+        if (host_.Messages().Show(ReplaceFileQuestion(FromQString(*chosen)), kExportTitle,
+                                  com::msg::kExclamation | com::msg::kYesNo) == com::msg::kYes)
             break;
         s.initialName = *chosen;
     }
@@ -119,9 +131,9 @@ void FrmViewFunction::SaveTextToFile(Pane pane, const com::Text &text) {
     if (encoding == OutputEncoding::Ansi && !sys::Encodable(text, sys::AnsiCodePage())) {
         // Told before anything is written: UTF-8 keeps every character.
         NormalPointer normal;
-        const int answer =
-            messages_.Show(UnwritableCharactersQuestion(sys::AnsiCodePage()), client::kProgramName,
-                           com::msg::kExclamation | com::msg::kYesNoCancel);
+        const int answer = host_.Messages().Show(UnwritableCharactersQuestion(sys::AnsiCodePage()),
+                                                 client::kProgramName,
+                                                 com::msg::kExclamation | com::msg::kYesNoCancel);
         if (answer == com::msg::kCancel) return;
         if (answer == com::msg::kYes) encoding = OutputEncoding::Utf8;
     }
@@ -129,28 +141,28 @@ void FrmViewFunction::SaveTextToFile(Pane pane, const com::Text &text) {
         WriteTextFile(FromQString(*chosen), text, encoding);
     } catch (const com::Error &e) {
         // The pane keeps its contents; the user learns which file and why.
-        messages_.Show(u"ファイルに書き込めませんでした。\n\n" + e.description(),
-                       client::kProgramName, com::msg::kCritical);
+        host_.Messages().Show(u"ファイルに書き込めませんでした。\n\n" + e.description(),
+                              client::kProgramName, com::msg::kCritical);
     }
 }
 
-void FrmViewFunction::PrintText(const com::Text &text) {
+void OutputCommands::PrintText(const com::Text &text) {
     const PrintResult r = ::qm::viewer::PrintText(text);
     NormalPointer normal;
     switch (r.outcome) {
     case PrintOutcome::NoTempFile:
-        messages_.Show(kPrintFailMessage, client::kProgramName,
-                       com::msg::kCritical | com::msg::kOkOnly);
+        host_.Messages().Show(kPrintFailMessage, client::kProgramName,
+                              com::msg::kCritical | com::msg::kOkOnly);
         break;
     case PrintOutcome::PrinterMissing:
-        messages_.Show(kPrinterMissingMessage, client::kProgramName,
-                       com::msg::kCritical | com::msg::kOkOnly);
+        host_.Messages().Show(kPrinterMissingMessage, client::kProgramName,
+                              com::msg::kCritical | com::msg::kOkOnly);
         break;
     case PrintOutcome::Printed:
         // lp reports a refused job (no printer set up, for instance) only on its
         // own error output, which a desktop user never sees.
         if (r.exitCode != 0)
-            messages_.Show(
+            host_.Messages().Show(
                 client::TrFormat(u"印刷できませんでした。lp が終了コード %1 を返しました "
                                  u"(プリンタの設定を確認してください)。",
                                  {com::FromUtf8(std::to_string(r.exitCode))}),
@@ -159,7 +171,7 @@ void FrmViewFunction::PrintText(const com::Text &text) {
     }
 }
 
-void FrmViewFunction::CopyToClipboard(const com::Text &text) {
+void OutputCommands::CopyToClipboard(const com::Text &text) {
     QClipboard *clip = QGuiApplication::clipboard();
     clip->clear();
     clip->setText(ToQString(ClipboardText(text)));

@@ -13,6 +13,7 @@
 #include "viewer/code_view/code_view.h"
 #include "viewer/main_window/frm_view_function.h"
 #include "viewer/main_window/kind_icons.h"
+#include "viewer/main_window/project_browse.h"
 #include "viewer/main_window/window_guards.h"
 #include "viewer/main_window/window_look.h"
 
@@ -121,19 +122,9 @@ void FrmViewFunction::CreatePanes() {
     dragOutline_->hide();
 
     panes_ = {{
-        {Pane::FileList,
-         lstFileList_,
-         &fileList_,
-         MenuId::FilePopup,
-         &FrmViewFunction::HasFileLines,
-         {}},
-        {Pane::ProcList,
-         lstFunctionList_,
-         &procList_,
-         MenuId::ProcPopup,
-         &FrmViewFunction::HasProcLines,
-         {}},
-        {Pane::Text, txtFunction_, nullptr, MenuId::TextPopup, &FrmViewFunction::HasText, {}},
+        {Pane::FileList, lstFileList_, &fileList_, MenuId::FilePopup, {}},
+        {Pane::ProcList, lstFunctionList_, &procList_, MenuId::ProcPopup, {}},
+        {Pane::Text, txtFunction_, nullptr, MenuId::TextPopup, {}},
     }};
 
     // A click gives a pane the focus only after the pop-up menus had their turn,
@@ -150,9 +141,13 @@ void FrmViewFunction::CreatePanes() {
     picSplit2_->installEventFilter(this);
     picFrame_->installEventFilter(this);
 
-    connect(lstFileList_, &QmListBox::itemSelectionChanged, this, [this] { lstFileList_Click(); });
-    connect(lstFunctionList_, &QmListBox::itemSelectionChanged, this,
-            [this] { lstFunctionList_Click(); });
+    // The browsing is made after the panes; their clicks reach it once it is there.
+    connect(lstFileList_, &QmListBox::itemSelectionChanged, this, [this] {
+        if (browse_) browse_->FileListClick();
+    });
+    connect(lstFunctionList_, &QmListBox::itemSelectionChanged, this, [this] {
+        if (browse_) browse_->ProcedureListClick();
+    });
 }
 
 PaneLayout FrmViewFunction::CurrentLayout() const {
@@ -231,28 +226,28 @@ void FrmViewFunction::PaneGotFocus(Pane pane) {
                          : pane == Pane::ProcList ? PaneEvent::ProcListFocus
                                                   : PaneEvent::TextFocus;
     activePane_ = CurrentPaneAfter(ev);
-    FontToolsForCurrentPane();
+    Broadcast([](WindowFeature &f) { f.PaneChanged(); });
 }
 
 void FrmViewFunction::picSplit1_Click() {
     BusyGuard busy(busy_.split1Click);
     if (!busy) return;
     activePane_ = CurrentPaneAfter(PaneEvent::Split1Click);
-    FontToolsForCurrentPane();
+    Broadcast([](WindowFeature &f) { f.PaneChanged(); });
 }
 
 void FrmViewFunction::picSplit2_Click() {
     BusyGuard busy(busy_.split2Click);
     if (!busy) return;
     activePane_ = CurrentPaneAfter(PaneEvent::Split2Click);
-    FontToolsForCurrentPane();
+    Broadcast([](WindowFeature &f) { f.PaneChanged(); });
 }
 
 void FrmViewFunction::picFrame_Click() {
     BusyGuard busy(busy_.frameClick);
     if (!busy) return;
     activePane_ = CurrentPaneAfter(PaneEvent::FrameClick);
-    FontToolsForCurrentPane();
+    Broadcast([](WindowFeature &f) { f.PaneChanged(); });
 }
 
 QWidget *FrmViewFunction::PaneAtFramePoint(QPoint p) const {

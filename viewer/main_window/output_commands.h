@@ -1,0 +1,28 @@
+#pragma once
+// Putting what a pane shows into a file, onto the printer or onto the clipboard:
+// the File and Edit menus' commands on the current pane, the pop-ups' on their own.
+
+#include "viewer/main_window/output_text.h"
+#include "viewer/main_window/window_host.h"
+
+namespace qm::viewer {
+
+class OutputCommands : public WindowFeature {
+public:
+    explicit OutputCommands(WindowHost &host) : host_(host) {}
+
+    void Run(const CommandRow &row) override;
+
+private:
+    struct PaneSnapshot;
+    PaneSnapshot TakeSnapshot() const;
+    void RunCurrentPaneCommand(OutputUse use);
+    void SaveTextToFile(Pane pane, const com::Text &text);
+    com::Text SuggestedExportName(Pane pane) const;
+    void PrintText(const com::Text &text);
+    void CopyToClipboard(const com::Text &text);
+
+    WindowHost &host_;
+};
+
+} // namespace qm::viewer

@@ -1,0 +1,301 @@
+#include "viewer/main_window/project_browse.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QMainWindow>
+#include <mutex>
+
+#include "client/file_helpers.h"
+#include "client/file_kinds.h"
+#include "client/project.h"
+#include "platform/com/client.h"
+#include "platform/com/dispatch.h"
+#include "platform/system/files.h"
+#include "viewer/code_view/code_view.h"
+#include "viewer/main_window/kind_icons.h"
+#include "viewer/main_window/list_box.h"
+#include "viewer/main_window/list_marks.h"
+#include "viewer/main_window/qt_list_box.h"
+#include "viewer/main_window/window_guards.h"
+#include "viewer/qt_text.h"
+#include "viewer/services/component_setting.h"
+
+namespace qm::viewer {
+namespace {
+
+// The lines of one filling go in first and are sorted once, however the filling ends.
+class BulkFill {
+public:
+    explicit BulkFill(QmListBox &list) : list_(list) { list_.BeginBulk(); }
+    ~BulkFill() { list_.EndBulk(); }
+    BulkFill(const BulkFill &) = delete;
+    BulkFill &operator=(const BulkFill &) = delete;
+
+private:
+    QmListBox &list_;
+};
+
+} // namespace
+
+ProjectBrowse::ProjectBrowse(WindowHost &host) : host_(host) {
+    host_.CommandAction(Cmd::NameOnly)->setChecked(true); // checked in the design
+    allComponents_ = LoadAllComponents();
+    host_.CommandAction(Cmd::AllComponents)->setChecked(allComponents_);
+    host_.CommandAction(Cmd::KindMarks)->setChecked(kindMarks_);
+}
+
+void ProjectBrowse::Run(const CommandRow &row) {
+    switch (row.id) {
+    case Cmd::FileOpen:
+        return host_.RunGuarded([this] { OpenProjectFile(); });
+    case Cmd::NameOnly:
+        return SetDisplayMode(0);
+    case Cmd::FullPath:
+        return SetDisplayMode(1);
+    case Cmd::AllComponents:
+        return ToggleAllComponents();
+    case Cmd::KindMarks:
+        // Without the marks the procedure list looks as it always did; it is filled again.
+        kindMarks_ = host_.CommandAction(Cmd::KindMarks)->isChecked();
+        return RefreshProcList();
+    case Cmd::FileListClear:
+        return ClearPanesAndSelections();
+    case Cmd::ProcListClear:
+        return ClearProcList();
+    case Cmd::TextClear:
+        return ClearText();
+    default:
+        return;
+    }
+}
+
+void ProjectBrowse::SetDisplayMode(int32_t mode) {
+    nameMode_ = mode;
+    host_.CommandAction(Cmd::NameOnly)->setChecked(mode == 0);
+    host_.CommandAction(Cmd::FullPath)->setChecked(mode == 1);
+    host_.RunGuarded([this] { RefreshFileList(); });
+}
+
+void ProjectBrowse::ToggleAllComponents() {
+    // The check mark has already moved with the click: it says the new state.
+    allComponents_ = host_.CommandAction(Cmd::AllComponents)->isChecked();
+    SaveAllComponents(allComponents_);
+    // An open workbook is read again with the other list.
+    if (project_ && walk_.Type() == com::ProjectType::Workbook) {
+        const com::Text file = com::Get(project_, "FileName").ToText();
+        host_.RunGuarded([&] { AutoFile(file); });
+    }
+}
+
+void ProjectBrowse::ClearProcList() {
+    fileIdx_ = -1; // first, so that the list's own click on deselection loads nothing
+    host_.FileList().SetListIndex(-1);
+    host_.HelperOf(Pane::ProcList)->ClearListBox();
+    procIdx_ = -1;
+    SetPaneText({});
+}
+
+void ProjectBrowse::ClearText() {
+    procIdx_ = -1;
+    host_.ProcedureList().SetListIndex(-1);
+    SetPaneText({});
+}
+
+void ProjectBrowse::SetPaneText(const com::Text &text) {
+    paneText_ = text;
+    // The pane shows lines; the text keeps its own CR LF for the output commands.
+    QString shown = ToQString(text);
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    host_.TextPane().setPlainText(shown);
+}
+
+void ProjectBrowse::ClearPanesAndSelections() {
+    host_.HelperOf(Pane::FileList)->ClearListBox();
+    host_.HelperOf(Pane::ProcList)->ClearListBox();
+    fileIdx_ = -1;
+    procIdx_ = -1;
+    records_.clear();
+    recordsOf_ = 0;
+    SetPaneText({});
+}
+
+void ProjectBrowse::AutoFile(com::TextView fileName) {
+    ClearPanesAndSelections();
+    host_.Broadcast([](WindowFeature &f) { f.ProjectChanging(); });
+    project_ = com::MakeRef<client::CProject>(host_.App().runMode,
+                                              host_.Messages()); // the previous one goes here
+    const com::Text full = client::strGetFullPathName(fileName);
+    // No name at all (a bare "/f:") names no file: the project says so when it
+    // reads, as for a missing one, instead of refusing the empty name (380).
+    if (!full.empty()) com::Let(project_, "FileName", com::Variant(full));
+    com::Let(project_, "AllComponents", com::Variant(allComponents_));
+    RefreshFileList();
+    const bool opened = walk_.Type() != com::ProjectType::None && sys::FileExists(full);
+    host_.Broadcast([&](WindowFeature &f) { f.ProjectOpened(opened ? full : com::Text()); });
+    QCoreApplication::processEvents();
+}
+
+void ProjectBrowse::RefreshFileList() {
+    if (!project_) return;
+    ClearPanesAndSelections();
+    walk_ = client::CodeWalk(); // until the project has read
+    QmListBox &files = host_.FileList();
+    CListBox &fileList = *host_.HelperOf(Pane::FileList);
+    try {
+        com::Call(project_, "Analyze");
+        const com::ProjectType type =
+            com::ProjectTypeFromCode(com::Get(project_, "PrjType").ToLong());
+        walk_ = client::CodeWalk(project_, type);
+        const int32_t n = walk_.CodesCount();
+        if (type == com::ProjectType::None) return;
+        BulkFill bulk(files);
+        for (int32_t i = 1; i <= n; ++i) {
+            const client::CodeInfo code = walk_.Code(i);
+            // File title (VB) or sheet name (Excel) in file-name mode; the full path otherwise.
+            com::Text line = nameMode_ == 1 ? code.fileName : walk_.ListName(code);
+            if (type == com::ProjectType::VbGroup)
+                line = GroupLine(walk_.MemberTitle(code.project), line);
+            const int32_t row = fileList.AddItemWithData(line, i);
+            // A module whose file is gone is greyed, with the reason, not an empty list.
+            if (type != com::ProjectType::Workbook && row >= 0 && !sys::FileExists(code.fileName))
+                files.SetItemMark(row, {}, ToQString(MissingFileNote(code.fileName)), true);
+        }
+        AddUnreadProjects();
+    } catch (const com::Error &e) {
+        if (e.number() == com::err::kObjectNotSet) return; // ends quietly, lines kept
+        throw;
+    }
+}
+
+// Each member project of a group that could not be read: a greyed line in its
+// place, with the error as its tooltip, and no code behind it.
+void ProjectBrowse::AddUnreadProjects() {
+    for (const client::CodeWalk::Member &m : walk_.Members()) {
+        if (!m.error) continue;
+        const int32_t row =
+            host_.HelperOf(Pane::FileList)->AddItemWithData(GroupLine(m.fileTitle, u""), 0);
+        if (row >= 0)
+            host_.FileList().SetItemMark(row, {},
+                                         ToQString(UnreadProjectNote(m.fileName, *m.error)), true);
+    }
+}
+
+void ProjectBrowse::RefreshProcList() {
+    CListBox &procList = *host_.HelperOf(Pane::ProcList);
+    procList.ClearListBox();
+    procIdx_ = -1;
+    records_.clear();
+    recordsOf_ = 0;
+    SetPaneText({});
+    if (fileIdx_ == -1) return;
+    QmListBox &files = host_.FileList();
+    QmListBox &procs = host_.ProcedureList();
+    BulkFill bulk(procs);
+    try {
+        const int32_t c = files.ItemData(fileIdx_);
+        if (c == 0) return; // a group's member that could not be read has no code
+        client::CodeRecords read;
+        {
+            // A project search may be analysing other modules of the project meanwhile.
+            const std::unique_lock hold(analysing_);
+            read = walk_.Records(c, client::RecordParts::All);
+        }
+        records_ = std::move(read.procedures);
+        recordsOf_ = c;
+        for (const client::ProcRecord &r : records_) {
+            const int32_t row = procList.AddItemWithData(r.name, r.index);
+            if (kindMarks_ && row >= 0 && !r.kind.IsGeneral())
+                procs.SetItemMark(row, ProcKindIcon(r.kind), ToQString(ProcKindText(r.kind)),
+                                  false);
+        }
+        // A module that cannot be read lists what was read so far; its file line
+        // is greyed with the error as the reason.
+        if (read.error)
+            files.SetItemMark(fileIdx_, {}, ToQString(UnreadModuleNote(*read.error)), true);
+    } catch (const com::Error &e) {
+        files.SetItemMark(fileIdx_, {}, ToQString(UnreadModuleNote(e)), true);
+    } catch (const std::exception &) {
+        // Anything else: what was added so far, and nothing said.
+    }
+}
+
+void ProjectBrowse::RefreshProcedureText() {
+    com::Text text;
+    int32_t firstLine = 1;
+    QmListBox &files = host_.FileList();
+    QmListBox &procs = host_.ProcedureList();
+    if (files.ListIndex() != -1 && procs.ListIndex() != -1 && fileIdx_ != -1 && procIdx_ != -1) {
+        const int32_t f = files.ItemData(fileIdx_);
+        const int32_t p = procs.ItemData(procIdx_);
+        // A project search may be making other records' texts meanwhile.
+        const std::unique_lock hold(analysing_);
+        if (recordsOf_ != f) {
+            records_ = walk_.Records(f, client::RecordParts::All).procedures;
+            recordsOf_ = f;
+        }
+        if (p >= 1 && p <= static_cast<int32_t>(records_.size())) {
+            const client::ProcRecord &r = records_[static_cast<size_t>(p - 1)];
+            text = r.Text();
+            // An engine without line places: the pane counts from 1.
+            if (r.line > 0) firstLine = r.line;
+        } else {
+            // Not a record of the list: the engine's own answer (its error, or an empty record).
+            text =
+                com::Get(com::Get(walk_.CodeObject(f), "Procedures", {com::Variant(p)}).ToObject(),
+                         "ProcText")
+                    .ToText();
+        }
+    }
+    SetPaneText(text);
+    host_.Broadcast([firstLine](WindowFeature &feature) { feature.TextShown(firstLine); });
+}
+
+void ProjectBrowse::FileListClick() {
+    BusyGuard busy(busy_.fileListClick);
+    if (!busy) return;
+    WaitPointer wait;
+    const int idx = host_.FileList().ListIndex();
+    if (idx != -1 && idx != fileIdx_) {
+        fileIdx_ = idx;
+        RefreshProcList();
+    }
+}
+
+void ProjectBrowse::ProcedureListClick() {
+    BusyGuard busy(busy_.procListClick);
+    if (!busy) return;
+    WaitPointer wait;
+    const int idx = host_.ProcedureList().ListIndex();
+    if (idx != -1 && idx != procIdx_) {
+        procIdx_ = idx;
+        host_.RunGuarded([this] { RefreshProcedureText(); });
+    }
+}
+
+void ProjectBrowse::OpenProjectFile() {
+    FileDialogSettings s;
+    for (const com::Text &filter : client::OpenDialogFilters())
+        s.filters.push_back(ToQString(filter));
+    s.filterIndex = 0;
+    s.title = QStringLiteral("ファイルを開く");
+    // No initial "*.vbp" in the name field: it would hide the workbooks the first filter shows.
+    std::optional<QString> chosen;
+    {
+        NormalPointer normal; // the dialog is the user's to work in
+        const auto &open = host_.Dialogs().openFile;
+        chosen = open ? open(&host_.Owner(), s) : std::nullopt;
+    }
+    if (!chosen) {
+        QCoreApplication::processEvents();
+        return;
+    }
+    const com::Text path = FromQString(*chosen);
+    // As the Windows dialog did: relative module entries of the project resolve
+    // against the chosen file's folder.
+    const com::Text folder = sys::FolderOf(path);
+    if (!folder.empty()) sys::SetCurrentFolder(folder);
+    AutoFile(path);
+}
+
+} // namespace qm::viewer

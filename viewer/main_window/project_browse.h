@@ -1,0 +1,66 @@
+#pragma once
+// The project the window shows and its three panes' contents: opening a project,
+// the file list, the procedure list of the chosen module, the chosen procedure's
+// text, and the commands that change them (open, the name mode, all components,
+// the kind marks, the pop-ups' clear). Everything beyond the window is read
+// through the client core's walk, by member name.
+
+#include <shared_mutex>
+
+#include "viewer/main_window/window_host.h"
+
+namespace qm::viewer {
+
+class ProjectBrowse : public WindowFeature {
+public:
+    explicit ProjectBrowse(WindowHost &host);
+
+    void Run(const CommandRow &row) override;
+
+    // The window's public methods. Errors pass out to the caller (com::Error).
+    void AutoFile(com::TextView fileName);
+    void RefreshFileList();
+    void RefreshProcList();
+    void RefreshProcedureText();
+    // The list panes' clicks.
+    void FileListClick();
+    void ProcedureListClick();
+
+    std::shared_mutex &AnalysisLock() { return analysing_; }
+
+    // What it holds, for the window's state.
+    const com::Ref<com::Object> &Project() const { return project_; }
+    const client::CodeWalk &Walk() const { return walk_; }
+    int32_t FileIdx() const { return fileIdx_; }
+    int32_t ProcIdx() const { return procIdx_; }
+    int32_t NameMode() const { return nameMode_; }
+    const com::Text &PaneText() const { return paneText_; }
+
+private:
+    void OpenProjectFile();
+    void SetDisplayMode(int32_t mode);
+    void ToggleAllComponents();
+    void ClearPanesAndSelections();
+    void ClearProcList();
+    void ClearText();
+    void SetPaneText(const com::Text &text);
+    void AddUnreadProjects();
+
+    WindowHost &host_;
+    std::shared_mutex analysing_;
+    com::Ref<com::Object> project_;
+    client::CodeWalk walk_;
+    std::vector<client::ProcRecord> records_; // those of the module shown
+    int32_t recordsOf_ = 0;                   // the code position they belong to
+    bool allComponents_ = false;              // workbooks list every VBA component
+    bool kindMarks_ = true;                   // procedure lines carry the mark of their kind
+    int32_t fileIdx_ = -1;
+    int32_t procIdx_ = -1;
+    int32_t nameMode_ = 0;
+    com::Text paneText_;
+    struct Busy {
+        bool fileListClick = false, procListClick = false;
+    } busy_;
+};
+
+} // namespace qm::viewer
