@@ -1,6 +1,7 @@
 #include "client/file_helpers.h"
 
-#include "platform/system/files.h"
+#include "platform/system/full_path.h"
+#include "platform/system/native_path.h"
 #include "platform/system/path_title.h"
 
 namespace qm::client {

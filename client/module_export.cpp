@@ -4,7 +4,7 @@
 
 #include "platform/com/client.h"
 #include "platform/system/codepage.h"
-#include "platform/system/files.h"
+#include "platform/system/file_write.h"
 #include "platform/system/lines.h"
 
 namespace qm::client {

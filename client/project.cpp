@@ -10,7 +10,7 @@
 #include "platform/com/error.h"
 #include "platform/com/message.h"
 #include "platform/com/registry.h"
-#include "platform/system/files.h"
+#include "platform/system/native_path.h"
 #include "platform/system/path_title.h"
 
 namespace qm::client {

@@ -5,7 +5,7 @@
 #include "client/ui_language.h"
 #include "client/ui_text.h"
 #include "platform/com/error.h"
-#include "platform/system/files.h"
+#include "platform/system/file_read.h"
 #include "platform/system/folders.h"
 
 namespace qm::client {

@@ -21,7 +21,7 @@ bool IsPlaceholder(com::TextView s, size_t i) {
 
 // The patterns whose lines are made before the interface's language is known to the
 // place that makes them: a description inside an error, the run-time error's first line.
-// Then the file reading's own (platform/system/files.cpp) and the Excel stand-in's
+// Then the file reading's own (platform/system/file_errors.cpp) and the Excel stand-in's
 // (platform/excel/excel_errors.cpp), whose reason, a part, is translated in its turn;
 // the reasons that name a stream, a part or a module of the file, and a module sheet
 // saved in another format (platform/excel).

@@ -4,7 +4,8 @@
 #include "engine_common/path_helpers.h"
 #include "platform/com/dispatch.h"
 #include "platform/com/error.h"
-#include "platform/system/files.h"
+#include "platform/system/file_read.h"
+#include "platform/system/native_path.h"
 
 namespace qm::engine {
 

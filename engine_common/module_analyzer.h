@@ -25,7 +25,8 @@
 #include "platform/com/error.h"
 #include "platform/com/object.h"
 #include "platform/com/variant.h"
-#include "platform/system/files.h"
+#include "platform/system/file_bytes.h"
+#include "platform/system/native_path.h"
 
 namespace qm::engine {
 

@@ -1,7 +1,7 @@
 #include "engine_common/project_lists.h"
 
 #include "platform/com/error.h"
-#include "platform/system/files.h"
+#include "platform/system/native_path.h"
 
 namespace qm::engine {
 

@@ -13,8 +13,9 @@
 #include "platform/com/message.h"
 #include "platform/com/registry.h"
 #include "platform/system/codepage.h"
-#include "platform/system/files.h"
+#include "platform/system/file_write.h"
 #include "platform/system/folders.h"
+#include "platform/system/native_path.h"
 
 namespace qm::excel {
 

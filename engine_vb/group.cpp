@@ -1,7 +1,7 @@
 #include "engine_vb/group.h"
 
 #include "engine_common/path_helpers.h"
-#include "platform/system/files.h"
+#include "platform/system/full_path.h"
 #include "platform/system/lines.h"
 #include "platform/system/path_title.h"
 

@@ -2,8 +2,9 @@
 
 #include "engine_common/path_helpers.h"
 #include "platform/com/error.h"
-#include "platform/system/files.h"
+#include "platform/system/full_path.h"
 #include "platform/system/lines.h"
+#include "platform/system/native_path.h"
 #include "platform/system/path_title.h"
 
 namespace qm::vb {

@@ -7,7 +7,8 @@
 #include "engine_common/project_lists.h"
 #include "engine_vb/analyzers.h"
 #include "platform/com/dispatch.h"
-#include "platform/system/files.h"
+#include "platform/system/full_path.h"
+#include "platform/system/native_path.h"
 
 namespace qm::vb {
 

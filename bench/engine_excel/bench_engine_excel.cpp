@@ -22,7 +22,7 @@
 #include "platform/com/client.h"
 #include "platform/com/error.h"
 #include "platform/com/registry.h"
-#include "platform/system/files.h"
+#include "platform/system/native_path.h"
 #include "tests/00_support/xls_writer.h"
 
 extern char **environ;

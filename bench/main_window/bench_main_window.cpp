@@ -19,7 +19,7 @@
 #include "platform/com/class_ids.h"
 #include "platform/com/client.h"
 #include "platform/com/registry.h"
-#include "platform/system/files.h"
+#include "platform/system/full_path.h"
 #include "viewer/main_window/frm_view_function.h"
 
 using namespace qm;

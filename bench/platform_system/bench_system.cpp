@@ -13,7 +13,9 @@
 
 #include "platform/com/text.h"
 #include "platform/system/codepage.h"
-#include "platform/system/files.h"
+#include "platform/system/file_read.h"
+#include "platform/system/file_write.h"
+#include "platform/system/full_path.h"
 #include "platform/system/lines.h"
 
 using namespace qm;

@@ -14,7 +14,9 @@
 #include "platform/excel/excel_errors.h"
 #include "platform/excel/module_text.h"
 #include "platform/excel/workbook.h"
-#include "platform/system/files.h"
+#include "platform/system/file_read.h"
+#include "platform/system/file_write.h"
+#include "platform/system/native_path.h"
 
 namespace qm::xls {
 namespace {

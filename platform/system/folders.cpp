@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "platform/com/registry.h"
-#include "platform/system/files.h"
+#include "platform/system/native_path.h"
 #include "platform/system/run_folder.h"
 
 namespace qm::sys {

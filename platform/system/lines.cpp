@@ -1,7 +1,7 @@
 #include "platform/system/lines.h"
 
 #include "platform/system/codepage.h"
-#include "platform/system/files.h"
+#include "platform/system/file_read.h"
 #include "platform/system/source_text.h"
 
 namespace qm::sys {

@@ -14,7 +14,8 @@
 #include <vector>
 
 #include "platform/com/error.h"
-#include "platform/system/files.h"
+#include "platform/system/file_errors.h"
+#include "platform/system/native_path.h"
 
 namespace qm::sys {
 namespace {

@@ -22,8 +22,9 @@
 #include "platform/com/dispatch.h"
 #include "platform/com/error.h"
 #include "platform/com/server.h"
-#include "platform/system/files.h"
+#include "platform/system/full_path.h"
 #include "platform/system/lines.h"
+#include "platform/system/native_path.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "platform/com/message.h"
 #include "platform/com/registry.h"
 #include "platform/system/codepage.h"
-#include "platform/system/files.h"
+#include "platform/system/native_path.h"
 
 namespace qm::test {
 

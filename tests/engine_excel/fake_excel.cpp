@@ -21,7 +21,7 @@
 #include "platform/com/error.h"
 #include "platform/com/server.h"
 #include "platform/system/codepage.h"
-#include "platform/system/files.h"
+#include "platform/system/file_write.h"
 
 namespace {
 

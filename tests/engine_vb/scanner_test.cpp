@@ -9,6 +9,7 @@
 #include "engine_common/module_scanner.h"
 #include "platform/com/error.h"
 #include "platform/system/codepage.h"
+#include "platform/system/file_read.h"
 #include "platform/system/lines.h"
 #include "tests/engine_vb/vb_test_support.h"
 

@@ -13,7 +13,7 @@
 #include "platform/com/client.h"
 #include "platform/com/error.h"
 #include "platform/com/registry.h"
-#include "platform/system/files.h"
+#include "platform/system/full_path.h"
 #include "platform/system/lines.h"
 #include "tests/00_support/temp_folder.h"
 

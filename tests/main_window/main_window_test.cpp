@@ -38,7 +38,6 @@
 #include "platform/com/message.h"
 #include "platform/com/registry.h"
 #include "platform/system/codepage.h"
-#include "platform/system/files.h"
 #include "platform/system/folders.h"
 #include "tests/00_support/xls_writer.h"
 #include "viewer/code_page_setting.h"

@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "platform/com/error.h"
-#include "platform/system/files.h"
+#include "platform/system/full_path.h"
 #include "tests/00_support/temp_folder.h"
 #include "viewer/main_window/output_text.h"
 

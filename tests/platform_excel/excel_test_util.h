@@ -15,7 +15,7 @@
 #include "platform/com/error.h"
 #include "platform/com/registry.h"
 #include "platform/com/variant.h"
-#include "platform/system/files.h"
+#include "platform/system/file_read.h"
 #include "tests/00_support/temp_folder.h"
 
 namespace qm::xls::test {

@@ -23,7 +23,8 @@
 #include <optional>
 #include <vector>
 
-#include "platform/system/files.h"
+#include "platform/system/file_read.h"
+#include "platform/system/native_path.h"
 #include "tools/qmdump/ctags.h"
 #include "tools/qmdump/cut_short.h"
 #include "tools/qmdump/json_text.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/system/files.h"
+#include "platform/system/full_path.h"
 #include "tests/00_support/test_support.h"
 #include "viewer/app_state.h"
 

@@ -4,7 +4,7 @@
 
 #include <csignal>
 
-#include "platform/system/files.h"
+#include "platform/system/file_read.h"
 
 namespace qm::qmdump {
 namespace {

@@ -1,6 +1,6 @@
 #include "tools/qmdump/export_command.h"
 
-#include "platform/system/files.h"
+#include "platform/system/native_path.h"
 #include "tools/qmdump/terminal_text.h"
 
 namespace qm::qmdump {

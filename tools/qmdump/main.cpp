@@ -10,8 +10,8 @@
 
 #include "client/translation_file.h"
 #include "platform/system/codepage.h"
-#include "platform/system/files.h"
 #include "platform/system/folders.h"
+#include "platform/system/native_path.h"
 #include "tools/qmdump/cut_short.h"
 #include "tools/qmdump/export_command.h"
 #include "tools/qmdump/listing.h"

@@ -4,8 +4,10 @@
 #include <new>
 
 #include "platform/system/codepage.h"
-#include "platform/system/files.h"
+#include "platform/system/file_read.h"
+#include "platform/system/file_write.h"
 #include "platform/system/lines.h"
+#include "platform/system/native_path.h"
 #include "tools/qmdump/ctags.h"
 #include "tools/qmdump/terminal_text.h"
 

@@ -12,7 +12,7 @@
 #include "platform/com/client.h"
 #include "platform/com/message.h"
 #include "platform/system/codepage.h"
-#include "platform/system/files.h"
+#include "platform/system/native_path.h"
 #include "viewer/code_view/code_view.h"
 #include "viewer/main_window/output_text.h"
 #include "viewer/main_window/qt_list_box.h"

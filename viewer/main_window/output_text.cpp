@@ -10,7 +10,9 @@
 
 #include "client/ui_text.h"
 #include "platform/system/codepage.h"
-#include "platform/system/files.h"
+#include "platform/system/file_write.h"
+#include "platform/system/full_path.h"
+#include "platform/system/native_path.h"
 
 namespace qm::viewer {
 

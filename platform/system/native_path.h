@@ -1,0 +1,37 @@
+#pragma once
+// Paths as the engines hold them (UTF-16 text) and as the file system takes
+// them (UTF-8, or a component's ANSI bytes where only that exists), and the
+// tests of what a path names.
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+#include "platform/com/text.h"
+
+namespace qm::sys {
+
+using com::Text;
+using com::TextView;
+
+std::string NativePath(TextView path); // UTF-8 for the file system
+Text FromNativePath(std::string_view native);
+
+// True when the attributes of `path` can be read and it is not a folder. Never raises.
+bool FileExists(TextView path);
+// True when the attributes of `path` can be read and it is a folder. Never raises.
+bool FolderExists(TextView path);
+// What one reading of the attributes finds. Never raises.
+enum class PathKind { None, Folder, File, Other };
+PathKind KindOfPath(TextView path);
+
+// What the test of a path's existence found, and when. A regular file seen a
+// moment ago (kSeenFor) is opened without its attributes being read first.
+struct SeenFile {
+    static constexpr std::chrono::milliseconds kSeenFor{1000};
+    bool regular = false;
+    std::chrono::steady_clock::time_point when{};
+    bool RegularJustNow() const;
+};
+
+} // namespace qm::sys
