@@ -76,20 +76,28 @@ TextView StemOf(TextView title) {
 
 } // namespace
 
+ModuleCode CodeOfModule(const CodeInfo &code, com::ProjectType type) {
+    ModuleCode out;
+    out.name = code.name;
+    out.lines = sys::ReadTextLines(code.fileName, kSource);
+    if (out.lines.size() == 1 && out.lines[0].empty())
+        out.lines.clear(); // no line in an empty file
+    std::optional<Text> vbName;
+    if (type != com::ProjectType::Workbook) out.lines = CodeLines(std::move(out.lines), vbName);
+    if (vbName && !vbName->empty()) out.name = *vbName;
+    if (out.name.empty()) out.name = Text(StemOf(code.fileTitle));
+    return out;
+}
+
 ModuleFile ExportOfCode(const CodeInfo &code, com::ProjectType type, bool ansi) {
     using enum com::ComponentType;
     const bool workbook = type == com::ProjectType::Workbook;
     // A code whose engine does not say is a standard module.
     const com::ComponentType component = code.component.value_or(Standard);
     const Text &title = code.fileTitle;
-    Text name = code.name;
-
-    std::vector<Text> lines = sys::ReadTextLines(code.fileName, kSource);
-    if (lines.size() == 1 && lines[0].empty()) lines.clear(); // an empty file has no line
-    std::optional<Text> vbName;
-    if (!workbook) lines = CodeLines(std::move(lines), vbName);
-    if (vbName && !vbName->empty()) name = *vbName;
-    if (name.empty()) name = Text(StemOf(title));
+    ModuleCode module = CodeOfModule(code, type);
+    const Text &name = module.name;
+    const std::vector<Text> &lines = module.lines;
 
     Text text;
     // A class module's export begins as the editor writes it, so that it imports as a class.

@@ -27,6 +27,15 @@ struct ModuleFile {
     std::string bytes;
 };
 
+// A module's code as the editor shows it (a VB module file without its header and
+// designer lines) and its name (VB_Name, the sheet's, or the file's stem). Errors of
+// its file raise.
+struct ModuleCode {
+    com::Text name;
+    std::vector<com::Text> lines;
+};
+ModuleCode CodeOfModule(const CodeInfo &code, com::ProjectType type);
+
 // The export of one code of a project of type `type`. Errors of its file raise.
 ModuleFile ExportOfCode(const CodeInfo &code, com::ProjectType type, bool ansi);
 

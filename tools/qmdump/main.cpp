@@ -8,16 +8,20 @@
 #include <string_view>
 #include <vector>
 
+#include "client/compare/compare_options.h"
+#include "client/file_helpers.h"
 #include "client/translation_file.h"
 #include "platform/system/codepage.h"
 #include "platform/system/folders.h"
 #include "platform/system/native_path.h"
 #include "tools/qmdump/cut_short.h"
+#include "tools/qmdump/diff_command.h"
 #include "tools/qmdump/export_command.h"
 #include "tools/qmdump/listing.h"
 #include "tools/qmdump/opened_project.h"
 #include "tools/qmdump/output.h"
 #include "tools/qmdump/tags_command.h"
+#include "tools/qmdump/textconv_command.h"
 
 namespace {
 
@@ -27,6 +31,9 @@ constexpr const char *kUsage =
     "usage: qmdump [--all-components] [--json | --ctags [-o TAGS]] [--codepage N] FILE\n"
     "       qmdump [--all-components] --export DIR [--encoding ansi|utf-8] [--force]\n"
     "              [--ctags [-o TAGS]] FILE\n"
+    "       qmdump --diff [--json] [--ignore-space] [--ignore-case] A B\n"
+    "       qmdump --textconv FILE\n"
+    "       qmdump [-r] [--json | --textconv | --export DIR] FILE|FOLDER...\n"
     "  FILE is a VB project (.vbp, .mak), a project group (.vbg) or a workbook (.xls,\n"
     "  .xla, .xlt, .xlsm, .xlam, .xltm, .xlsb). Prints each code and, indented, its\n"
     "  procedures (a group: each project under a line \"[project file]\");\n"
@@ -41,10 +48,21 @@ constexpr const char *kUsage =
     "  (Name.bas, Name.cls, Name.frm), in UTF-8 or, with --encoding ansi, the ANSI\n"
     "  code page, and prints each file written; a file already there is kept\n"
     "  unless --force; with --ctags the tags point into those files (TAGS, or DIR/tags).\n"
+    "  --diff compares two versions (any two files of the kinds above), every\n"
+    "  component: a line per module and per changed procedure, then unified diffs;\n"
+    "  --ignore-space leaves out blanks at line ends and indentation, --ignore-case\n"
+    "  the letter case of names and keywords (not of strings and comments);\n"
+    "  exit status 0 the same, 1 different, 2 trouble.\n"
+    "  --textconv prints every module's code, each after \"' ==== Name (kind)\", for\n"
+    "  git's textconv.\n"
+    "  Several files, or folders (walked with -r), are read in parallel, every file\n"
+    "  that holds VB or VBA code; each file's result is written as it finishes (JSON:\n"
+    "  one object per line), a summary on standard error; --export writes each\n"
+    "  file's modules into a folder named after it.\n"
     "  Exit status: 0 done, 1 the project could not be read or the listing not written,\n"
     "  2 no such file or bad usage.\n";
 
-enum class Form { Text, Json, Ctags };
+enum class Form { Text, Json, Ctags, Textconv };
 
 struct Request {
     Form form = Form::Text;
@@ -88,6 +106,8 @@ int Dump(const qm::com::Text &argument, const Request &request) {
     }
     if (form == Form::Ctags)
         status = WriteTags(opened, tags, out);
+    else if (form == Form::Textconv)
+        status = WriteTextconv(opened, out);
     else
         status = WriteListing(opened, form == Form::Json, out);
     out.Flush();
@@ -101,15 +121,27 @@ int main(int argc, char **argv) {
     // Its own lines are English; what comes from the engines and the project wrapper
     // follows the interface's language, as in the viewer.
     qm::client::UseTranslationFile(qm::sys::ProgramFolder());
-    bool json = false, ctags = false, encoding = false;
+    bool json = false, ctags = false, encoding = false, diff = false, textconv = false;
+    bool recursive = false;
+    qm::client::compare::CompareOptions compare;
     Request request;
-    const char *file = nullptr;
+    std::vector<const char *> files;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         if (arg == "--json" && !json) {
             json = true;
         } else if (arg == "--ctags" && !ctags) {
             ctags = true;
+        } else if (arg == "--diff" && !diff) {
+            diff = true;
+        } else if (arg == "--ignore-space" && !compare.ignoreSpace) {
+            compare.ignoreSpace = true;
+        } else if (arg == "--ignore-case" && !compare.ignoreCase) {
+            compare.ignoreCase = true;
+        } else if (arg == "--textconv" && !textconv) {
+            textconv = true;
+        } else if ((arg == "-r" || arg == "--recursive") && !recursive) {
+            recursive = true;
         } else if (arg == "--all-components" && !request.allComponents) {
             request.allComponents = true;
         } else if (arg == "-o" && !request.outFile && i + 1 < argc) {
@@ -139,33 +171,58 @@ int main(int argc, char **argv) {
         } else if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
             return kExitOk;
-        } else if (arg.starts_with("--") || file) {
+        } else if (arg.starts_with("--")) {
             std::fputs(kUsage, stderr);
             return kExitUsage;
         } else {
-            file = argv[i];
+            files.push_back(argv[i]);
         }
     }
     const bool exporting = request.exportDir != nullptr;
-    if (!file || (json && ctags) || (request.outFile && !ctags) || (exporting && json) ||
-        (!exporting && (encoding || request.exportOptions.force))) {
+    const bool comparing = compare.ignoreCase || compare.ignoreSpace;
+    if (diff) {
+        if (files.size() != 2 || ctags || textconv || exporting || recursive || request.outFile ||
+            encoding || request.exportOptions.force) {
+            std::fputs(kUsage, stderr);
+            return qm::qmdump::kDiffTrouble;
+        }
+    } else if (files.empty() || comparing || (json && ctags) || (request.outFile && !ctags) ||
+               (exporting && json) || (textconv && (json || ctags || exporting)) ||
+               (!exporting && (encoding || request.exportOptions.force))) {
         std::fputs(kUsage, stderr);
         return kExitUsage;
     }
     qm::qmdump::MapModulesTakingCutShort();
     try {
-        request.form = json ? Form::Json : (ctags ? Form::Ctags : Form::Text);
-        const int status = Dump(qm::sys::FromNativePath(file), request);
+        int status;
+        request.form = textconv ? Form::Textconv
+                       : json   ? Form::Json
+                                : (ctags ? Form::Ctags : Form::Text);
+        // Every name is made a full path before any project moves the current folder.
+        std::vector<qm::com::Text> full;
+        for (const char *f : files)
+            full.push_back(qm::client::strGetFullPathName(qm::sys::FromNativePath(f)));
+        if (diff) {
+            request.allComponents = true;
+            status = qm::qmdump::DiffProjects(full[0], full[1], true, json, compare);
+        } else if (files.size() == 1 && !recursive) {
+            if (textconv) request.allComponents = true;
+            status = Dump(full[0], request);
+        } else {
+            std::fputs(kUsage, stderr);
+            return kExitUsage;
+        }
         // A listing that did not reach its file (a full disk) is no success.
         if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
             std::fprintf(stderr, "qmdump: the listing could not be written to standard output\n");
-            return status == kExitOk ? kExitProjectError : status;
+            return status == kExitOk ? (diff ? qm::qmdump::kDiffTrouble : kExitProjectError)
+                                     : status;
         }
         return status;
     } catch (const std::bad_alloc &) {
         // Memory ran out outside any one code's reading: a message, never an abort.
         std::fflush(stdout);
         std::fprintf(stderr, "qmdump: %s\n", ErrorLine(OutOfMemory()).c_str());
-        return kExitProjectError;
+        return diff ? qm::qmdump::kDiffTrouble : kExitProjectError;
     }
 }

@@ -48,11 +48,22 @@ OpenResult OpenProject(const com::Text &argument, bool allComponents, bool json)
     EnsureWorkFolder();
     const com::Text full = client::strGetFullPathName(argument);
     // Module entries are relative to the current folder, which the viewer's open
-    // dialog leaves at the project's folder.
+    // dialog leaves at the project's folder. The engine makes them full paths while
+    // it reads the project file, so the folder is given back afterwards: a second
+    // project named relative to where qmdump started opens as the first did.
+    const com::Text before = sys::CurrentFolder();
+    bool moved = false;
     if (sys::FileExists(full)) {
         com::Text folder = sys::FolderOf(full);
-        if (!folder.empty()) sys::SetCurrentFolder(folder);
+        if (!folder.empty()) moved = sys::SetCurrentFolder(folder);
     }
+    struct Back {
+        const com::Text &folder;
+        bool moved;
+        ~Back() {
+            if (moved) sys::SetCurrentFolder(folder);
+        }
+    } back{before, moved};
 
     com::SetMessageService(&Messages());
     auto project = com::MakeRef<client::CProject>(0, Messages());

@@ -1,7 +1,7 @@
 #pragma once
 // Opening the file qmdump is given exactly as the viewer does: a full path, the
-// project's folder as the current one (module entries are relative to it), a
-// CProject and its Analyze.
+// project's folder as the current one while it is read (module entries are
+// relative to it), a CProject and its Analyze.
 
 #include <optional>
 

@@ -1,0 +1,161 @@
+#include "tools/qmdump/diff_command.h"
+
+#include <cstdio>
+
+#include "client/compare/comparison.h"
+#include "tools/qmdump/json_text.h"
+#include "tools/qmdump/opened_project.h"
+#include "tools/qmdump/output.h"
+#include "tools/qmdump/terminal_text.h"
+
+namespace qm::qmdump {
+namespace {
+
+using client::compare::Comparison;
+using client::compare::ModulePair;
+using client::compare::PairStatus;
+using client::compare::ProcPair;
+using client::compare::ProjectSnapshot;
+
+// "(General)" for the declarations, else the head's keyword.
+std::string KindName(const client::compare::ProcSnapshot &p) {
+    return p.kind.IsGeneral() ? "(General)" : com::ToUtf8(p.kind.Keyword());
+}
+
+// A diff on a terminal: control characters other than the line end and the tab
+// are written as "\xHH", as qmdump writes names.
+void AppendDiffText(std::string &out, const std::string &diff) {
+    for (const unsigned char c : diff) {
+        if (c == '\n' || c == '\t' || (c >= 0x20 && c != 0x7F)) {
+            out += static_cast<char>(c);
+            continue;
+        }
+        static const char kHex[] = "0123456789ABCDEF";
+        out += "\\x";
+        out += kHex[c >> 4];
+        out += kHex[c & 15];
+    }
+}
+
+void PadTo(std::string &s, size_t width) {
+    if (s.size() < width) s.append(width - s.size(), ' ');
+}
+
+void WriteText(const Comparison &c, Output &out) {
+    // A line per module, then one per procedure that is not the same.
+    for (const ModulePair &m : c.modules) {
+        std::string line(client::compare::StatusName(m.status));
+        PadTo(line, 9);
+        AppendTerminalText(line, m.Name());
+        if (m.renamedFrom) {
+            line += " (renamed from ";
+            AppendTerminalText(line, *m.renamedFrom);
+            line += ")";
+        }
+        out.Put(line + "\n");
+        for (const ProcPair &p : m.procedures) {
+            if (p.status == PairStatus::Same) continue;
+            std::string pl = "  " + std::string(client::compare::StatusName(p.status));
+            PadTo(pl, 11);
+            AppendTerminalText(pl, client::compare::ProcTitle(p.Either()));
+            if (p.movedFrom) {
+                pl += " (from ";
+                AppendTerminalText(pl, *p.movedFrom);
+                pl += ")";
+            }
+            out.Put(pl + "\n");
+        }
+    }
+    for (const ModulePair &m : c.modules)
+        for (const ProcPair &p : m.procedures) {
+            if (!p.TextDiffers()) continue;
+            std::string &s = out.buf();
+            s += "\n";
+            AppendDiffText(s, client::compare::PairDiff(m, p));
+            out.Spill();
+        }
+}
+
+void WriteJson(const Comparison &c, const ProjectSnapshot &a, const ProjectSnapshot &b,
+               Output &out) {
+    std::string &s = out.buf();
+    s += "{\"a\": " + JsonString(a.file) + ", \"b\": " + JsonString(b.file) + ", \"modules\": [";
+    bool firstModule = true;
+    for (const ModulePair &m : c.modules) {
+        if (!firstModule) s += ", ";
+        firstModule = false;
+        s += "{\"name\": ";
+        AppendJsonString(s, m.Name());
+        s += ", \"status\": \"" + std::string(client::compare::StatusName(m.status)) + "\"";
+        if (m.renamedFrom) {
+            s += ", \"renamedFrom\": ";
+            AppendJsonString(s, *m.renamedFrom);
+        }
+        // A side whose reading stopped: the comparison is of what was read.
+        for (const auto &[side, key] : {std::pair{m.a, "errorA"}, std::pair{m.b, "errorB"}})
+            if (side && side->error)
+                s += ", \"" + std::string(key) + "\": " + ErrorJson(*side->error);
+        s += ", \"procedures\": [";
+        bool first = true;
+        for (const ProcPair &p : m.procedures) {
+            if (!first) s += ", ";
+            first = false;
+            s += "{\"name\": ";
+            AppendJsonString(s, p.Either().name);
+            s += ", \"kind\": \"" + KindName(p.Either()) + "\", \"status\": \"" +
+                 std::string(client::compare::StatusName(p.status)) + "\"";
+            if (p.movedFrom) {
+                s += ", \"movedFrom\": ";
+                AppendJsonString(s, *p.movedFrom);
+            }
+            s += ", \"diff\": ";
+            AppendJsonString(s, p.TextDiffers() ? com::FromUtf8(client::compare::PairDiff(m, p))
+                                                : com::Text());
+            s += "}";
+            out.Spill();
+        }
+        s += "]}";
+    }
+    s += "]}\n";
+}
+
+bool ReadFailed(const ProjectSnapshot &s) {
+    bool failed = false;
+    for (const client::compare::ModuleSnapshot &m : s.modules)
+        if (m.error) {
+            std::fprintf(stderr, "qmdump: %s: %s: %s\n", TerminalText(s.file).c_str(),
+                         TerminalText(m.name).c_str(), ErrorLine(*m.error).c_str());
+            failed = true;
+        }
+    return failed;
+}
+
+} // namespace
+
+int DiffProjects(const com::Text &fileA, const com::Text &fileB, bool allComponents, bool json,
+                 const client::compare::CompareOptions &options) {
+    // Each project is read whole before the next is opened; errors of opening go to
+    // standard error, never into the comparison's JSON.
+    ProjectSnapshot a, b;
+    for (const auto &[file, snapshot] : {std::pair{&fileA, &a}, std::pair{&fileB, &b}}) {
+        const OpenResult open = OpenProject(*file, allComponents, false);
+        if (!open.opened) {
+            CloseMessages();
+            return kDiffTrouble;
+        }
+        *snapshot = client::compare::ReadSnapshot(open.opened->walk, open.opened->file);
+    }
+    CloseMessages();
+    const bool failed = ReadFailed(a) | ReadFailed(b);
+    const Comparison c = client::compare::Compare(a, b, options);
+    Output out;
+    if (json)
+        WriteJson(c, a, b, out);
+    else
+        WriteText(c, out);
+    out.Flush();
+    if (failed) return kDiffTrouble;
+    return c.Differs() ? kDiffDiffers : kDiffSame;
+}
+
+} // namespace qm::qmdump
