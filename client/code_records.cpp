@@ -97,6 +97,15 @@ CodeRecords ReadRecords(const Ref<com::Object> &code, RecordParts parts, com::Te
     return out;
 }
 
+std::optional<com::Error> KeptProjectError(const Ref<com::Object> &group, int32_t position) {
+    try {
+        com::Call(group, "RaiseProjectError", {Variant(position)});
+    } catch (const com::Error &e) {
+        return e;
+    }
+    return std::nullopt;
+}
+
 int32_t CodeWalk::CodesCount() const {
     return Get(project_, "CodesCount").ToLong();
 }
@@ -133,10 +142,7 @@ std::vector<CodeWalk::Member> CodeWalk::Members() const {
         m.project = Get(project_, "Projects", {Variant(p)}).ToObject();
         m.fileName = TextOf(Get(m.project, "FileName"));
         m.fileTitle = TextOf(Get(m.project, "FileTitle"));
-        const int32_t number = Get(project_, "ProjectErrorNumber", {Variant(p)}).ToLong();
-        if (number != 0)
-            m.error = com::Error(number, TextOf(Get(project_, "ProjectErrorSource", {Variant(p)})),
-                                 TextOf(Get(project_, "ProjectErrorDescription", {Variant(p)})));
+        m.error = KeptProjectError(project_, p);
         out.push_back(std::move(m));
     }
     return out;

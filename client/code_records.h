@@ -70,6 +70,11 @@ struct CodeRecords {
 CodeRecords ReadRecords(const com::Ref<com::Object> &code, RecordParts parts,
                         com::TextView source = u"Quillmap");
 
+// The error a group (an engine's, or a CProject of one) kept for its member project
+// `position`, raised again by the group so that it arrives whole, its fault with it;
+// nothing for a member that was read.
+std::optional<com::Error> KeptProjectError(const com::Ref<com::Object> &group, int32_t position);
+
 // The codes of a project object that answers CodesCount and Codes by name: a
 // CProject, or one member project of a group.
 class CodeWalk {

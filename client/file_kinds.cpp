@@ -96,11 +96,11 @@ std::vector<Text> OpenDialogFilters() {
     return filters;
 }
 
-Text UnsupportedFileText(TextView fileName) {
+com::Fault UnsupportedFileFault(TextView fileName) {
     Text endings;
     for (const FileFamily &f : kFamilies)
         endings += (endings.empty() ? u"" : u" ") + Patterns(f.endings, u".");
-    return Format(kUnsupportedFilePattern, {fileName, endings});
+    return com::Fault(com::FaultKind::UnsupportedFile, {fileName, endings});
 }
 
 } // namespace qm::client

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/com/fault.h"
 #include "platform/com/text.h"
 #include "platform/com/type_library.h"
 
@@ -22,11 +23,8 @@ bool IsPackageName(com::TextView fileName);
 // interface's language.
 std::vector<com::Text> OpenDialogFilters();
 
-// The description of the error for a file that no engine reads: in Japanese, as qmdump's
-// JSON carries it; the file name and the endings fill kUnsupportedFilePattern.
-com::Text UnsupportedFileText(com::TextView fileName);
-inline constexpr char16_t kUnsupportedFilePattern[] =
-    u"'%1' は開けません。この種類のファイルは VB のプロジェクトでもマクロを含むブックでもありません"
-    u" (開けるのは %2 です)。";
+// Why a file that no engine reads is refused: its name and the endings that open (its
+// Japanese sentence is the error's description, as qmdump's JSON carries it).
+com::Fault UnsupportedFileFault(com::TextView fileName);
 
 } // namespace qm::client

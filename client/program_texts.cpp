@@ -11,8 +11,8 @@ com::Text ProgramCaption() {
 }
 
 com::Text RuntimeErrorText(const com::Error &e) {
-    return Format(kRuntimeErrorPattern, {com::FromUtf8(std::to_string(e.number()))}) + u"\n\n" +
-           e.description();
+    return TrFormat(kRuntimeErrorPattern, {com::FromUtf8(std::to_string(e.number()))}) + u"\n\n" +
+           ShownDescription(e);
 }
 
 } // namespace qm::client

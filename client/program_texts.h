@@ -12,8 +12,8 @@ inline constexpr char16_t kProgramName[] = u"Quill Map";
 // "Quill Map Ver 0.40": the name with the project's version.
 com::Text ProgramCaption();
 
-// An error nobody handled, as VB's runtime showed it: "実行時エラー 'n':" and the description.
-// Made in Japanese: the message box translates it as it is shown (ui_text.h).
+// An error nobody handled, as VB's runtime showed it: "実行時エラー 'n':" and the
+// description, in the interface's language (ui_text.h).
 com::Text RuntimeErrorText(const com::Error &e);
 inline constexpr char16_t kRuntimeErrorPattern[] = u"実行時エラー '%1':";
 

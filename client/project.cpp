@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "client/code_records.h"
 #include "client/file_kinds.h"
 #include "client/program_texts.h"
 #include "client/ui_text.h"
@@ -37,7 +38,7 @@ sys::ReversalError ReversalErrorFor(int32_t runMode) {
 
 std::span<const com::Member<CProject>> CProject::Members() {
     using M = com::Member<CProject>;
-    static const std::array<M, 17> kMembers{{
+    static const std::array<M, 18> kMembers{{
         {"AllComponents", CallKind::PropertyGet,
          [](CProject &p, Args &) -> Variant { return Variant(p.AllComponents()); }},
         {"AllComponents", CallKind::PropertyLet,
@@ -79,7 +80,14 @@ std::span<const com::Member<CProject>> CProject::Members() {
          [](CProject &p, Args &a) -> Variant {
              return Variant(p.CodeProject(a.Need(0, "varIdx").ToLong()));
          }},
-        // A group member's error, passed on from the engine: 0 for one that reads.
+        // A group member's error, passed on from the engine whole, its fault with it.
+        {"RaiseProjectError", CallKind::Method,
+         [](CProject &p, Args &a) -> Variant {
+             if (const std::optional<com::Error> e = p.ProjectError(a.Need(0, "varIdx").ToLong()))
+                 throw *e;
+             return {};
+         }},
+        // The same in parts: 0 for a member that reads.
         {"ProjectErrorNumber", CallKind::PropertyGet,
          [](CProject &p, Args &a) -> Variant {
              const std::optional<com::Error> e = p.ProjectError(a.Need(0, "varIdx").ToLong());
@@ -144,7 +152,8 @@ void CProject::RunEngine() {
     case None:
         // Not a file of either engine: say so, rather than meet 91 on an engine never made.
         if (!engine_)
-            com::Raise(com::err::kUnsupportedFile, u"CPrj!Analyze", UnsupportedFileText(fileName_));
+            com::Raise(com::err::kUnsupportedFile, u"CPrj!Analyze",
+                       UnsupportedFileFault(fileName_));
     }
     com::Let(engine_, "FileName", Variant(fileName_));
     if (allComponents_ && prjType_ == Workbook) com::Let(engine_, "AllComponents", Variant(true));
@@ -185,11 +194,7 @@ com::Ref<com::Object> CProject::Projects(int32_t position) {
 }
 
 std::optional<com::Error> CProject::ProjectError(int32_t position) {
-    const Args at{Variant(position)};
-    const int32_t number = com::Get(engine_, "ProjectErrorNumber", at).ToLong();
-    if (number == 0) return std::nullopt;
-    return com::Error(number, com::Get(engine_, "ProjectErrorSource", at).ToText(),
-                      com::Get(engine_, "ProjectErrorDescription", at).ToText());
+    return KeptProjectError(engine_, position);
 }
 
 int32_t CProject::CodeProject(int32_t codePosition) {

@@ -86,6 +86,13 @@ std::span<const com::Member<CVBGroup>> CVBGroup::Members() {
              const auto &e = self.ProjectError(Position(args));
              return Variant(e ? Text(e->description()) : Text());
          }},
+        // The member's error raised again as it was kept, its fault with it (the three
+        // properties above give only its words); nothing for a member that was read.
+        {"RaiseProjectError", CallKind::Method,
+         [](G &self, Args &args) {
+             if (const auto &e = self.ProjectError(Position(args))) throw *e;
+             return Variant();
+         }},
         {"CodesCount", CallKind::PropertyGet,
          [](G &self, Args &) { return Variant(self.CodesCount()); }},
         {"Codes", CallKind::PropertyGet,

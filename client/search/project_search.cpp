@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "client/code_records.h"
+#include "client/ui_text.h"
 #include "platform/com/client.h"
 #include "platform/com/error.h"
 
@@ -80,7 +81,7 @@ ModuleHits SearchModuleOnce(const SearchModule &m, const LineMatcher &matcher,
         CodeRecords read = ReadUnderHold(m.code, analysing);
         // A module that cannot be read offers nothing to find.
         if (read.error)
-            out.error = read.error->description();
+            out.error = ShownDescription(*read.error);
         else
             records = std::move(read.procedures);
     } catch (const std::exception &e) {

@@ -51,7 +51,7 @@ struct ModuleHits {
     int32_t position = 0;
     com::Text title;
     std::vector<ProcedureHits> procedures; // only those with hits
-    com::Text error;                       // a module that could not be read
+    com::Text error; // why a module could not be read, in the interface's language
 };
 
 struct SearchReport {

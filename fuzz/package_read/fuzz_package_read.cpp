@@ -28,9 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     try {
         const qm::xls::Workbook book = qm::xls::ReadWorkbook(bytes);
         for (const qm::xls::ModuleSheet &m : book.modules)
-            if (m.fault.empty()) qm::xls::SaveAsTextBytes(m);
+            if (!m.fault) qm::xls::SaveAsTextBytes(m);
         for (const qm::xls::ModuleSheet &m : book.otherComponents)
-            if (m.fault.empty()) qm::xls::CodeModuleLines(m);
+            if (!m.fault) qm::xls::CodeModuleLines(m);
     } catch (const qm::xls::ReadError &) {
     }
     // "source part" NUL "target": a resolved name never climbs above the root.

@@ -9,7 +9,17 @@ Error::Error(int32_t number, Text source, Text description)
     what_ = std::to_string(number_) + " (" + ToUtf8(source_) + "): " + ToUtf8(description_);
 }
 
+Error::Error(int32_t number, Text source, Fault fault)
+    : Error(number, std::move(source), FaultText(fault, FaultLanguage::Japanese)) {
+    fault_ = std::make_shared<const Fault>(std::move(fault));
+}
+
 Error::~Error() = default;
+
+Fault ReasonOf(const Error &e) {
+    if (e.fault()) return *e.fault();
+    return Fault(FaultKind::Given, {e.description()});
+}
 
 Text StdDescription(int32_t number) {
     // The texts of Japanese Visual Basic for the standard errors.
@@ -87,6 +97,10 @@ Error StdError(int32_t number, Text source) {
 
 void Raise(int32_t number, Text source, Text description) {
     throw Error(number, std::move(source), std::move(description));
+}
+
+void Raise(int32_t number, Text source, Fault fault) {
+    throw Error(number, std::move(source), std::move(fault));
 }
 
 void RaiseStd(int32_t number, Text source) {

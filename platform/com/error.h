@@ -3,8 +3,10 @@
 
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <string>
 
+#include "platform/com/fault.h"
 #include "platform/com/text.h"
 
 namespace qm::com {
@@ -49,11 +51,16 @@ inline constexpr int32_t kDialogCancelled = 32755;
 class QM_COM_API Error : public std::exception {
 public:
     Error(int32_t number, Text source, Text description);
+    // Raised with a fault: the description is the fault's Japanese sentence, and the fault
+    // travels with it so that a client can show it in its own language.
+    Error(int32_t number, Text source, Fault fault);
     ~Error() override;
 
     int32_t number() const noexcept { return number_; }
     const Text &source() const noexcept { return source_; }
     const Text &description() const noexcept { return description_; }
+    // What the description was made from; null for an error raised as a sentence.
+    const Fault *fault() const noexcept { return fault_.get(); }
 
     // "number (source): description" in UTF-8, for logs of tests and tools.
     const char *what() const noexcept override { return what_.c_str(); }
@@ -62,8 +69,12 @@ private:
     int32_t number_;
     Text source_;
     Text description_;
+    std::shared_ptr<const Fault> fault_;
     std::string what_;
 };
+
+// The error as a reason inside another fault: its own fault, else its description as given.
+Fault ReasonOf(const Error &e);
 
 // The standard Japanese description of a platform error number; empty when unknown.
 Text StdDescription(int32_t number);
@@ -72,6 +83,7 @@ Text StdDescription(int32_t number);
 Error StdError(int32_t number, Text source = {});
 
 [[noreturn]] void Raise(int32_t number, Text source, Text description);
+[[noreturn]] void Raise(int32_t number, Text source, Fault fault);
 [[noreturn]] void RaiseStd(int32_t number, Text source = {});
 
 } // namespace qm::com

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "platform/com/class_ids.h"
@@ -40,9 +41,9 @@ std::string FolderPart(const std::string &path) {
     return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
-[[noreturn]] void CannotCreate(std::string_view what, const std::string &detail) {
+[[noreturn]] void CannotCreate(std::string_view what, Fault why) {
     Raise(err::kCannotCreate, FromUtf8(what),
-          StdDescription(err::kCannotCreate) + u" (" + FromUtf8(detail) + u")");
+          Fault(FaultKind::CannotCreateObject, {std::move(why)}));
 }
 
 } // namespace
@@ -85,7 +86,7 @@ Ref<Object> CreateObject(std::string_view id, std::string_view nearFolder) {
         for (const ClassEntry &c : r.classes)
             if (EqualsNoCase(c.clsid, id) || (!c.progId.empty() && EqualsNoCase(c.progId, id)))
                 found = &c;
-        if (!found) CannotCreate(id, "クラス " + std::string(id) + " は登録されていません");
+        if (!found) CannotCreate(id, {FaultKind::ClassNotRegistered, {std::string(id)}});
         entry = *found;
     }
 
@@ -101,7 +102,7 @@ Ref<Object> CreateObject(std::string_view id, std::string_view nearFolder) {
     }
 
     void *handle = nullptr;
-    std::string lastError;
+    std::optional<Fault> lastError;
     {
         std::lock_guard<std::mutex> guard(r.lock);
         for (const std::string &path : candidates) {
@@ -111,7 +112,7 @@ Ref<Object> CreateObject(std::string_view id, std::string_view nearFolder) {
                 break;
             }
             if (access(path.c_str(), F_OK) != 0) {
-                lastError = path + " が見つかりません";
+                lastError = Fault(FaultKind::NotFound, {path});
                 continue;
             }
             handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -120,15 +121,16 @@ Ref<Object> CreateObject(std::string_view id, std::string_view nearFolder) {
                 break;
             }
             const char *e = dlerror();
-            lastError = e ? e : path;
+            lastError = Fault(FaultKind::Given, {e ? e : path.c_str()}); // the loader's own words
         }
     }
-    if (!handle) CannotCreate(id, lastError);
+    if (!handle) CannotCreate(id, lastError ? *lastError : Fault(FaultKind::Given, {""}));
 
     auto create = reinterpret_cast<QmCreateInstanceFn>(dlsym(handle, QM_COM_ENTRY_SYMBOL));
-    if (!create) CannotCreate(id, entry.serverFile + " に " QM_COM_ENTRY_SYMBOL " がありません");
+    if (!create)
+        CannotCreate(id, {FaultKind::LacksSymbol, {entry.serverFile, QM_COM_ENTRY_SYMBOL}});
     Object *raw = create(entry.clsid.c_str());
-    if (!raw) CannotCreate(id, entry.serverFile + " は " + entry.clsid + " を作成できません");
+    if (!raw) CannotCreate(id, {FaultKind::CannotCreateClass, {entry.serverFile, entry.clsid}});
     Ref<Object> obj(raw);
     raw->Release(); // the entry handed us one reference; the holder now has its own
     return obj;

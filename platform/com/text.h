@@ -21,4 +21,8 @@ size_t Utf8Length(TextView text) noexcept;
 char16_t FoldAscii(char16_t c) noexcept;
 bool EqualsNoCase(std::string_view a, std::string_view b) noexcept;
 
+// `pattern` with %1...%9 replaced by args[0...] in order; a % before anything else, or
+// before a number with no argument, stays.
+Text FillPattern(TextView pattern, const TextView *args, size_t count);
+
 } // namespace qm::com

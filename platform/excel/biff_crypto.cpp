@@ -262,7 +262,7 @@ std::unique_ptr<BiffDecryptor> MakeRc4(ByteReader &r) {
     if ((major == 2 || major == 3 || major == 4) && minor == 2) {
         r.U32(); // flags
         const uint32_t headerSize = r.U32();
-        ByteReader header(r.Take(headerSize), "FILEPASS レコード");
+        ByteReader header(r.Take(headerSize), com::FaultKind::FilepassRecord);
         header.U32(); // flags
         header.U32(); // size extra
         const uint32_t algorithm = header.U32();
@@ -272,20 +272,20 @@ std::unique_ptr<BiffDecryptor> MakeRc4(ByteReader &r) {
         if ((algorithm != L::kCryptoApiAlgRc4 && algorithm != 0) ||
             (hashAlgorithm != L::kCryptoApiAlgSha1 && hashAlgorithm != 0) || keyBits < 40 ||
             keyBits > 128 || keyBits % 8 != 0)
-            Fail(ReadFault::UnsupportedEncryption, "このブックの暗号化方式には対応していません");
+            Fail(ReadFault::UnsupportedEncryption, com::FaultKind::UnsupportedEncryption);
         const uint32_t saltSize = r.U32();
-        if (saltSize != L::kSaltSize) Corrupt("FILEPASS レコードが正しくありません");
+        if (saltSize != L::kSaltSize) Corrupt(com::FaultKind::FilepassInvalid);
         const auto salt = r.Take(L::kSaltSize);
         const auto verifier = r.Take(L::kRc4VerifierSize);
         const uint32_t hashSize = r.U32();
-        if (hashSize != L::kSha1Size) Corrupt("FILEPASS レコードが正しくありません");
+        if (hashSize != L::kSha1Size) Corrupt(com::FaultKind::FilepassInvalid);
         const auto hash = r.Take(L::kSha1Size);
         auto keys = std::make_unique<Sha1Keys>(L::kDefaultPassword, salt, keyBits / 8);
         if (!VerifierMatches(*keys, verifier, hash, DigestKind::Sha1, L::kSha1Size))
             FailNeedsPassword();
         return std::make_unique<Rc4Decryptor>(std::move(keys));
     }
-    Fail(ReadFault::UnsupportedEncryption, "このブックの暗号化方式には対応していません");
+    Fail(ReadFault::UnsupportedEncryption, com::FaultKind::UnsupportedEncryption);
 }
 
 } // namespace
@@ -320,12 +320,12 @@ uint16_t XorKey(std::string_view password) {
 }
 
 std::unique_ptr<BiffDecryptor> MakeDecryptor(std::string_view filePass, bool biff8) {
-    ByteReader r(filePass, "FILEPASS レコード");
+    ByteReader r(filePass, com::FaultKind::FilepassRecord);
     if (!biff8) return MakeXor(r); // BIFF5/7 knows only XOR obfuscation, without a type field
     const uint16_t type = r.U16();
     if (type == L::kEncryptionXor) return MakeXor(r);
     if (type == L::kEncryptionRc4) return MakeRc4(r);
-    Fail(ReadFault::UnsupportedEncryption, "このブックの暗号化方式には対応していません");
+    Fail(ReadFault::UnsupportedEncryption, com::FaultKind::UnsupportedEncryption);
 }
 
 } // namespace qm::xls

@@ -30,7 +30,7 @@ bool NeverEncrypted(uint16_t id) {
 }
 
 BoundSheet ParseBoundSheet(std::string_view data, BiffVersion version) {
-    ByteReader r(data, "BOUNDSHEET レコード");
+    ByteReader r(data, com::FaultKind::BoundsheetRecord);
     BoundSheet sheet;
     r.U32(); // lbPlyPos: where the sheet's substream starts; not needed here
     sheet.hsState = r.U8() & L::kHsStateMask;
@@ -55,7 +55,7 @@ BoundSheet ParseBoundSheet(std::string_view data, BiffVersion version) {
     return sheet;
 }
 
-bool FlagSet(std::string_view data, const char *what) {
+bool FlagSet(std::string_view data, com::FaultKind what) {
     ByteReader r(data, what);
     return r.U16() != 0;
 }
@@ -63,12 +63,12 @@ bool FlagSet(std::string_view data, const char *what) {
 } // namespace
 
 BiffGlobals ReadBiffGlobals(std::string_view stream) {
-    ByteReader r(stream, "ブックのストリーム");
+    ByteReader r(stream, com::FaultKind::WorkbookStream);
     BiffGlobals g;
 
-    if (r.U16() != R::kBof) Corrupt("ブックのストリームが BOF レコードで始まっていません");
+    if (r.U16() != R::kBof) Corrupt(com::FaultKind::WorkbookNoBof);
     {
-        ByteReader bof(r.Take(r.U16()), "BOF レコード");
+        ByteReader bof(r.Take(r.U16()), com::FaultKind::BofRecord);
         const uint16_t vers = bof.U16();
         const uint16_t type = bof.U16();
         if (vers == L::kBofBiff8)
@@ -76,17 +76,15 @@ BiffGlobals ReadBiffGlobals(std::string_view stream) {
         else if (vers == L::kBofBiff5)
             g.version = BiffVersion::Biff5;
         else
-            Fail(ReadFault::UnsupportedFormat,
-                 "この形式 (Excel 5.0 より前) のブックには対応していません");
-        if (type != L::kBofGlobals)
-            Corrupt("ブックのストリームがブック全体の BOF で始まっていません");
+            Fail(ReadFault::UnsupportedFormat, com::FaultKind::BeforeExcel5);
+        if (type != L::kBofGlobals) Corrupt(com::FaultKind::WorkbookNotGlobalsBof);
     }
 
     std::unique_ptr<BiffDecryptor> decryptor;
     std::string plain;
     // Every record takes its 4-byte header at least, so the walk ends with the stream.
     for (;;) {
-        if (r.atEnd()) Corrupt("ブックのストリームに EOF レコードがありません");
+        if (r.atEnd()) Corrupt(com::FaultKind::WorkbookNoEof);
         const uint16_t id = r.U16();
         const uint16_t size = r.U16();
         const size_t dataOffset = r.pos();
@@ -108,20 +106,20 @@ BiffGlobals ReadBiffGlobals(std::string_view stream) {
             // Excel 95 obfuscates (and Excel 97-2003 encrypts) with the default password
             // whenever the structure or windows are locked; then names, sheet states and
             // the protection flags below it are only readable through the decryption.
-            if (decryptor) Corrupt("ブックのストリームに FILEPASS レコードが二つあります");
+            if (decryptor) Corrupt(com::FaultKind::WorkbookTwoFilepass);
             decryptor = MakeDecryptor(data, g.version == BiffVersion::Biff8);
             g.encrypted = true;
             break;
         case R::kCodePage: {
-            ByteReader cp(data, "CODEPAGE レコード");
+            ByteReader cp(data, com::FaultKind::CodepageRecord);
             g.codePage = cp.U16();
             break;
         }
         case R::kProtect:
-            g.protectStructure = FlagSet(data, "PROTECT レコード");
+            g.protectStructure = FlagSet(data, com::FaultKind::ProtectRecord);
             break;
         case R::kWindowProtect:
-            g.protectWindows = FlagSet(data, "WINDOWPROTECT レコード");
+            g.protectWindows = FlagSet(data, com::FaultKind::WindowProtectRecord);
             break;
         case R::kBoundSheet:
             g.sheets.push_back(ParseBoundSheet(data, g.version));

@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "platform/excel/read_error.h"
@@ -21,7 +20,7 @@ inline uint32_t LoadU32(const unsigned char *p) noexcept {
 
 class ByteReader {
 public:
-    ByteReader(std::string_view bytes, const char *what) : bytes_(bytes), what_(what) {}
+    ByteReader(std::string_view bytes, com::FaultKind what) : bytes_(bytes), what_(what) {}
 
     size_t pos() const noexcept { return pos_; }
     size_t left() const noexcept { return bytes_.size() - pos_; }
@@ -34,18 +33,17 @@ public:
         const unsigned char *p = Need(n);
         return {reinterpret_cast<const char *>(p), n};
     }
-    void Skip(size_t n) { Need(n); }
 
 private:
     const unsigned char *Need(size_t n) {
-        if (n > left()) Corrupt(std::string(what_) + " が途中で切れています");
+        if (n > left()) Corrupt({com::FaultKind::CutShort, {what_}});
         const auto *p = reinterpret_cast<const unsigned char *>(bytes_.data()) + pos_;
         pos_ += n;
         return p;
     }
 
     std::string_view bytes_;
-    const char *what_;
+    com::FaultKind what_;
     size_t pos_ = 0;
 };
 

@@ -35,7 +35,7 @@ size_t CeilDiv(uint64_t n, size_t d) {
 }
 
 [[noreturn]] void Truncated() {
-    Corrupt("複合ドキュメントが途中で切れています");
+    Corrupt(com::FaultKind::CompoundCutShort);
 }
 
 } // namespace
@@ -61,8 +61,8 @@ private:
     // The first `count` sectors of the chain from `start`; with `toEnd`, every sector
     // up to the end of the chain, `count` being only the bound.
     std::vector<uint32_t> Chain(uint32_t start, size_t count, bool toEnd, bool mini,
-                                std::string_view what) const;
-    std::string ReadSectors(uint32_t start, size_t size, bool mini, std::string_view what) const;
+                                const com::Fault &what) const;
+    std::string ReadSectors(uint32_t start, size_t size, bool mini, const com::Fault &what) const;
     void NeedMiniStream() const;
 
     std::string_view bytes_;
@@ -82,12 +82,12 @@ private:
 };
 
 CompoundFileReader::CompoundFileReader(std::string_view bytes) : bytes_(bytes) {
-    if (bytes.size() < L::kHeaderSize) Corrupt("複合ドキュメントのヘッダーが途中で切れています");
+    if (bytes.size() < L::kHeaderSize) Corrupt(com::FaultKind::CompoundHeaderCutShort);
     const auto *header = reinterpret_cast<const unsigned char *>(bytes.data());
     const uint16_t sectorShift = LoadU16(header + L::kSectorShiftAt);
     if ((sectorShift != L::kSectorShift512 && sectorShift != L::kSectorShift4096) ||
         LoadU16(header + L::kMiniSectorShiftAt) != L::kMiniSectorShift)
-        Corrupt("複合ドキュメントのセクタの大きさが不正です");
+        Corrupt(com::FaultKind::CompoundSectorSize);
     sectorSize_ = size_t{1} << sectorShift;
     sectorCount_ =
         bytes.size() > sectorSize_ ? CeilDiv(bytes.size() - sectorSize_, sectorSize_) : 0;
@@ -108,7 +108,7 @@ CompoundFileReader::CompoundFileReader(std::string_view bytes) : bytes_(bytes) {
     for (uint32_t s = LoadU32(header + L::kFirstDifatSectorAt);
          fatSectors_.size() < fatCount && s <= L::kMaxRegularSector;) {
         if (s >= sectorCount_) Truncated();
-        if (!seenDifat.Insert(s)) Corrupt("複合ドキュメントの DIFAT が循環しています");
+        if (!seenDifat.Insert(s)) Corrupt(com::FaultKind::CompoundDifatLoops);
         const unsigned char *d = At(s, 0, sectorSize_);
         for (size_t i = 0; i < perDifatSector && fatSectors_.size() < fatCount; ++i)
             fatSectors_.push_back(LoadU32(d + 4 * i));
@@ -116,10 +116,10 @@ CompoundFileReader::CompoundFileReader(std::string_view bytes) : bytes_(bytes) {
     }
 
     directorySectors_ = Chain(LoadU32(header + L::kFirstDirectorySectorAt), sectorCount_, true,
-                              false, "ディレクトリ");
+                              false, com::FaultKind::Directory);
     entryCount_ = directorySectors_.size() * (sectorSize_ / L::kEntrySize);
     if (entryCount_ == 0 || Entry(0)[L::kEntryTypeAt] != L::kEntryRoot)
-        Corrupt("複合ドキュメントにルートのディレクトリ項目がありません");
+        Corrupt(com::FaultKind::CompoundNoRoot);
 }
 
 const unsigned char *CompoundFileReader::At(uint32_t sector, size_t offset, size_t n) const {
@@ -131,30 +131,28 @@ const unsigned char *CompoundFileReader::At(uint32_t sector, size_t offset, size
 
 uint32_t CompoundFileReader::NextSector(uint32_t sector) const {
     const size_t perSector = sectorSize_ / 4;
-    if (sector / perSector >= fatSectors_.size())
-        Corrupt("複合ドキュメントの FAT にないセクタが使われています");
+    if (sector / perSector >= fatSectors_.size()) Corrupt(com::FaultKind::CompoundSectorNotInFat);
     return LoadU32(At(fatSectors_[sector / perSector], 4 * (sector % perSector), 4));
 }
 
 uint32_t CompoundFileReader::NextMiniSector(uint32_t miniSector) const {
     const size_t perSector = sectorSize_ / 4;
     if (miniSector / perSector >= miniFatSectors_.size())
-        Corrupt("複合ドキュメントのミニ FAT にないミニセクタが使われています");
+        Corrupt(com::FaultKind::CompoundMiniSectorNotInMiniFat);
     return LoadU32(At(miniFatSectors_[miniSector / perSector], 4 * (miniSector % perSector), 4));
 }
 
 std::vector<uint32_t> CompoundFileReader::Chain(uint32_t start, size_t count, bool toEnd, bool mini,
-                                                std::string_view what) const {
+                                                const com::Fault &what) const {
     const size_t range = mini ? miniSectorCount_ : sectorCount_;
     std::vector<uint32_t> chain;
     SeenIds seen(range);
     for (uint32_t s = start; chain.size() < count;) {
         if (s == L::kEndOfChain && toEnd) break;
         if (s >= range) {
-            if (mini) Corrupt(std::string(what) + " がミニストリームの外を指しています");
-            Corrupt(std::string(what) + " が途中で切れています");
+            Corrupt({mini ? com::FaultKind::OutsideMiniStream : com::FaultKind::CutShort, {what}});
         }
-        if (!seen.Insert(s)) Corrupt(std::string(what) + " のセクタの連鎖が循環しています");
+        if (!seen.Insert(s)) Corrupt({com::FaultKind::ChainLoops, {what}});
         chain.push_back(s);
         s = mini ? NextMiniSector(s) : NextSector(s);
     }
@@ -163,7 +161,8 @@ std::vector<uint32_t> CompoundFileReader::Chain(uint32_t start, size_t count, bo
 
 void CompoundFileReader::NeedMiniStream() const {
     if (miniRead_) return;
-    miniFatSectors_ = Chain(firstMiniFatSector_, sectorCount_, true, false, "ミニ FAT");
+    miniFatSectors_ =
+        Chain(firstMiniFatSector_, sectorCount_, true, false, com::FaultKind::MiniFat);
     // The root entry's stream is the mini stream; a chain shorter than its size only
     // matters to the streams that lie in the part that is missing.
     const unsigned char *root = Entry(0);
@@ -181,7 +180,7 @@ void CompoundFileReader::NeedMiniStream() const {
 }
 
 std::string CompoundFileReader::ReadSectors(uint32_t start, size_t size, bool mini,
-                                            std::string_view what) const {
+                                            const com::Fault &what) const {
     const size_t unit = mini ? size_t{1} << L::kMiniSectorShift : sectorSize_;
     const std::vector<uint32_t> chain = Chain(start, CeilDiv(size, unit), false, mini, what);
     std::string out;
@@ -201,7 +200,7 @@ std::string CompoundFileReader::ReadSectors(uint32_t start, size_t size, bool mi
 }
 
 const unsigned char *CompoundFileReader::Entry(uint32_t id) const {
-    if (id >= entryCount_) Corrupt("複合ドキュメントのディレクトリが範囲外の項目を指しています");
+    if (id >= entryCount_) Corrupt(com::FaultKind::CompoundEntryOutOfRange);
     const size_t perSector = sectorSize_ / L::kEntrySize;
     return At(directorySectors_[id / perSector], (id % perSector) * L::kEntrySize, L::kEntrySize);
 }
@@ -233,7 +232,7 @@ std::vector<Storage::Child> CompoundFileReader::Children(uint32_t storage) const
         pending.pop_back();
         if (id == L::kNoStream) continue;
         const unsigned char *entry = Entry(id);
-        if (!seen.Insert(id)) Corrupt("複合ドキュメントのディレクトリが循環しています");
+        if (!seen.Insert(id)) Corrupt(com::FaultKind::CompoundDirectoryLoops);
         pending.push_back(LoadU32(entry + L::kEntryLeftAt));
         pending.push_back(LoadU32(entry + L::kEntryRightAt));
         const uint8_t type = entry[L::kEntryTypeAt];
@@ -255,9 +254,9 @@ std::vector<Storage::Child> CompoundFileReader::Children(uint32_t storage) const
 std::string CompoundFileReader::ReadStream(uint32_t id, std::string_view name) const {
     const unsigned char *entry = Entry(id);
     const uint64_t size = EntrySize(entry);
-    const std::string what = "ストリーム \"" + std::string(name) + "\"";
+    const com::Fault what(com::FaultKind::StreamNamed, {name});
     // No stream can be longer than the file that holds it.
-    if (size > bytes_.size()) Corrupt(what + " の長さがファイルより大きくなっています");
+    if (size > bytes_.size()) Corrupt({com::FaultKind::LongerThanFile, {what}});
     if (size == 0) return {};
     const uint32_t start = LoadU32(entry + L::kEntryStartSectorAt);
     if (size < miniCutoff_) {
@@ -304,7 +303,7 @@ bool Storage::Has(std::string_view name) const {
 
 Storage OpenCompoundFile(std::string_view bytes) {
     if (!bytes.starts_with(layout::kCompoundFileSignature))
-        Fail(ReadFault::NotCompoundFile, "OLE2 複合ドキュメントではありません");
+        Fail(ReadFault::NotCompoundFile, com::FaultKind::NotCompoundFile);
     return Storage(std::make_shared<const CompoundFileReader>(bytes), 0);
 }
 

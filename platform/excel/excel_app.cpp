@@ -117,7 +117,7 @@ private:
     }
 
     Variant CodeModule() const {
-        if (!sheet_.fault.empty()) RaiseCannotReadCode(sheet_.fault);
+        if (sheet_.fault) RaiseCannotReadCode(*sheet_.fault);
         return Variant(com::MakeRef<CodeModuleObject>(CodeModuleLines(sheet_)));
     }
 
@@ -128,8 +128,7 @@ private:
             const int32_t value = format->ToLong();
             if (value != com::kXlText) RaiseBadFileFormat(value);
         }
-        if (!sheet_.fault.empty())
-            RaiseCannotSave(path, ReadError(ReadFault::Corrupt, sheet_.fault));
+        if (sheet_.fault) RaiseCannotSave(path, ReadError(ReadFault::Corrupt, *sheet_.fault));
         const std::string bytes = SaveAsTextBytes(sheet_);
         try {
             sys::WriteFileBytes(path, bytes, kExcelErrorSource);

@@ -7,49 +7,48 @@
 namespace qm::xls {
 namespace {
 
-using com::Text;
+using com::Fault;
+using com::FaultKind;
 using com::TextView;
 
-Text Quoted(TextView path) {
-    return u"'" + Text(path) + u"'";
+[[noreturn]] void RaiseExcel(Fault fault) {
+    com::Raise(kExcelErrorNumber, kExcelErrorSource, std::move(fault));
 }
 
-[[noreturn]] void RaiseExcel(Text description) {
-    com::Raise(kExcelErrorNumber, kExcelErrorSource, std::move(description));
+// A reader's reason, a sentence of its own after the file's name.
+Fault SentenceOf(const ReadError &reason) {
+    return Fault(FaultKind::Sentence, {reason.detail()});
 }
 
 } // namespace
 
 void RaiseFileNotFound(TextView path) {
-    RaiseExcel(
-        Quoted(path) +
-        u" が見つかりません。ファイル名およびファイルの保存場所が正しいかどうか確認してください。");
+    RaiseExcel({FaultKind::WorkbookNotFound, {path}});
 }
 
 void RaiseCannotOpen(TextView path, const ReadError &reason) {
-    RaiseExcel(Quoted(path) + u" を開けません。" + com::FromUtf8(reason.detail()) + u"。");
+    RaiseExcel({FaultKind::CannotOpen, {path, SentenceOf(reason)}});
 }
 
 void RaiseCannotOpen(TextView path, const com::Error &reason) {
-    RaiseExcel(Quoted(path) + u" を開けません。" + reason.description());
+    RaiseExcel({FaultKind::CannotOpen, {path, com::ReasonOf(reason)}});
 }
 
 void RaiseCannotSave(TextView path, const com::Error &reason) {
-    RaiseExcel(Quoted(path) + u" に保存できません。" + reason.description());
+    RaiseExcel({FaultKind::CannotSave, {path, com::ReasonOf(reason)}});
 }
 
 void RaiseCannotSave(TextView path, const ReadError &reason) {
-    RaiseExcel(Quoted(path) + u" に保存できません。" + com::FromUtf8(reason.detail()) + u"。");
+    RaiseExcel({FaultKind::CannotSave, {path, SentenceOf(reason)}});
 }
 
-void RaiseCannotReadCode(std::string_view fault) {
-    RaiseExcel(com::FromUtf8(std::string(fault)) + u"。");
+void RaiseCannotReadCode(const com::Fault &fault) {
+    RaiseExcel({FaultKind::Sentence, {fault}});
 }
 
 void RaiseBadFileFormat(int32_t fileFormat) {
-    RaiseExcel(u"モジュールシートはテキスト形式 (" + com::FromUtf8(std::to_string(com::kXlText)) +
-               u") でしか保存できません (指定されたファイル形式: " +
-               com::FromUtf8(std::to_string(fileFormat)) + u")。");
+    RaiseExcel({FaultKind::TextFormatOnly,
+                {Fault::Arg::Number(com::kXlText), Fault::Arg::Number(fileFormat)}});
 }
 
 } // namespace qm::xls

@@ -1,7 +1,8 @@
 #pragma once
 // The errors the stand-in raises. Like Excel's own automation errors they
 // carry the number 1004 (Excel's application-defined error) and the source
-// "Microsoft Excel"; the Japanese description names the file and the reason.
+// "Microsoft Excel"; the description names the file and the reason, each raised as a
+// fault (platform/com/fault.h) so that a client shows it in its own language.
 // Argument errors of the call itself keep their standard numbers (449, 13).
 
 #include "platform/com/error.h"
@@ -20,6 +21,6 @@ inline constexpr char16_t kExcelErrorSource[] = u"Microsoft Excel";
 [[noreturn]] void RaiseBadFileFormat(int32_t fileFormat);
 // The code of a component whose source could not be read from the workbook
 // (`fault` names the module and says why).
-[[noreturn]] void RaiseCannotReadCode(std::string_view fault);
+[[noreturn]] void RaiseCannotReadCode(const com::Fault &fault);
 
 } // namespace qm::xls

@@ -30,20 +30,19 @@ size_t DecompressChunk(const unsigned char *in, size_t size, char *out) {
         for (unsigned bit = 0; bit < 8 && cur < size; ++bit) {
             if (!(flags & (1u << bit))) {
                 if (produced >= L::kMaxDecompressedChunk)
-                    Corrupt("VBA の圧縮データのチャンクが 4096 バイトを超えています");
+                    Corrupt(com::FaultKind::CompressedChunkOver4096);
                 out[produced++] = static_cast<char>(in[cur++]);
                 continue;
             }
-            if (size - cur < 2) Corrupt("VBA の圧縮データのコピートークンが途中で切れています");
+            if (size - cur < 2) Corrupt(com::FaultKind::CompressedCopyTokenCutShort);
             const uint16_t token = LoadU16(in + cur);
             cur += 2;
             const unsigned bits = BitCountFor(produced);
             const size_t length = (token & (0xFFFFu >> bits)) + 3;
             const size_t offset = (static_cast<size_t>(token) >> (16 - bits)) + 1;
-            if (offset > produced)
-                Corrupt("VBA の圧縮データのコピートークンがチャンクの先頭より前を指しています");
+            if (offset > produced) Corrupt(com::FaultKind::CompressedCopyTokenBeforeChunk);
             if (length > L::kMaxDecompressedChunk - produced)
-                Corrupt("VBA の圧縮データのチャンクが 4096 バイトを超えています");
+                Corrupt(com::FaultKind::CompressedChunkOver4096);
             if (offset >= length) {
                 std::memcpy(out + produced, out + produced - offset, length);
                 produced += length;
@@ -57,32 +56,35 @@ size_t DecompressChunk(const unsigned char *in, size_t size, char *out) {
     return produced;
 }
 
+[[noreturn]] void FailTooLarge(size_t limit) {
+    Fail(ReadFault::TooLarge, {com::FaultKind::CompressedTooLarge,
+                               {com::Fault::Arg::Number(static_cast<long long>(limit >> 20))}});
+}
+
 } // namespace
 
 std::string DecompressContainer(std::string_view compressed, size_t limit) {
     const auto *in = reinterpret_cast<const unsigned char *>(compressed.data());
     const size_t size = compressed.size();
     if (size == 0 || in[0] != L::kContainerSignature)
-        Corrupt("VBA の圧縮データの署名が正しくありません");
+        Corrupt(com::FaultKind::CompressedBadSignature);
 
     std::string out;
     size_t pos = 1;
     while (pos < size) {
         if (size - pos < L::kChunkHeaderSize)
-            Corrupt("VBA の圧縮データのチャンク見出しが途中で切れています");
+            Corrupt(com::FaultKind::CompressedChunkHeaderCutShort);
         const uint16_t header = LoadU16(in + pos);
         if (((header >> 12) & 0x7) != L::kChunkSignature)
-            Corrupt("VBA の圧縮データのチャンク見出しの署名が正しくありません");
+            Corrupt(com::FaultKind::CompressedChunkHeaderBadSignature);
         const size_t sizeField = header & L::kChunkSizeMask;
         const size_t total = sizeField + L::kChunkSizeBias;
-        if (total > size - pos) Corrupt("VBA の圧縮データのチャンクが途中で切れています");
+        if (total > size - pos) Corrupt(com::FaultKind::CompressedChunkCutShort);
         const unsigned char *data = in + pos + L::kChunkHeaderSize;
         const size_t dataSize = total - L::kChunkHeaderSize;
 
         const size_t start = out.size();
-        if (start > limit)
-            Fail(ReadFault::TooLarge,
-                 "VBA の圧縮データを展開すると " + std::to_string(limit >> 20) + " MiB を超えます");
+        if (start > limit) FailTooLarge(limit);
         out.resize(start + L::kMaxDecompressedChunk);
         if (header & L::kChunkFlagCompressed) {
             out.resize(start + DecompressChunk(data, dataSize, out.data() + start));
@@ -90,14 +92,12 @@ std::string DecompressContainer(std::string_view compressed, size_t limit) {
             // A raw chunk holds exactly 4096 literal bytes. Excel itself never writes
             // one; other writers do when a chunk does not compress.
             if (sizeField != L::kRawChunkSizeField)
-                Corrupt("VBA の圧縮データの非圧縮チャンクの長さが正しくありません");
+                Corrupt(com::FaultKind::CompressedRawChunkBadLength);
             std::memcpy(out.data() + start, data, L::kMaxDecompressedChunk);
         }
         pos += total;
     }
-    if (out.size() > limit)
-        Fail(ReadFault::TooLarge,
-             "VBA の圧縮データを展開すると " + std::to_string(limit >> 20) + " MiB を超えます");
+    if (out.size() > limit) FailTooLarge(limit);
     return out;
 }
 

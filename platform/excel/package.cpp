@@ -106,14 +106,15 @@ public:
             return std::nullopt;
         const gsf_off_t size = gsf_input_size(child);
         if (size < 0 || static_cast<uint64_t>(size) > L::kMaxPartSize)
-            Corrupt("パーツ \"" + std::string(name) + "\" は展開すると " +
-                    std::to_string(L::kMaxPartSize >> 20) + " MiB を超えます");
+            Corrupt(
+                {com::FaultKind::PartOverLimit,
+                 {name, com::Fault::Arg::Number(static_cast<long long>(L::kMaxPartSize >> 20))}});
         std::string bytes(static_cast<size_t>(size), '\0');
         constexpr size_t kPiece = 64 * 1024;
         for (size_t done = 0; done < bytes.size();) {
             const size_t n = std::min(kPiece, bytes.size() - done);
             if (!gsf_input_read(child, n, reinterpret_cast<guint8 *>(bytes.data() + done)))
-                Corrupt("パーツ \"" + std::string(name) + "\" が壊れているか、途中で切れています");
+                Corrupt({com::FaultKind::PartDamaged, {name}});
             done += n;
         }
         return bytes;
@@ -135,7 +136,7 @@ private:
             if (!childName || !SameEntryName(childName, name)) continue;
             // An entry that is listed but cannot be opened has lost its data.
             if (GsfInput *child = gsf_infile_child_by_index(infile_, i)) return child;
-            Corrupt("パーツ \"" + wanted + "\" が壊れているか、途中で切れています");
+            Corrupt({com::FaultKind::PartDamaged, {wanted}});
         }
         return nullptr;
     }
@@ -147,12 +148,12 @@ Folder OpenZip(std::string_view bytes) {
     InitGsf();
     GsfInput *input = gsf_input_memory_new(reinterpret_cast<const guint8 *>(bytes.data()),
                                            static_cast<gsf_off_t>(bytes.size()), FALSE);
-    if (!input) Corrupt("ZIP パッケージを読めません");
+    if (!input) Corrupt(com::FaultKind::ZipUnreadable);
     GError *error = nullptr;
     GsfInfile *zip = gsf_infile_zip_new(input, &error);
     g_object_unref(input);
     if (error) g_error_free(error);
-    if (!zip) Corrupt("ZIP パッケージが壊れているか、途中で切れています");
+    if (!zip) Corrupt(com::FaultKind::ZipDamaged);
     return Folder(zip);
 }
 
@@ -209,20 +210,21 @@ std::vector<Relationship> ParseRelationships(std::string_view xml, const std::st
     static std::once_flag once;
     std::call_once(once, [] { xmlInitParser(); });
     if (xml.size() > static_cast<size_t>(INT32_MAX))
-        Corrupt("パーツ \"" + part + "\" が大きすぎます");
+        Corrupt(
+            {com::FaultKind::XmlPartTooLarge, {part, com::Fault::Arg::Number(INT32_MAX >> 20)}});
     // No network and no external entities; the errors are ours to report.
     xmlDoc *doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, nullptr,
                                 XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    if (!doc) Corrupt("パーツ \"" + part + "\" の XML が壊れています");
+    if (!doc) Corrupt({com::FaultKind::PartXmlDamaged, {part}});
     struct Free {
         xmlDoc *doc;
         ~Free() { xmlFreeDoc(doc); }
     } hold{doc};
     // Package parts may not carry a document type declaration.
-    if (doc->intSubset) Corrupt("パーツ \"" + part + "\" に DTD があります");
+    if (doc->intSubset) Corrupt({com::FaultKind::PartHasDtd, {part}});
     xmlNode *top = xmlDocGetRootElement(doc);
     if (!top || !NameIs(top, "Relationships"))
-        Corrupt("パーツ \"" + part + "\" はリレーションシップの一覧ではありません");
+        Corrupt({com::FaultKind::PartNotRelationships, {part}});
     std::vector<Relationship> out;
     for (xmlNode *n = top->children; n; n = n->next) {
         if (!NameIs(n, "Relationship")) continue;
@@ -249,10 +251,9 @@ const Relationship *FindRelationship(const std::vector<Relationship> &rels,
 // already followed (a damaged or hostile package could otherwise lead in a circle).
 std::string Follow(const Relationship &r, std::string_view from, std::set<std::string> &followed) {
     std::optional<std::string> part = ResolvePartName(from, r.target);
-    if (!part || part->empty())
-        Corrupt("リレーションシップの参照先 \"" + r.target + "\" がパッケージの外を指しています");
+    if (!part || part->empty()) Corrupt({com::FaultKind::RelationshipOutside, {r.target}});
     if (!followed.insert(Folded(*part)).second)
-        Corrupt("リレーションシップが循環しています (\"" + *part + "\")");
+        Corrupt({com::FaultKind::RelationshipsLoop, {*part}});
     return *part;
 }
 
@@ -307,19 +308,18 @@ std::optional<std::string> ReadVbaProjectPart(std::string_view packageBytes) {
     std::set<std::string> followed{Folded(L::kPackageRelationships)};
 
     const std::optional<std::string> packageRels = ReadPart(root, L::kPackageRelationships);
-    if (!packageRels)
-        Corrupt(std::string("パッケージに ") + L::kPackageRelationships + " がありません");
+    if (!packageRels) Corrupt({com::FaultKind::PackageLacks, {L::kPackageRelationships}});
     const std::vector<Relationship> fromPackage =
         ParseRelationships(*packageRels, L::kPackageRelationships);
     const Relationship *toWorkbook =
         FindRelationship(fromPackage, {L::kRelOfficeDocument, L::kRelOfficeDocumentStrict});
-    if (!toWorkbook) Corrupt("パッケージにブックのパーツへのリレーションシップがありません");
+    if (!toWorkbook) Corrupt(com::FaultKind::NoWorkbookRelationship);
     const std::string workbook = Follow(*toWorkbook, "", followed);
-    if (!HasPart(root, workbook)) Corrupt("ブックのパーツ \"" + workbook + "\" がありません");
+    if (!HasPart(root, workbook)) Corrupt({com::FaultKind::WorkbookPartMissing, {workbook}});
 
     const std::string workbookRelsName = RelationshipsPartOf(workbook);
     if (!followed.insert(Folded(workbookRelsName)).second)
-        Corrupt("リレーションシップが循環しています (\"" + workbookRelsName + "\")");
+        Corrupt({com::FaultKind::RelationshipsLoop, {workbookRelsName}});
     const std::optional<std::string> workbookRels = ReadPart(root, workbookRelsName);
     if (!workbookRels) return std::nullopt; // a workbook that refers to nothing has no macros
     const std::vector<Relationship> fromWorkbook =
@@ -328,7 +328,7 @@ std::optional<std::string> ReadVbaProjectPart(std::string_view packageBytes) {
     if (!toVba) return std::nullopt;
     const std::string vba = Follow(*toVba, workbook, followed);
     std::optional<std::string> bytes = ReadPart(root, vba);
-    if (!bytes) Corrupt("VBA プロジェクトのパーツ \"" + vba + "\" がありません");
+    if (!bytes) Corrupt({com::FaultKind::VbaPartMissing, {vba}});
     return bytes;
 }
 

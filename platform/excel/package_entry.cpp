@@ -24,7 +24,7 @@ extern "C" void QmReadVbaProjectPart(const char *bytes, size_t size, PackagePart
     } catch (const std::exception &e) {
         out->status = PackagePartResult::Status::Failed;
         out->fault = static_cast<int>(ReadFault::Corrupt);
-        out->detail = e.what();
+        out->detail = com::Fault(com::FaultKind::Given, {e.what()});
     }
 }
 

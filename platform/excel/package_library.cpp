@@ -5,6 +5,7 @@
 
 #include <mutex>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "platform/com/registry.h"
@@ -40,24 +41,25 @@ QmReadVbaProjectPartFn Reader() {
         program + "/" + kPackageLibraryFile,
         Parent(program) + "/lib/quillmap/" + kPackageLibraryFile,
     };
-    std::string why;
+    std::optional<com::Fault> why;
     for (const std::string &path : candidates) {
         if (access(path.c_str(), F_OK) != 0) {
-            if (why.empty()) why = path + " が見つかりません";
+            if (!why) why = com::Fault(com::FaultKind::NotFound, {path});
             continue;
         }
         void *handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!handle) {
             const char *e = dlerror();
-            why = e ? e : path;
+            why = com::Fault(com::FaultKind::Given, {e ? e : path.c_str()}); // the loader's words
             continue;
         }
         l.reader = reinterpret_cast<QmReadVbaProjectPartFn>(dlsym(handle, QM_PACKAGE_ENTRY_SYMBOL));
         if (l.reader) return l.reader;
-        why = path + " に " QM_PACKAGE_ENTRY_SYMBOL " がありません";
+        why = com::Fault(com::FaultKind::LacksSymbol, {path, QM_PACKAGE_ENTRY_SYMBOL});
     }
-    Fail(ReadFault::UnsupportedFormat, std::string("ZIP パッケージを読むライブラリ ") +
-                                           kPackageLibraryFile + " を読み込めません (" + why + ")");
+    Fail(ReadFault::UnsupportedFormat,
+         {com::FaultKind::PackageLibraryNotLoaded,
+          {kPackageLibraryFile, why ? *why : com::Fault(com::FaultKind::Given, {""})}});
 }
 
 } // namespace
@@ -81,7 +83,8 @@ std::optional<std::string> ReadPackageVbaPart(std::string_view packageBytes) {
     case PackagePartResult::Status::Failed:
         break;
     }
-    Fail(static_cast<ReadFault>(result.fault), std::move(result.detail));
+    Fail(static_cast<ReadFault>(result.fault),
+         result.detail ? std::move(*result.detail) : com::Fault(com::FaultKind::ZipDamaged));
 }
 
 } // namespace qm::xls

@@ -7,18 +7,21 @@
 #include <string>
 #include <string_view>
 
+#include "platform/com/fault.h"
+
 namespace qm::xls {
 
 inline constexpr const char *kPackageLibraryFile = "libQmExcelPackage.so";
 
 // The library's one C entry, QmReadVbaProjectPart: ReadVbaProjectPart over the
 // bytes, its answer or its ReadError in `out`. Both sides are built together, so
-// the result carries C++ strings.
+// the result carries C++ objects.
 struct PackagePartResult {
     enum class Status { NoVbaProject, Found, Failed, OutOfMemory };
     Status status = Status::Failed;
     int fault = 0; // a ReadFault, when Failed
-    std::string part, detail;
+    std::string part;
+    std::optional<com::Fault> detail; // the ReadError's, when Failed
 };
 extern "C" {
 typedef void (*QmReadVbaProjectPartFn)(const char *bytes, size_t size, PackagePartResult *out);

@@ -1,9 +1,11 @@
 #pragma once
-// The one failure the reader raises: what kind of fault, and a short Japanese
-// detail (UTF-8) that the server puts after the file's name.
+// The one failure the reader raises: what kind of fault, and the reason as a fault
+// (platform/com/fault.h) that the server puts after the file's name.
 
 #include <stdexcept>
 #include <string>
+
+#include "platform/com/fault.h"
 
 namespace qm::xls {
 
@@ -19,24 +21,25 @@ enum class ReadFault {
 
 class ReadError : public std::runtime_error {
 public:
-    ReadError(ReadFault fault, std::string detail)
-        : std::runtime_error(detail), fault_(fault), detail_(std::move(detail)) {}
+    // what() is the reason's Japanese sentence (UTF-8), for logs.
+    ReadError(ReadFault fault, com::Fault detail)
+        : std::runtime_error(com::ToUtf8(com::FaultText(detail, com::FaultLanguage::Japanese))),
+          fault_(fault), detail_(std::move(detail)) {}
     ReadFault fault() const noexcept { return fault_; }
-    const std::string &detail() const noexcept { return detail_; }
+    const com::Fault &detail() const noexcept { return detail_; }
 
 private:
     ReadFault fault_;
-    std::string detail_;
+    com::Fault detail_;
 };
 
-[[noreturn]] inline void Fail(ReadFault fault, std::string detail) {
+[[noreturn]] inline void Fail(ReadFault fault, com::Fault detail) {
     throw ReadError(fault, std::move(detail));
 }
 [[noreturn]] inline void FailNeedsPassword() {
-    Fail(ReadFault::NeedsPassword,
-         "このブックはパスワードで暗号化されています。開くにはパスワードが必要です");
+    Fail(ReadFault::NeedsPassword, com::FaultKind::NeedsPassword);
 }
-[[noreturn]] inline void Corrupt(std::string detail) {
+[[noreturn]] inline void Corrupt(com::Fault detail) {
     throw ReadError(ReadFault::Corrupt, std::move(detail));
 }
 

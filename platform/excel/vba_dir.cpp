@@ -24,9 +24,9 @@ struct ModuleBuilder {
 };
 
 void Finish(ModuleBuilder &b, std::vector<DirModule> &out) {
-    if (!b.hasType) Corrupt("VBA の dir ストリームにモジュールの種類がありません");
+    if (!b.hasType) Corrupt(com::FaultKind::DirNoModuleKind);
     if (b.module.procedural && (!b.hasStreamName || !b.hasOffset))
-        Corrupt("VBA の dir ストリームに標準モジュールのストリーム名または位置がありません");
+        Corrupt(com::FaultKind::DirNoStreamNameOrOffset);
     out.push_back(std::move(b.module));
 }
 
@@ -34,7 +34,7 @@ void Finish(ModuleBuilder &b, std::vector<DirModule> &out) {
 
 VbaDir ParseVbaDir(std::string_view dir) {
     VbaDir result;
-    ByteReader r(dir, "VBA の dir ストリーム");
+    ByteReader r(dir, com::FaultKind::DirStream);
     bool haveCodePage = false, inModules = false;
     uint32_t declaredModules = 0;
     std::optional<ModuleBuilder> open;
@@ -44,7 +44,7 @@ VbaDir ParseVbaDir(std::string_view dir) {
     // halves of paired records are records of their own. Each record takes at
     // least its 6-byte header, so the walk ends with the data.
     for (;;) {
-        if (r.atEnd()) Corrupt("VBA の dir ストリームに終端がありません");
+        if (r.atEnd()) Corrupt(com::FaultKind::DirNoEnd);
         const uint16_t id = r.U16();
         uint32_t size = r.U32();
         // Real files (and the format) give PROJECTVERSION a size field of 4 with 6 bytes after it.
@@ -54,13 +54,11 @@ VbaDir ParseVbaDir(std::string_view dir) {
         if (id == D::kTerminator) break;
         if (!inModules) {
             if (id == D::kProjectCodePage) {
-                if (data.size() < 2)
-                    Corrupt("VBA の dir ストリームのコードページが正しくありません");
+                if (data.size() < 2) Corrupt(com::FaultKind::DirBadCodePage);
                 result.codePage = LoadU16(reinterpret_cast<const unsigned char *>(data.data()));
                 haveCodePage = true;
             } else if (id == D::kProjectModules) {
-                if (data.size() < 2)
-                    Corrupt("VBA の dir ストリームのモジュール数が正しくありません");
+                if (data.size() < 2) Corrupt(com::FaultKind::DirBadModuleCount);
                 declaredModules = LoadU16(reinterpret_cast<const unsigned char *>(data.data()));
                 inModules = true;
             }
@@ -68,9 +66,9 @@ VbaDir ParseVbaDir(std::string_view dir) {
         }
 
         if (id == D::kModuleName) {
-            if (open) Corrupt("VBA の dir ストリームのモジュールに終端がありません");
+            if (open) Corrupt(com::FaultKind::DirModuleNoEnd);
             if (result.modules.size() >= declaredModules)
-                Corrupt("VBA の dir ストリームのモジュールが宣言された数より多くあります");
+                Corrupt(com::FaultKind::DirTooManyModules);
             open.emplace();
             open->module.name = std::string(data);
             continue;
@@ -88,7 +86,7 @@ VbaDir ParseVbaDir(std::string_view dir) {
             open->module.unicodeStreamName = Utf16Le(data);
             break;
         case D::kModuleOffset:
-            if (data.size() < 4) Corrupt("VBA の dir ストリームのモジュール位置が正しくありません");
+            if (data.size() < 4) Corrupt(com::FaultKind::DirBadModuleOffset);
             open->module.textOffset = LoadU32(reinterpret_cast<const unsigned char *>(data.data()));
             open->hasOffset = true;
             break;
@@ -105,10 +103,10 @@ VbaDir ParseVbaDir(std::string_view dir) {
             break;
         }
     }
-    if (open) Corrupt("VBA の dir ストリームのモジュールに終端がありません");
-    if (!haveCodePage) Corrupt("VBA の dir ストリームにコードページがありません");
+    if (open) Corrupt(com::FaultKind::DirModuleNoEnd);
+    if (!haveCodePage) Corrupt(com::FaultKind::DirNoCodePage);
     if (!inModules || result.modules.size() != declaredModules)
-        Corrupt("VBA の dir ストリームのモジュール数が一致しません");
+        Corrupt(com::FaultKind::DirModuleCountMismatch);
     return result;
 }
 

@@ -21,7 +21,7 @@ namespace L = layout;
 void NeedKnownCodePage(int codePage) {
     if (!sys::CodePageKnown(codePage))
         Fail(ReadFault::UnsupportedFormat,
-             "コードページ " + std::to_string(codePage) + " には対応していません");
+             {com::FaultKind::CodePageUnsupported, {com::Fault::Arg::Number(codePage)}});
 }
 
 SheetVisibility VisibilityOf(uint8_t hsState) {
@@ -61,11 +61,9 @@ std::string ModuleSource(const Storage &vba, const DirModule &d, int codePage,
     const std::u16string streamName =
         d.unicodeStreamName ? *d.unicodeStreamName : sys::Decode(d.streamName, codePage);
     std::optional<std::string> stream = vba.ReadStream(com::ToUtf8(streamName));
-    if (!stream) Corrupt("モジュール \"" + com::ToUtf8(name) + "\" のストリームがありません");
+    if (!stream) Corrupt({com::FaultKind::ModuleNoStream, {name}});
     // The bytes before TextOffset are a compiled cache; the source follows them.
-    if (d.textOffset > stream->size())
-        Corrupt("モジュール \"" + com::ToUtf8(name) +
-                "\" のソースの位置がストリームの外にあります");
+    if (d.textOffset > stream->size()) Corrupt({com::FaultKind::ModuleSourceOutside, {name}});
     return DecompressContainer(std::string_view(*stream).substr(d.textOffset), limit);
 }
 
@@ -114,9 +112,9 @@ ComponentKind KindOf(const std::vector<std::pair<com::Text, ComponentKind>> &kin
 // the standard modules into book.modules, the others into book.otherComponents.
 void ReadVbaProject(const Storage &project, Workbook &book) {
     std::optional<Storage> vba = project.ChildStorage(L::kVbaStorage);
-    if (!vba) Corrupt("VBA プロジェクトに VBA ストレージがありません");
+    if (!vba) Corrupt(com::FaultKind::NoVbaStorage);
     std::optional<std::string> dirStream = vba->ReadStream(L::kDirStream);
-    if (!dirStream) Corrupt("VBA プロジェクトに dir ストリームがありません");
+    if (!dirStream) Corrupt(com::FaultKind::NoDirStream);
 
     // The whole dir stream is one compressed container; Excel 2000 and later also
     // write every name in UTF-16 (MODULENAMEUNICODE), Excel 97 only in the code page.
@@ -142,12 +140,11 @@ void ReadVbaProject(const Storage &project, Workbook &book) {
             // Past the workbook's bound nothing of it is read: several modules
             // pointing into one stream must not add up to gigabytes.
             if (e.fault() == ReadFault::TooLarge && limit < kMaxModuleSource)
-                Fail(ReadFault::TooLarge, "VBA のソースを展開すると合計で " +
-                                              std::to_string(kMaxWorkbookSource >> 20) +
-                                              " MiB を超えます");
+                Fail(ReadFault::TooLarge,
+                     {com::FaultKind::SourceTotalTooLarge,
+                      {com::Fault::Arg::Number(static_cast<long long>(kMaxWorkbookSource >> 20))}});
             // Any other damage of the module's own stream is that module's fault alone.
-            m.fault = "モジュール \"" + com::ToUtf8(m.name) + "\" のソースを読めません (" +
-                      e.detail() + ")";
+            m.fault = com::Fault(com::FaultKind::ModuleUnreadable, {m.name, e.detail()});
         }
         budget -= m.source.size();
         (d.procedural ? book.modules : book.otherComponents).push_back(std::move(m));
@@ -160,13 +157,12 @@ Workbook ReadPackage(std::string_view fileBytes) {
     const std::optional<std::string> part = ReadPackageVbaPart(fileBytes);
     if (!part) return book;
     // The part is a compound file of its own, with the VBA storage at its root.
-    if (!part->starts_with(L::kCompoundFileSignature))
-        Corrupt("VBA プロジェクトのパーツが OLE2 複合ドキュメントではありません");
+    if (!part->starts_with(L::kCompoundFileSignature)) Corrupt(com::FaultKind::VbaPartNotCompound);
     std::optional<Storage> project;
     try {
         project.emplace(OpenCompoundFile(*part));
     } catch (const ReadError &e) {
-        Fail(e.fault(), "VBA プロジェクトのパーツの" + e.detail());
+        Fail(e.fault(), {com::FaultKind::InVbaPart, {e.detail()}});
     }
     book.hasVbaProject = true;
     ReadVbaProject(*project, book);
@@ -178,8 +174,7 @@ Workbook ReadPackage(std::string_view fileBytes) {
 Workbook ReadWorkbook(std::string_view fileBytes) {
     if (IsZipPackage(fileBytes)) return ReadPackage(fileBytes);
     if (!fileBytes.starts_with(L::kCompoundFileSignature))
-        Fail(ReadFault::NotCompoundFile, "OLE2 複合ドキュメントではありません (ZIP "
-                                         "パッケージでもないため、Excel のブックとして読めません)");
+        Fail(ReadFault::NotCompoundFile, com::FaultKind::NotWorkbookFile);
     const Storage root = OpenCompoundFile(fileBytes);
     // Excel 97 can also write a "Book" beside "Workbook" for Excel 5 readers; the
     // BIFF8 stream is the one that holds the workbook as Excel 97 sees it.
@@ -189,7 +184,7 @@ Workbook ReadWorkbook(std::string_view fileBytes) {
         // Office 2007 and later keep a package encrypted by password in a compound file.
         if (root.Has(L::kEncryptionInfoStream) && root.Has(L::kEncryptedPackageStream))
             FailNeedsPassword();
-        Fail(ReadFault::NoWorkbookStream, "ブックのストリーム (Workbook または Book) がありません");
+        Fail(ReadFault::NoWorkbookStream, com::FaultKind::NoWorkbookStream);
     }
 
     const BiffGlobals globals = ReadBiffGlobals(*stream);

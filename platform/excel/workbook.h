@@ -2,10 +2,12 @@
 // What the stand-in knows of a workbook once it has read it: its protection
 // and its module sheets, each with its code.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/com/fault.h"
 #include "platform/com/text.h"
 
 namespace qm::xls {
@@ -26,10 +28,10 @@ struct ModuleSheet {
     ComponentKind kind = ComponentKind::Standard;
     SheetVisibility visibility = SheetVisibility::Visible;
     CodeForm form = CodeForm::Source;
-    std::string source; // the decompressed source with its Attribute lines
-    int codePage = 0;   // of `source`
-    std::string fault;  // why the source could not be read (UTF-8); empty when it could
-    size_t order = 0;   // place among all components of the project (the dir stream's order)
+    std::string source;              // the decompressed source with its Attribute lines
+    int codePage = 0;                // of `source`
+    std::optional<com::Fault> fault; // why the source could not be read; none when it could
+    size_t order = 0; // place among all components of the project (the dir stream's order)
 };
 
 struct Workbook {

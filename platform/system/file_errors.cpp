@@ -1,7 +1,6 @@
 #include "platform/system/file_errors.h"
 
 #include <cerrno>
-#include <string>
 
 #include "platform/com/error.h"
 
@@ -28,21 +27,37 @@ int VbFileError(int errnum) {
     }
 }
 
+// The fault of a file error with the file's path; the sentence is the number's standard
+// description followed by the path.
+com::FaultKind FileFaultKind(int number) {
+    switch (number) {
+    case com::err::kFileNotFound:
+        return com::FaultKind::FileNotFoundAt;
+    case com::err::kPathNotFound:
+        return com::FaultKind::PathNotFoundAt;
+    case com::err::kPermissionDenied:
+        return com::FaultKind::PermissionDeniedAt;
+    case com::err::kDeviceIO:
+        return com::FaultKind::DeviceIoAt;
+    case com::err::kDiskFull:
+        return com::FaultKind::DiskFullAt;
+    case com::err::kFileExists:
+        return com::FaultKind::FileExistsAt;
+    default:
+        return com::FaultKind::PathFileAccessAt;
+    }
+}
+
 } // namespace
 
 void RaiseVbFileError(int number, TextView path, TextView source) {
-    Text description = com::StdDescription(number);
-    description += u": ";
-    description += path;
-    com::Raise(number, Text(source), std::move(description));
+    com::Raise(number, Text(source), com::Fault(FileFaultKind(number), {path}));
 }
 
 void RaiseTooLarge(TextView path, TextView source, size_t maxBytes) {
-    Text description = u"ファイルが大きすぎて読み込めません (上限 ";
-    description += com::FromUtf8(std::to_string(maxBytes >> 20));
-    description += u" MiB): ";
-    description += path;
-    com::Raise(com::err::kOutOfMemory, Text(source), std::move(description));
+    com::Raise(com::err::kOutOfMemory, Text(source),
+               com::Fault(com::FaultKind::FileTooLarge,
+                          {com::Fault::Arg::Number(static_cast<long long>(maxBytes >> 20)), path}));
 }
 
 void RaiseFileError(int errnum, TextView path, TextView source) {
@@ -53,8 +68,7 @@ void RaiseReadError(int errnum, TextView path, TextView source) {
     const int number = VbFileError(errnum);
     // Error 70's standard words speak of writing; a read refused says so.
     if (number == com::err::kPermissionDenied)
-        com::Raise(number, Text(source),
-                   u"読み込みできません (アクセスが拒否されました): " + Text(path));
+        com::Raise(number, Text(source), com::Fault(com::FaultKind::ReadRefused, {path}));
     RaiseVbFileError(number, path, source);
 }
 

@@ -1,6 +1,9 @@
+#include "client/code_records.h"
 #include "client/project.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include "platform/com/class_ids.h"
 #include "platform/com/client.h"
@@ -287,6 +290,35 @@ TEST(ProjectMessagesTest, WorkbookWithoutMacrosSaysSoThroughTheGivenService) {
     EXPECT_EQ(messages.shown[0].caption, u"Quill Map");
     EXPECT_EQ(messages.shown[0].style, com::msg::kOkOnly | com::msg::kInformation);
     EXPECT_EQ(p->CodesCount(), 0);
+}
+
+// A group member's error crosses from the engine to the client whole: the fault it was
+// raised with arrives beside its words, through the wrapper and through the walk.
+TEST(ProjectGroupTest, MemberErrorKeepsItsFaultAcrossTheEngine) {
+    TempFolder dir;
+    dir.Write("Good.vbp", "");
+    // Past the engine's bound for a project file, refused by its size before it is read.
+    std::filesystem::resize_file(dir.Write("Huge.vbp", ""), (size_t{64} << 20) + 1);
+    const std::filesystem::path group =
+        dir.Write("Both.vbg", "VBGROUP 5.0\r\nStartupProject=Good.vbp\r\nProject=Huge.vbp\r\n");
+    RecordingMessages messages;
+    auto p = com::MakeRef<client::CProject>(0, messages);
+    p->SetFileName(U16(group));
+    ASSERT_NO_THROW(p->Analyze());
+    ASSERT_EQ(p->ProjectsCount(), 2);
+    EXPECT_FALSE(p->ProjectError(1));
+    const std::optional<com::Error> direct = p->ProjectError(2);
+    const std::vector<CodeWalk::Member> members = CodeWalk(p, p->Type()).Members();
+    ASSERT_EQ(members.size(), 2u);
+    EXPECT_FALSE(members[0].error);
+    for (const std::optional<com::Error> &e : {direct, members[1].error}) {
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->number(), com::err::kOutOfMemory);
+        ASSERT_TRUE(e->fault());
+        EXPECT_EQ(e->fault()->kind(), com::FaultKind::FileTooLarge);
+        EXPECT_EQ(e->description(),
+                  u"ファイルが大きすぎて読み込めません (上限 64 MiB): " + U16(dir / "Huge.vbp"));
+    }
 }
 
 } // namespace

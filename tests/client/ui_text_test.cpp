@@ -1,12 +1,15 @@
-// Texts with changing parts: placeholders filled in, and lines made before the language
-// was known translated by the patterns they were made from.
+// Texts with changing parts: placeholders filled in, lines translated whole, and errors
+// shown in the interface's language from the faults they were raised with.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <map>
 
 #include "client/file_kinds.h"
 #include "client/program_texts.h"
 #include "client/ui_text.h"
+#include "platform/com/fault.h"
+#include "platform/system/file_errors.h"
 
 namespace qm::viewer {
 namespace {
@@ -43,39 +46,56 @@ protected:
     std::map<Text, Text> rows_ = {
         {u"ファイルが見つかりません。", u"File not found."},
         {client::kRuntimeErrorPattern, u"Run-time error '%1':"},
-        {client::kUnsupportedFilePattern, u"'%1' cannot be opened (the files that open are %2)."},
-        {u"%1 を開けません。%2", u"%1 cannot be opened. %2"},
-        {u"OLE2 複合ドキュメントではありません。", u"It is not an OLE2 compound document."},
         {u"'%1' というファイルはありません。", u"There is no file '%1'."},
     };
 };
 
-TEST_F(UiTextTest, ShownLinesAreTranslatedWholeOrByTheirPattern) {
+// What an error's description reads as under the English interface.
+Text ShownFileError(int errnum, com::TextView path) {
+    try {
+        sys::RaiseFileError(errnum, path);
+    } catch (const com::Error &e) {
+        return client::ShownDescription(e);
+    }
+    return {};
+}
+
+TEST_F(UiTextTest, ShownLinesAreTranslatedWholeAndFaultsFromTheirTable) {
+    using com::Fault;
+    using com::FaultKind;
+    const Text notCompound = client::ShownFault(
+        {FaultKind::CannotOpen,
+         {u"/x/b.xls", Fault(FaultKind::Sentence, {FaultKind::NotCompoundFile})}});
     struct Case {
         Text line, shown;
     } cases[] = {
-        {u"ファイルが見つかりません。", u"File not found."},
-        {u"実行時エラー '53':", u"Run-time error '53':"},
-        {client::UnsupportedFileText(u"/x/a 日本.xlsx"),
-         u"'/x/a 日本.xlsx' cannot be opened (the files "
-         u"that open are .vbp .mak .vbg .xls .xla .xlt "
+        {client::TranslateShownLine(u"ファイルが見つかりません。"), u"File not found."},
+        {client::RuntimeErrorText(com::Error(53, u"", u"x")).substr(0, 20),
+         u"Run-time error '53':"},
+        {client::ShownFault(client::UnsupportedFileFault(u"/x/a 日本.xlsx")),
+         u"'/x/a 日本.xlsx' cannot be opened. A file of this kind is neither a VB project nor a "
+         u"workbook with macros (the files that open are .vbp .mak .vbg .xls .xla .xlt "
          u".xlsm .xlam .xltm .xlsb)."},
-        // The reason inside is translated in its turn; a reason without a row stays.
-        {u"'/x/b.xls' を開けません。OLE2 複合ドキュメントではありません。",
-         u"'/x/b.xls' cannot be opened. It is not an OLE2 compound document."},
-        {u"'/x/b.xls' を開けません。ディレクトリ が途中で切れています。",
+        // The reason inside is shown in its turn; a reason given whole without a row stays.
+        {notCompound, u"'/x/b.xls' cannot be opened. It is not an OLE2 compound document."},
+        {client::ShownFault(
+             {FaultKind::CannotOpen,
+              {u"/x/b.xls", Fault(FaultKind::Given, {u"ディレクトリ が途中で切れています。"})}}),
          u"'/x/b.xls' cannot be opened. ディレクトリ が途中で切れています。"},
         // A file error's description with its path after it.
-        {u"ファイルが見つかりません。: /x/ファイルが見つかりません。",
+        {ShownFileError(ENOENT, u"/x/ファイルが見つかりません。"),
          u"File not found: /x/ファイルが見つかりません。"},
-        {u"/x/日本.txt", u"/x/日本.txt"},
-        // Near misses of a pattern stay as they are.
-        {u"実行時エラー '53'", u"実行時エラー '53'"},
-        {client::UnsupportedFileText(u"/x/a").substr(1),
-         client::UnsupportedFileText(u"/x/a").substr(1)},
+        {client::TranslateShownLine(u"/x/日本.txt"), u"/x/日本.txt"},
+        // Lines that only look like a sentence with parts stay as they are.
+        {client::TranslateShownLine(u"実行時エラー '53'"), u"実行時エラー '53'"},
+        {client::TranslateShownLine(
+             com::FaultText(client::UnsupportedFileFault(u"/x/a"), com::FaultLanguage::Japanese)
+                 .substr(1)),
+         com::FaultText(client::UnsupportedFileFault(u"/x/a"), com::FaultLanguage::Japanese)
+             .substr(1)},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(client::TranslateShownLine(c.line), c.shown) << com::ToUtf8(c.line);
+        EXPECT_EQ(c.line, c.shown) << com::ToUtf8(c.shown);
     // Made whole before it is filled in: the name cannot be taken for the sentence.
     EXPECT_EQ(
         client::TrFormat(u"'%1' というファイルはありません。", {u"ファイルが見つかりません。"}),
@@ -83,8 +103,8 @@ TEST_F(UiTextTest, ShownLinesAreTranslatedWholeOrByTheirPattern) {
 }
 
 TEST_F(UiTextTest, EachLineOfAMessageKeepsItsEndAndItsBlankLines) {
-    EXPECT_EQ(client::TranslateShownLines(
-                  u"実行時エラー '7':\r\n\r\nファイルが見つかりません。  \n/x/日本"),
+    EXPECT_EQ(client::TranslateShownLines(client::TrFormat(client::kRuntimeErrorPattern, {u"7"}) +
+                                          u"\r\n\r\nファイルが見つかりません。  \n/x/日本"),
               u"Run-time error '7':\r\n\r\nFile not found.  \n/x/日本");
     EXPECT_EQ(client::TranslateShownLines(u""), u"");
     EXPECT_EQ(client::TranslateShownLines(u"\n"), u"\n");

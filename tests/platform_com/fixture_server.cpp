@@ -2,6 +2,7 @@
 #include <array>
 
 #include "platform/com/dispatch.h"
+#include "platform/com/error.h"
 #include "platform/com/server.h"
 
 namespace {
@@ -11,8 +12,15 @@ using namespace qm::com;
 class Counter : public Dispatchable<Counter> {
 public:
     static std::span<const Member<Counter>> Members() {
-        static const std::array<Member<Counter>, 2> table{{
+        static const std::array<Member<Counter>, 3> table{{
             {"Bump", CallKind::Method, [](Counter &c, Args &) { return Variant(++c.n_); }},
+            // An error raised with a fault inside the server, a reason inside it.
+            {"Fail", CallKind::Method,
+             [](Counter &, Args &) -> Variant {
+                 Raise(1004, u"Counter",
+                       Fault(FaultKind::CannotOpen,
+                             {u"/x/a.xls", Fault(FaultKind::NotFound, {"/x/lib.so"})}));
+             }},
             {"Value", CallKind::PropertyGet, [](Counter &c, Args &) { return Variant(c.n_); }},
         }};
         return table;

@@ -312,7 +312,7 @@ TEST(CompoundFile, DamagedFilesAreRefusedWithTheirFault) {
             ADD_FAILURE() << "read";
         } catch (const ReadError &e) {
             EXPECT_EQ(e.fault(), ReadFault::Corrupt);
-            EXPECT_NE(e.detail().find(c.detail), std::string::npos) << e.detail();
+            EXPECT_NE(std::string(e.what()).find(c.detail), std::string::npos) << e.what();
         }
     }
 }

@@ -158,7 +158,7 @@ TEST(OvbaDecompress, RefusesBrokenContainers) {
             ADD_FAILURE() << "accepted";
         } catch (const ReadError &e) {
             EXPECT_EQ(e.fault(), ReadFault::Corrupt);
-            EXPECT_FALSE(e.detail().empty());
+            EXPECT_FALSE(std::string(e.what()).empty());
         }
     }
 }

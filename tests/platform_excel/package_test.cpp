@@ -207,7 +207,7 @@ TEST(Package, DamagedPackagesNameWhatIsWrong) {
             ADD_FAILURE() << "read";
         } catch (const ReadError &e) {
             EXPECT_EQ(e.fault(), ReadFault::Corrupt);
-            EXPECT_NE(e.detail().find(c.detail), std::string::npos) << e.detail();
+            EXPECT_NE(std::string(e.what()).find(c.detail), std::string::npos) << e.what();
         }
     }
 }
@@ -219,7 +219,7 @@ TEST(Package, APartClaimingMoreThanTheLimitIsNotInflated) {
             ReadWorkbook(ClaimSize(zip, "xl/vbaProject.bin", claim));
             ADD_FAILURE() << "read a claim of " << claim;
         } catch (const ReadError &e) {
-            EXPECT_NE(e.detail().find("256 MiB"), std::string::npos) << e.detail();
+            EXPECT_NE(std::string(e.what()).find("256 MiB"), std::string::npos) << e.what();
         }
     }
     // A claim the data does not fill is a part cut short.
@@ -249,7 +249,7 @@ TEST(Package, EncryptedPackageAsksForThePassword) {
         FAIL() << "read";
     } catch (const ReadError &e) {
         EXPECT_EQ(e.fault(), ReadFault::NeedsPassword);
-        EXPECT_NE(e.detail().find("パスワード"), std::string::npos);
+        EXPECT_NE(std::string(e.what()).find("パスワード"), std::string::npos);
     }
 }
 

@@ -53,7 +53,7 @@ bool ReadsOrRefuses(const std::string &bytes, std::string *what) {
         for (const ModuleSheet &m : book.modules)
             SaveAsTextBytes(m);
         for (const ModuleSheet &m : book.otherComponents)
-            if (m.fault.empty()) CodeModuleLines(m);
+            if (!m.fault) CodeModuleLines(m);
         return true;
     } catch (const ReadError &) {
         return true;

@@ -441,6 +441,21 @@ TEST(Files, RefusedReadSaysItCouldNotRead) {
     }
 }
 
+// Every file error reads as its number's standard words and the path, and carries that
+// as a fault a client shows in its own language.
+TEST(Files, FileErrorIsItsStandardWordsAndThePath) {
+    for (const int errnum : {ENOENT, ENOTDIR, EACCES, EIO, ENOSPC, EINVAL}) {
+        try {
+            RaiseFileError(errnum, u"/p/日本.vbp", u"S");
+        } catch (const com::Error &e) {
+            EXPECT_EQ(e.description(), com::StdDescription(e.number()) + u": /p/日本.vbp");
+            ASSERT_TRUE(e.fault());
+            const Text english = com::FaultText(*e.fault(), com::FaultLanguage::English);
+            EXPECT_TRUE(english.ends_with(u": /p/日本.vbp")) << ToUtf8(english);
+        }
+    }
+}
+
 // A FIFO no one reads is refused at once by both writes, and stays a FIFO; one
 // that is read gets the bytes. Each write runs in a child that an alarm ends, so
 // a write that waits fails the case instead of holding the test.

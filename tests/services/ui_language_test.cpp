@@ -25,9 +25,11 @@
 #include "client/program_texts.h"
 #include "client/translation_file.h"
 #include "client/ui_language.h"
+#include "client/ui_text.h"
 #include "platform/com/class_ids.h"
 #include "platform/com/client.h"
 #include "platform/com/error.h"
+#include "platform/com/fault.h"
 #include "platform/com/message.h"
 #include "platform/com/registry.h"
 #include "platform/com/variant.h"
@@ -402,14 +404,19 @@ private slots:
         // A message is translated line by line; what has no row (a path) stays as it is.
         QCOMPARE(TranslateLines(QStringLiteral("ファイルに書き込めませんでした。\n\n/x/日本.txt")),
                  QStringLiteral("The file could not be written.\n\n/x/日本.txt"));
-        // A reason inside a reason, each part translated in its turn.
-        QCOMPARE(
-            TranslateLines(QStringLiteral(
-                "'/x/b.xlsm' を開けません。ZIP パッケージを読むライブラリ libQmExcelPackage.so "
-                "を読み込めません (/x/libQmExcelPackage.so が見つかりません)。")),
-            QStringLiteral("'/x/b.xlsm' cannot be opened. The library that reads ZIP "
-                           "packages, libQmExcelPackage.so, cannot be loaded "
-                           "(/x/libQmExcelPackage.so not found)."));
+        // A reason inside a reason, each part shown in its turn.
+        using qm::com::Fault;
+        using qm::com::FaultKind;
+        const Fault library(
+            FaultKind::PackageLibraryNotLoaded,
+            {"libQmExcelPackage.so", Fault(FaultKind::NotFound, {"/x/libQmExcelPackage.so"})});
+        QCOMPARE(ToQString(qm::client::ShownDescription(
+                     qm::com::Error(1004, u"Microsoft Excel",
+                                    Fault(FaultKind::CannotOpen,
+                                          {u"/x/b.xlsm", Fault(FaultKind::Sentence, {library})})))),
+                 QStringLiteral("'/x/b.xlsm' cannot be opened. The library that reads ZIP "
+                                "packages, libQmExcelPackage.so, cannot be loaded "
+                                "(/x/libQmExcelPackage.so not found)."));
         // An error nobody handled, with its number and the engine's description.
         QCOMPARE(TranslateLines(ToQString(qm::client::RuntimeErrorText(
                      qm::com::Error(53, u"CVBMdl!Analyze", qm::com::StdDescription(53))))),
@@ -426,9 +433,9 @@ private slots:
         FrmIconTray::OverrideTrayAvailableForTesting(-1);
     }
 
-    // The errors whose words are written where they are raised (the file reading, the
-    // Excel stand-in, the class registry), each made for real: a change of wording there
-    // without its row here shows Japanese under English.
+    // The errors raised with a fault (the file reading, the Excel stand-in, the class
+    // registry), each made for real and shown as the window shows an error: a kind whose
+    // English is missing or left Japanese shows here.
     void errorsMadeElsewhereReadInEnglish() {
         qputenv("QUILLMAP_LANG", "en");
         QVERIFY(InstallUiLanguage(*qApp, QCoreApplication::applicationDirPath()));
@@ -510,14 +517,17 @@ private slots:
         };
         for (const auto &[what, raise] : cases) {
             QString made;
+            std::optional<qm::com::Error> error;
             try {
                 raise();
             } catch (const qm::com::Error &e) {
                 made = ToQString(e.description());
+                error = e;
             }
+            QVERIFY2(error, qPrintable(what));
             // Made in Japanese, shown in English.
             QVERIFY2(HasJapanese(made), qPrintable(what + QStringLiteral(": ") + made));
-            const QString shown = TranslateLines(made);
+            const QString shown = ToQString(qm::client::ShownDescription(*error));
             QVERIFY2(!HasJapanese(shown), qPrintable(what + QStringLiteral(": ") + shown));
         }
     }

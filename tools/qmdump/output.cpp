@@ -31,7 +31,7 @@ std::string ErrorJson(const com::Error &e) {
 
 std::string ErrorLine(const com::Error &e) {
     return "error " + std::to_string(e.number()) + " (" + TerminalText(e.source()) +
-           "): " + TerminalText(client::TranslateShownLines(e.description()));
+           "): " + TerminalText(client::ShownDescription(e));
 }
 
 } // namespace qm::qmdump

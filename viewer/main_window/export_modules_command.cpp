@@ -35,7 +35,7 @@ com::Text Summary(const std::vector<client::ExportedModule> &done, com::TextView
     if (failed.empty()) return text;
     text += u"\n\n" + client::Tr(u"書き出せなかったモジュール:");
     for (size_t i = 0; i < failed.size() && i < kErrorsShown; ++i)
-        text += u"\n" + client::TranslateShownLines(failed[i]->error->description());
+        text += u"\n" + client::ShownDescription(*failed[i]->error);
     if (failed.size() > kErrorsShown)
         text +=
             u"\n" + client::TrFormat(u"ほか %1 件",

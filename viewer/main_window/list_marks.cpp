@@ -37,7 +37,7 @@ com::Text MissingFileNote(com::TextView fileName) {
 namespace {
 com::Text ErrorPart(const com::Error &error) {
     return client::TrFormat(u"(エラー %1) %2", {com::FromUtf8(std::to_string(error.number())),
-                                                client::TranslateShownLines(error.description())});
+                                                client::ShownDescription(error)});
 }
 } // namespace
 

@@ -141,7 +141,7 @@ void OutputCommands::SaveTextToFile(Pane pane, const com::Text &text) {
         WriteTextFile(FromQString(*chosen), text, encoding);
     } catch (const com::Error &e) {
         // The pane keeps its contents; the user learns which file and why.
-        host_.Messages().Show(u"ファイルに書き込めませんでした。\n\n" + e.description(),
+        host_.Messages().Show(u"ファイルに書き込めませんでした。\n\n" + client::ShownDescription(e),
                               client::kProgramName, com::msg::kCritical);
     }
 }
