@@ -3,6 +3,7 @@
 #include <span>
 
 #include "client/ui_text.h"
+#include "platform/com/fold.h"
 
 namespace qm::client {
 namespace {
@@ -32,13 +33,6 @@ constexpr FileFamily kFamilies[] = {
     {u"Microsoft Excel ﾏｸﾛ有効ﾌﾞｯｸ", kPackage, com::ProjectType::Workbook},
 };
 
-Text Lower(TextView s) {
-    Text out(s);
-    for (char16_t &c : out)
-        c = com::FoldAscii(c);
-    return out;
-}
-
 com::ProjectType TypeOfEnding(TextView ending) {
     for (const FileFamily &f : kFamilies)
         for (TextView e : f.endings)
@@ -60,7 +54,7 @@ Text DotEnding(TextView fileName) {
     const size_t slash = fileName.rfind(u'/');
     const TextView title = slash == TextView::npos ? fileName : fileName.substr(slash + 1);
     const size_t dot = title.rfind(u'.');
-    return dot == TextView::npos ? Text() : Lower(title.substr(dot + 1));
+    return dot == TextView::npos ? Text() : com::LowerAscii(title.substr(dot + 1));
 }
 
 } // namespace
@@ -69,7 +63,7 @@ com::ProjectType ProjectTypeOf(TextView fileName) {
     if (const com::ProjectType type = TypeOfEnding(DotEnding(fileName));
         type != com::ProjectType::None)
         return type;
-    const Text name = Lower(fileName);
+    const Text name = com::LowerAscii(fileName);
     // The last three characters, whatever stands before them ("project.vbp", "oldxls").
     const TextView tail = TextView(name).substr(name.size() > 3 ? name.size() - 3 : 0);
     if (tail == u"mak" || tail == u"vbp") return com::ProjectType::VbProject;

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "platform/com/client.h"
+#include "platform/com/fold.h"
 #include "platform/system/codepage.h"
 #include "platform/system/file_write.h"
 #include "platform/system/lines.h"
@@ -15,13 +16,6 @@ using com::TextView;
 
 constexpr TextView kSource = u"Quillmap!Export";
 
-bool StartsWithNoCase(TextView s, TextView prefix) {
-    if (s.size() < prefix.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i)
-        if (com::FoldAscii(s[i]) != com::FoldAscii(prefix[i])) return false;
-    return true;
-}
-
 TextView TrimLeft(TextView s) {
     while (!s.empty() && (s.front() == u' ' || s.front() == u'\t'))
         s.remove_prefix(1);
@@ -30,7 +24,7 @@ TextView TrimLeft(TextView s) {
 
 // The quoted value of `Attribute VB_Name = "X"`, or nothing.
 std::optional<Text> VbNameOf(TextView line) {
-    if (!StartsWithNoCase(line, u"Attribute VB_Name")) return std::nullopt;
+    if (!com::StartsWithNoCase(line, u"Attribute VB_Name")) return std::nullopt;
     const size_t open = line.find(u'"');
     const size_t close = open == TextView::npos ? open : line.find(u'"', open + 1);
     if (close == TextView::npos) return std::nullopt;
@@ -46,17 +40,18 @@ std::vector<Text> CodeLines(std::vector<Text> lines, std::optional<Text> &vbName
     for (; first < lines.size(); ++first) {
         const TextView line = TrimLeft(lines[first]);
         if (depth > 0) {
-            if (StartsWithNoCase(line, u"Begin"))
+            if (com::StartsWithNoCase(line, u"Begin"))
                 ++depth;
-            else if (StartsWithNoCase(line, u"End"))
+            else if (com::StartsWithNoCase(line, u"End"))
                 --depth;
             continue;
         }
-        if (StartsWithNoCase(line, u"Begin")) {
+        if (com::StartsWithNoCase(line, u"Begin")) {
             ++depth;
-        } else if (StartsWithNoCase(line, u"Attribute ")) {
+        } else if (com::StartsWithNoCase(line, u"Attribute ")) {
             if (auto name = VbNameOf(line)) vbName = std::move(name);
-        } else if (!StartsWithNoCase(line, u"VERSION ") && !StartsWithNoCase(line, u"Object")) {
+        } else if (!com::StartsWithNoCase(line, u"VERSION ") &&
+                   !com::StartsWithNoCase(line, u"Object")) {
             break;
         }
     }

@@ -1,4 +1,5 @@
 #include "client/vb_colouring.h"
+#include "platform/com/fold.h"
 
 #include <algorithm>
 #include <iterator>
@@ -52,10 +53,7 @@ bool IsKeyword(TextView word) {
 }
 
 bool EqualsWord(TextView word, std::string_view lower) {
-    if (word.size() != lower.size()) return false;
-    for (size_t i = 0; i < word.size(); ++i)
-        if (com::FoldAscii(word[i]) != static_cast<unsigned char>(lower[i])) return false;
-    return true;
+    return com::EqualsLower(word, lower);
 }
 
 // A line (or its comment) ending in a blank and "_" goes on to the next line.

@@ -13,6 +13,7 @@
 #endif
 
 #include "platform/com/error.h"
+#include "platform/com/fold.h"
 #include "platform/system/byte_lines.h"
 #include "platform/system/byte_masks.h"
 #include "platform/system/codepage.h"
@@ -89,23 +90,15 @@ constexpr std::string_view EndKeyword(EndKind k) {
     return {};
 }
 
-template <class Ch> constexpr unsigned Fold(Ch c) noexcept {
-    const auto u = static_cast<unsigned>(static_cast<std::make_unsigned_t<Ch>>(c));
-    return u - 'A' < 26u ? u + 32u : u;
-}
-
-// bolBeginsWith: the first len(kw) characters folded to lower case equal kw.
+// The n units at p begin with the lower-case keyword kw, letters compared without case.
 template <class Ch> bool BeginsWith(const Ch *p, size_t n, std::string_view kw) noexcept {
-    if (n < kw.size()) return false;
-    for (size_t i = 0; i < kw.size(); ++i)
-        if (Fold(p[i]) != static_cast<unsigned char>(kw[i])) return false;
-    return true;
+    return com::StartsWithLower(std::basic_string_view<Ch>(p, n), kw);
 }
 
 // Only lines beginning with one of these letters can be a head.
 template <class Ch> bool MayBeHead(Ch first) noexcept {
-    const unsigned c = Fold(first);
-    return c == 's' || c == 'f' || c == 'p';
+    const Ch c = com::FoldAscii(first);
+    return c == Ch('s') || c == Ch('f') || c == Ch('p');
 }
 
 template <class Ch> bool IsBlank(Ch c) noexcept {
@@ -224,7 +217,7 @@ public:
         sys::ByteLineCursor cursor = cursor_;
         sys::ByteLineCursor::Line line;
         const char *const b = bytes_.data();
-        const unsigned first = static_cast<unsigned char>(endKw[0]);
+        const char first = endKw[0];
         size_t index = index_;
         bool found = false;
         for (;;) {
@@ -234,7 +227,7 @@ public:
             const char *const p = b + line.begin;
             const size_t n = line.end - line.begin;
             const size_t k = Indent(p, n);
-            if (k < n && Fold(p[k]) == first && BeginsWith(p + k, n - k, endKw)) {
+            if (k < n && com::FoldAscii(p[k]) == first && BeginsWith(p + k, n - k, endKw)) {
                 found = true;
                 break;
             }

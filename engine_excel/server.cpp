@@ -2,6 +2,7 @@
 #include "platform/com/server.h"
 #include "engine_excel/excel_project.h"
 #include "platform/com/class_ids.h"
+#include "platform/com/fold.h"
 #include "platform/com/text.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #include "engine_vb/group.h"
 
 #include "engine_common/path_helpers.h"
+#include "platform/com/fold.h"
 #include "platform/system/full_path.h"
 #include "platform/system/lines.h"
 #include "platform/system/path_title.h"
@@ -19,13 +20,6 @@ constexpr TextView kNotAGroupText = u"VBGROUP で始まるプロジェクトグ�
 
 int32_t Position(Args &args) {
     return args.Need(0, "varIdx").ToLong();
-}
-
-bool KeyIs(TextView key, std::u16string_view lower) {
-    if (key.size() != lower.size()) return false;
-    for (size_t i = 0; i < key.size(); ++i)
-        if (com::FoldAscii(key[i]) != lower[i]) return false;
-    return true;
 }
 
 // Member entries are relative to the group's folder, and each member's module
@@ -117,7 +111,7 @@ void CVBGroup::ReadGroup() {
     while (first < lines.size() && sys::TrimBlanks(lines[first]).empty())
         ++first;
     const TextView head = first < lines.size() ? sys::TrimBlanks(lines[first]) : TextView();
-    if (!KeyIs(head.substr(0, 7), u"vbgroup"))
+    if (!com::EqualsLower(head.substr(0, 7), "vbgroup"))
         com::Raise(engine::kErrFileFormat, ErrorSource(kTag, "Analyze"), Text(kNotAGroupText));
 
     const Text groupFolder = sys::FolderOf(sys::FullPathName(file_.Name()));
@@ -126,7 +120,7 @@ void CVBGroup::ReadGroup() {
         const size_t eq = l.find(u'=');
         if (eq == TextView::npos) continue;
         const TextView key = l.substr(0, eq);
-        if (!KeyIs(key, u"project") && !KeyIs(key, u"startupproject")) continue;
+        if (!com::EqualsLower(key, "project") && !com::EqualsLower(key, "startupproject")) continue;
         Member m{com::MakeRef<CVBProject>(), std::nullopt};
         try {
             Text path;

@@ -2,6 +2,7 @@
 
 #include "engine_common/path_helpers.h"
 #include "platform/com/error.h"
+#include "platform/com/fold.h"
 #include "platform/system/full_path.h"
 #include "platform/system/lines.h"
 #include "platform/system/native_path.h"
@@ -17,13 +18,6 @@ using engine::ErrorSource;
 namespace {
 
 constexpr TextView kTag = u"CVBPrj";
-
-Text FoldLower(TextView s) {
-    Text out(s);
-    for (char16_t &c : out)
-        c = com::FoldAscii(c);
-    return out;
-}
 
 } // namespace
 
@@ -205,7 +199,7 @@ void CVBProject::ReadProject() {
         const TextView l = line;
         const size_t eq = l.find(u'=');
         const TextView key = eq == TextView::npos ? l : l.substr(0, eq);
-        const Text lowerKey = FoldLower(key);
+        const Text lowerKey = com::LowerAscii(key);
         void (CVBProject::*add)(TextView) = nullptr;
         for (const ModuleKey &k : kModuleKeys)
             if (lowerKey == k.lowerKey) add = k.add;
@@ -223,7 +217,7 @@ void CVBProject::ReadProject() {
         // A bare file name as Visual Basic 2.0 wrote them; the extension starts
         // after the first ".", so a "." in a folder name hides the real one.
         const size_t dot = l.find(u'.');
-        const Text ext = FoldLower(dot == TextView::npos ? l : l.substr(dot + 1));
+        const Text ext = com::LowerAscii(dot == TextView::npos ? l : l.substr(dot + 1));
         if (ext == u"frm")
             AddForm(l);
         else if (ext == u"bas")

@@ -3,6 +3,7 @@
 #include "engine_vb/group.h"
 #include "engine_vb/project.h"
 #include "platform/com/class_ids.h"
+#include "platform/com/fold.h"
 
 namespace {
 

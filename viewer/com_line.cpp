@@ -1,6 +1,7 @@
 #include "viewer/com_line.h"
 
 #include "platform/com/error.h"
+#include "platform/com/fold.h"
 #include "platform/system/path_title.h"
 
 namespace qm::viewer {
@@ -50,9 +51,7 @@ void CComLine::ParseCommandLine(com::TextView text) {
 }
 
 void CComLine::AddSwitch(com::TextView piece) {
-    com::Text folded(piece);
-    for (char16_t &c : folded)
-        c = com::FoldAscii(c);
+    const com::Text folded = com::LowerAscii(piece);
     com::TextView trimmed = sys::TrimBlanks(folded);
     size_t colon = trimmed.find(u':');
     if (colon == com::TextView::npos) return;

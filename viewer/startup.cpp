@@ -3,6 +3,7 @@
 #include "client/file_helpers.h"
 #include "client/ui_language.h"
 #include "platform/com/error.h"
+#include "platform/com/fold.h"
 #include "platform/system/folders.h"
 #include "platform/system/full_path.h"
 #include "platform/system/native_path.h"

@@ -1,4 +1,5 @@
 #include "client/search/goto_rank.h"
+#include "platform/com/fold.h"
 
 #include <algorithm>
 #include <limits>
@@ -15,11 +16,6 @@ constexpr int kNone = std::numeric_limits<int>::min() / 2;
 // Longer names are matched by their first letters only; no procedure name is that long.
 constexpr size_t kLongest = 255;
 
-char16_t Fold(char16_t c) noexcept {
-    if (c >= u'A' && c <= u'Z') return static_cast<char16_t>(c + 32);
-    if (c >= u'\uFF21' && c <= u'\uFF3A') return static_cast<char16_t>(c + 32); // full-width
-    return c;
-}
 bool IsLower(char16_t c) noexcept {
     return c >= u'a' && c <= u'z';
 }
@@ -49,7 +45,7 @@ std::optional<int> SubsequenceScore(com::TextView query, com::TextView name) {
     // best[j]: the best score with the query's letters so far, the last at name[j].
     std::vector<int> best(n, kNone), next(n, kNone);
     for (size_t j = 0; j < n; ++j)
-        if (Fold(name[j]) == Fold(query[0]))
+        if (com::FoldAsciiAndFullWidth(name[j]) == com::FoldAsciiAndFullWidth(query[0]))
             best[j] = kMatch + StartBonus(name, j) - static_cast<int>(j);
     for (size_t i = 1; i < q; ++i) {
         std::fill(next.begin(), next.end(), kNone);
@@ -58,7 +54,8 @@ std::optional<int> SubsequenceScore(com::TextView query, com::TextView name) {
         for (size_t j = 1; j < n; ++j) {
             if (carried != kNone) --carried;
             if (best[j - 1] != kNone) carried = std::max(carried, best[j - 1]);
-            if (Fold(name[j]) != Fold(query[i])) continue;
+            if (com::FoldAsciiAndFullWidth(name[j]) != com::FoldAsciiAndFullWidth(query[i]))
+                continue;
             int score = kNone;
             if (best[j - 1] != kNone) score = best[j - 1] + kTogether;
             if (carried != kNone) score = std::max(score, carried);

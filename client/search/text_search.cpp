@@ -1,15 +1,10 @@
 #include "client/search/text_search.h"
+#include "platform/com/fold.h"
 
 #include <algorithm>
 
 namespace qm::client {
 namespace {
-
-char16_t Fold(char16_t c) noexcept {
-    if (c >= u'A' && c <= u'Z') return static_cast<char16_t>(c + 32);
-    if (c >= u'\uFF21' && c <= u'\uFF3A') return static_cast<char16_t>(c + 32);
-    return c;
-}
 
 bool WholeWordAt(com::TextView line, const LineHit &h) noexcept {
     const size_t e = h.start + h.length;
@@ -38,7 +33,7 @@ PlainMatcher::PlainMatcher(com::TextView pattern, bool matchCase)
     : pattern_(pattern), matchCase_(matchCase) {
     if (!matchCase_)
         for (char16_t &c : pattern_)
-            c = Fold(c);
+            c = com::FoldAsciiAndFullWidth(c);
 }
 
 void PlainMatcher::FindAll(com::TextView line, std::vector<LineHit> &out) const {
@@ -63,7 +58,7 @@ void PlainMatcher::FindAll(com::TextView line, std::vector<LineHit> &out) const 
             while (k < m && line[i + k] == pattern_[k])
                 ++k;
         } else {
-            while (k < m && Fold(line[i + k]) == pattern_[k])
+            while (k < m && com::FoldAsciiAndFullWidth(line[i + k]) == pattern_[k])
                 ++k;
         }
         if (k == m) {

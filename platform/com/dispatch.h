@@ -4,6 +4,7 @@
 #include <span>
 #include <string_view>
 
+#include "platform/com/fold.h"
 #include "platform/com/variant.h"
 
 namespace qm::com {
@@ -18,10 +19,9 @@ template <class T> struct Member {
 // stand, without measuring each first, so most stop at their first letter;
 // inline, so that a table's walk makes no call per name.
 inline bool MemberNameMatches(const char *name, std::string_view wanted) noexcept {
-    auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
     size_t i = 0;
     for (; i < wanted.size(); ++i)
-        if (name[i] == '\0' || fold(name[i]) != fold(wanted[i])) return false;
+        if (name[i] == '\0' || FoldAscii(name[i]) != FoldAscii(wanted[i])) return false;
     return name[i] == '\0';
 }
 

@@ -11,6 +11,7 @@
 
 #include "platform/com/class_ids.h"
 #include "platform/com/error.h"
+#include "platform/com/fold.h"
 #include "platform/com/server.h"
 
 namespace qm::com {

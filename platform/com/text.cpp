@@ -101,21 +101,6 @@ std::string ToUtf8(TextView t) {
     return out;
 }
 
-char16_t FoldAscii(char16_t c) noexcept {
-    return (c >= u'A' && c <= u'Z') ? c + 32 : c;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) noexcept {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x += 32;
-        if (y >= 'A' && y <= 'Z') y += 32;
-        if (x != y) return false;
-    }
-    return true;
-}
-
 Text FillPattern(TextView pattern, const TextView *args, size_t count) {
     Text out;
     out.reserve(pattern.size());

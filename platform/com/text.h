@@ -17,10 +17,6 @@ std::string ToUtf8(TextView text);
 // The length of ToUtf8(text), without making it.
 size_t Utf8Length(TextView text) noexcept;
 
-// ASCII-only case folding; member names and VB keywords are ASCII.
-char16_t FoldAscii(char16_t c) noexcept;
-bool EqualsNoCase(std::string_view a, std::string_view b) noexcept;
-
 // `pattern` with %1...%9 replaced by args[0...] in order; a % before anything else, or
 // before a number with no argument, stays.
 Text FillPattern(TextView pattern, const TextView *args, size_t count);

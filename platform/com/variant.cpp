@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "platform/com/error.h"
+#include "platform/com/fold.h"
 
 namespace qm::com {
 namespace {

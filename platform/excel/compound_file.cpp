@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/com/fold.h"
 #include "platform/com/text.h"
 #include "platform/excel/byte_reader.h"
 #include "platform/excel/read_error.h"

@@ -9,6 +9,7 @@
 #include "platform/com/class_ids.h"
 #include "platform/com/dispatch.h"
 #include "platform/com/error.h"
+#include "platform/com/fold.h"
 #include "platform/com/server.h"
 #include "platform/com/variant.h"
 #include "platform/excel/excel_errors.h"
@@ -173,12 +174,7 @@ public:
     }
 
 private:
-    static bool SameName(const Text &a, const Text &b) {
-        if (a.size() != b.size()) return false;
-        for (size_t i = 0; i < a.size(); ++i)
-            if (com::FoldAscii(a[i]) != com::FoldAscii(b[i])) return false;
-        return true;
-    }
+    static bool SameName(const Text &a, const Text &b) { return com::EqualsNoCase(a, b); }
 
     Variant NewEnum() const {
         Variant::Array all;

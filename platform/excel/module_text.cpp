@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/com/fold.h"
 #include "platform/system/codepage.h"
 
 namespace qm::xls {
@@ -29,15 +30,6 @@ template <class Ch> struct Lines {
         return s;
     }
 
-    static Ch Fold(Ch c) { return (c >= Ch('a') && c <= Ch('z')) ? Ch(c - 32) : c; }
-
-    static bool StartsWithNoCase(View s, std::string_view prefix) {
-        if (s.size() < prefix.size()) return false;
-        for (size_t i = 0; i < prefix.size(); ++i)
-            if (Fold(s[i]) != Fold(Ch(prefix[i]))) return false;
-        return true;
-    }
-
     // The next blank-separated word of `s`, removed from it.
     static View NextWord(View &s) {
         s = TrimLeft(s);
@@ -49,21 +41,22 @@ template <class Ch> struct Lines {
         return word;
     }
 
+    // `keyword` in lower case.
     static bool WordIs(View word, std::string_view keyword) {
-        return word.size() == keyword.size() && StartsWithNoCase(word, keyword);
+        return com::EqualsLower(word, keyword);
     }
 
     // "Sub", "Function" or "Property Get/Let/Set", after Public/Private/Friend and Static.
     static bool IsProcedureHead(View line) {
         View rest = line;
         View word = NextWord(rest);
-        if (WordIs(word, "Public") || WordIs(word, "Private") || WordIs(word, "Friend"))
+        if (WordIs(word, "public") || WordIs(word, "private") || WordIs(word, "friend"))
             word = NextWord(rest);
-        if (WordIs(word, "Static")) word = NextWord(rest);
-        if (WordIs(word, "Sub") || WordIs(word, "Function")) return !NextWord(rest).empty();
-        if (WordIs(word, "Property")) {
+        if (WordIs(word, "static")) word = NextWord(rest);
+        if (WordIs(word, "sub") || WordIs(word, "function")) return !NextWord(rest).empty();
+        if (WordIs(word, "property")) {
             const View kind = NextWord(rest);
-            return (WordIs(kind, "Get") || WordIs(kind, "Let") || WordIs(kind, "Set")) &&
+            return (WordIs(kind, "get") || WordIs(kind, "let") || WordIs(kind, "set")) &&
                    !NextWord(rest).empty();
         }
         return false;
@@ -75,23 +68,23 @@ template <class Ch> struct Lines {
         return line.size() >= 2 && line.back() == Ch('_') && IsBlank(line[line.size() - 2]);
     }
 
-    static constexpr std::string_view kAttribute = "Attribute ";
+    static constexpr std::string_view kAttribute = "attribute ";
 
     static bool IsModuleAttribute(View line) {
-        return StartsWithNoCase(line, kAttribute) &&
-               StartsWithNoCase(TrimLeft(line.substr(kAttribute.size())), "VB_");
+        return com::StartsWithLower(line, kAttribute) &&
+               com::StartsWithLower(TrimLeft(line.substr(kAttribute.size())), "vb_");
     }
 
     // "Attribute Name.VB_Description = ...", "Attribute Name.VB_ProcData.VB_Invoke_Func = ...".
     static bool IsProcedureAttribute(View line) {
-        if (!StartsWithNoCase(line, kAttribute)) return false;
+        if (!com::StartsWithLower(line, kAttribute)) return false;
         View rest = TrimLeft(line.substr(kAttribute.size()));
         size_t dot = 0;
         while (dot < rest.size() && rest[dot] != Ch('.') && !IsBlank(rest[dot]) &&
                rest[dot] != Ch('='))
             ++dot;
         return dot > 0 && dot < rest.size() && rest[dot] == Ch('.') &&
-               StartsWithNoCase(rest.substr(dot + 1), "VB_");
+               com::StartsWithLower(rest.substr(dot + 1), "vb_");
     }
 
     // The position of the CR or LF that ends the line starting at `start`, or the text's size.

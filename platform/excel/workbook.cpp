@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/com/fold.h"
 #include "platform/excel/biff_globals.h"
 #include "platform/excel/compound_file.h"
 #include "platform/excel/ovba_decompress.h"
@@ -100,11 +101,7 @@ std::vector<std::pair<com::Text, ComponentKind>> ProjectKinds(const Storage &pro
 ComponentKind KindOf(const std::vector<std::pair<com::Text, ComponentKind>> &kinds,
                      const com::Text &name) {
     for (const auto &[n, kind] : kinds)
-        if (n.size() == name.size() &&
-            std::equal(n.begin(), n.end(), name.begin(), [](char16_t a, char16_t b) {
-                return com::FoldAscii(a) == com::FoldAscii(b);
-            }))
-            return kind;
+        if (com::EqualsNoCase(n, name)) return kind;
     return ComponentKind::Class; // not named there: code without a document or a designer
 }
 

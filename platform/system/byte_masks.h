@@ -1,3 +1,4 @@
+#include "platform/com/fold.h"
 #pragma once
 // The line cursor's 64-byte steps: the line ends and one letter among 64 bytes
 // of a text as bit masks. The line rules are those of SplitLines: a
@@ -82,12 +83,7 @@ inline bool IsBlank(char c) noexcept {
 // Whether the n bytes at p hold `keyword` at `at`, each byte's ASCII letters
 // folded to lower case (`keyword` is lower case).
 inline bool KeywordAt(const char *p, size_t n, size_t at, std::string_view keyword) noexcept {
-    if (n - at < keyword.size()) return false;
-    for (size_t i = 0; i < keyword.size(); ++i) {
-        const unsigned c = static_cast<unsigned char>(p[at + i]);
-        if ((c - 'A' < 26u ? c + 32u : c) != static_cast<unsigned char>(keyword[i])) return false;
-    }
-    return true;
+    return com::StartsWithLower(std::string_view(p + at, n - at), keyword);
 }
 
 // The bits set (without the POPCNT instruction, which x86-64 may lack).

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/com/error.h"
+#include "platform/com/fold.h"
 #include "platform/system/file_errors.h"
 #include "platform/system/native_path.h"
 
@@ -142,11 +143,7 @@ void RunFolder::Remove() noexcept {
 com::Text RunFolder::UniqueFile(com::TextView stem, com::TextView extension) {
     std::lock_guard<std::mutex> lock(mutex_);
     // File systems mounted from Windows compare names without regard to case.
-    auto key = [](com::Text name) {
-        for (char16_t &c : name)
-            c = com::FoldAscii(c);
-        return name;
-    };
+    auto key = [](com::TextView name) { return com::LowerAscii(name); };
     com::Text name = com::Text(stem) + com::Text(extension);
     for (int n = 2; !used_.insert(key(name)).second; ++n)
         name = com::Text(stem) + u" (" + com::FromUtf8(std::to_string(n)) + u")" +

@@ -19,6 +19,7 @@
 #include "platform/com/class_ids.h"
 #include "platform/com/dispatch.h"
 #include "platform/com/error.h"
+#include "platform/com/fold.h"
 #include "platform/com/server.h"
 #include "platform/system/codepage.h"
 #include "platform/system/file_write.h"

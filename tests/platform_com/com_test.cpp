@@ -1,12 +1,14 @@
 // The component layer: variants, holders, dispatch by name, errors, the class registry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 
 #include "platform/com/class_ids.h"
 #include "platform/com/client.h"
 #include "platform/com/dispatch.h"
 #include "platform/com/error.h"
+#include "platform/com/fold.h"
 #include "platform/com/registry.h"
 #include "platform/com/type_library.h"
 
@@ -241,4 +243,61 @@ TEST(TypeLibrary, KindCodesDecodeIntoWordScopeAndStatic) {
     EXPECT_EQ(ProcKind::FromCode(14)->EndKeyword(), u"End Property");
     EXPECT_EQ(ComponentName(*ComponentTypeOf(100)), "document");
     EXPECT_FALSE(ComponentTypeOf(4));
+}
+
+// The ASCII rule folds A-Z alone: the units around them, non-ASCII letters, full-width
+// ones and bytes of multi-byte characters stay; the search's rule also folds Ａ-Ｚ.
+TEST(Fold, EachRuleFoldsItsLettersAndNothingElse) {
+    struct Row {
+        char16_t unit, ascii, anyWidth;
+    };
+    const Row rows[] = {{u'A', u'a', u'a'},
+                        {u'Z', u'z', u'z'},
+                        {u'@', u'@', u'@'},
+                        {u'[', u'[', u'['},
+                        {u'a', u'a', u'a'},
+                        {u'\u00C9', u'\u00C9', u'\u00C9'},
+                        {u'\uFF21', u'\uFF21', u'\uFF41'},
+                        {u'\uFF3A', u'\uFF3A', u'\uFF5A'},
+                        {u'\uFF20', u'\uFF20', u'\uFF20'},
+                        {u'\uFF3B', u'\uFF3B', u'\uFF3B'},
+                        {u'\u0141', u'\u0141', u'\u0141'}}; // 0x41 in its low byte
+    for (const Row &r : rows) {
+        EXPECT_EQ(FoldAscii(r.unit), r.ascii) << int(r.unit);
+        EXPECT_EQ(FoldAsciiAndFullWidth(r.unit), r.anyWidth) << int(r.unit);
+    }
+    for (int b = 0; b < 256; ++b) {
+        const char c = static_cast<char>(b);
+        EXPECT_EQ(FoldAscii(c), b >= 'A' && b <= 'Z' ? static_cast<char>(b + 32) : c) << b;
+    }
+}
+
+TEST(Fold, ComparesBytesAndUtf16Alike) {
+    struct Row {
+        std::string_view text, word; // word in lower case
+        bool equals, startsWith;
+    };
+    const Row rows[] = {{"End Sub", "end sub", true, true},  {"END SUBX", "end sub", false, true},
+                        {"End Su", "end sub", false, false}, {"Énd", "énd", false, false},
+                        {"end\x80", "end\x80", true, true},  {"", "", true, true}};
+    for (const Row &r : rows) {
+        const std::u16string wide = FromUtf8(r.text), wideWord = FromUtf8(r.word);
+        EXPECT_EQ(EqualsLower(r.text, r.word), r.equals) << r.text;
+        EXPECT_EQ(StartsWithLower(r.text, r.word), r.startsWith) << r.text;
+        EXPECT_EQ(EqualsNoCase(r.text, r.word), r.equals) << r.text;
+        EXPECT_EQ(StartsWithNoCase(r.text, r.word), r.startsWith) << r.text;
+        EXPECT_EQ(EqualsNoCase(wide, wideWord), r.equals) << r.text;
+        EXPECT_EQ(StartsWithNoCase(wide, wideWord), r.startsWith) << r.text;
+        const bool asciiWord = std::all_of(r.word.begin(), r.word.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x80;
+        });
+        if (asciiWord) {
+            EXPECT_EQ(EqualsLower(wide, r.word), r.equals) << r.text;
+            EXPECT_EQ(StartsWithLower(wide, r.word), r.startsWith) << r.text;
+        }
+    }
+    EXPECT_TRUE(EqualsNoCase(std::u16string_view(u"ＳＵＢ"), u"ＳＵＢ"));
+    EXPECT_FALSE(EqualsNoCase(std::u16string_view(u"ＳＵＢ"), u"ｓｕｂ"));
+    EXPECT_EQ(LowerAscii(std::u16string_view(u"MAIN.FRM Ｘ")), u"main.frm Ｘ");
+    EXPECT_EQ(LowerAscii(std::string_view("Sheet1.CLS")), "sheet1.cls");
 }

@@ -1,4 +1,5 @@
 #include "tools/qmdump/ctags.h"
+#include "platform/com/fold.h"
 
 #include <algorithm>
 
@@ -16,10 +17,8 @@ bool IsBlank(char16_t c) {
 }
 
 bool StartsWithWord(com::TextView line, std::string_view lower) {
-    if (line.size() <= lower.size() || !IsBlank(line[lower.size()])) return false;
-    for (size_t i = 0; i < lower.size(); ++i)
-        if (com::FoldAscii(line[i]) != static_cast<unsigned char>(lower[i])) return false;
-    return true;
+    return line.size() > lower.size() && IsBlank(line[lower.size()]) &&
+           com::StartsWithLower(line, lower);
 }
 
 // The head's own keyword decides: the kind code knows no Friend.

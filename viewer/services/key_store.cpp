@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/com/fold.h"
 #include "platform/com/text.h"
 #include "platform/system/folders.h"
 
