@@ -1,6 +1,7 @@
 #include "client/compare/compare_options.h"
 
 #include "client/vb_colouring.h"
+#include "platform/com/fold.h"
 
 namespace qm::client::compare {
 namespace {

@@ -4,6 +4,8 @@
 #include <map>
 #include <unordered_map>
 
+#include "platform/com/fold.h"
+
 namespace qm::client::compare {
 namespace {
 

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/com/fold.h" // the case rules go with the text
+
 // Classes whose type information must be one across component boundaries.
 #define QM_COM_API __attribute__((visibility("default")))
 
