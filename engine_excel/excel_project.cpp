@@ -4,6 +4,7 @@
 #include <functional>
 #include <new>
 #include <optional>
+#include <vector>
 
 #include "engine_common/path_helpers.h"
 #include "engine_common/project_lists.h"
@@ -160,17 +161,60 @@ void CExcelProject::ExportSheet(const Ref<com::Object> &book, const Ref<com::Obj
     });
 }
 
+namespace {
+
+// The module sheets of a workbook, each taken once by the standard component it
+// belongs to. Excel lists both in the project's order, so the next sheet is the
+// one; a name is looked up only where the orders part, and then among the sheets
+// not taken yet and by its exact spelling: modules named alike but for case (Mod,
+// MOD, mod) each keep their own sheet, where Modules("MOD") gives the first.
+class SheetsInOrder {
+public:
+    explicit SheetsInOrder(const Ref<com::Object> &book) {
+        for (const Variant &item : com::Enumerate(com::Get(book, "Modules").ToObject())) {
+            Ref<com::Object> sheet = item.ToObject();
+            names_.push_back(com::Get(sheet, "Name").ToText());
+            sheets_.push_back(std::move(sheet));
+        }
+        taken_.assign(sheets_.size(), false);
+    }
+
+    // Nothing when no sheet left has exactly that name.
+    Ref<com::Object> Take(const Text &name) {
+        std::optional<size_t> at;
+        if (next_ < sheets_.size() && !taken_[next_] && names_[next_] == name) at = next_;
+        for (size_t i = 0; !at && i < sheets_.size(); ++i)
+            if (!taken_[i] && names_[i] == name) at = i;
+        if (!at) return nullptr;
+        taken_[*at] = true;
+        next_ = *at + 1;
+        return sheets_[*at];
+    }
+
+private:
+    std::vector<Ref<com::Object>> sheets_;
+    std::vector<Text> names_;
+    std::vector<bool> taken_;
+    size_t next_ = 0;
+};
+
+} // namespace
+
 // Every VBA component in the project's order: the standard modules as module
 // sheets, the others from their code modules, written as SaveAs writes text.
 void CExcelProject::ExportComponents(const Ref<com::Object> &book) {
     const Ref<com::Object> components =
         com::Get(com::Get(book, "VBProject").ToObject(), "VBComponents").ToObject();
+    SheetsInOrder sheets(book);
     for (const Variant &item : com::Enumerate(components)) {
         const Ref<com::Object> component = item.ToObject();
         const int32_t type = com::Get(component, "Type").ToLong();
         const Text name = com::Get(component, "Name").ToText();
         if (type == static_cast<int32_t>(engine::Component::Standard)) {
-            ExportSheet(book, com::Get(book, "Modules", Args{Variant(name)}).ToObject());
+            Ref<com::Object> sheet = sheets.Take(name);
+            // None left of that name: Excel's own lookup says why.
+            if (!sheet) sheet = com::Get(book, "Modules", Args{Variant(name)}).ToObject();
+            ExportSheet(book, sheet);
             continue;
         }
         const Ref<CExcelModule> added = ExportOne(name, [&](const Text &path) {

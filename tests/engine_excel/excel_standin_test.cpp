@@ -6,6 +6,7 @@
 #include <csignal>
 
 #include "engine_fixture.h"
+#include "tests/00_support/hostile_inputs.h"
 #include "tests/00_support/xls_writer.h"
 
 namespace qm::test {
@@ -508,6 +509,28 @@ TEST_F(StandIn, DamagedClassModuleKeepsTheOthersReadable) {
     ASSERT_TRUE(e);
     EXPECT_EQ(e->number(), 1004);
     EXPECT_NE(e->description().find(u"顧客"), Text::npos) << com::ToUtf8(e->description());
+}
+
+// Standard modules whose names differ only in case (a hostile or hand-made
+// project): each keeps its own code with every component listed, as it does
+// in the default listing.
+TEST_F(StandIn, StandardModulesOfOneNameInAnyCaseKeepTheirOwnCode) {
+    const fs::path file = In() / "twins.xls";
+    WriteBytes(file.string(), BuildXls(CaseTwinsWorkbook()));
+    for (const bool all : {false, true}) {
+        SCOPED_TRACE(all ? "all components" : "module sheets");
+        Ref<com::Object> p = NewProject();
+        com::Let(p, "AllComponents", Variant(all));
+        com::Let(p, "FileName", Variant(sys::FromNativePath(file.string())));
+        com::Call(p, "Analyze");
+        std::vector<Text> firsts;
+        for (int32_t i = 1; i <= com::Get(p, "CodesCount").ToLong(); ++i)
+            firsts.push_back(Records(Code(p, L(i))).front().first);
+        if (all)
+            EXPECT_THAT(firsts, ElementsAre(u"FirstOnly", u"InClass", u"SecondOnly", u"ThirdOnly"));
+        else
+            EXPECT_THAT(firsts, ElementsAre(u"FirstOnly", u"SecondOnly", u"ThirdOnly"));
+    }
 }
 
 } // namespace
