@@ -58,20 +58,20 @@ private:
 // True for a byte that JSON writes as itself and that stands for itself in an
 // ASCII-same code page.
 inline bool Plain(Byte b) {
-    return b >= 0x20 && b < 0x80 && b != '"' && b != '\\';
+    return b >= 0x20 && b < 0x7F && b != '"' && b != '\\';
 }
 
 // Copies the run of plain bytes at p; returns where it stops.
 inline const Byte *CopyPlain(const Byte *p, const Byte *stop, char *&o) {
 #ifdef __SSE2__
     const __m128i space = _mm_set1_epi8(0x20), quote = _mm_set1_epi8('"'),
-                  backslash = _mm_set1_epi8('\\');
+                  backslash = _mm_set1_epi8('\\'), del = _mm_set1_epi8(0x7F);
     while (stop - p >= 16) {
         const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
         _mm_storeu_si128(reinterpret_cast<__m128i *>(o), w);
         // As signed bytes, 0x80 and above are below 0x20 too.
         const __m128i special =
-            _mm_or_si128(_mm_cmplt_epi8(w, space),
+            _mm_or_si128(_mm_or_si128(_mm_cmplt_epi8(w, space), _mm_cmpeq_epi8(w, del)),
                          _mm_or_si128(_mm_cmpeq_epi8(w, quote), _mm_cmpeq_epi8(w, backslash)));
         const int mask = _mm_movemask_epi8(special);
         if (mask) {
@@ -92,8 +92,7 @@ inline const Byte *CopyPlain(const Byte *p, const Byte *stop, char *&o) {
 // here stands alone (no page's table gives one, iconv refuses them) and is escaped.
 inline char *PutChar(char *o, char32_t c) {
     if (c < 0x80) return json::PutAscii(o, static_cast<Byte>(c));
-    if (c >= 0xD800 && c <= 0xDFFF) return json::PutEscape(o, static_cast<char16_t>(c));
-    return json::PutUtf8(o, c);
+    return json::PutWide(o, c);
 }
 
 // CR LF as one step: module lines end in it.
@@ -107,15 +106,17 @@ inline bool PutCrLf(const Byte *&p, const Byte *stop, char *&o) {
 
 // A page's characters as the UTF-8 that JSON writes for them, ready to store: the
 // bytes in order from the lowest, their count in the top byte; 0 where the writer
-// must look closer (ASCII, which may need an escape; a surrogate; a character
-// beyond the BMP; no character). Made at the first JSON of the page.
+// must look closer (ASCII, which may need an escape; a surrogate or another
+// character written as an escape; a character beyond the BMP; no character).
+// Made at the first JSON of the page.
 struct Utf8Page {
     std::array<uint32_t, 256> single{};
     std::vector<std::array<uint32_t, 256>> trails;
 };
 
 uint32_t Ready(uint32_t c) {
-    if (c < 0x80 || c >= 0x10000 || (c >= 0xD800 && c <= 0xDFFF)) return 0;
+    if (c < 0x80 || c >= 0x10000 || (c >= 0xD800 && c <= 0xDFFF) || json::EscapedBeyondJson(c))
+        return 0;
     char b[4] = {};
     const size_t n = static_cast<size_t>(json::PutUtf8(b, c) - b);
     return static_cast<uint32_t>(static_cast<Byte>(b[0])) |
@@ -243,6 +244,17 @@ char *AppendUtf8(Sink &s, char *o, const Byte *p, const Byte *stop) {
                 o = json::PutUtf8(o, kReplacement);
                 ++p;
                 continue;
+            }
+            // The C1 controls start with C2, the bidirectional controls with D8 or E2.
+            if (*p == 0xC2 || *p == 0xD8 || *p == 0xE2) {
+                const char32_t c =
+                    len == 2 ? ((*p & 0x1Fu) << 6) | (p[1] & 0x3Fu)
+                             : ((*p & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
+                if (json::EscapedBeyondJson(c)) {
+                    o = json::PutEscape(o, static_cast<char16_t>(c));
+                    p += len;
+                    continue;
+                }
             }
             std::memcpy(o, p, len);
             o += len;

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/com/text.h"
+
 namespace qm::sys {
 
 // Appends the body of a JSON string (no quotes) for Decode(bytes, codePage):
@@ -13,8 +15,16 @@ namespace qm::sys {
 // 0 is the ANSI code page, 65001 UTF-8.
 void AppendJsonDecoded(std::string &out, std::string_view bytes, int codePage);
 
-// How a JSON string writes one character, for the writers of both forms.
+// How a JSON string writes one character, for the writers of both forms. Beyond
+// what JSON asks, DEL, the C1 controls and the bidirectional controls are written
+// as escapes too: the string reads back the same, and JSON shown on a terminal
+// neither drives it nor shows a name reordered.
 namespace json {
+
+// True for a character written as \uXXXX although JSON would take it as it is.
+constexpr bool EscapedBeyondJson(char32_t c) {
+    return c == 0x7F || (c >= 0x80 && com::IsControlChar(c)) || com::IsBidiControl(c);
+}
 
 // Writes 6 bytes: \uXXXX.
 inline char *PutEscape(char *o, char16_t unit) {
@@ -46,7 +56,7 @@ inline char *PutAscii(char *o, unsigned char c) {
         pair = "\\t";
         break;
     default:
-        if (c < 0x20) return PutEscape(o, c);
+        if (c < 0x20 || c == 0x7F) return PutEscape(o, c);
         *o++ = static_cast<char>(c);
         return o;
     }
@@ -73,6 +83,14 @@ inline char *PutUtf8(char *o, char32_t c) {
         *o++ = static_cast<char>(0x80 | (c & 0x3F));
     }
     return o;
+}
+
+// Writes at most 6 bytes for a character of U+0080 and above: a surrogate alone
+// (never one of a pair) and the characters above as escapes, the rest as UTF-8.
+inline char *PutWide(char *o, char32_t c) {
+    if ((c >= 0xD800 && c <= 0xDFFF) || EscapedBeyondJson(c))
+        return PutEscape(o, static_cast<char16_t>(c));
+    return PutUtf8(o, c);
 }
 
 } // namespace json

@@ -79,6 +79,10 @@ TEST(JsonDecode, EveryClassOfBytesGivesWhatTheUtf16TextGives) {
         {"UTF-8: surrogates and past U+10FFFF", "\xed\xa0\x80\xed\xbf\xbf\xf4\x90\x80\x80\xf5\x80"},
         {"UTF-8: stray continuations, cut sequences", "\x80\xbf a\xe3\x81 b\xf0\x9f\x98\n\xe3\x81"},
         {"UTF-8: a mark and U+FFFD itself", "\xef\xbb\xbf\xef\xbf\xbd\xef\xbf\xbf"},
+        {"UTF-8: C1 and bidirectional controls, and their neighbours",
+         "\xc2\x9b"
+         "2J \xc2\x85\xc2\x9f\xc2\xa0 \xe2\x80\xae\xe2\x80\xaa\xe2\x80\xaf \xe2\x81\xa6\xe2\x81\xa9"
+         "\xe2\x81\xaa \xe2\x80\x8e\xe2\x80\x8f\xe2\x80\x8d \xd8\x9c\xd8\x9b"},
     };
     for (const Case &c : cases) {
         for (int page : kPages)

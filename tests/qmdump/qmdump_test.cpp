@@ -101,6 +101,7 @@ TEST(JsonString, EveryTextReadsBackUnchanged) {
         u"' \u5408\u8a08\r\nEnd Sub\r\n",
         u"\U00020BB7\U0001F600 after",
         std::u16string(1, u'\0') + u"nul",
+        u"csi\u009b2J \u0085 \u202Egnp.exe \u2066\u200F\u061C",
     };
     std::vector<std::u16string> all(std::begin(texts), std::end(texts));
     // Escapes take six bytes a unit: the plain text after any number of them still fits.
@@ -108,8 +109,13 @@ TEST(JsonString, EveryTextReadsBackUnchanged) {
         all.push_back(std::u16string(k, u'\0') + std::u16string(100 - k, u'a'));
     for (const std::u16string &t : all) {
         const std::string json = qm::qmdump::JsonString(t);
-        for (unsigned char b : json)
-            EXPECT_GE(b, 0x20) << json;
+        // No control a terminal acts on, nor a bidirectional one, stays raw.
+        EXPECT_TRUE(OnlyLineEnds(QByteArray::fromStdString(json)) && json.find('\n') == json.npos)
+            << json;
+        EXPECT_EQ(QString::fromStdString(json).indexOf(QRegularExpression(QStringLiteral(
+                      "[\\x{061C}\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]"))),
+                  -1)
+            << json;
         QJsonParseError error{};
         QJsonDocument doc =
             QJsonDocument::fromJson(QByteArray::fromStdString("[" + json + "]"), &error);
@@ -138,6 +144,11 @@ TEST(TerminalText, ControlCharactersAreEscapedTheRestKept) {
          "csi\\x9B2J nel\\x85"},
         {std::u16string(1, u'\0') + u"nul", "\\x00nul"},
         {u"\u00a0nbsp \\x41", "\xC2\xA0nbsp \\x41"}, // not a control character
+        // The bidirectional controls, which would show the name reordered.
+        {u"Invoice\u202Etxt.bas", "Invoice\\u202Etxt.bas"},
+        {u"\u202A\u202B\u202C\u202D \u2066\u2067\u2068\u2069 \u200E\u200F\u061C",
+         "\\u202A\\u202B\\u202C\\u202D \\u2066\\u2067\\u2068\\u2069 \\u200E\\u200F\\u061C"},
+        {u"\u2029\u200D\u05D0", "\xE2\x80\xA9\xE2\x80\x8D\xD7\x90"}, // no bidi controls
     };
     for (const Case &c : cases)
         EXPECT_EQ(qm::qmdump::TerminalText(c.text), c.printed) << c.printed;

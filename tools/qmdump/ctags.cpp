@@ -32,43 +32,88 @@ const char *Access(com::TextView head) {
     return "public";
 }
 
-// The search pattern: "\" and "/" are escaped, the rest stands for itself.
-std::string Pattern(com::TextView head) {
-    std::string s = "/^";
-    for (char c : com::ToUtf8(head)) {
-        if (c == '\\' || c == '/') s += '\\';
-        s += c;
-    }
-    return s + "$/;\"";
+// What a terminal would act on, or show reordered, in UTF-8 at `i`: the length of
+// the character there, or 0 for anything else (a tab is the caller's to judge).
+size_t ControlAt(std::string_view s, size_t i) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (b < 0x20 || b == 0x7F) return 1;
+    if (b < 0xC2 || b > 0xE2 || i + 1 >= s.size()) return 0;
+    const auto b1 = static_cast<unsigned char>(s[i + 1]);
+    if (b == 0xC2) return b1 <= 0x9F ? 2 : 0; // U+0080-U+009F
+    if (b == 0xD8) return b1 == 0x9C ? 2 : 0; // U+061C
+    if (b != 0xE2 || i + 2 >= s.size()) return 0;
+    const char32_t c =
+        0x2000 + ((b1 & 0x3Fu) << 6) + (static_cast<unsigned char>(s[i + 2]) & 0x3Fu);
+    return com::IsBidiControl(c) ? 3 : 0;
 }
 
-// The file field, escaped as Universal Ctags writes it in its u-ctags mode: a tab
-// or line end in a file's name would otherwise split the line into other fields.
-std::string InputField(std::string_view file) {
+void AppendHex(std::string &out, unsigned char b) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    out += "\\x";
+    out += kHex[b >> 4];
+    out += kHex[b & 15];
+}
+
+// A field's value (also the name and the file) escaped as Universal Ctags writes
+// it: \t \r \n \\ \a \b \v \f, and \xHH for every other control byte. A tab or
+// line end would otherwise split the line, a NUL makes Vim refuse the whole file.
+// A C1 or bidirectional control is written as the \xHH of each of its UTF-8 bytes,
+// so that the file shown on a terminal neither drives it nor reorders what it
+// shows; readers keep those as text, but no VB name holds such a character.
+std::string EscapedValue(std::string_view value) {
+    // The characters written as a letter after the backslash, and their letters.
+    static constexpr std::string_view kLettered = "\\\t\n\r\a\b\v\f", kLetters = "\\tnrabvf";
     std::string s;
-    for (char c : file) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '\\')
-            s += "\\\\";
-        else if (c == '\t')
-            s += "\\t";
-        else if (c == '\n')
-            s += "\\n";
-        else if (c == '\r')
-            s += "\\r";
-        else if (u < 0x20 || u == 0x7F) {
-            static constexpr char kHex[] = "0123456789ABCDEF";
-            s += "\\x";
-            s += kHex[u >> 4];
-            s += kHex[u & 15];
-        } else
+    s.reserve(value.size());
+    for (size_t i = 0; i < value.size(); ++i) {
+        const char c = value[i];
+        if (const size_t k = kLettered.find(c); k != std::string_view::npos) {
+            s += '\\';
+            s += kLetters[k];
+            continue;
+        }
+        const size_t n = ControlAt(value, i);
+        if (n == 0) {
             s += c;
+            continue;
+        }
+        for (size_t k = 0; k < n; ++k)
+            AppendHex(s, static_cast<unsigned char>(value[i + k]));
+        i += n - 1;
     }
     return s;
 }
 
-bool IsTagName(const std::string &name) {
-    return !name.empty() && name.find_first_of("\t\r\n") == std::string::npos;
+// The name field: a value, and a leading blank or "!" as \x20 or \x21, so that no
+// procedure's tag passes for a pseudo-tag line ("!_TAG_...") or sorts among them.
+std::string NameField(std::string_view name) {
+    std::string s;
+    if (!name.empty() && (name.front() == ' ' || name.front() == '!')) {
+        AppendHex(s, static_cast<unsigned char>(name.front()));
+        name.remove_prefix(1);
+    }
+    return s + EscapedValue(name);
+}
+
+// The search pattern: "\", "/" and a "$" at its end escaped, as Universal Ctags
+// writes them; it has no escape for a control character (other than the tab it
+// keeps), so the pattern stops before the first one and, like a pattern ctags
+// cuts at its length limit, has no "$": it still finds the head's line from the
+// line: field.
+std::string Pattern(com::TextView head) {
+    const std::string line = com::ToUtf8(head);
+    std::string s = "/^";
+    bool whole = true;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c != '\t' && ControlAt(line, i) != 0) {
+            whole = false;
+            break;
+        }
+        if (c == '\\' || c == '/' || (c == '$' && i + 1 == line.size())) s += '\\';
+        s += c;
+    }
+    return s + (whole ? "$/;\"" : "/;\"");
 }
 
 } // namespace
@@ -112,23 +157,26 @@ void PlaceInCopy(TagModule &m, const std::vector<com::Text> &lines) {
     }
 }
 
-std::string CtagsFile(const std::vector<TagModule> &modules) {
+std::string CtagsFile(const std::vector<TagModule> &modules, std::vector<LeftOutTag> *leftOut) {
     std::vector<std::string> lines;
     for (const TagModule &m : modules) {
-        const std::string module = com::ToUtf8(m.module);
-        const std::string file = InputField(m.file);
+        const std::string module = EscapedValue(com::ToUtf8(m.module));
+        const std::string file = EscapedValue(m.file);
         for (const TagProcedure &p : m.procedures) {
             if (p.procType == 0) continue;
             std::string name = com::ToUtf8(p.name);
             while (!name.empty() && (name.back() == ' ' || name.back() == '\t'))
                 name.pop_back();
-            if (!IsTagName(name)) continue;
             int32_t index = 0;
             const com::TextView head = HeadLine(p.text, index);
-            std::string line = name + "\t" + file + "\t" + Pattern(head) + "\t" +
+            if (name.empty()) {
+                if (leftOut) leftOut->push_back({&m, p.line + index});
+                continue;
+            }
+            std::string line = NameField(name) + "\t" + file + "\t" + Pattern(head) + "\t" +
                                KindLetter(p.procType) + "\tline:" + std::to_string(p.line + index) +
                                "\taccess:" + Access(head);
-            if (IsTagName(module)) line += "\tmodule:" + module;
+            if (!module.empty()) line += "\tmodule:" + module;
             lines.push_back(std::move(line) + "\n");
         }
     }

@@ -31,10 +31,20 @@ com::TextView HeadLine(com::TextView text, int32_t &index);
 // head line moved. A head found nowhere keeps its line.
 void PlaceInCopy(TagModule &m, const std::vector<com::Text> &lines);
 
+// A procedure that has no tag: its name is empty (blanks only).
+struct LeftOutTag {
+    const TagModule *module;
+    int32_t line; // of its head
+};
+
 // The whole tags file: the "!_TAG_" header lines, then one line per procedure,
 // sorted by byte value: name, file, /^head line$/;" address, kind letter
-// (s Sub, f Function, p Property), line:, access:, module:. The file field is
-// escaped as Universal Ctags escapes it (\\, \t, \n, \r, \xHH).
-std::string CtagsFile(const std::vector<TagModule> &modules);
+// (s Sub, f Function, p Property), line:, access:, module:. Every field is
+// escaped as Universal Ctags escapes it (\\, \t, \n, \r, \a, \b, \v, \f, \xHH; a
+// name's leading "!" or blank as \x21 or \x20; the pattern's "\", "/" and final
+// "$"), and no raw control character but the pattern's tabs is written.
+// `leftOut`, when given, gets the procedures that have no tag.
+std::string CtagsFile(const std::vector<TagModule> &modules,
+                      std::vector<LeftOutTag> *leftOut = nullptr);
 
 } // namespace qm::qmdump

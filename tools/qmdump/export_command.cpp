@@ -12,7 +12,7 @@ int ExportAll(const OpenedProject &opened, const std::filesystem::path &folder,
     std::filesystem::create_directories(folder, ec);
     const com::Text dir = sys::FromNativePath(folder.string());
     if (!sys::FolderExists(dir)) {
-        out.Error(TerminalText(dir), "cannot make the folder: " + ec.message());
+        out.Error(dir, "cannot make the folder: " + ec.message());
         return kExitProjectError;
     }
     int status = kExitOk;
@@ -25,8 +25,7 @@ int ExportAll(const OpenedProject &opened, const std::filesystem::path &folder,
             continue;
         }
         status = kExitProjectError;
-        out.Error(m.path.empty() ? "code " + std::to_string(m.position) : TerminalText(m.path),
-                  ErrorLine(*m.error));
+        out.Error(m.path.empty() ? CodeLabel(m.position) : m.path, ErrorLine(*m.error));
     }
     return status;
 }

@@ -33,13 +33,13 @@ void AppendJsonString(std::string &out, com::TextView text) {
     while (p < stop) {
         const char16_t c = *p++;
         // Most module text is plain ASCII that needs no escape.
-        if (c >= 0x20 && c < 0x80 && c != u'"' && c != u'\\') {
+        if (c >= 0x20 && c < 0x7F && c != u'"' && c != u'\\') {
             *o++ = static_cast<char>(c);
             continue;
         }
         if (c < 0x80) {
             // Two bytes at most, but for a control's \u escape, which makes room for itself.
-            if (c < 0x20 && c != u'\n' && c != u'\r' && c != u'\t')
+            if ((c < 0x20 || c == 0x7F) && c != u'\n' && c != u'\r' && c != u'\t')
                 escape(c);
             else
                 o = PutAscii(o, static_cast<unsigned char>(c));
@@ -50,8 +50,9 @@ void AppendJsonString(std::string &out, com::TextView text) {
                 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (*p - 0xDC00);
             o = PutUtf8(o, cp); // four bytes for two units
             ++p;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            // A lone surrogate (possible in VB text) is written as its escape rather than dropped.
+        } else if ((c >= 0xD800 && c <= 0xDFFF) || sys::json::EscapedBeyondJson(c)) {
+            // A lone surrogate (possible in VB text) is written as its escape rather
+            // than dropped; so are the controls a terminal would act on.
             escape(c);
         } else {
             o = PutUtf8(o, c);

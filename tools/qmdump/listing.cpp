@@ -117,8 +117,7 @@ void WriteCode(const CodeWalk &walk, int32_t position, bool json, Output &out) {
         s += "], \"error\": " + (error ? ErrorJson(*error) : std::string("null")) + "}";
         out.Spill();
     } else if (error) {
-        std::string which = line ? TerminalText(*line) : "code " + std::to_string(position);
-        out.Error(which, ErrorLine(*error));
+        out.Error(line ? *line : CodeLabel(position), ErrorLine(*error));
     }
 }
 
@@ -139,13 +138,13 @@ void WriteGroup(const OpenedProject &opened, bool json, Output &out) {
     for (const CodeWalk::Member &m : opened.walk.Members()) {
         if (json && !first) out.Put(", ");
         first = false;
-        if (!json) out.Put("[" + com::ToUtf8(m.fileTitle) + "]\n");
+        if (!json) out.Put("[" + TerminalText(m.fileTitle) + "]\n");
         if (m.error) {
             if (json)
                 out.Put("{\"file\": " + JsonString(m.fileName) +
                         ", \"error\": " + ErrorJson(*m.error) + "}");
             else
-                out.Error(com::ToUtf8(m.fileName), ErrorLine(*m.error));
+                out.Error(m.fileName, ErrorLine(*m.error));
             continue;
         }
         if (json)

@@ -21,6 +21,7 @@
 #include "tools/qmdump/opened_project.h"
 #include "tools/qmdump/output.h"
 #include "tools/qmdump/tags_command.h"
+#include "tools/qmdump/terminal_text.h"
 #include "tools/qmdump/textconv_command.h"
 
 namespace {
@@ -153,7 +154,8 @@ int main(int argc, char **argv) {
         } else if (arg == "--encoding" && !encoding && i + 1 < argc) {
             const std::string_view value = argv[++i];
             if (value != "ansi" && value != "utf-8" && value != "utf8") {
-                std::fprintf(stderr, "qmdump: unknown encoding %s (ansi or utf-8)\n", argv[i]);
+                std::fprintf(stderr, "qmdump: unknown encoding %s (ansi or utf-8)\n",
+                             TerminalText(qm::sys::FromNativePath(argv[i])).c_str());
                 return kExitUsage;
             }
             request.exportOptions.ansi = value == "ansi";
@@ -165,7 +167,8 @@ int main(int argc, char **argv) {
             const long cp = std::strtol(value.c_str(), &end, 10);
             if (value.empty() || *end != '\0' || cp <= 0 || cp > 65535 ||
                 !qm::sys::SetAnsiCodePage(static_cast<int>(cp))) {
-                std::fprintf(stderr, "qmdump: unknown code page %s\n", value.c_str());
+                std::fprintf(stderr, "qmdump: unknown code page %s\n",
+                             TerminalText(qm::sys::FromNativePath(value)).c_str());
                 return kExitUsage;
             }
         } else if (arg == "--help" || arg == "-h") {

@@ -14,9 +14,13 @@ void Output::Flush() {
     buf_.clear();
 }
 
-void Output::Error(const std::string &which, const std::string &message) {
+void Output::Error(com::TextView which, const std::string &message) {
     Flush();
-    std::fprintf(stderr, "qmdump: %s: %s\n", which.c_str(), message.c_str());
+    std::fprintf(stderr, "qmdump: %s: %s\n", TerminalText(which).c_str(), message.c_str());
+}
+
+com::Text CodeLabel(int32_t position) {
+    return com::FromUtf8("code " + std::to_string(position));
 }
 
 com::Error OutOfMemory() {

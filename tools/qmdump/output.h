@@ -28,12 +28,17 @@ public:
         if (buf_.size() >= kPiece) Flush();
     }
     void Flush();
-    void Error(const std::string &which, const std::string &message);
+    // "qmdump: WHICH: MESSAGE" on standard error: `which` (a file, a code) as
+    // TerminalText writes it, `message` made safe already (ErrorLine, or qmdump's own).
+    void Error(com::TextView which, const std::string &message);
 
 private:
     static constexpr size_t kPiece = 1 << 20;
     std::string buf_;
 };
+
+// A code named by its position, where its name could not be read.
+com::Text CodeLabel(int32_t position);
 
 // What an allocation that failed in qmdump's own reading becomes: error 7 of
 // the piece being read, as inside the engines' members.

@@ -26,7 +26,7 @@ std::string RelativeName(const com::Text &path, const std::filesystem::path &fol
 TagModule ReadTags(const client::CodeWalk &walk, int32_t position,
                    const std::filesystem::path &tagsFolder, Output &out) {
     TagModule m;
-    std::string which = "code " + std::to_string(position);
+    com::Text which = CodeLabel(position);
     try {
         const client::CodeInfo code = walk.Code(position);
         if (walk.Type() == com::ProjectType::Workbook) {
@@ -36,7 +36,7 @@ TagModule ReadTags(const client::CodeWalk &walk, int32_t position,
             const size_t dot = m.module.rfind(u'.');
             if (dot != com::Text::npos && dot > 0) m.module.resize(dot);
         }
-        which = TerminalText(walk.ListName(code));
+        which = walk.ListName(code);
         m.file = RelativeName(code.fileName, tagsFolder);
         client::CodeRecords read = walk.Records(position, client::RecordParts::All);
         for (const client::ProcRecord &r : read.procedures)
@@ -91,7 +91,12 @@ int WriteTags(const OpenedProject &opened, const TagsRequest &request, Output &o
                 if (e.position == i && !e.error)
                     PointAtExport(tags.back(), e.path, request.folder, request.ansi);
     }
-    const std::string file = CtagsFile(tags);
+    std::vector<LeftOutTag> leftOut;
+    const std::string file = CtagsFile(tags, &leftOut);
+    // A name an editor cannot look up is said, not dropped in silence.
+    for (const LeftOutTag &t : leftOut)
+        out.Error(com::FromUtf8(t.module->file),
+                  "the procedure at line " + std::to_string(t.line) + " has no name: no tag");
     if (!request.file.empty())
         return WriteTagsFile(file, request.file) ? kExitOk : kExitProjectError;
     out.Put(file);

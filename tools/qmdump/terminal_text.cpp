@@ -28,10 +28,11 @@ void AppendTerminalText(std::string &out, com::TextView text) {
     };
     for (size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
-        if (c >= 0x20 && c != 0x7F && (c < 0x80 || c > 0x9F)) continue;
+        const bool control = com::IsControlChar(c);
+        if (!control && !com::IsBidiControl(c)) continue;
         flush(i);
         char buf[8];
-        std::snprintf(buf, sizeof buf, "\\x%02X", static_cast<unsigned>(c));
+        std::snprintf(buf, sizeof buf, control ? "\\x%02X" : "\\u%04X", static_cast<unsigned>(c));
         out += buf;
         plain = i + 1;
     }

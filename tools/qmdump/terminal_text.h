@@ -8,9 +8,11 @@
 namespace qm::qmdump {
 
 // The text in UTF-8 with every control character (U+0000-U+001F, U+007F and
-// U+0080-U+009F) written as "\xHH": a name read from a file can then neither
-// send escape sequences to the terminal nor break into lines that read as
-// lines of the listing.
+// U+0080-U+009F) written as "\xHH" and every bidirectional control as "\uXXXX"
+// (U+202E as "\u202E"): a name read from a file can then neither send escape
+// sequences to the terminal, nor break into lines that read as lines of the
+// listing, nor show itself reordered as another name. Everything qmdump writes
+// for people goes through it.
 std::string TerminalText(com::TextView text);
 // The same added to `out`: a listing's names go straight into its buffer.
 void AppendTerminalText(std::string &out, com::TextView text);
