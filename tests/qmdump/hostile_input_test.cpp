@@ -61,9 +61,13 @@ TEST_F(QmdumpTest, NoFormPassesAControlOfANameToTheTerminal) {
     const QString vbg = QString::fromStdString(group.string());
     const QString vbp = dir.filePath("Names.vbp");
     const QString out = dir.filePath("out");
+    // Another version of the project, without the class: every module differs.
+    WriteFile(dir.filePath("Other.vbp").toStdString(),
+              ReadBytes(vbp).left(ReadBytes(vbp).indexOf("Class=")).toStdString());
     struct Run {
         QStringList args;
         bool tabs = false; // a tags file on standard output
+        bool code = false; // the modules' code as it is (for git, which pages it)
     };
     const Run runs[] = {{{vbg}},
                         {{"--json", vbg}},
@@ -74,13 +78,22 @@ TEST_F(QmdumpTest, NoFormPassesAControlOfANameToTheTerminal) {
                         {{"--export", out, vbp}},
                         {{"--export", out, vbp}}, // every file there: the errors
                         {{"--export", out, "--force", "--ctags", "-o", dir.filePath("tags"), vbp}},
+                        {{"--textconv", vbp}, false, true},
+                        {{"--diff", vbp, dir.filePath("Other.vbp")}},
+                        {{"--diff", "--json", vbp, dir.filePath("Other.vbp")}},
+                        {{"-r", dir.path()}},
                         {{"--codepage", "\x1B[2J", vbp}},
                         {{"--export", out, "--encoding", "\x1B[2J", vbp}}};
     for (const Run &run : runs) {
         SCOPED_TRACE(run.args.join(' ').toStdString());
         const Outcome r = Qmdump(run.args);
         EXPECT_NE(r.exitCode, -1);
-        EXPECT_TRUE(SafeForATerminal(r.out, run.tabs)) << r.out.toStdString();
+        if (run.code)
+            for (const QByteArray &line : r.out.split('\n'))
+                EXPECT_TRUE(!line.startsWith("' ====") || SafeForATerminal(line))
+                    << line.toStdString();
+        else
+            EXPECT_TRUE(SafeForATerminal(r.out, run.tabs)) << r.out.toStdString();
         EXPECT_TRUE(SafeForATerminal(r.err)) << r.err.toStdString();
     }
     // The member that is not there is named, escaped, where its listing would be.

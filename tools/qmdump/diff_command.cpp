@@ -22,21 +22,6 @@ std::string KindName(const client::compare::ProcSnapshot &p) {
     return p.kind.IsGeneral() ? "(General)" : com::ToUtf8(p.kind.Keyword());
 }
 
-// A diff on a terminal: control characters other than the line end and the tab
-// are written as "\xHH", as qmdump writes names.
-void AppendDiffText(std::string &out, const std::string &diff) {
-    for (const unsigned char c : diff) {
-        if (c == '\n' || c == '\t' || (c >= 0x20 && c != 0x7F)) {
-            out += static_cast<char>(c);
-            continue;
-        }
-        static const char kHex[] = "0123456789ABCDEF";
-        out += "\\x";
-        out += kHex[c >> 4];
-        out += kHex[c & 15];
-    }
-}
-
 void PadTo(std::string &s, size_t width) {
     if (s.size() < width) s.append(width - s.size(), ' ');
 }
@@ -71,7 +56,7 @@ void WriteText(const Comparison &c, Output &out) {
             if (!p.TextDiffers()) continue;
             std::string &s = out.buf();
             s += "\n";
-            AppendDiffText(s, client::compare::PairDiff(m, p));
+            AppendTerminalLines(s, client::compare::PairDiff(m, p));
             out.Spill();
         }
 }

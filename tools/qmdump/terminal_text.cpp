@@ -39,6 +39,16 @@ void AppendTerminalText(std::string &out, com::TextView text) {
     flush(text.size());
 }
 
+void AppendTerminalLines(std::string &out, std::string_view utf8) {
+    for (size_t from = 0; from < utf8.size();) {
+        const size_t kept = std::min(utf8.find_first_of("\n\t", from), utf8.size());
+        AppendTerminalText(out, com::FromUtf8(utf8.substr(from, kept - from)));
+        if (kept == utf8.size()) break;
+        out += utf8[kept];
+        from = kept + 1;
+    }
+}
+
 std::string TerminalMessage(com::TextView text) {
     std::string out;
     for (size_t from = 0;;) {

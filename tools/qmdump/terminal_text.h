@@ -2,6 +2,7 @@
 // Names and messages as qmdump's text form prints them on a terminal.
 
 #include <string>
+#include <string_view>
 
 #include "platform/com/text.h"
 
@@ -16,6 +17,9 @@ namespace qm::qmdump {
 std::string TerminalText(com::TextView text);
 // The same added to `out`: a listing's names go straight into its buffer.
 void AppendTerminalText(std::string &out, com::TextView text);
+
+// UTF-8 text of many lines (a diff) the same way, its line ends and tabs kept.
+void AppendTerminalLines(std::string &out, std::string_view utf8);
 
 // A message made for a dialog, on one line: its paragraphs (parted by an empty
 // line) stand apart by a blank; anything else as TerminalText writes it.

@@ -17,7 +17,8 @@ void WriteCodes(const CodeWalk &walk, const com::Text &prefix, Output &out) {
         try {
             const client::CodeInfo code = walk.Code(i);
             const client::ModuleCode module = client::CodeOfModule(code, walk.Type());
-            s += "' ==== " + com::ToUtf8(prefix + module.name) + " (" +
+            // The name as a terminal may show it (git shows this text); the code as it is.
+            s += "' ==== " + TerminalText(prefix + module.name) + " (" +
                  std::string(
                      com::ComponentName(code.component.value_or(com::ComponentType::Standard))) +
                  ")\n";
@@ -29,10 +30,10 @@ void WriteCodes(const CodeWalk &walk, const com::Text &prefix, Output &out) {
             // Only the number and source: a description may name a temporary path.
             s += "' ==== error " + std::to_string(e.number()) + " (" + com::ToUtf8(e.source()) +
                  ")\n";
-            out.Error(TerminalText(prefix) + "code " + std::to_string(i), ErrorLine(e));
+            out.Error(prefix + CodeLabel(i), ErrorLine(e));
         } catch (const std::bad_alloc &) {
             s += "' ==== error 7\n";
-            out.Error("code " + std::to_string(i), ErrorLine(OutOfMemory()));
+            out.Error(CodeLabel(i), ErrorLine(OutOfMemory()));
         }
         out.Spill();
     }
@@ -48,8 +49,8 @@ int WriteTextconv(const OpenedProject &opened, Output &out) {
     for (const CodeWalk::Member &m : opened.walk.Members()) {
         const com::Text prefix = u"[" + m.fileTitle + u"] ";
         if (m.error) {
-            out.Put("' ==== " + com::ToUtf8(prefix) + "error " + std::to_string(m.error->number()) +
-                    "\n");
+            out.Put("' ==== " + TerminalText(prefix) + "error " +
+                    std::to_string(m.error->number()) + "\n");
             continue;
         }
         WriteCodes(m.Walk(), prefix, out);
