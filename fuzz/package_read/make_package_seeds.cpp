@@ -2,6 +2,7 @@
 // every kind the reader opens, each showing one shape it must handle.
 //   make_package_seeds fuzz/package_read/corpus
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -53,6 +54,40 @@ std::vector<std::pair<std::string, std::string>> Seeds() {
         }
     }
     out.emplace_back("moved-vba-part.xlsm", ZipParts(moved));
+
+    // Relationships the streaming read stops in: more elements than it takes, and a part
+    // larger than it reads; and one relationship whose target is outside the package.
+    auto withRels = [&](const char *part, std::function<void(std::vector<PackagePart> &)> edit) {
+        std::vector<PackagePart> parts = PackageParts(two, PackageKind::Xlsm);
+        for (PackagePart &p : parts)
+            if (p.name == part) edit(parts);
+        return ZipParts(parts);
+    };
+    const std::string head =
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    auto elements = [head](size_t count) {
+        return [head, count](std::vector<PackagePart> &parts) {
+            for (PackagePart &p : parts) {
+                if (p.name != "_rels/.rels") continue;
+                p.bytes = head;
+                for (size_t i = 0; i < count; ++i)
+                    p.bytes += "<R/>";
+                p.bytes += "</Relationships>";
+            }
+        };
+    };
+    out.emplace_back("many-relationships.xlsm", withRels("_rels/.rels", elements(10001)));
+    out.emplace_back("large-relationships.xlsm", withRels("_rels/.rels", elements(1100000)));
+    out.emplace_back(
+        "external-vba-part.xlsm",
+        withRels("xl/_rels/workbook.xml.rels", [head](std::vector<PackagePart> &parts) {
+            for (PackagePart &p : parts)
+                if (p.name == "xl/_rels/workbook.xml.rels")
+                    p.bytes = head + "<Relationship Id=\"r\" Type=\"http://"
+                                     "schemas.microsoft.com/office/2006/relationships/"
+                                     "vbaProject\" Target=\"vbaProject.bin\" "
+                                     "TargetMode=\"External\"/></Relationships>";
+        }));
 
     // Targets for the resolver alone: source part, NUL, target.
     out.emplace_back("resolve-dots", std::string("xl/workbook.xml\0../a/./b/../%2e%2E/c.bin", 40));

@@ -5,7 +5,8 @@
 #include <gsf/gsf-input-memory.h>
 #include <gsf/gsf-utils.h>
 #include <libxml/parser.h>
-#include <libxml/tree.h>
+#include <libxml/xmlerror.h>
+#include <libxml/xmlreader.h>
 
 #include <algorithm>
 #include <mutex>
@@ -94,8 +95,10 @@ public:
     }
 
     // A part's whole content; one that claims or inflates to more than kMaxPartSize,
-    // or cannot be inflated whole, raises Corrupt.
-    std::optional<std::string> ReadPart(std::string_view name) const {
+    // or cannot be inflated whole, raises Corrupt. An XML part (`xmlPart`, its whole
+    // name) past kMaxXmlPartSize is too large.
+    std::optional<std::string> ReadPart(std::string_view name,
+                                        std::optional<std::string_view> xmlPart) const {
         auto *child = Child(name);
         if (!child) return std::nullopt;
         struct Unref {
@@ -105,6 +108,11 @@ public:
         if (GSF_IS_INFILE(child) && gsf_infile_num_children(GSF_INFILE(child)) >= 0)
             return std::nullopt;
         const gsf_off_t size = gsf_input_size(child);
+        if (xmlPart && size >= 0 && static_cast<uint64_t>(size) > L::kMaxXmlPartSize)
+            Fail(ReadFault::TooLarge,
+                 {com::FaultKind::XmlPartTooLarge,
+                  {*xmlPart,
+                   com::Fault::Arg::Number(static_cast<long long>(L::kMaxXmlPartSize >> 20))}});
         if (size < 0 || static_cast<uint64_t>(size) > L::kMaxPartSize)
             Corrupt(
                 {com::FaultKind::PartOverLimit,
@@ -175,7 +183,14 @@ auto AtPart(const Folder &root, std::string_view name, Use use) -> decltype(use(
 
 std::optional<std::string> ReadPart(const Folder &root, std::string_view name) {
     return AtPart(root, name, [](const Folder &folder, std::string_view leaf) {
-        return folder.ReadPart(leaf);
+        return folder.ReadPart(leaf, std::nullopt);
+    });
+}
+
+// An XML part, bounded by kMaxXmlPartSize.
+std::optional<std::string> ReadXmlPart(const Folder &root, std::string_view name) {
+    return AtPart(root, name, [name](const Folder &folder, std::string_view leaf) {
+        return folder.ReadPart(leaf, name);
     });
 }
 
@@ -193,47 +208,69 @@ std::string RelationshipsPartOf(std::string_view part) {
     return std::string(folder) + "_rels/" + std::string(file) + ".rels";
 }
 
-std::string Attribute(xmlNode *node, const char *name) {
-    xmlChar *value = xmlGetProp(node, reinterpret_cast<const xmlChar *>(name));
+void QuietXml(void *, xmlErrorPtr) {}
+void QuietXmlGeneric(void *, const char *, ...) {}
+
+// libxml2 set up once; its own messages never reach standard error (its handlers are
+// the calling thread's, so each parse sets them again): the reader reports the damage
+// itself, as an error naming the file.
+void InitXml() {
+    static std::once_flag once;
+    std::call_once(once, [] { xmlInitParser(); });
+    xmlSetStructuredErrorFunc(nullptr, QuietXml);
+    xmlSetGenericErrorFunc(nullptr, QuietXmlGeneric);
+}
+
+std::string Attribute(xmlTextReaderPtr reader, const char *name) {
+    xmlChar *value = xmlTextReaderGetAttribute(reader, reinterpret_cast<const xmlChar *>(name));
     if (!value) return {};
     std::string out(reinterpret_cast<const char *>(value));
     xmlFree(value);
     return out;
 }
 
-bool NameIs(const xmlNode *node, const char *name) {
-    return node->type == XML_ELEMENT_NODE &&
-           xmlStrcmp(node->name, reinterpret_cast<const xmlChar *>(name)) == 0;
+bool LocalNameIs(xmlTextReaderPtr reader, const char *name) {
+    return xmlStrcmp(xmlTextReaderConstLocalName(reader),
+                     reinterpret_cast<const xmlChar *>(name)) == 0;
 }
 
+// The relationships of a part, read as a stream of nodes: no tree is built, and the
+// read stops at the first element past kMaxXmlElements. No network, no entity
+// substituted, no DTD allowed.
 std::vector<Relationship> ParseRelationships(std::string_view xml, const std::string &part) {
-    static std::once_flag once;
-    std::call_once(once, [] { xmlInitParser(); });
-    if (xml.size() > static_cast<size_t>(INT32_MAX))
-        Corrupt(
-            {com::FaultKind::XmlPartTooLarge, {part, com::Fault::Arg::Number(INT32_MAX >> 20)}});
-    // No network and no external entities; the errors are ours to report.
-    xmlDoc *doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, nullptr,
-                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    if (!doc) Corrupt({com::FaultKind::PartXmlDamaged, {part}});
+    InitXml();
+    xmlTextReaderPtr reader =
+        xmlReaderForMemory(xml.data(), static_cast<int>(xml.size()), nullptr, nullptr,
+                           XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    if (!reader) Corrupt({com::FaultKind::PartXmlDamaged, {part}});
     struct Free {
-        xmlDoc *doc;
-        ~Free() { xmlFreeDoc(doc); }
-    } hold{doc};
-    // Package parts may not carry a document type declaration.
-    if (doc->intSubset) Corrupt({com::FaultKind::PartHasDtd, {part}});
-    xmlNode *top = xmlDocGetRootElement(doc);
-    if (!top || !NameIs(top, "Relationships"))
-        Corrupt({com::FaultKind::PartNotRelationships, {part}});
+        xmlTextReaderPtr reader;
+        ~Free() { xmlFreeTextReader(reader); }
+    } hold{reader};
+    xmlTextReaderSetStructuredErrorHandler(reader, QuietXml, nullptr);
     std::vector<Relationship> out;
-    for (xmlNode *n = top->children; n; n = n->next) {
-        if (!NameIs(n, "Relationship")) continue;
+    size_t elements = 0;
+    int step;
+    while ((step = xmlTextReaderRead(reader)) == 1) {
+        const int type = xmlTextReaderNodeType(reader);
+        if (type == XML_READER_TYPE_DOCUMENT_TYPE) Corrupt({com::FaultKind::PartHasDtd, {part}});
+        if (type != XML_READER_TYPE_ELEMENT) continue;
+        if (++elements > L::kMaxXmlElements)
+            Fail(ReadFault::TooLarge,
+                 {com::FaultKind::XmlTooManyElements,
+                  {part, com::Fault::Arg::Number(static_cast<long long>(L::kMaxXmlElements))}});
+        const int depth = xmlTextReaderDepth(reader);
+        if (depth == 0 && !LocalNameIs(reader, "Relationships"))
+            Corrupt({com::FaultKind::PartNotRelationships, {part}});
+        if (depth != 1 || !LocalNameIs(reader, "Relationship")) continue;
         Relationship r;
-        r.type = Attribute(n, "Type");
-        r.target = Attribute(n, "Target");
-        r.external = Attribute(n, "TargetMode") == "External";
+        r.type = Attribute(reader, "Type");
+        r.target = Attribute(reader, "Target");
+        r.external = Attribute(reader, "TargetMode") == "External";
         out.push_back(std::move(r));
     }
+    if (step < 0) Corrupt({com::FaultKind::PartXmlDamaged, {part}});
+    if (elements == 0) Corrupt({com::FaultKind::PartNotRelationships, {part}});
     return out;
 }
 
@@ -307,7 +344,7 @@ std::optional<std::string> ReadVbaProjectPart(std::string_view packageBytes) {
     const Folder root = OpenZip(packageBytes);
     std::set<std::string> followed{Folded(L::kPackageRelationships)};
 
-    const std::optional<std::string> packageRels = ReadPart(root, L::kPackageRelationships);
+    const std::optional<std::string> packageRels = ReadXmlPart(root, L::kPackageRelationships);
     if (!packageRels) Corrupt({com::FaultKind::PackageLacks, {L::kPackageRelationships}});
     const std::vector<Relationship> fromPackage =
         ParseRelationships(*packageRels, L::kPackageRelationships);
@@ -320,7 +357,7 @@ std::optional<std::string> ReadVbaProjectPart(std::string_view packageBytes) {
     const std::string workbookRelsName = RelationshipsPartOf(workbook);
     if (!followed.insert(Folded(workbookRelsName)).second)
         Corrupt({com::FaultKind::RelationshipsLoop, {workbookRelsName}});
-    const std::optional<std::string> workbookRels = ReadPart(root, workbookRelsName);
+    const std::optional<std::string> workbookRels = ReadXmlPart(root, workbookRelsName);
     if (!workbookRels) return std::nullopt; // a workbook that refers to nothing has no macros
     const std::vector<Relationship> fromWorkbook =
         ParseRelationships(*workbookRels, workbookRelsName);

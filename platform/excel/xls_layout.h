@@ -71,6 +71,10 @@ inline constexpr std::string_view kRelVbaProject =
     "http://schemas.microsoft.com/office/2006/relationships/vbaProject";
 // No part is inflated past this, and no package may claim more for the parts read.
 inline constexpr size_t kMaxPartSize = size_t{256} << 20;
+// The XML parts read (relationships) are kilobytes in real files; past these bounds a part is
+// refused as too large before it is inflated, or at the first element past the count.
+inline constexpr size_t kMaxXmlPartSize = size_t{4} << 20;
+inline constexpr size_t kMaxXmlElements = 10000;
 
 // BIFF record header: 2-byte id, 2-byte size.
 inline constexpr size_t kBiffHeaderSize = 4;

@@ -179,6 +179,23 @@ struct GsfWriter {
         g_object_unref(child);
         if (!ok) throw std::runtime_error("cannot write stream " + utf8);
     }
+    // A stream written piece by piece as `pieces` hands them, never held whole.
+    static void
+    StreamPieces(GsfOutfile *parent, com::TextView name,
+                 const std::function<void(const std::function<void(std::string_view)> &)> &pieces) {
+        std::string utf8 = com::ToUtf8(name);
+        GsfOutput *child = gsf_outfile_new_child(parent, utf8.c_str(), FALSE);
+        if (!child) throw std::runtime_error("cannot create stream " + utf8);
+        bool ok = true;
+        pieces([&](std::string_view piece) {
+            ok = ok && (piece.empty() ||
+                        gsf_output_write(child, piece.size(),
+                                         reinterpret_cast<const guint8 *>(piece.data())));
+        });
+        ok = gsf_output_close(child) && ok;
+        g_object_unref(child);
+        if (!ok) throw std::runtime_error("cannot write stream " + utf8);
+    }
     static GsfOutfile *Storage(GsfOutfile *parent, const char *name) {
         GsfOutput *child = gsf_outfile_new_child(parent, name, TRUE);
         if (!child) throw std::runtime_error(std::string("cannot create storage ") + name);
@@ -529,7 +546,10 @@ std::string ZipParts(const std::vector<PackagePart> &parts) {
     for (const PackagePart &p : parts) {
         const size_t slash = p.name.rfind('/');
         const std::string leaf = slash == std::string::npos ? p.name : p.name.substr(slash + 1);
-        GsfWriter::Stream(folderOf(p.name), com::FromUtf8(leaf), p.bytes);
+        if (p.pieces)
+            GsfWriter::StreamPieces(folderOf(p.name), com::FromUtf8(leaf), p.pieces);
+        else
+            GsfWriter::Stream(folderOf(p.name), com::FromUtf8(leaf), p.bytes);
     }
     for (auto it = openOrder.rbegin(); it != openOrder.rend(); ++it)
         GsfWriter::Close(*it);

@@ -6,6 +6,7 @@
 // the same VBA project. Each test states exactly the workbook it needs.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -88,6 +89,9 @@ enum class PackageKind { Xlsm, Xlam, Xltm, Xlsb };
 struct PackagePart {
     std::string name; // from the package root, as stored in the ZIP
     std::string bytes;
+    // When set, the part is written from what this hands, piece by piece, to the function
+    // it is given, instead of from `bytes`: a part too large to hold whole.
+    std::function<void(const std::function<void(std::string_view)> &)> pieces = {};
 };
 
 // The VBA project part (vbaProject.bin): a compound file with PROJECT,

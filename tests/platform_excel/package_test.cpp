@@ -9,7 +9,9 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 
+#include "platform/com/fault.h"
 #include "platform/excel/package.h"
 #include "platform/excel/read_error.h"
 #include "platform/excel/workbook.h"
@@ -209,6 +211,94 @@ TEST(Package, DamagedPackagesNameWhatIsWrong) {
             EXPECT_EQ(e.fault(), ReadFault::Corrupt);
             EXPECT_NE(std::string(e.what()).find(c.detail), std::string::npos) << e.what();
         }
+    }
+}
+
+constexpr std::string_view kRelationshipsHead =
+    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+constexpr const char *kOfficeDocument =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument";
+constexpr const char *kVbaProject =
+    "http://schemas.microsoft.com/office/2006/relationships/vbaProject";
+
+// Relationships that would take gigabytes as a tree (a quarter of a gigabyte of "<R/>"
+// in a package of a few hundred kilobytes, written here without being held): past the
+// size bound the part is refused before it is inflated; within it, at the first element
+// past the count. Both are the file's "too large", Excel's 1004 through the server.
+TEST(Package, RelationshipsPastTheirBoundsAreTooLarge) {
+    auto elements = [](size_t bytes) {
+        return [bytes](const std::function<void(std::string_view)> &write) {
+            write(kRelationshipsHead);
+            std::string piece;
+            for (int i = 0; i < 16384; ++i)
+                piece += "<R/>";
+            for (size_t done = 0; done < bytes; done += piece.size())
+                write(piece);
+            write("</Relationships>");
+        };
+    };
+    struct Case {
+        const char *what, *part;
+        size_t bytes;
+        com::FaultKind kind;
+    } cases[] = {
+        {"248 MiB of elements", "_rels/.rels", size_t{248} << 20, com::FaultKind::XmlPartTooLarge},
+        {"2 MiB of elements", "_rels/.rels", size_t{2} << 20, com::FaultKind::XmlTooManyElements},
+        {"the workbook's, 2 MiB of elements", "xl/_rels/workbook.xml.rels", size_t{2} << 20,
+         com::FaultKind::XmlTooManyElements},
+    };
+    TempFolder folder;
+    const com::Ref<com::Object> app = NewExcel();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto parts = w::PackageParts(JapaneseProject(), PackageKind::Xlsm);
+        for (PackagePart &p : parts)
+            if (p.name == c.part) p.pieces = elements(c.bytes);
+        const std::string zip = w::ZipParts(parts);
+        EXPECT_LT(zip.size(), size_t{1} << 20);
+        try {
+            ReadWorkbook(zip);
+            ADD_FAILURE() << "read";
+        } catch (const ReadError &e) {
+            EXPECT_EQ(e.fault(), ReadFault::TooLarge);
+            EXPECT_EQ(e.detail().kind(), c.kind);
+            EXPECT_NE(std::string(e.what()).find(c.part), std::string::npos) << e.what();
+        }
+        const std::string path = (folder / "bomb.xlsm").string();
+        w::WriteBytes(path, zip);
+        try {
+            OpenWorkbook(app, path);
+            ADD_FAILURE() << "opened";
+        } catch (const com::Error &e) {
+            EXPECT_EQ(e.number(), 1004);
+            EXPECT_NE(e.description().find(u"bomb.xlsm"), com::Text::npos);
+        }
+    }
+}
+
+// A relationship to a target outside the package (TargetMode="External") is never
+// followed, even when its target names a part that is there.
+TEST(Package, ExternalRelationshipsAreNotFollowed) {
+    auto external = [](const char *type, const char *target) {
+        return std::string(kRelationshipsHead) + "<Relationship Id=\"r\" Type=\"" + type +
+               "\" Target=\"" + target + "\" TargetMode=\"External\"/></Relationships>";
+    };
+    auto parts = w::PackageParts(JapaneseProject(), PackageKind::Xlsm);
+    for (PackagePart &p : parts)
+        if (p.name == "xl/_rels/workbook.xml.rels")
+            p.bytes = external(kVbaProject, "vbaProject.bin");
+    const Workbook book = ReadWorkbook(w::ZipParts(parts));
+    EXPECT_TRUE(book.package);
+    EXPECT_FALSE(book.hasVbaProject);
+
+    parts = w::PackageParts(JapaneseProject(), PackageKind::Xlsm);
+    for (PackagePart &p : parts)
+        if (p.name == "_rels/.rels") p.bytes = external(kOfficeDocument, "xl/workbook.xml");
+    try {
+        ReadWorkbook(w::ZipParts(parts));
+        ADD_FAILURE() << "read";
+    } catch (const ReadError &e) {
+        EXPECT_EQ(e.detail().kind(), com::FaultKind::NoWorkbookRelationship) << e.what();
     }
 }
 
