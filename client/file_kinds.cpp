@@ -72,6 +72,16 @@ com::ProjectType ProjectTypeOf(TextView fileName) {
     return com::ProjectType::None;
 }
 
+com::ProjectType ProjectTypeOfContent(std::string_view head) {
+    using namespace std::string_view_literals;
+    if (head.starts_with("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"sv) || head.starts_with("PK\x03\x04"sv))
+        return com::ProjectType::Workbook;
+    if (head.starts_with("\xEF\xBB\xBF"sv)) head.remove_prefix(3);
+    if (com::StartsWithLower(head, "vbgroup")) return com::ProjectType::VbGroup;
+    if (com::StartsWithLower(head, "type=")) return com::ProjectType::VbProject;
+    return com::ProjectType::None;
+}
+
 bool IsPackageName(TextView fileName) {
     const Text ending = DotEnding(fileName);
     for (TextView e : kPackage)

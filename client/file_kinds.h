@@ -3,6 +3,7 @@
 // reads each, and the open dialog's filters built from the same table.
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "platform/com/fault.h"
@@ -15,6 +16,14 @@ namespace qm::client {
 // letter case; None when no engine reads it. The ending is what follows the last
 // ".", or else, as the viewer always did, the last three characters.
 com::ProjectType ProjectTypeOf(com::TextView fileName);
+
+// The project type a file's first bytes show, for a file whose ending decides
+// nothing: a compound file or a ZIP package may be a workbook (its reader says), a
+// text beginning "VBGROUP" is a group, one whose first line is "Type=..." a VB
+// project. None for anything else.
+com::ProjectType ProjectTypeOfContent(std::string_view head);
+// How many first bytes ProjectTypeOfContent looks at.
+inline constexpr size_t kContentHeadBytes = 64;
 
 // Whether the ending is one of the Office 2007+ packages (.xlsm, .xlam, .xltm, .xlsb).
 bool IsPackageName(com::TextView fileName);

@@ -140,7 +140,9 @@ void CProject::Analyze() {
 
 void CProject::RunEngine() {
     using enum com::ProjectType;
-    switch (const com::ProjectType type = ProjectTypeOf(fileName_)) {
+    com::ProjectType byName = ProjectTypeOf(fileName_);
+    if (byName == com::ProjectType::None) byName = typeByContent_;
+    switch (const com::ProjectType type = byName) {
     case VbProject:
     case VbGroup:
     case Workbook:

@@ -38,6 +38,9 @@ public:
     // standard modules (a VB project lists every module anyway).
     bool AllComponents() const { return allComponents_; }
     void SetAllComponents(bool value) { allComponents_ = value; }
+    // Before Analyze: the kind its first bytes showed, for a file whose ending
+    // decides nothing (a workbook saved without one). The ending holds over it.
+    void SetTypeByContent(com::ProjectType type) { typeByContent_ = type; }
     // 1 VB project, 2 workbook, 3 project group: PrjType by name.
     int32_t PrjType() const { return static_cast<int32_t>(prjType_); }
     com::ProjectType Type() const { return prjType_; }
@@ -60,6 +63,7 @@ private:
     int32_t runMode_;
     com::MessageService &messages_;
     bool allComponents_ = false;
+    com::ProjectType typeByContent_ = com::ProjectType::None;
 };
 
 } // namespace qm::client

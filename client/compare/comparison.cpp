@@ -12,18 +12,12 @@ namespace {
 using com::Text;
 using com::TextView;
 
-Text Folded(TextView s) {
-    Text out(s);
-    for (char16_t &c : out)
-        c = com::FoldAscii(c);
-    return out;
-}
-
 // What pairs two procedures: the head's keyword (Property Get, Let and Set apart,
 // Public or Private alike) and the name in any letter case.
 Text ProcKey(const ProcSnapshot &p) {
     if (p.kind.IsGeneral()) return u"\x01";
-    return Text(1, static_cast<char16_t>(u'0' + static_cast<int>(p.kind.word()))) + Folded(p.name);
+    return Text(1, static_cast<char16_t>(u'0' + static_cast<int>(p.kind.word()))) +
+           com::LowerAscii(p.name);
 }
 
 // One side's lines as the options see them, made once per procedure.
@@ -328,9 +322,9 @@ Comparison Compare(const ProjectSnapshot &a, const ProjectSnapshot &b,
     // Modules by name in any letter case; a name there twice pairs in order.
     std::unordered_map<Text, std::vector<size_t>> byName;
     for (size_t m = modsA.size(); m-- > 0;)
-        byName[Folded(modsA[m].name)].push_back(m);
+        byName[com::LowerAscii(modsA[m].name)].push_back(m);
     for (size_t m = 0; m < modsB.size(); ++m) {
-        auto it = byName.find(Folded(modsB[m].name));
+        auto it = byName.find(com::LowerAscii(modsB[m].name));
         if (it == byName.end() || it->second.empty()) continue;
         p.moduleOfB[m] = it->second.back();
         p.moduleTakenA[it->second.back()] = true;

@@ -13,29 +13,23 @@
 
 #include "tests/00_support/temp_folder.h"
 #include "tests/00_support/xls_writer.h"
+#include "tests/qmdump/qmdump_text_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using qm::test::TempFolder;
 
-struct Ran {
-    int exitCode = -1;
-    std::string out, err;
-};
+using qm::test::Ran;
 
 fs::path Bin() {
-    return fs::read_symlink("/proc/self/exe").parent_path();
+    return qm::test::BinFolder().toStdString();
 }
 
-// A program run in `folder` with `args`, its output whole.
+// Another program (git, patch) run in `folder`.
 Ran Program(const QString &program, const QStringList &args, const fs::path &folder) {
     QProcess p;
     p.setWorkingDirectory(QString::fromStdString(folder.string()));
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QUILLMAP_LANG", "ja");
-    env.remove("QUILLMAP_ACP");
-    p.setProcessEnvironment(env);
     p.start(program, args);
     Ran r;
     if (!p.waitForFinished(60000)) return r;
@@ -46,7 +40,7 @@ Ran Program(const QString &program, const QStringList &args, const fs::path &fol
 }
 
 Ran Qmdump(const QStringList &args, const fs::path &folder) {
-    return Program(QString::fromStdString((Bin() / "qmdump").string()), args, folder);
+    return qm::test::QmdumpIn(args, folder);
 }
 
 QJsonObject Json(const std::string &out) {
@@ -84,17 +78,11 @@ void WriteProject(const TempFolder &dir, const std::string &folder,
     dir.Write(folder + "/App.vbp", vbp);
 }
 
-class QmdumpDiffTest : public ::testing::Test {
+class QmdumpDiffTest : public qm::test::QmdumpExcelTest {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "test_qmdump_diff";
-        static char *argv[] = {name, nullptr};
-        if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
-    }
     void SetUp() override {
-        for (const char *lib : {"libZel_VB.so", "libZel_Excel.so", "libQmExcelApp.so"})
-            if (!fs::exists(Bin() / lib)) GTEST_SKIP() << lib << " not built";
+        QmdumpExcelTest::SetUp();
+        if (IsSkipped()) return;
     }
     TempFolder dir_;
 };

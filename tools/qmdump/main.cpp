@@ -23,6 +23,7 @@
 #include "tools/qmdump/tags_command.h"
 #include "tools/qmdump/terminal_text.h"
 #include "tools/qmdump/textconv_command.h"
+#include "tools/qmdump/walk_command.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ struct Request {
     qm::client::ExportOptions exportOptions;
 };
 
-int Dump(const qm::com::Text &argument, const Request &request) {
+int Dump(const qm::com::Text &argument, const Request &request, FileCounts *counts = nullptr) {
     const Form form = request.form;
     // Made before the move to the project's folder: a relative -o is the caller's.
     std::error_code ec;
@@ -91,6 +92,17 @@ int Dump(const qm::com::Text &argument, const Request &request) {
     const OpenResult open = OpenProject(argument, request.allComponents, form == Form::Json);
     if (!open.opened) return open.status;
     const OpenedProject &opened = *open.opened;
+    struct Counted {
+        const OpenedProject &opened;
+        FileCounts *counts;
+        ~Counted() {
+            try {
+                if (counts) *counts = CountCodes(opened);
+            } catch (...) {
+                // The summary counts what it can; the listing is written already.
+            }
+        }
+    } counted{opened, counts};
 
     int status = kExitOk;
     Output out;
@@ -114,6 +126,28 @@ int Dump(const qm::com::Text &argument, const Request &request) {
     out.Flush();
     CloseMessages();
     return status;
+}
+
+// Many files: each read in a worker as Dump reads it alone, its modules exported
+// into a folder of its own.
+int Walk(const std::vector<qm::com::Text> &roots, bool recursive, const Request &request) {
+    WalkRequest walk;
+    walk.recursive = recursive;
+    walk.form = request.exportDir                ? WalkForm::Export
+                : request.form == Form::Json     ? WalkForm::Json
+                : request.form == Form::Textconv ? WalkForm::Textconv
+                                                 : WalkForm::Text;
+    std::error_code ec;
+    if (request.exportDir)
+        walk.exportRoot =
+            std::filesystem::absolute(request.exportDir, ec).lexically_normal().string();
+    return WalkFiles(
+        roots, walk,
+        [&](const qm::client::FoundFile &file, const std::string &exportDir, FileCounts &counts) {
+            Request one = request;
+            if (request.exportDir) one.exportDir = exportDir.c_str();
+            return Dump(file.path, one, &counts);
+        });
 }
 
 } // namespace
@@ -197,7 +231,7 @@ int main(int argc, char **argv) {
     }
     qm::qmdump::MapModulesTakingCutShort();
     try {
-        int status;
+        int status = kExitOk;
         request.form = textconv ? Form::Textconv
                        : json   ? Form::Json
                                 : (ctags ? Form::Ctags : Form::Text);
@@ -205,15 +239,17 @@ int main(int argc, char **argv) {
         std::vector<qm::com::Text> full;
         for (const char *f : files)
             full.push_back(qm::client::strGetFullPathName(qm::sys::FromNativePath(f)));
+        // The code of git's textconv is every component's.
+        if (textconv) request.allComponents = true;
         if (diff) {
-            request.allComponents = true;
             status = qm::qmdump::DiffProjects(full[0], full[1], true, json, compare);
         } else if (files.size() == 1 && !recursive) {
-            if (textconv) request.allComponents = true;
             status = Dump(full[0], request);
-        } else {
-            std::fputs(kUsage, stderr);
+        } else if (ctags) {
+            std::fputs("qmdump: --ctags reads one file\n", stderr);
             return kExitUsage;
+        } else {
+            status = Walk(full, recursive, request);
         }
         // A listing that did not reach its file (a full disk) is no success.
         if (std::fflush(stdout) != 0 || std::ferror(stdout)) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "client/file_helpers.h"
+#include "client/file_walk.h"
 #include "client/ui_text.h"
 #include "platform/com/message.h"
 #include "platform/system/folders.h"
@@ -70,6 +71,14 @@ OpenResult OpenProject(const com::Text &argument, bool allComponents, bool json)
     try {
         project->SetFileName(full);
         project->SetAllComponents(allComponents);
+        // A FIFO or a device would keep the engine waiting: it is refused here. A file
+        // whose ending decides nothing is opened for what its first bytes show.
+        if (const sys::PathKind kind = sys::KindOfPath(full); kind != sys::PathKind::None) {
+            std::optional<com::Error> unreadable;
+            const com::ProjectType type = client::ProjectTypeOfFile(full, &unreadable);
+            if (kind == sys::PathKind::Other) throw *unreadable;
+            project->SetTypeByContent(type);
+        }
         project->Analyze();
         // The wrapper answers a missing file with its message and starts no engine.
         if (!project->IsInit()) return {std::nullopt, kExitNoFile};
