@@ -7,6 +7,7 @@
 #include "platform/system/codepage.h"
 #include "platform/system/file_write.h"
 #include "platform/system/lines.h"
+#include "platform/system/path_title.h"
 
 namespace qm::client {
 namespace {
@@ -64,11 +65,6 @@ TextView ExtensionOf(TextView title) {
     return dot == TextView::npos ? TextView() : title.substr(dot);
 }
 
-TextView StemOf(TextView title) {
-    const size_t dot = title.rfind(u'.');
-    return dot == TextView::npos || dot == 0 ? title : title.substr(0, dot);
-}
-
 } // namespace
 
 ModuleCode CodeOfModule(const CodeInfo &code, com::ProjectType type) {
@@ -80,7 +76,7 @@ ModuleCode CodeOfModule(const CodeInfo &code, com::ProjectType type) {
     std::optional<Text> vbName;
     if (type != com::ProjectType::Workbook) out.lines = CodeLines(std::move(out.lines), vbName);
     if (vbName && !vbName->empty()) out.name = *vbName;
-    if (out.name.empty()) out.name = Text(StemOf(code.fileTitle));
+    if (out.name.empty()) out.name = Text(sys::TitleWithoutEnding(code.fileTitle));
     return out;
 }
 

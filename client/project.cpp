@@ -25,11 +25,11 @@ using com::Variant;
 
 constexpr TextView kNoProjectFile = u"プロジェクトファイルが指定されていません。";
 
-// The reversal error depends on the run mode: the plain message normally,
-// the detailed one in debug mode.
-sys::ReversalError ReversalErrorFor(int32_t runMode) {
+// The error of a name without a title depends on the run mode: the plain message
+// normally, the detailed one in debug mode.
+sys::EmptyTitleError EmptyTitleErrorFor(int32_t runMode) {
     if (runMode == 1)
-        return {com::err::kEmptyReverse, u"CPrj!strRevString",
+        return {com::err::kEmptyTitle, u"CPrj!strRevString",
                 u"逆転させたい文字列が指定されていません。"};
     return {com::err::kNoFile, u"CPrj!strRevString", u"プライベート関数でエラーが発生しました。"};
 }
@@ -121,7 +121,7 @@ Text NoProjectFileText(TextView fileName) {
 
 void CProject::SetFileName(TextView value) {
     Text path, title;
-    if (sys::lngGetPathAndTitle(value, path, title, ReversalErrorFor(runMode_)) != 0)
+    if (sys::lngGetPathAndTitle(value, path, title, EmptyTitleErrorFor(runMode_)) != 0)
         com::RaiseStd(com::err::kInvalidProperty, u"CPrj");
     fileTitle_ = std::move(title);
     filePath_ = std::move(path);
@@ -135,7 +135,6 @@ void CProject::Analyze() {
     }
     if (initialized_) return;
     RunEngine();
-    initialized_ = true;
 }
 
 void CProject::RunEngine() {
@@ -160,6 +159,7 @@ void CProject::RunEngine() {
     com::Let(engine_, "FileName", Variant(fileName_));
     if (allComponents_ && prjType_ == Workbook) com::Let(engine_, "AllComponents", Variant(true));
     com::Call(engine_, "Analyze");
+    // Open from here on, also while a message below waits and events are handled.
     initialized_ = true;
     if ((prjType_ == VbProject || prjType_ == VbGroup) && CodesCount() == 0)
         messages_.Show(TrFormat(u"'%1' には読めるモジュールが一つもありません。", {fileName_}),

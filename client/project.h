@@ -16,7 +16,7 @@ namespace qm::client {
 
 class CProject : public com::Dispatchable<CProject> {
 public:
-    // `runMode` chooses the reversal error (1: the detailed one); `messages` shows the
+    // `runMode` chooses the empty-title error (1: the detailed one); `messages` shows the
     // one message the wrapper gives itself.
     CProject(int32_t runMode, com::MessageService &messages)
         : runMode_(runMode), messages_(messages) {}
@@ -30,7 +30,7 @@ public:
     int32_t CodesCount();
 
     const com::Text &FileName() const { return fileName_; }
-    void SetFileName(com::TextView value); // 380 or the reversal error for bad values
+    void SetFileName(com::TextView value); // 380 or the empty-title error for bad values
     const com::Text &FilePath() const { return filePath_; }
     const com::Text &FileTitle() const { return fileTitle_; }
     bool IsInit() const { return initialized_; }

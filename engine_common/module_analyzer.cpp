@@ -64,7 +64,7 @@ const MemberDef kMemberDefs[] = {
          try {
              r = self.GetPathAndTitle(fileName, path, title);
          } catch (const com::Error &) {
-             // A failing path reversal comes after the title was written.
+             // An error after the title was written still hands the title back.
              if (!title.empty()) titleArg = Variant(std::move(title));
              throw;
          }

@@ -42,7 +42,7 @@ public:
     const AnalyzerKind &Kind() const noexcept { return kind_; }
 
     const Text &FileName() const noexcept { return fileName_; }
-    // Splits with lngGetPathAndTitle: 380 when it answers 1 or -1, the reversal
+    // Splits with lngGetPathAndTitle: 380 when it answers 1 or -1, the empty-title
     // error when a piece is empty; nothing changes on an error.
     void SetFileName(TextView value);
     // The same, told what the test of the name's existence found a moment ago
@@ -62,7 +62,6 @@ public:
     // A fault that kept the module's file from being made (its export failed):
     // from now on Analyze raises it, and the other modules stay readable.
     void SetFault(com::Error fault) { fault_ = std::move(fault); }
-    bool Analysed() const noexcept { return analysed_; }
 
     int32_t ProceduresCount() const noexcept { return procedures_.Count(); }
     // "ProcedureNames" by name, beside the type library's members: the Name of

@@ -1,7 +1,8 @@
 #pragma once
 // The module text scanner: cuts a module's lines into procedure records with
-// a line-by-line state machine. Works on whole lines only; knows nothing of
-// VB tokens.
+// a line-by-line state machine. Works on whole lines; of VB's tokens it reads
+// only the keywords of heads and end lines, and, on a head line, the strings,
+// comments and ":" that tell whether the procedure ends on that line.
 
 #include <cstdint>
 #include <functional>

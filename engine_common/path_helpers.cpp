@@ -97,8 +97,7 @@ const Text &ErrorSource(TextView tag, std::string_view routine) {
 
 int32_t lngGetPathAndTitle(TextView fileName, Text &path, Text &title, TextView tag) {
     return sys::lngGetPathAndTitle(
-        fileName, path, title,
-        {kErrEmptyReverse, ErrorSource(tag, "strRevString"), kEmptyReverseText});
+        fileName, path, title, {kErrEmptyTitle, ErrorSource(tag, "strRevString"), kEmptyTitleText});
 }
 
 } // namespace qm::engine

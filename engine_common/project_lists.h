@@ -21,13 +21,12 @@ public:
     explicit ProjectFile(TextView tag) : tag_(tag) {}
 
     // Splits with lngGetPathAndTitle: 380 (source tag!FileName) when it answers
-    // 1 or -1, the reversal error for an empty piece; nothing changes on an error.
+    // 1 or -1, the empty-title error for an empty piece; nothing changes on an error.
     // The value is stored as given, not made a full path.
     void Set(TextView value);
     const Text &Name() const noexcept { return name_; }
     const Text &Path() const noexcept { return path_; }
     const Text &Title() const noexcept { return title_; }
-    TextView Tag() const noexcept { return tag_; }
 
     // kErrNoFile with tag!Analyze and kNoProjectFileText unless the file exists.
     void RequireFile() const;

@@ -10,7 +10,7 @@ namespace qm::viewer {
 // What the start-up decides, handed to the main window (which gives the run mode to
 // every project it opens) instead of being read from a global.
 struct AppState {
-    // 0 normally, 1 with the switch "/debugmode:" (selects the detailed reversal error).
+    // 0 normally, 1 with the switch "/debugmode:" (selects the detailed empty-title error).
     int32_t runMode = 0;
     // The help file the Help menu opens: "Quillmap.hlp" found beside the program or in
     // the installed tree, "Quillmap.en.hlp" for the English interface where it exists.

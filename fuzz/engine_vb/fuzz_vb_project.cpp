@@ -65,8 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             project->Analyze();
         } catch (const com::Error &e) {
             // Only a refused module file name can stop the read of a readable file.
-            Check(e.number() == com::err::kInvalidProperty ||
-                  e.number() == engine::kErrEmptyReverse);
+            Check(e.number() == com::err::kInvalidProperty || e.number() == engine::kErrEmptyTitle);
         }
     }
     // Every add grows its kind's list and the codes list together.

@@ -106,8 +106,9 @@ namespace err {
 // Analyze of an analyzer or a project finds no file to read; also the wrapper's
 // plain error for a private routine's failure.
 inline constexpr int32_t kNoFile = kUserErrorBase + 513;
-// strRevString given empty text (the detailed form of the one above).
-inline constexpr int32_t kEmptyReverse = kUserErrorBase + 514;
+// A file name that ends in its separator and so has no title (the detailed form of
+// the one above; VB's routine raised it when it found the empty title to reverse).
+inline constexpr int32_t kEmptyTitle = kUserErrorBase + 514;
 // A file that no engine reads.
 inline constexpr int32_t kUnsupportedFile = kUserErrorBase + 515;
 // A file not in the form expected (the standard "invalid file format" number).

@@ -10,7 +10,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-#include <vector>
 
 #include "platform/com/text.h"
 #include "platform/system/byte_masks.h"
@@ -145,56 +144,10 @@ void ForEachCrLfPiece(std::string_view lines, bool lone, Piece piece, LineEnd li
 
 // Lines of a text as bytes, from the start of one line to the end of another
 // (without its end mark), decoded: each end mark inside as CR LF, and CR LF
-// after the last line. An empty text is one empty line. As ByteLines, relies on
-// CR and LF never occurring inside a character of the code page.
+// after the last line. An empty text is one empty line. Relies on CR and LF
+// never occurring inside a character of the code page.
 com::Text DecodeLines(std::string_view lines, int codePage);
 // The same for lines known to end in CR LF only.
 com::Text DecodeCrLfLines(std::string_view lines, int codePage);
-
-class ByteLines {
-public:
-    ByteLines(std::string_view bytes, int codePage);
-
-    size_t size() const noexcept { return lines_.size(); }
-    const char *data(size_t i) const noexcept { return bytes_.data() + lines_[i].begin; }
-    size_t length(size_t i) const noexcept { return lines_[i].length & kLengthMask; }
-
-    // Line i decoded.
-    com::Text Line(size_t i) const;
-    // Lines s..e, each followed by CR LF.
-    com::Text Join(size_t s, size_t e) const;
-
-    // Offsets are 32-bit; larger files take the decoded-lines path.
-    static bool Fits(std::string_view bytes) noexcept { return bytes.size() < kLengthMask; }
-
-private:
-    static constexpr uint32_t kNonAscii = 0x80000000u;
-    static constexpr uint32_t kLengthMask = 0x7FFFFFFFu;
-    struct Span {
-        uint32_t begin;
-        uint32_t length; // with kNonAscii when a byte is 0x80 or above
-    };
-
-    std::string_view View(size_t i) const noexcept {
-        return bytes_.substr(lines_[i].begin, length(i));
-    }
-    bool IsAsciiLine(size_t i) const noexcept { return !(lines_[i].length & kNonAscii); }
-
-    // The end mark between line j and line j+1.
-    std::string_view Gap(size_t j) const noexcept {
-        const size_t a = lines_[j].begin + length(j);
-        return bytes_.substr(a, lines_[j + 1].begin - a);
-    }
-
-    void Split();
-    void Push(size_t begin, size_t end, bool nonAscii) {
-        lines_.push_back({static_cast<uint32_t>(begin),
-                          static_cast<uint32_t>(end - begin) | (nonAscii ? kNonAscii : 0u)});
-    }
-
-    std::string_view bytes_;
-    int codePage_;
-    std::vector<Span> lines_;
-};
 
 } // namespace qm::sys

@@ -11,16 +11,10 @@ namespace {
 constexpr char16_t kPathSeparator = u'/'; // "\" of the Windows design
 } // namespace
 
-Text strRevString(TextView s, const ReversalError &onEmpty) {
-    if (s.empty()) com::Raise(onEmpty.number, Text(onEmpty.source), Text(onEmpty.description));
-    return Text(s.rbegin(), s.rend());
-}
-
 int32_t lngGetPathAndTitle(TextView fileName, Text &path, Text &title,
-                           const ReversalError &onEmpty) {
+                           const EmptyTitleError &onEmpty) {
     if (fileName.empty()) return -1;
-    // The pieces as the VB routine cut them from the reversed name, without
-    // reversing: an empty title is the reversal error of its empty piece.
+    // The pieces the VB routine cut from the reversed name, found without reversing.
     if (const size_t slash = fileName.rfind(kPathSeparator); slash != TextView::npos) {
         if (slash + 1 == fileName.size())
             com::Raise(onEmpty.number, Text(onEmpty.source), Text(onEmpty.description));
@@ -38,6 +32,11 @@ int32_t lngGetPathAndTitle(TextView fileName, Text &path, Text &title,
     title = Text(fileName);
     path.clear();
     return 1;
+}
+
+TextView TitleWithoutEnding(TextView title) noexcept {
+    const size_t dot = title.rfind(u'.');
+    return dot == TextView::npos || dot == 0 ? title : title.substr(0, dot);
 }
 
 TextView TrimBlanks(TextView s) noexcept {

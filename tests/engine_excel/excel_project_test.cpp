@@ -14,7 +14,7 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
 constexpr int32_t kNoFile = static_cast<int32_t>(0x80040201u);
-constexpr int32_t kEmptyReverse = static_cast<int32_t>(0x80040202u);
+constexpr int32_t kEmptyTitle = static_cast<int32_t>(0x80040202u);
 const Text kNoProject = u"プロジェクトファイルが指定されていません。";
 
 const Text kNoticeText =
@@ -402,7 +402,7 @@ TEST_F(ExcelProject, FileNameAssignment) {
         {u"a.xls", com::err::kInvalidProperty, {}, {}},
         {u"", com::err::kInvalidProperty, {}, {}},
         {u"/a.xls", 0, u"/", u"a.xls"},
-        {u"/books/", kEmptyReverse, {}, {}},
+        {u"/books/", kEmptyTitle, {}, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(com::ToUtf8(c.value));
@@ -417,7 +417,7 @@ TEST_F(ExcelProject, FileNameAssignment) {
         }
         auto e = ErrorOf([&] { com::Let(p, "FileName", Variant(c.value)); });
         EXPECT_EQ(e->number(), c.error);
-        if (c.error == kEmptyReverse) {
+        if (c.error == kEmptyTitle) {
             EXPECT_EQ(e->source(), u"CExcelPrj!strRevString");
             EXPECT_EQ(e->description(), u"逆転させたい文字列が指定されていません。");
         }

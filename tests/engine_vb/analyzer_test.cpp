@@ -19,8 +19,8 @@ using qm::com::Let;
 namespace err = qm::com::err;
 
 constexpr int32_t kNoFile = qm::engine::kErrNoFile;
-constexpr int32_t kEmptyReverse = qm::engine::kErrEmptyReverse;
-const Text kReverseText = u"逆転させたい文字列が指定されていません。";
+constexpr int32_t kEmptyTitle = qm::engine::kErrEmptyTitle;
+const Text kEmptyTitleText = u"逆転させたい文字列が指定されていません。";
 const Text kNoBasText = u"BASモジュールファイルが指定されていません。";
 
 struct Expect {
@@ -308,8 +308,8 @@ TEST(Analyzers, FileNameAssignment) {
     const SplitRow rows[] = {
         {"/src/Main.bas", 0, "/src", "Main.bas"},
         {"/Main.bas", 0, "/", "Main.bas"}, // in the root folder
-        {"/src/", kEmptyReverse, "", ""},
-        {"/", kEmptyReverse, "", ""},
+        {"/src/", kEmptyTitle, "", ""},
+        {"/", kEmptyTitle, "", ""},
         {"Main.bas", err::kInvalidProperty, "", ""},
         {"", err::kInvalidProperty, "", ""},
         {"C:", 0, "C", ""},
@@ -338,10 +338,9 @@ TEST(Analyzers, FileNameAssignment) {
                 Let(a, "FileName", Variant(Text(u"/keep/k.bas")));
                 continue;
             }
-            const Text source =
-                tag + (row.error == kEmptyReverse ? u"!strRevString" : u"!FileName");
+            const Text source = tag + (row.error == kEmptyTitle ? u"!strRevString" : u"!FileName");
             ExpectRaises([&] { Let(a, "FileName", Variant(U(row.value))); },
-                         {row.error, source, row.error == kEmptyReverse ? kReverseText : Text()});
+                         {row.error, source, row.error == kEmptyTitle ? kEmptyTitleText : Text()});
             EXPECT_EQ(Utf8(Get(a, "FileName").text()), "/keep/k.bas");
             EXPECT_EQ(Utf8(Get(a, "FilePath").text()), "/keep");
             EXPECT_EQ(Utf8(Get(a, "FileTitle").text()), "k.bas");
@@ -368,9 +367,9 @@ TEST(Analyzers, LngGetPathAndTitleWritesByReference) {
     EXPECT_EQ(split("/b.frm", args).lng(), 0);
     EXPECT_EQ(Utf8(args.positional()[1].text()), "/");
     EXPECT_EQ(Utf8(args.positional()[2].text()), "b.frm");
-    // A folder's name has no title: the reversal fails before anything is written.
+    // A folder's name has no title: its error comes before anything is written.
     ExpectRaises([&] { split("/a/", args); },
-                 {kEmptyReverse, u"CVBFrm!strRevString", kReverseText});
+                 {kEmptyTitle, u"CVBFrm!strRevString", kEmptyTitleText});
     EXPECT_EQ(Utf8(args.positional()[1].text()), "p0");
     EXPECT_EQ(Utf8(args.positional()[2].text()), "t0");
 }

@@ -312,7 +312,7 @@ TEST(Project, FileNameAssignment) {
     ExpectRaises([&] { Let(p, "FileName", Variant(Text(u"p.vbp"))); },
                  {err::kInvalidProperty, u"CVBPrj!FileName", {}});
     ExpectRaises([&] { Let(p, "FileName", Variant(Text(u"/p/"))); },
-                 {qm::engine::kErrEmptyReverse, u"CVBPrj!strRevString",
+                 {qm::engine::kErrEmptyTitle, u"CVBPrj!strRevString",
                   u"逆転させたい文字列が指定されていません。"});
     EXPECT_EQ(Utf8(Get(p, "FileName").text()), "");
     // Stored as given, not made a full path.

@@ -1445,7 +1445,7 @@ void MainWindowTest::emptyPanesDisableTheCommandsThatNeedThem() {
 }
 
 void MainWindowTest::projectsTakeTheWindowsRunModeAndMessages() {
-    // "/" has an empty title: the reversal error, plain or detailed by the run mode
+    // "/" has an empty title: the empty-title error, plain or detailed by the run mode
     // the start-up left in the window's state.
     const std::pair<int32_t, int32_t> modes[] = {{0, com::kUserErrorBase + 513},
                                                  {1, com::kUserErrorBase + 514}};

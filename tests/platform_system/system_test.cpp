@@ -339,7 +339,7 @@ TEST(PathTitle, SplitsAtTheLastSeparatorElseTheLastColon) {
         {u"//a.bas", 0, u"/", u"a.bas"},
         {u"/:x", 0, u"/", u":x"},
     };
-    const ReversalError onEmpty{42, u"Src!strRevString", u"empty"};
+    const EmptyTitleError onEmpty{42, u"Src!strRevString", u"empty"};
     for (const Case &c : cases) {
         Text path = u"(kept)", title = u"(kept)";
         EXPECT_EQ(lngGetPathAndTitle(c.name, path, title, onEmpty), c.answer) << ToUtf8(c.name);
@@ -350,7 +350,7 @@ TEST(PathTitle, SplitsAtTheLastSeparatorElseTheLastColon) {
 
 TEST(PathTitle, NoTitleRaisesTheCallersErrorAndWritesNothing) {
     // A name ending in "/" names a folder: the title before the separator is empty.
-    const ReversalError onEmpty{42, u"Src!strRevString", u"empty"};
+    const EmptyTitleError onEmpty{42, u"Src!strRevString", u"empty"};
     for (const Text name : {u"/src/", u"/", u"a:/"}) {
         Text path = u"(kept)", title = u"(kept)";
         try {
@@ -364,7 +364,14 @@ TEST(PathTitle, NoTitleRaisesTheCallersErrorAndWritesNothing) {
         EXPECT_EQ(title, u"(kept)") << ToUtf8(name);
         EXPECT_EQ(path, u"(kept)") << ToUtf8(name);
     }
-    EXPECT_EQ(strRevString(u"ab漢", onEmpty), u"漢ba");
+}
+
+TEST(PathTitle, TitleWithoutEndingCutsAtTheLastDotButTheFirstCharacter) {
+    const std::pair<TextView, TextView> cases[] = {
+        {u"Main.frm", u"Main"},   {u"a.b.cls", u"a.b"}, {u".profile", u".profile"},
+        {u"Module1", u"Module1"}, {u"x.", u"x"},        {u"", u""}};
+    for (const auto &[title, want] : cases)
+        EXPECT_EQ(TitleWithoutEnding(title), want) << ToUtf8(title);
 }
 
 TEST(PathTitle, TrimBlanksTakesOnlySpaces) {
@@ -915,34 +922,6 @@ TEST(Lines, DecodeLinesReadsAsItsLinesOneByOne) {
             want += Decode(line, 932) + u"\r\n";
         if (!bytes.empty() && (bytes.back() == '\r' || bytes.back() == '\n')) want += u"\r\n";
         EXPECT_EQ(DecodeLines(bytes, 932), want);
-    }
-}
-
-TEST(Lines, ByteLinesAgreeWithSplitLines) {
-    const std::string cases[] = {
-        "",
-        "\r\n",
-        "abcdefgh",
-        "abcdefgh\r\nijklmnopq\rrstuvwxyz0123\n",
-        "0123456\r\n89abcdef\r",
-        "\x83\x65\x83\x58\x83\x67\r\nplain\n\x8a\xbf\x8e\x9a\x82\xcc\x8d\x73\r\x82\xa0",
-        "ascii line\n\x82\xa0\x82\xa2\x82\xa4\x82\xa6\x82\xa8 long kana\r\n\n",
-    };
-    for (const std::string &bytes : cases) {
-        const ByteLines lines(bytes, 932);
-        const std::vector<std::string_view> want = SplitLines(bytes);
-        ASSERT_EQ(lines.size(), want.size()) << bytes;
-        Text joined;
-        for (size_t i = 0; i < want.size(); ++i) {
-            EXPECT_EQ(std::string_view(lines.data(i), lines.length(i)), want[i]) << bytes;
-            EXPECT_EQ(lines.Line(i), Decode(want[i], 932)) << bytes;
-            joined += Decode(want[i], 932) + u"\r\n";
-        }
-        // Every end mark becomes CR LF, also inside a run of non-ASCII lines.
-        EXPECT_EQ(lines.Join(0, want.size() - 1), joined) << bytes;
-        if (want.size() > 1) {
-            EXPECT_EQ(lines.Join(1, 1), Decode(want[1], 932) + u"\r\n") << bytes;
-        }
     }
 }
 

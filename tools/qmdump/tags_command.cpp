@@ -8,6 +8,7 @@
 #include "platform/system/file_write.h"
 #include "platform/system/lines.h"
 #include "platform/system/native_path.h"
+#include "platform/system/path_title.h"
 #include "tools/qmdump/ctags.h"
 #include "tools/qmdump/terminal_text.h"
 
@@ -32,9 +33,7 @@ TagModule ReadTags(const client::CodeWalk &walk, int32_t position,
         if (walk.Type() == com::ProjectType::Workbook) {
             m.module = code.name;
         } else {
-            m.module = code.fileTitle;
-            const size_t dot = m.module.rfind(u'.');
-            if (dot != com::Text::npos && dot > 0) m.module.resize(dot);
+            m.module = sys::TitleWithoutEnding(code.fileTitle);
         }
         which = walk.ListName(code);
         m.file = RelativeName(code.fileName, tagsFolder);

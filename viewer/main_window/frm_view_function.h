@@ -45,7 +45,7 @@ struct PaneRecord {
 class FrmViewFunction : public QMainWindow, private WindowHost {
     Q_OBJECT
 public:
-    // Initialize. `app` is the start-up's state, read when a project is opened; the
+    // `app` is the start-up's state, read when a project is opened; the
     // window's own message boxes and its projects' go to `messages`.
     FrmViewFunction(const AppState &app, com::MessageService &messages, QWidget *parent = nullptr);
     ~FrmViewFunction() override;

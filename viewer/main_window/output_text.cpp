@@ -13,6 +13,7 @@
 #include "platform/system/file_write.h"
 #include "platform/system/full_path.h"
 #include "platform/system/native_path.h"
+#include "platform/system/path_title.h"
 
 namespace qm::viewer {
 
@@ -92,9 +93,7 @@ namespace {
 com::TextView Stem(com::TextView name) {
     const size_t slash = name.find_last_of(u"/\\");
     if (slash != com::TextView::npos) name.remove_prefix(slash + 1);
-    const size_t dot = name.rfind(u'.');
-    if (dot != com::TextView::npos && dot > 0) name = name.substr(0, dot);
-    return name;
+    return sys::TitleWithoutEnding(name);
 }
 
 } // namespace
