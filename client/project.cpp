@@ -9,6 +9,7 @@
 #include "platform/com/class_ids.h"
 #include "platform/com/client.h"
 #include "platform/com/error.h"
+#include "platform/com/file_members.h"
 #include "platform/com/message.h"
 #include "platform/com/registry.h"
 #include "platform/system/native_path.h"
@@ -55,17 +56,10 @@ std::span<const com::Member<CProject>> CProject::Members() {
          [](CProject &p, Args &a) -> Variant { return Variant(p.Codes(a.Need(0, "varIdx"))); }},
         {"CodesCount", CallKind::PropertyGet,
          [](CProject &p, Args &) -> Variant { return Variant(p.CodesCount()); }},
-        {"FileName", CallKind::PropertyGet,
-         [](CProject &p, Args &) -> Variant { return Variant(p.FileName()); }},
-        {"FileName", CallKind::PropertyLet,
-         [](CProject &p, Args &a) -> Variant {
-             p.SetFileName(a.Value().ToText());
-             return {};
-         }},
-        {"FilePath", CallKind::PropertyGet,
-         [](CProject &p, Args &) -> Variant { return Variant(p.FilePath()); }},
-        {"FileTitle", CallKind::PropertyGet,
-         [](CProject &p, Args &) -> Variant { return Variant(p.FileTitle()); }},
+        com::FileMembers<CProject>::kNameGet,
+        com::FileMembers<CProject>::kNameLet,
+        com::FileMembers<CProject>::kPath,
+        com::FileMembers<CProject>::kTitle,
         {"IsInit", CallKind::PropertyGet,
          [](CProject &p, Args &) -> Variant { return Variant(p.IsInit()); }},
         {"PrjType", CallKind::PropertyGet,

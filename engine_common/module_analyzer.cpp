@@ -4,6 +4,7 @@
 #include "engine_common/path_helpers.h"
 #include "platform/com/dispatch.h"
 #include "platform/com/error.h"
+#include "platform/com/file_members.h"
 #include "platform/system/file_read.h"
 #include "platform/system/native_path.h"
 
@@ -15,13 +16,7 @@ using com::Variant;
 
 namespace {
 
-using Fn = Variant (*)(ModuleAnalyzer &, Args &);
-
-struct MemberDef {
-    const char *name;
-    CallKind kind;
-    Fn fn;
-};
+using MemberDef = com::Member<ModuleAnalyzer>;
 
 // Indexed by AnalyzerMember.
 const MemberDef kMemberDefs[] = {
@@ -30,17 +25,10 @@ const MemberDef kMemberDefs[] = {
          self.Analyze();
          return Variant();
      }},
-    {"FileName", CallKind::PropertyGet,
-     [](ModuleAnalyzer &self, Args &) { return Variant(self.FileName()); }},
-    {"FileName", CallKind::PropertyLet,
-     [](ModuleAnalyzer &self, Args &args) {
-         self.SetFileName(args.Value().ToText());
-         return Variant();
-     }},
-    {"FilePath", CallKind::PropertyGet,
-     [](ModuleAnalyzer &self, Args &) { return Variant(self.FilePath()); }},
-    {"FileTitle", CallKind::PropertyGet,
-     [](ModuleAnalyzer &self, Args &) { return Variant(self.FileTitle()); }},
+    com::FileMembers<ModuleAnalyzer>::kNameGet,
+    com::FileMembers<ModuleAnalyzer>::kNameLet,
+    com::FileMembers<ModuleAnalyzer>::kPath,
+    com::FileMembers<ModuleAnalyzer>::kTitle,
     {"Name", CallKind::PropertyGet,
      [](ModuleAnalyzer &self, Args &) { return Variant(self.Name()); }},
     {"Name", CallKind::PropertyLet,

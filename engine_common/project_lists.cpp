@@ -5,7 +5,7 @@
 
 namespace qm::engine {
 
-void ProjectFile::Set(TextView value) {
+void ProjectFile::SetFileName(TextView value) {
     Text path, title;
     if (lngGetPathAndTitle(value, path, title, tag_) != 0)
         com::RaiseStd(com::err::kInvalidProperty, ErrorSource(tag_, "FileName"));

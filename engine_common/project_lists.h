@@ -15,7 +15,7 @@ inline constexpr TextView kNoProjectFileText = u"プロジェクトファイル�
 // naming the file before reading it. A real one lists at most a few thousand lines.
 inline constexpr size_t kMaxProjectFileBytes = size_t{64} << 20;
 
-// FileName, FilePath and FileTitle of a project reader.
+// FileName, FilePath and FileTitle of a project reader, which derives from it.
 class ProjectFile {
 public:
     explicit ProjectFile(TextView tag) : tag_(tag) {}
@@ -23,11 +23,12 @@ public:
     // Splits with lngGetPathAndTitle: 380 (source tag!FileName) when it answers
     // 1 or -1, the empty-title error for an empty piece; nothing changes on an error.
     // The value is stored as given, not made a full path.
-    void Set(TextView value);
-    const Text &Name() const noexcept { return name_; }
-    const Text &Path() const noexcept { return path_; }
-    const Text &Title() const noexcept { return title_; }
+    void SetFileName(TextView value);
+    const Text &FileName() const noexcept { return name_; }
+    const Text &FilePath() const noexcept { return path_; }
+    const Text &FileTitle() const noexcept { return title_; }
 
+protected:
     // kErrNoFile with tag!Analyze and kNoProjectFileText unless the file exists.
     void RequireFile() const;
 

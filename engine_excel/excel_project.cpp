@@ -11,6 +11,7 @@
 #include "platform/com/class_ids.h"
 #include "platform/com/client.h"
 #include "platform/com/error.h"
+#include "platform/com/file_members.h"
 #include "platform/com/message.h"
 #include "platform/com/registry.h"
 #include "platform/system/codepage.h"
@@ -100,7 +101,7 @@ Ref<CExcelModule> CExcelProject::AddModuleFor(TextView moduleName, const Text &e
 }
 
 void CExcelProject::Analyze() {
-    file_.RequireFile();
+    RequireFile();
     if (analysed_) return;
     ExportModules();
     analysed_ = true;
@@ -112,7 +113,7 @@ void CExcelProject::ExportModules() {
         com::CreateObject(com::clsid::kExcelProgId, sys::NativePath(EngineFolder()));
     {
         Args open;
-        open.Add("FileName", Variant(file_.Name()));
+        open.Add("FileName", Variant(FileName()));
         com::Call(com::Get(app, "Workbooks").ToObject(), "Open", std::move(open));
     }
     const Ref<com::Object> book = com::Get(app, "ActiveWorkbook").ToObject();
@@ -262,17 +263,10 @@ std::span<const com::Member<CExcelProject>> CExcelProject::Members() {
          }},
         {"CodesCount", CallKind::PropertyGet,
          [](CExcelProject &self, Args &) { return Variant(self.CodesCount()); }},
-        {"FileName", CallKind::PropertyGet,
-         [](CExcelProject &self, Args &) { return Variant(self.FileName()); }},
-        {"FileName", CallKind::PropertyLet,
-         [](CExcelProject &self, Args &args) {
-             self.SetFileName(args.Value().ToText());
-             return Variant();
-         }},
-        {"FilePath", CallKind::PropertyGet,
-         [](CExcelProject &self, Args &) { return Variant(self.FilePath()); }},
-        {"FileTitle", CallKind::PropertyGet,
-         [](CExcelProject &self, Args &) { return Variant(self.FileTitle()); }},
+        com::FileMembers<CExcelProject>::kNameGet,
+        com::FileMembers<CExcelProject>::kNameLet,
+        com::FileMembers<CExcelProject>::kPath,
+        com::FileMembers<CExcelProject>::kTitle,
         {"Modules", CallKind::PropertyGet,
          [](CExcelProject &self, Args &args) {
              return Variant(Ref<com::Object>(self.Modules(args.Need(0, "varMdlIdx"))));

@@ -23,18 +23,15 @@ inline constexpr TextView kAppTitle = u"Zel_Excel";
 // The class tag of error sources ("CExcelPrj!Analyze").
 inline constexpr TextView kProjectTag = u"CExcelPrj";
 
-class CExcelProject final : public com::Dispatchable<CExcelProject> {
+class CExcelProject final : public com::Dispatchable<CExcelProject>, public engine::ProjectFile {
 public:
+    CExcelProject() : ProjectFile(kProjectTag) {}
     static std::span<const com::Member<CExcelProject>> Members();
 
     void AddModule(TextView moduleName);
     void Analyze();
     com::Ref<CExcelModule> Codes(const com::Variant &index);
     int32_t CodesCount() const noexcept { return codes_.Count(); }
-    const Text &FileName() const noexcept { return file_.Name(); }
-    void SetFileName(TextView value) { file_.Set(value); }
-    const Text &FilePath() const noexcept { return file_.Path(); }
-    const Text &FileTitle() const noexcept { return file_.Title(); }
     // Empty for an index of a kind other than text or integer (after the message box).
     com::Ref<CExcelModule> Modules(const com::Variant &index);
     int32_t ModulesCount() const noexcept { return modules_.Count(); }
@@ -57,7 +54,6 @@ private:
     Text NewExportFile(TextView moduleName);
     com::Ref<CExcelModule> AddModuleFor(TextView moduleName, const Text &exportFile);
 
-    engine::ProjectFile file_{kProjectTag};
     std::shared_ptr<sys::RunFolder> runFolder_;
     engine::SlotList<CExcelModule> modules_;
     engine::SlotList<CExcelModule> codes_; // the same analyzers; never creates one

@@ -1,6 +1,7 @@
 #include "engine_vb/group.h"
 
 #include "engine_common/path_helpers.h"
+#include "platform/com/file_members.h"
 #include "platform/com/fold.h"
 #include "platform/system/full_path.h"
 #include "platform/system/lines.h"
@@ -50,17 +51,10 @@ std::span<const com::Member<CVBGroup>> CVBGroup::Members() {
              self.Analyze();
              return Variant();
          }},
-        {"FileName", CallKind::PropertyLet,
-         [](G &self, Args &args) {
-             self.SetFileName(args.Value().ToText());
-             return Variant();
-         }},
-        {"FileName", CallKind::PropertyGet,
-         [](G &self, Args &) { return Variant(self.FileName()); }},
-        {"FilePath", CallKind::PropertyGet,
-         [](G &self, Args &) { return Variant(self.FilePath()); }},
-        {"FileTitle", CallKind::PropertyGet,
-         [](G &self, Args &) { return Variant(self.FileTitle()); }},
+        com::FileMembers<G>::kNameLet,
+        com::FileMembers<G>::kNameGet,
+        com::FileMembers<G>::kPath,
+        com::FileMembers<G>::kTitle,
         {"ProjectsCount", CallKind::PropertyGet,
          [](G &self, Args &) { return Variant(self.ProjectsCount()); }},
         {"Projects", CallKind::PropertyGet,
@@ -98,14 +92,14 @@ std::span<const com::Member<CVBGroup>> CVBGroup::Members() {
 }
 
 void CVBGroup::Analyze() {
-    file_.RequireFile();
+    RequireFile();
     if (analysed_) return;
     ReadGroup();
     analysed_ = true;
 }
 
 void CVBGroup::ReadGroup() {
-    const std::vector<Text> lines = sys::ReadTextLines(file_.Name(), ErrorSource(kTag, "ReadGroup"),
+    const std::vector<Text> lines = sys::ReadTextLines(FileName(), ErrorSource(kTag, "ReadGroup"),
                                                        engine::kMaxProjectFileBytes);
     size_t first = 0;
     while (first < lines.size() && sys::TrimBlanks(lines[first]).empty())
@@ -114,7 +108,7 @@ void CVBGroup::ReadGroup() {
     if (!com::EqualsLower(head.substr(0, 7), "vbgroup"))
         com::Raise(engine::kErrFileFormat, ErrorSource(kTag, "Analyze"), Text(kNotAGroupText));
 
-    const Text groupFolder = sys::FolderOf(sys::FullPathName(file_.Name()));
+    const Text groupFolder = sys::FolderOf(sys::FullPathName(FileName()));
     for (size_t i = first + 1; i < lines.size(); ++i) {
         const TextView l = lines[i];
         const size_t eq = l.find(u'=');

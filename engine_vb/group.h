@@ -14,17 +14,13 @@
 
 namespace qm::vb {
 
-class CVBGroup final : public com::Dispatchable<CVBGroup> {
+class CVBGroup final : public com::Dispatchable<CVBGroup>, public engine::ProjectFile {
 public:
+    CVBGroup() : ProjectFile(u"CVBGrp") {}
     static std::span<const com::Member<CVBGroup>> Members();
 
     // The missing-file error for the group file itself; 321 when it is no group.
     void Analyze();
-
-    const Text &FileName() const noexcept { return file_.Name(); }
-    void SetFileName(TextView value) { file_.Set(value); }
-    const Text &FilePath() const noexcept { return file_.Path(); }
-    const Text &FileTitle() const noexcept { return file_.Title(); }
 
     int32_t ProjectsCount() const noexcept { return static_cast<int32_t>(members_.size()); }
     // Positions 1..n (else 9).
@@ -50,7 +46,6 @@ private:
     const Member &At(int32_t position, const char *routine) const;
     const CodeRef &CodeAt(int32_t position, const char *routine) const;
 
-    engine::ProjectFile file_{u"CVBGrp"};
     std::vector<Member> members_;
     std::vector<CodeRef> codes_;
     bool analysed_ = false;

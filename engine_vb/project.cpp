@@ -2,6 +2,7 @@
 
 #include "engine_common/path_helpers.h"
 #include "platform/com/error.h"
+#include "platform/com/file_members.h"
 #include "platform/com/fold.h"
 #include "platform/system/full_path.h"
 #include "platform/system/lines.h"
@@ -50,17 +51,10 @@ std::span<const com::Member<CVBProject>> CVBProject::Members() {
          }},
         {"ClassesCount", CallKind::PropertyGet,
          [](P &self, Args &) { return Variant(self.ClassesCount()); }},
-        {"FileName", CallKind::PropertyLet,
-         [](P &self, Args &args) {
-             self.SetFileName(args.Value().ToText());
-             return Variant();
-         }},
-        {"FileName", CallKind::PropertyGet,
-         [](P &self, Args &) { return Variant(self.FileName()); }},
-        {"FilePath", CallKind::PropertyGet,
-         [](P &self, Args &) { return Variant(self.FilePath()); }},
-        {"FileTitle", CallKind::PropertyGet,
-         [](P &self, Args &) { return Variant(self.FileTitle()); }},
+        com::FileMembers<P>::kNameLet,
+        com::FileMembers<P>::kNameGet,
+        com::FileMembers<P>::kPath,
+        com::FileMembers<P>::kTitle,
         {"Forms", CallKind::PropertyGet,
          [](P &self, Args &args) { return Variant(self.Forms(args.Need(0, "varFrmIdx"))); }},
         {"FormsCount", CallKind::PropertyGet,
@@ -161,7 +155,7 @@ void CVBProject::AddDesigner(TextView fileName) {
 }
 
 void CVBProject::Analyze() {
-    file_.RequireFile();
+    RequireFile();
     if (analysed_) return;
     ReadProject();
     analysed_ = true;
@@ -186,8 +180,8 @@ constexpr ModuleKey kModuleKeys[] = {
 
 void CVBProject::ReadProject() {
     // Read whole and closed at once, so a line that stops the read keeps no file open.
-    const std::vector<Text> lines = sys::ReadTextLines(
-        file_.Name(), ErrorSource(kTag, "ReadProject"), engine::kMaxProjectFileBytes);
+    const std::vector<Text> lines = sys::ReadTextLines(FileName(), ErrorSource(kTag, "ReadProject"),
+                                                       engine::kMaxProjectFileBytes);
     // Nothing changes the current folder while the lines are read: it is read once.
     sys::FullPaths paths(sys::CurrentFolder(), lines.size());
     reading_ = &paths;

@@ -15,8 +15,9 @@ namespace qm::vb {
 using com::Text;
 using com::TextView;
 
-class CVBProject final : public com::Dispatchable<CVBProject> {
+class CVBProject final : public com::Dispatchable<CVBProject>, public engine::ProjectFile {
 public:
+    CVBProject() : ProjectFile(u"CVBPrj") {}
     static std::span<const com::Member<CVBProject>> Members();
 
     void AddForm(TextView fileName);
@@ -31,11 +32,6 @@ public:
     Text strGetFullPathName(TextView fileName) const;
 
     void Analyze();
-
-    const Text &FileName() const noexcept { return file_.Name(); }
-    void SetFileName(TextView value) { file_.Set(value); }
-    const Text &FilePath() const noexcept { return file_.Path(); }
-    const Text &FileTitle() const noexcept { return file_.Title(); }
 
     com::Ref<CVBForm> Forms(const com::Variant &index);
     com::Ref<CVBModule> Modules(const com::Variant &index);
@@ -61,7 +57,6 @@ private:
     Text FullPath(TextView fileName, sys::SeenFile *seen) const;
     template <class T> void Add(engine::SlotList<T> &list, TextView fileName);
 
-    engine::ProjectFile file_{u"CVBPrj"};
     engine::SlotList<CVBForm> forms_;
     engine::SlotList<CVBModule> modules_;
     engine::SlotList<CVBClass> classes_;
