@@ -51,11 +51,11 @@ function(qm_add_qtest name)
     FRAMEWORK Qt6::Test Qt6::Widgets)
 endfunction()
 
-# qm_add_fuzzer(name SOURCES ... LIBS ... CORPUS dir)
-# Always builds `name_replay`, which runs every file of the seed corpus through the
+# qm_add_fuzzer(name SOURCES ... LIBS ... CORPUS dir...)
+# Always builds `name_replay`, which runs every file of the seed folders through the
 # target once, as a test; with QM_FUZZ it also builds the libFuzzer program `name`.
 function(qm_add_fuzzer name)
-  cmake_parse_arguments(A "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS;CORPUS" ${ARGN})
   qm_reject_unparsed(${CMAKE_CURRENT_FUNCTION} ${A_UNPARSED_ARGUMENTS})
   add_executable(${name}_replay ${A_SOURCES} ${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp)
   target_link_libraries(${name}_replay PRIVATE ${A_LIBS})

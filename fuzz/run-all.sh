@@ -18,6 +18,13 @@ seeds_of() {
     *) echo "fuzz/${1#fuzz_}/corpus" ;;
     esac
 }
+# Seed folders a target reads besides its own, never written.
+more_seeds_of() {
+    case $1 in
+    fuzz_cut_*) echo fuzz/engine_vb/corpus/cut_shared tests/data/engine_vb ;;
+    fuzz_vb_project) echo tests/data/engine_vb ;;
+    esac
+}
 dict_of() {
     case $1 in fuzz_cut_* | fuzz_vb_project) echo -dict=fuzz/engine_vb/vb.dict ;; esac
 }
@@ -38,6 +45,7 @@ for t in "${targets[@]}"; do
     # shellcheck disable=SC2046
     nice -n 10 "$build/bin/$t" -max_total_time="$seconds" -print_final_stats=1 \
         -artifact_prefix="$work/$t-" $(dict_of "$t") "$work/$t" "$(seeds_of "$t")" \
+        $(more_seeds_of "$t") \
         >"$work/$t.log" 2>&1 &
 done
 wait || true
@@ -54,5 +62,15 @@ for t in "${targets[@]}"; do
         mkdir -p fuzz/findings && cp "$work/$t"-* fuzz/findings/
     fi
     "$build/bin/$t" -merge=1 "$(seeds_of "$t")" "$work/$t" >/dev/null 2>&1 || true
+    # The merge knows only the target's own folder: what it took that another seed folder
+    # already holds goes again.
+    more=$(more_seeds_of "$t")
+    if [ -n "$more" ]; then
+        # shellcheck disable=SC2086
+        kept=$(find $more -type f -exec md5sum {} + | cut -d' ' -f1 | sort -u)
+        for f in "$(seeds_of "$t")"/*; do
+            grep -qx "$(md5sum <"$f" | cut -d' ' -f1)" <<<"$kept" && rm -f "$f"
+        done
+    fi
 done
 exit $status
