@@ -1,0 +1,501 @@
+#include "engine_common/xref/index.h"
+
+#include <algorithm>
+#include <array>
+
+#include "engine_common/xref/parallel.h"
+#include "engine_common/xref/project_data.h"
+#include "engine_common/xref/resolve.h"
+
+namespace qm::xref {
+
+using com::Text;
+using com::TextView;
+
+Host HostOf(com::ProjectType type) {
+    return type == com::ProjectType::Workbook ? Host::Workbook : Host::VbProject;
+}
+
+struct Index::Impl {
+    Host host;
+    IndexOptions options;
+    NameTable names;
+    ProjectTables tables;
+    // Who depends on what, inverted: by name, the modules that looked it up in
+    // the project's tables; by module, the modules that read or named its
+    // declarations. Both in ascending order.
+    std::vector<std::vector<uint32_t>> nameUsers;
+    std::vector<std::vector<uint32_t>> lookers;
+    std::vector<std::unique_ptr<Resolver>> resolvers; // one per worker, scratch kept
+    uint32_t lastResolved = 0;
+
+    ModuleData &Module(uint32_t m) { return *tables.modules.at(m); }
+    const ModuleData &Module(uint32_t m) const { return *tables.modules.at(m); }
+
+    // Tokens and declarations of one module, with names in a table of its own
+    // (so modules can be read at once on several threads).
+    static void Read(ModuleData &md, NameTable &local) {
+        Tokenize(md.lines, local, md.tokens);
+        md.nameId = local.Intern(Folded(md.name));
+        ParseDeclarations(md.tokens, local, md.nameId, md.parsed);
+    }
+
+    // The project's ids of a module's own table, interned one by one (one module).
+    std::vector<NameId> MapNames(const NameTable &local) {
+        std::vector<NameId> map(local.size());
+        for (NameId i = 0; i < local.size(); ++i)
+            map[i] = i < kWordCount ? i : names.Intern(local.Text(i), local.Hash(i));
+        return map;
+    }
+
+    // Puts a module read with its own table onto the project's name ids.
+    static void Remap(ModuleData &md, const std::vector<NameId> &map) {
+        auto to = [&](NameId &n) {
+            if (n != kNoName) n = map[n];
+        };
+        for (Token &t : md.tokens.tokens)
+            if (t.kind == TokenKind::Word) to(t.name);
+        for (DesignControl &c : md.tokens.controls)
+            to(c.name), to(c.typeName);
+        to(md.tokens.designer);
+        for (Symbol &s : md.parsed.symbols)
+            to(s.name), to(s.typeName);
+        to(md.nameId);
+        md.byName.clear();
+        for (uint32_t i = 1; i < md.parsed.moduleLevel; ++i)
+            if (IsScopeSymbol(md.parsed.symbols[i]))
+                md.byName.emplace_back(md.parsed.symbols[i].name, i);
+        std::stable_sort(md.byName.begin(), md.byName.end(),
+                         [](const auto &a, const auto &b) { return a.first < b.first; });
+        md.byName.erase(
+            std::unique(md.byName.begin(), md.byName.end(),
+                        [](const auto &a, const auto &b) { return a.first == b.first; }),
+            md.byName.end());
+    }
+
+    // The names of many modules' own tables onto the project's at once: each of
+    // kParts parts of the names (by hash) is interned on its own, then the parts
+    // are laid end to end. The ids depend on the modules and their order only.
+    static constexpr unsigned kPartBits = 6, kParts = 1u << kPartBits;
+    static unsigned PartOf(uint32_t hash) { return hash >> (32 - kPartBits); }
+
+    void MergeAll(std::vector<NameTable> &locals, unsigned workers) {
+        const size_t n = locals.size();
+        if (workers <= 1) {
+            for (size_t i = 0; i < n; ++i) {
+                Remap(*tables.modules[i], MapNames(locals[i]));
+                locals[i] = NameTable();
+            }
+            return;
+        }
+        std::vector<std::vector<NameId>> maps(n);
+        std::vector<std::vector<uint32_t>> order(n);             // own ids, by part
+        std::vector<std::array<uint32_t, kParts + 1>> starts(n); // where each part begins
+        ParallelFor(n, workers, [&](size_t i, unsigned) {
+            const NameTable &local = locals[i];
+            std::array<uint32_t, kParts + 1> &s = starts[i];
+            s.fill(0);
+            for (NameId k = kWordCount; k < local.size(); ++k)
+                ++s[PartOf(local.Hash(k)) + 1];
+            for (unsigned p = 0; p < kParts; ++p)
+                s[p + 1] += s[p];
+            std::array<uint32_t, kParts> next;
+            std::copy(s.begin(), s.end() - 1, next.begin());
+            order[i].resize(local.size() - kWordCount);
+            for (NameId k = kWordCount; k < local.size(); ++k)
+                order[i][next[PartOf(local.Hash(k))]++] = k;
+            maps[i].resize(local.size());
+        });
+        std::vector<NameTable> parts(kParts);
+        ParallelFor(kParts, workers, [&](size_t p, unsigned) {
+            NameTable &part = parts[p] = NameTable::Bare();
+            for (size_t i = 0; i < n; ++i)
+                for (uint32_t j = starts[i][p]; j < starts[i][p + 1]; ++j) {
+                    const NameId k = order[i][j];
+                    maps[i][k] = part.Intern(locals[i].Text(k), locals[i].Hash(k));
+                }
+        });
+        std::array<NameId, kParts> base;
+        for (unsigned p = 0; p < kParts; ++p) {
+            base[p] = static_cast<NameId>(names.size());
+            for (NameId k = 0; k < parts[p].size(); ++k)
+                names.Intern(parts[p].Text(k), parts[p].Hash(k));
+        }
+        ParallelFor(n, workers, [&](size_t i, unsigned) {
+            std::vector<NameId> &map = maps[i];
+            for (NameId k = 0; k < kWordCount && k < map.size(); ++k)
+                map[k] = k;
+            for (NameId k = kWordCount; k < map.size(); ++k)
+                map[k] += base[PartOf(locals[i].Hash(k))];
+            Remap(*tables.modules[i], map);
+            locals[i] = NameTable();
+        });
+    }
+
+    void ReadOne(ModuleData &md) {
+        NameTable local;
+        Read(md, local);
+        Remap(md, MapNames(local));
+    }
+
+    void Resolve(const std::vector<uint32_t> &which) {
+        const unsigned workers = WorkerCount(options.threads, which.size(), 32);
+        while (resolvers.size() < workers)
+            resolvers.push_back(std::make_unique<Resolver>(tables));
+        ParallelFor(which.size(), workers,
+                    [&](size_t k, unsigned w) { resolvers[w]->Resolve(which[k]); });
+        lastResolved = static_cast<uint32_t>(which.size());
+    }
+
+    void ResolveAll() {
+        std::vector<uint32_t> all(tables.modules.size());
+        for (uint32_t m = 0; m < all.size(); ++m)
+            all[m] = m;
+        Resolve(all);
+        nameUsers.assign(names.size(), {});
+        lookers.assign(all.size(), {});
+        for (uint32_t m = 0; m < all.size(); ++m) {
+            for (NameId n : Module(m).globalDeps)
+                nameUsers[n].push_back(m);
+            for (uint32_t l : Module(m).looked)
+                lookers[l].push_back(m);
+        }
+    }
+
+    static void Insert(std::vector<uint32_t> &list, uint32_t m) {
+        auto it = std::lower_bound(list.begin(), list.end(), m);
+        if (it == list.end() || *it != m) list.insert(it, m);
+    }
+    static void Erase(std::vector<uint32_t> &list, uint32_t m) {
+        auto it = std::lower_bound(list.begin(), list.end(), m);
+        if (it != list.end() && *it == m) list.erase(it);
+    }
+    void Unlist(uint32_t m) {
+        for (NameId n : Module(m).globalDeps)
+            Erase(nameUsers[n], m);
+        for (uint32_t l : Module(m).looked)
+            Erase(lookers[l], m);
+    }
+    void List(uint32_t m) {
+        for (NameId n : Module(m).globalDeps)
+            Insert(nameUsers[n], m);
+        for (uint32_t l : Module(m).looked)
+            Insert(lookers[l], m);
+    }
+
+    // What other modules can see of a module: its module-level declarations in
+    // order, with their kinds, scopes and the names of their types. When it is
+    // the same after a change, references into the module stay right.
+    std::vector<uint64_t> Signature(uint32_t m) const {
+        const ModuleData &md = Module(m);
+        std::vector<uint64_t> sig{md.nameId, static_cast<uint64_t>(md.type), md.parsed.moduleLevel};
+        auto typeNames = [&](uint32_t token) {
+            if (token == kNoIndex) return sig.push_back(kNoName);
+            const std::vector<Token> &t = md.tokens.tokens;
+            for (uint32_t i = token; i < t.size() && t[i].kind == TokenKind::Word; i += 2) {
+                sig.push_back(t[i].name);
+                if (i + 1 >= t.size() || t[i + 1].kind != TokenKind::Dot) break;
+            }
+            sig.push_back(kNoName);
+        };
+        for (uint32_t i = 1; i < md.parsed.moduleLevel; ++i) {
+            const Symbol &s = md.parsed.symbols[i];
+            const bool hasMembers = s.kind == SymbolKind::Type || s.kind == SymbolKind::Enum;
+            sig.push_back(uint64_t{s.name} << 32 | uint64_t{s.parent});
+            sig.push_back(uint64_t{static_cast<uint8_t>(s.kind)} << 56 |
+                          uint64_t{static_cast<uint8_t>(s.scope)} << 48 | uint64_t{s.flags} << 40 |
+                          uint64_t{static_cast<uint32_t>(s.procKind.code())} << 32 | s.group);
+            sig.push_back(uint64_t{s.typeName} << 32 | s.parameters);
+            sig.push_back(hasMembers ? uint64_t{s.membersBegin} << 32 | s.membersEnd : 0);
+            typeNames(s.typeToken);
+            typeNames(s.valueType);
+        }
+        return sig;
+    }
+
+    // The names a module's change can move in the project's tables.
+    void TableNames(uint32_t m, std::vector<NameId> &out) const {
+        const ModuleData &md = Module(m);
+        out.push_back(md.nameId);
+        for (uint32_t i = 1; i < md.parsed.moduleLevel; ++i)
+            if (md.parsed.symbols[i].scope != Scope::Private)
+                out.push_back(md.parsed.symbols[i].name);
+    }
+
+    struct Entry {
+        uint32_t module;
+        SymbolId global, type;
+        friend bool operator==(const Entry &, const Entry &) = default;
+    };
+    Entry EntryOf(NameId n) const {
+        if (n >= tables.moduleByName.size()) return Entry{kNoIndex, {}, {}};
+        return Entry{tables.moduleByName[n], tables.globalByName[n], tables.typeByName[n]};
+    }
+
+    struct Before {
+        std::vector<uint64_t> signature;
+        std::vector<NameId> names;
+        std::vector<Entry> entries;
+    };
+    Before Snapshot(uint32_t m) const {
+        Before b{Signature(m), {}, {}};
+        TableNames(m, b.names);
+        for (NameId n : b.names)
+            b.entries.push_back(EntryOf(n));
+        return b;
+    }
+
+    // After module m changed: m is resolved again, and of the others those that
+    // looked up a name whose entry in the project's tables moved, and, when what
+    // m shows outside changed, those that read or named its declarations.
+    void Changed(uint32_t m, const Before &before, bool added) {
+        tables.Rebuild(names.size());
+        nameUsers.resize(names.size());
+        lookers.resize(tables.modules.size());
+        std::vector<char> mark(tables.modules.size(), 0);
+        mark[m] = 1;
+        auto users = [&](NameId n) {
+            if (n < nameUsers.size())
+                for (uint32_t u : nameUsers[n])
+                    mark[u] = 1;
+        };
+        for (size_t i = 0; i < before.names.size(); ++i)
+            if (!(EntryOf(before.names[i]) == before.entries[i])) users(before.names[i]);
+        std::vector<NameId> now;
+        TableNames(m, now);
+        for (NameId n : now) // a name it did not declare before: its entry may be its now
+            if (std::find(before.names.begin(), before.names.end(), n) == before.names.end())
+                users(n);
+        if (added || Signature(m) != before.signature)
+            for (uint32_t l : lookers[m])
+                mark[l] = 1;
+        std::vector<uint32_t> affected;
+        for (uint32_t i = 0; i < mark.size(); ++i)
+            if (mark[i]) affected.push_back(i);
+        for (uint32_t a : affected)
+            Unlist(a);
+        Resolve(affected);
+        for (uint32_t a : affected)
+            List(a);
+    }
+};
+
+Index::Index(Host host, IndexOptions options) : impl_(std::make_unique<Impl>()) {
+    impl_->tables.names = &impl_->names;
+    impl_->host = host;
+    impl_->options = options;
+}
+Index::Index(Index &&) noexcept = default;
+Index &Index::operator=(Index &&) noexcept = default;
+Index::~Index() = default;
+
+void Index::Build(std::vector<ModuleSource> modules) {
+    Impl &d = *impl_;
+
+    d.names = NameTable();
+    d.resolvers.clear();
+    d.tables.modules.clear();
+    for (ModuleSource &src : modules) {
+        auto md = std::make_unique<ModuleData>();
+        md->name = std::move(src.name);
+        md->type = src.type;
+        md->lines = std::move(src.lines);
+        d.tables.modules.push_back(std::move(md));
+    }
+    const size_t n = d.tables.modules.size();
+    const unsigned workers = WorkerCount(d.options.threads, n, 16);
+    std::vector<NameTable> locals(n);
+    ParallelFor(n, workers,
+                [&](size_t i, unsigned) { Impl::Read(*d.tables.modules[i], locals[i]); });
+    d.MergeAll(locals, workers);
+    d.tables.Rebuild(d.names.size());
+    d.ResolveAll();
+}
+
+void Index::ReplaceModule(uint32_t module, ModuleSource source) {
+    Impl &d = *impl_;
+    ModuleData &md = d.Module(module);
+    const Impl::Before before = d.Snapshot(module);
+    md.name = std::move(source.name);
+    md.type = source.type;
+    md.lines = std::move(source.lines);
+    d.ReadOne(md);
+    d.Changed(module, before, false);
+}
+
+void Index::UpdateModuleText(uint32_t module, std::vector<Text> lines) {
+    const ModuleData &md = impl_->Module(module);
+    ReplaceModule(module, ModuleSource{md.name, md.type, std::move(lines)});
+}
+
+uint32_t Index::AddModule(ModuleSource source) {
+    Impl &d = *impl_;
+    auto md = std::make_unique<ModuleData>();
+    md->name = std::move(source.name);
+    md->type = source.type;
+    md->lines = std::move(source.lines);
+    d.ReadOne(*md);
+    d.tables.modules.push_back(std::move(md));
+    const uint32_t m = static_cast<uint32_t>(d.tables.modules.size() - 1);
+    d.Changed(m, Impl::Before{}, true);
+    return m;
+}
+
+void Index::RemoveModule(uint32_t module) {
+    Impl &d = *impl_;
+    d.Module(module);
+    d.tables.modules.erase(d.tables.modules.begin() + module);
+    d.tables.Rebuild(d.names.size());
+    d.ResolveAll(); // every later module's id moved
+}
+
+uint32_t Index::LastResolvedCount() const {
+    return impl_->lastResolved;
+}
+Host Index::host() const {
+    return impl_->host;
+}
+uint32_t Index::ModuleCount() const {
+    return static_cast<uint32_t>(impl_->tables.modules.size());
+}
+
+std::optional<uint32_t> Index::FindModule(TextView name) const {
+    const NameId n = impl_->names.FindName(name);
+    if (n == kNoName || n >= impl_->tables.moduleByName.size()) return std::nullopt;
+    const uint32_t m = impl_->tables.moduleByName[n];
+    return m == kNoIndex ? std::nullopt : std::optional<uint32_t>(m);
+}
+
+TextView Index::ModuleName(uint32_t module) const {
+    return impl_->Module(module).name;
+}
+com::ComponentType Index::ModuleType(uint32_t module) const {
+    return impl_->Module(module).type;
+}
+std::span<const Text> Index::Lines(uint32_t module) const {
+    return impl_->Module(module).lines;
+}
+const TokenizedModule &Index::Tokens(uint32_t module) const {
+    return impl_->Module(module).tokens;
+}
+std::span<const Symbol> Index::Symbols(uint32_t module) const {
+    return impl_->Module(module).parsed.symbols;
+}
+std::span<const Reference> Index::References(uint32_t module) const {
+    return impl_->Module(module).refs;
+}
+
+std::vector<uint32_t> Index::Implemented(uint32_t module) const {
+    const ModuleData &md = impl_->Module(module);
+    std::vector<uint32_t> out;
+    for (uint32_t t : md.parsed.implemented) {
+        const uint32_t m = impl_->tables.moduleByName[md.tokens.tokens[t].name];
+        if (m != kNoIndex) out.push_back(m);
+    }
+    return out;
+}
+
+bool Index::IsPrivateModule(uint32_t module) const {
+    return impl_->Module(module).parsed.privateModule;
+}
+
+const Symbol &Index::At(SymbolId id) const {
+    return impl_->Module(id.module).parsed.symbols.at(id.index);
+}
+
+Text Index::Spelling(SymbolId id) const {
+    const ModuleData &md = impl_->Module(id.module);
+    const Symbol &s = At(id);
+    if (s.kind == SymbolKind::Module) return md.name;
+    if (s.line == 0 || s.line > md.lines.size()) return Text(impl_->names.Text(s.name));
+    const Text &line = md.lines[s.line - 1];
+    if (s.col == 0 || s.col - 1 >= line.size()) return Text(impl_->names.Text(s.name));
+    return line.substr(s.col - 1, s.length);
+}
+
+TextView Index::NameText(NameId id) const {
+    return impl_->names.Text(id);
+}
+NameId Index::FindName(TextView name) const {
+    return impl_->names.FindName(name);
+}
+
+std::vector<SymbolId> Index::FindSymbols(TextView name) const {
+    std::vector<SymbolId> out;
+    const NameId n = impl_->names.FindName(name);
+    if (n == kNoName) return out;
+    for (uint32_t m = 0; m < ModuleCount(); ++m) {
+        const std::vector<Symbol> &syms = impl_->Module(m).parsed.symbols;
+        for (uint32_t i = 0; i < syms.size(); ++i)
+            if (syms[i].name == n) out.push_back(SymbolId{m, i});
+    }
+    return out;
+}
+
+std::vector<SymbolId> Index::FindProcedures(TextView name) const {
+    std::vector<SymbolId> out;
+    const size_t dot = name.find(u'.');
+    std::optional<uint32_t> only;
+    if (dot != TextView::npos) {
+        only = FindModule(name.substr(0, dot));
+        if (!only) return out;
+        name = name.substr(dot + 1);
+    }
+    for (SymbolId s : FindSymbols(name))
+        if (At(s).kind == SymbolKind::Procedure && (!only || s.module == *only)) out.push_back(s);
+    return out;
+}
+
+SymbolId Index::Canonical(SymbolId id) const {
+    const Symbol &s = At(id);
+    return s.kind == SymbolKind::Procedure ? SymbolId{id.module, s.group} : id;
+}
+
+std::vector<SymbolId> Index::PropertyProcedures(SymbolId id) const {
+    const SymbolId head = Canonical(id);
+    if (At(head).kind != SymbolKind::Procedure) return {id};
+    std::vector<SymbolId> out;
+    const std::vector<Symbol> &syms = impl_->Module(id.module).parsed.symbols;
+    for (uint32_t i = head.index; i < syms.size(); ++i)
+        if (syms[i].kind == SymbolKind::Procedure && syms[i].group == head.index)
+            out.push_back(SymbolId{id.module, i});
+    return out;
+}
+
+std::vector<Usage> Index::Usages(SymbolId id) const {
+    const SymbolId target = Canonical(id);
+    std::vector<Usage> out;
+    // Only the module itself and those that named its declarations can name it.
+    auto scan = [&](uint32_t m) {
+        for (const Reference &r : impl_->Module(m).refs)
+            if (r.target == target) out.push_back(Usage{m, r});
+    };
+    const std::vector<uint32_t> &others = impl_->lookers.at(target.module);
+    auto it = std::lower_bound(others.begin(), others.end(), target.module);
+    for (auto o = others.begin(); o != it; ++o)
+        scan(*o);
+    scan(target.module);
+    for (; it != others.end(); ++it)
+        if (*it != target.module) scan(*it);
+    return out;
+}
+
+std::optional<SymbolId> Index::SymbolAt(uint32_t module, uint32_t line, uint32_t col) const {
+    const ModuleData &md = impl_->Module(module);
+    auto it = std::upper_bound(md.refs.begin(), md.refs.end(), std::pair(line, col),
+                               [](const std::pair<uint32_t, uint32_t> &p, const Reference &r) {
+                                   return p < std::pair(r.line, r.col);
+                               });
+    if (it != md.refs.begin()) {
+        const Reference &r = *std::prev(it);
+        if (r.line == line && col >= r.col && col < r.col + std::max<uint32_t>(r.length, 1))
+            return r.target;
+    }
+    const std::vector<Symbol> &syms = md.parsed.symbols;
+    for (uint32_t i = 1; i < syms.size(); ++i)
+        if (syms[i].line == line && col >= syms[i].col && col < syms[i].col + syms[i].length)
+            return SymbolId{module, i};
+    return std::nullopt;
+}
+
+} // namespace qm::xref

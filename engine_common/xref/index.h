@@ -1,0 +1,98 @@
+#pragma once
+// The cross-reference index of a whole project: every module's tokens, symbols
+// and resolved references, kept per module so that one module's new text is
+// read alone and only the modules whose names meet its are resolved again.
+// Plain C++ over UTF-16 lines; no I/O.
+
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "engine_common/xref/references.h"
+#include "platform/com/text.h"
+#include "platform/com/type_library.h"
+
+namespace qm::xref {
+
+// What hosts the code: it decides which procedures something outside the code starts.
+enum class Host : uint8_t { VbProject, Workbook, Document };
+// A VB project or group is a VB project, a workbook a workbook; nothing else is known here.
+Host HostOf(com::ProjectType type);
+
+struct ModuleSource {
+    com::Text name; // as the project gives it (ModuleNameOf)
+    com::ComponentType type = com::ComponentType::Standard;
+    std::vector<com::Text> lines; // the module file's lines, decoded
+};
+
+// A reference and the module whose text it stands in.
+struct Usage {
+    uint32_t module = 0;
+    Reference ref;
+};
+
+struct IndexOptions {
+    unsigned threads = 0; // 0: one per processor, for large projects
+};
+
+class Index {
+public:
+    explicit Index(Host host = Host::VbProject, IndexOptions options = {});
+    Index(Index &&) noexcept;
+    Index &operator=(Index &&) noexcept;
+    ~Index();
+
+    // Everything anew from these modules, in project order.
+    void Build(std::vector<ModuleSource> modules);
+    // One module anew (its text, and name or type when they changed).
+    void ReplaceModule(uint32_t module, ModuleSource source);
+    void UpdateModuleText(uint32_t module, std::vector<com::Text> lines);
+    // At the end of project order; answers its position.
+    uint32_t AddModule(ModuleSource source);
+    // The modules after it move down by one.
+    void RemoveModule(uint32_t module);
+    // How many modules the last change resolved again (all of them after Build).
+    uint32_t LastResolvedCount() const;
+
+    Host host() const;
+    uint32_t ModuleCount() const;
+    std::optional<uint32_t> FindModule(com::TextView name) const;
+    com::TextView ModuleName(uint32_t module) const;
+    com::ComponentType ModuleType(uint32_t module) const;
+    std::span<const com::Text> Lines(uint32_t module) const;
+    const TokenizedModule &Tokens(uint32_t module) const;
+    std::span<const Symbol> Symbols(uint32_t module) const;
+    // In text order.
+    std::span<const Reference> References(uint32_t module) const;
+    // The modules a module names after Implements.
+    std::vector<uint32_t> Implemented(uint32_t module) const;
+    // Option Private Module: its procedures are no macros of the document.
+    bool IsPrivateModule(uint32_t module) const;
+
+    const Symbol &At(SymbolId id) const;
+    // As written where it is declared (the module's name for a module).
+    com::Text Spelling(SymbolId id) const;
+    com::TextView NameText(NameId id) const;   // folded
+    NameId FindName(com::TextView name) const; // kNoName when no module uses it
+
+    // Every symbol so named, in project order.
+    std::vector<SymbolId> FindSymbols(com::TextView name) const;
+    // "Module.Procedure", or a procedure's bare name in every module.
+    std::vector<SymbolId> FindProcedures(com::TextView name) const;
+    // The procedures of a property (a procedure alone for any other).
+    std::vector<SymbolId> PropertyProcedures(SymbolId id) const;
+    // What references name for it: a property's first procedure.
+    SymbolId Canonical(SymbolId id) const;
+
+    // Every reference to it (to any procedure of a property), in project and text order.
+    std::vector<Usage> Usages(SymbolId id) const;
+    // The symbol named or declared at a place of a module's text.
+    std::optional<SymbolId> SymbolAt(uint32_t module, uint32_t line, uint32_t col) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace qm::xref

@@ -1,0 +1,226 @@
+#include "engine_common/xref/usage.h"
+
+#include <algorithm>
+
+#include "engine_common/xref/char_class.h"
+
+namespace qm::xref {
+
+using com::ComponentType;
+using com::ProcWord;
+using com::Text;
+using com::TextView;
+
+namespace {
+
+// The objects a module's own events belong to.
+constexpr std::u16string_view kModuleObjects[] = {
+    u"form",          u"mdiform",      u"userform",     u"class",
+    u"usercontrol",   u"userdocument", u"propertypage", u"workbook",
+    u"worksheet",     u"chart",        u"document",     u"presentation",
+    u"app",           u"application",  u"datareport",   u"dataenvironment",
+    u"addininstance", u"project"};
+
+constexpr std::u16string_view kAutoMacros[] = {u"auto_open",       u"auto_close", u"auto_activate",
+                                               u"auto_deactivate", u"autoexec",   u"autoopen",
+                                               u"autonew",         u"autoclose",  u"autoexit"};
+
+bool In(std::span<const std::u16string_view> words, TextView folded) {
+    return std::find(words.begin(), words.end(), folded) != words.end();
+}
+
+// A class-like module: its public members are there for whoever holds one.
+bool HasInterface(const Index &index, uint32_t m) {
+    if (index.ModuleType(m) == ComponentType::Class) return true;
+    const NameId designer = index.Tokens(m).designer;
+    if (designer == kNoName) return false;
+    const TextView d = index.NameText(designer);
+    return d == u"usercontrol" || d == u"userdocument";
+}
+
+class Classifier {
+public:
+    explicit Classifier(const Index &index) : index_(index) {
+        CountReferences();
+        CollectStrings();
+    }
+
+    UsageRule Classify(SymbolId id) {
+        const Symbol &p = index_.At(id);
+        const ComponentType type = index_.ModuleType(id.module);
+        const bool standard = type == ComponentType::Standard;
+        const bool office = index_.host() != Host::VbProject;
+        const bool isSub = p.procKind.word() == ProcWord::Sub;
+        const bool isPublic = p.scope == Scope::Public;
+        const TextView name = index_.NameText(p.name);
+
+        if (std::optional<UsageRule> handler = Handler(id.module, name, type)) return *handler;
+        if (index_.host() == Host::VbProject && standard && isSub && p.name == WordId(Kw::Main))
+            return UsageRule::SubMain;
+        if (office && standard && isSub && In(kAutoMacros, name)) return UsageRule::AutoMacro;
+        const bool macroModule =
+            (standard && !PrivateModule(id.module)) || type == ComponentType::Document;
+        if (office && macroModule && isSub && isPublic && p.parameters == 0)
+            return UsageRule::UserMacro;
+        if (office && macroModule && isSub && isPublic && FirstParameterIsRibbon(id))
+            return UsageRule::RibbonCallback;
+        if (index_.host() == Host::Workbook && standard && !PrivateModule(id.module) &&
+            p.procKind.word() == ProcWord::Function && isPublic)
+            return UsageRule::WorksheetFunction;
+        if (isPublic && HasInterface(index_, id.module)) return UsageRule::ClassInterface;
+        const SymbolId head = index_.Canonical(id);
+        if (others_[head.module][head.index] > 0) return UsageRule::Referenced;
+        if (p.name < strings_.size() && strings_[p.name]) return UsageRule::NamedInString;
+        return selves_[head.module][head.index] > 0 ? UsageRule::SelfOnly : UsageRule::Unreferenced;
+    }
+
+private:
+    // Object_Event: the object a control, a WithEvents variable, the module's own
+    // object or an interface the module implements.
+    std::optional<UsageRule> Handler(uint32_t m, TextView name, ComponentType type) {
+        std::span<const Symbol> syms = index_.Symbols(m);
+        for (size_t cut = name.find(u'_'); cut != TextView::npos && cut + 1 < name.size();
+             cut = name.find(u'_', cut + 1)) {
+            if (cut == 0) continue;
+            const TextView object = name.substr(0, cut);
+            const NameId id = index_.FindName(object);
+            if (id != kNoName) {
+                for (const Symbol &s : syms) {
+                    if (s.name != id) continue;
+                    if (s.kind == SymbolKind::Control) return UsageRule::ControlEvent;
+                    if (s.kind == SymbolKind::Variable && (s.flags & kSymbolWithEvents))
+                        return UsageRule::WithEventsEvent;
+                }
+                for (uint32_t i : index_.Implemented(m))
+                    if (index_.At(SymbolId{i, 0}).name == id)
+                        return UsageRule::InterfaceImplementation;
+            }
+            if (type != ComponentType::Standard && In(kModuleObjects, object))
+                return UsageRule::ModuleEvent;
+        }
+        return std::nullopt;
+    }
+
+    bool PrivateModule(uint32_t m) const { return index_.IsPrivateModule(m); }
+
+    bool FirstParameterIsRibbon(SymbolId id) const {
+        const Symbol &p = index_.At(id);
+        if (p.parameters == 0 || p.membersBegin >= p.membersEnd) return false;
+        const Symbol &first = index_.At(SymbolId{id.module, p.membersBegin});
+        if (first.kind != SymbolKind::Parameter || first.typeToken == kNoIndex) return false;
+        return index_.Tokens(id.module).tokens[first.typeToken].name == WordId(Kw::IRibbonControl);
+    }
+
+    void CountReferences() {
+        const uint32_t n = index_.ModuleCount();
+        others_.resize(n);
+        selves_.resize(n);
+        for (uint32_t m = 0; m < n; ++m) {
+            others_[m].assign(index_.Symbols(m).size(), 0);
+            selves_[m].assign(index_.Symbols(m).size(), 0);
+        }
+        for (uint32_t m = 0; m < n; ++m)
+            for (const Reference &r : index_.References(m))
+                ++((r.flags & kRefSelf) ? selves_ : others_)[r.target.module][r.target.index];
+    }
+
+    // Strings that are a procedure's name, alone or after "Module." or "'Book.xls'!".
+    void CollectStrings() {
+        Text folded;
+        for (uint32_t m = 0; m < index_.ModuleCount(); ++m) {
+            std::span<const Text> lines = index_.Lines(m);
+            const TokenizedModule &tokens = index_.Tokens(m);
+            for (size_t i = 0; i < tokens.tokens.size(); ++i) {
+                if (tokens.tokens[i].kind != TokenKind::String) continue;
+                const uint32_t line = tokens.LineOf(i), col = tokens.ColOf(i);
+                if (line == 0 || line > lines.size() || col == 0) continue;
+                TextView s = TextView(lines[line - 1]).substr(col); // after the opening quote
+                const size_t close = s.find(u'"');
+                if (close == TextView::npos || (close + 1 < s.size() && s[close + 1] == u'"'))
+                    continue;
+                s = s.substr(0, close);
+                while (!s.empty() && IsBlank(s.front()))
+                    s.remove_prefix(1);
+                while (!s.empty() && IsBlank(s.back()))
+                    s.remove_suffix(1);
+                const size_t cut = s.find_last_of(u".!");
+                if (cut != TextView::npos) s.remove_prefix(cut + 1);
+                if (s.empty() || !IsNameStart(s.front()) ||
+                    !std::all_of(s.begin(), s.end(), [](char16_t c) { return IsNameChar(c); }))
+                    continue;
+                const NameId id = index_.FindName(s);
+                if (id == kNoName) continue;
+                if (strings_.size() <= id) strings_.resize(id + 1, false);
+                strings_[id] = true;
+            }
+        }
+    }
+
+    const Index &index_;
+    std::vector<std::vector<uint32_t>> others_, selves_;
+    std::vector<bool> strings_;
+};
+
+} // namespace
+
+bool IsUnused(UsageRule rule) {
+    return rule == UsageRule::SelfOnly || rule == UsageRule::Unreferenced;
+}
+
+bool IsEntryPoint(UsageRule rule) {
+    return !IsUnused(rule) && rule != UsageRule::Referenced && rule != UsageRule::NamedInString;
+}
+
+std::string_view UsageRuleText(UsageRule rule) {
+    switch (rule) {
+    case UsageRule::Referenced:
+        return "named by other code of the project";
+    case UsageRule::ControlEvent:
+        return "an event handler of a control on the form";
+    case UsageRule::WithEventsEvent:
+        return "an event handler of a WithEvents variable";
+    case UsageRule::ModuleEvent:
+        return "an event handler of the module's own object";
+    case UsageRule::InterfaceImplementation:
+        return "implements a member of an interface the module implements";
+    case UsageRule::SubMain:
+        return "the project's start-up procedure Sub Main";
+    case UsageRule::AutoMacro:
+        return "a macro the document runs when it opens, closes or starts";
+    case UsageRule::UserMacro:
+        return "a macro the user can run (a public Sub without parameters)";
+    case UsageRule::WorksheetFunction:
+        return "a public Function that worksheet cells can call";
+    case UsageRule::RibbonCallback:
+        return "a ribbon callback (takes an IRibbonControl)";
+    case UsageRule::ClassInterface:
+        return "a public member of a class: part of its interface";
+    case UsageRule::NamedInString:
+        return "named in a string (Application.Run, OnAction, OnTime)";
+    case UsageRule::SelfOnly:
+        return "unused: only the procedure itself names it";
+    case UsageRule::Unreferenced:
+        return "unused: nothing in the project names it";
+    }
+    return {};
+}
+
+std::vector<ProcedureUsage> ClassifyProcedures(const Index &index) {
+    Classifier classifier(index);
+    std::vector<ProcedureUsage> out;
+    for (uint32_t m = 0; m < index.ModuleCount(); ++m) {
+        std::span<const Symbol> syms = index.Symbols(m);
+        for (uint32_t i = 1; i < syms.size(); ++i)
+            if (syms[i].kind == SymbolKind::Procedure)
+                out.push_back({SymbolId{m, i}, classifier.Classify(SymbolId{m, i})});
+    }
+    return out;
+}
+
+std::vector<ProcedureUsage> UnusedProcedures(const Index &index) {
+    std::vector<ProcedureUsage> out = ClassifyProcedures(index);
+    std::erase_if(out, [](const ProcedureUsage &u) { return !IsUnused(u.rule); });
+    return out;
+}
+
+} // namespace qm::xref
