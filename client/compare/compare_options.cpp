@@ -38,8 +38,8 @@ void FoldCode(Text &line, const LineColours &colours) {
 
 } // namespace
 
-std::vector<Text> SplitLines(TextView text) {
-    std::vector<Text> lines;
+LineViews SplitLines(TextView text) {
+    LineViews lines;
     size_t start = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] != u'\r' && text[i] != u'\n') continue;
@@ -51,13 +51,17 @@ std::vector<Text> SplitLines(TextView text) {
     return lines;
 }
 
-std::vector<Text> ComparableLines(const std::vector<Text> &lines, const CompareOptions &options) {
+LineViews ViewsOf(const std::vector<Text> &lines) {
+    return LineViews(lines.begin(), lines.end());
+}
+
+std::vector<Text> ComparableLines(const LineViews &lines, const CompareOptions &options) {
     std::vector<Text> out;
     out.reserve(lines.size());
     LineColours colours;
     LineCarry carry = LineCarry::None;
-    for (const Text &line : lines) {
-        Text seen = options.ignoreSpace ? Text(TrimBlanks(line)) : line;
+    for (const TextView line : lines) {
+        Text seen(options.ignoreSpace ? TrimBlanks(line) : line);
         if (options.ignoreCase) {
             ColourLine(seen, carry, colours);
             carry = colours.carry;

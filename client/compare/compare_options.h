@@ -16,14 +16,18 @@ struct CompareOptions {
     bool ignoreCase = false;
 };
 
+// Lines as views into a text that outlives them.
+using LineViews = std::vector<com::TextView>;
+
 // A procedure's text cut into lines at CR LF, CR or LF; a last line end makes no
 // empty line.
-std::vector<com::Text> SplitLines(com::TextView text);
+LineViews SplitLines(com::TextView text);
+// Views of lines held apart.
+LineViews ViewsOf(const std::vector<com::Text> &lines);
 
 // The lines as the options see them: two lines are the same under the options
 // exactly when these are equal. A comment or a string continued with " _"
 // carries on into the next line, so the lines are taken in order.
-std::vector<com::Text> ComparableLines(const std::vector<com::Text> &lines,
-                                       const CompareOptions &options);
+std::vector<com::Text> ComparableLines(const LineViews &lines, const CompareOptions &options);
 
 } // namespace qm::client::compare

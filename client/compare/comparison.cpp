@@ -20,29 +20,41 @@ Text ProcKey(const ProcSnapshot &p) {
            com::LowerAscii(p.name);
 }
 
-// One side's lines as the options see them, made once per procedure.
+// One side's lines as the options see them, made when first asked for: most
+// procedures of two versions have the same text, found so without cutting it.
 class Side {
 public:
-    Side(const ProjectSnapshot &s, const CompareOptions &options) : snapshot(s) {
-        const bool plain = !options.ignoreCase && !options.ignoreSpace;
+    Side(const ProjectSnapshot &s, const CompareOptions &options)
+        : snapshot(s), options_(options), plain_(!options.ignoreCase && !options.ignoreSpace) {
         seen_.resize(s.modules.size());
-        for (size_t m = 0; m < s.modules.size(); ++m) {
-            const auto &procs = s.modules[m].procedures;
-            seen_[m].resize(procs.size());
-            if (plain) continue;
-            for (size_t p = 0; p < procs.size(); ++p)
-                seen_[m][p] = ComparableLines(procs[p].lines, options);
-            owned_ = true;
+        for (size_t m = 0; m < s.modules.size(); ++m)
+            seen_[m].resize(s.modules[m].procedures.size());
+    }
+    const ProcSnapshot &Proc(size_t m, size_t p) const { return snapshot.modules[m].procedures[p]; }
+    const LineViews &Seen(size_t m, size_t p) const {
+        Lines &l = seen_[m][p];
+        if (!l.made) {
+            l.views = Proc(m, p).Lines();
+            if (!plain_) {
+                l.owned = ComparableLines(l.views, options_);
+                l.views = ViewsOf(l.owned);
+            }
+            l.made = true;
         }
+        return l.views;
     }
-    const std::vector<Text> &Seen(size_t m, size_t p) const {
-        return owned_ ? seen_[m][p] : snapshot.modules[m].procedures[p].lines;
-    }
+    bool Plain() const { return plain_; }
     const ProjectSnapshot &snapshot;
 
 private:
-    std::vector<std::vector<std::vector<Text>>> seen_;
-    bool owned_ = false;
+    struct Lines {
+        bool made = false;
+        LineViews views;
+        std::vector<Text> owned;
+    };
+    const CompareOptions &options_;
+    bool plain_;
+    mutable std::vector<std::vector<Lines>> seen_;
 };
 
 // A procedure of one side: its module and its place in it.
@@ -72,6 +84,8 @@ struct Pairing {
     }
 
     bool SameText(ProcAt pa, ProcAt pb) const {
+        if (a.Plain() && a.Proc(pa.module, pa.proc).text == b.Proc(pb.module, pb.proc).text)
+            return true;
         return a.Seen(pa.module, pa.proc) == b.Seen(pb.module, pb.proc);
     }
     std::vector<LineEdit> Edits(ProcAt pa, ProcAt pb) const {
@@ -79,8 +93,8 @@ struct Pairing {
         return DiffComparable(a.Seen(pa.module, pa.proc), b.Seen(pb.module, pb.proc));
     }
     double TextSimilarity(ProcAt pa, ProcAt pb) const {
+        if (SameText(pa, pb)) return 1.0;
         const auto &la = a.Seen(pa.module, pa.proc), &lb = b.Seen(pb.module, pb.proc);
-        if (la == lb) return 1.0;
         return Similarity(DiffComparable(la, lb), la.size(), lb.size());
     }
 };
@@ -418,9 +432,8 @@ Text ProcTitle(const ProcSnapshot &proc) {
 }
 
 std::string PairDiff(const ModulePair &module, const ProcPair &proc) {
-    static const std::vector<Text> kNone;
-    const std::vector<Text> &la = proc.a ? proc.a->lines : kNone;
-    const std::vector<Text> &lb = proc.b ? proc.b->lines : kNone;
+    const LineViews la = proc.a ? proc.a->Lines() : LineViews();
+    const LineViews lb = proc.b ? proc.b->Lines() : LineViews();
     const Text &moduleA = proc.movedFrom ? *proc.movedFrom
                           : module.a     ? module.a->name
                                          : module.b->name;

@@ -94,14 +94,15 @@ void AddSpan(std::vector<WordSpan> &spans, size_t start, size_t length) {
 
 } // namespace
 
-std::vector<LineEdit> DiffComparable(const std::vector<Text> &a, const std::vector<Text> &b) {
+std::vector<LineEdit> DiffComparable(const LineViews &a, const LineViews &b) {
     return DiffSequences(a, b);
 }
 
-std::vector<LineEdit> DiffLines(const std::vector<Text> &a, const std::vector<Text> &b,
+std::vector<LineEdit> DiffLines(const LineViews &a, const LineViews &b,
                                 const CompareOptions &options) {
     if (!options.ignoreCase && !options.ignoreSpace) return DiffComparable(a, b);
-    return DiffComparable(ComparableLines(a, options), ComparableLines(b, options));
+    const std::vector<Text> ca = ComparableLines(a, options), cb = ComparableLines(b, options);
+    return DiffComparable(ViewsOf(ca), ViewsOf(cb));
 }
 
 bool HasChanges(std::span<const LineEdit> edits) {
@@ -118,9 +119,8 @@ double Similarity(std::span<const LineEdit> edits, size_t aLines, size_t bLines)
     return 2.0 * static_cast<double>(kept) / static_cast<double>(aLines + bLines);
 }
 
-std::string UnifiedDiff(const std::vector<Text> &a, const std::vector<Text> &b,
-                        std::span<const LineEdit> edits, TextView headerA, TextView headerB,
-                        size_t context) {
+std::string UnifiedDiff(const LineViews &a, const LineViews &b, std::span<const LineEdit> edits,
+                        TextView headerA, TextView headerB, size_t context) {
     std::string out;
     if (!HasChanges(edits)) return out;
     out += "--- " + com::ToUtf8(headerA) + "\n+++ " + com::ToUtf8(headerB) + "\n";

@@ -24,12 +24,11 @@ struct LineEdit {
 
 // The edit script over lines as the options see them (deletions before additions
 // in each change).
-std::vector<LineEdit> DiffLines(const std::vector<com::Text> &a, const std::vector<com::Text> &b,
+std::vector<LineEdit> DiffLines(const LineViews &a, const LineViews &b,
                                 const CompareOptions &options);
 
 // The same over lines already made comparable.
-std::vector<LineEdit> DiffComparable(const std::vector<com::Text> &a,
-                                     const std::vector<com::Text> &b);
+std::vector<LineEdit> DiffComparable(const LineViews &a, const LineViews &b);
 
 bool HasChanges(std::span<const LineEdit> edits);
 
@@ -41,9 +40,8 @@ double Similarity(std::span<const LineEdit> edits, size_t aLines, size_t bLines)
 // "@@ -l,n +l,n @@" (lines counted from 1 in each text) with `context` lines around
 // each change, A's own lines for what is kept. LF after every line; empty without a
 // change.
-std::string UnifiedDiff(const std::vector<com::Text> &a, const std::vector<com::Text> &b,
-                        std::span<const LineEdit> edits, com::TextView headerA,
-                        com::TextView headerB, size_t context = 3);
+std::string UnifiedDiff(const LineViews &a, const LineViews &b, std::span<const LineEdit> edits,
+                        com::TextView headerA, com::TextView headerB, size_t context = 3);
 
 // A span of characters in a line.
 struct WordSpan {

@@ -5,8 +5,6 @@
 #include <new>
 #include <thread>
 
-#include "client/compare/compare_options.h"
-
 namespace qm::client::compare {
 namespace {
 
@@ -50,7 +48,7 @@ void ReadModule(const Job &job, ModuleSnapshot &m) {
         CodeRecords records = ReadRecords(job.code, RecordParts::All);
         m.procedures.reserve(records.procedures.size());
         for (const ProcRecord &r : records.procedures)
-            m.procedures.push_back({r.kind, r.name, r.line, SplitLines(r.Text())});
+            m.procedures.push_back({r.kind, r.name, r.line, r.Text()});
         m.error = std::move(records.error);
     } catch (const com::Error &e) {
         m.error = e;

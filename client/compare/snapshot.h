@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "client/code_records.h"
+#include "client/compare/compare_options.h"
 #include "platform/com/error.h"
 #include "platform/com/text.h"
 #include "platform/com/type_library.h"
@@ -17,7 +18,9 @@ struct ProcSnapshot {
     com::ProcKind kind;
     com::Text name;
     int32_t line = 0; // its first line in the module file
-    std::vector<com::Text> lines;
+    com::Text text;   // whole, CR LF after each line as the engines give it
+    // Its lines, as views into `text`.
+    LineViews Lines() const { return SplitLines(text); }
 };
 
 struct ModuleSnapshot {

@@ -22,7 +22,7 @@ ProcSnapshot Proc(const P &p) {
     ProcSnapshot s;
     s.kind = p.kind;
     s.name = p.kind.IsGeneral() ? Text(u"(General)") : com::FromUtf8(p.name);
-    s.lines = SplitLines(com::FromUtf8(p.text));
+    s.text = com::FromUtf8(p.text);
     return s;
 }
 ModuleSnapshot Module(std::string name, std::vector<P> procs, std::string general = "") {

@@ -15,7 +15,11 @@ namespace {
 using com::Text;
 
 std::vector<Text> Lines(const std::string &text) {
-    return SplitLines(com::FromUtf8(text));
+    const Text whole = com::FromUtf8(text);
+    std::vector<Text> out;
+    for (com::TextView line : SplitLines(whole))
+        out.emplace_back(line);
+    return out;
 }
 
 std::string Numbered(int from, int to, const char *tag = "line") {
@@ -33,8 +37,8 @@ std::string ReadAll(const std::filesystem::path &p) {
 }
 
 TEST(LineDiff, SplitsOnEveryLineEndWithoutALastEmptyLine) {
-    EXPECT_EQ(SplitLines(u"a\r\nb\rc\nd"), (std::vector<Text>{u"a", u"b", u"c", u"d"}));
-    EXPECT_EQ(SplitLines(u"a\r\n\r\n"), (std::vector<Text>{u"a", u""}));
+    EXPECT_EQ(SplitLines(u"a\r\nb\rc\nd"), (LineViews{u"a", u"b", u"c", u"d"}));
+    EXPECT_EQ(SplitLines(u"a\r\n\r\n"), (LineViews{u"a", u""}));
     EXPECT_TRUE(SplitLines(u"").empty());
 }
 
@@ -66,9 +70,9 @@ TEST(LineDiff, PatchTurnsATextIntoBFromTheUnifiedDiff) {
     for (const Pair &p : pairs) {
         SCOPED_TRACE(p.name);
         const std::vector<Text> a = Lines(p.a), b = Lines(p.b);
-        const std::vector<LineEdit> edits = DiffLines(a, b, {});
+        const std::vector<LineEdit> edits = DiffLines(ViewsOf(a), ViewsOf(b), {});
         const std::string diff =
-            UnifiedDiff(a, b, edits, u"Module1: Sub Main", u"Module1: Sub Main");
+            UnifiedDiff(ViewsOf(a), ViewsOf(b), edits, u"Module1: Sub Main", u"Module1: Sub Main");
         ASSERT_FALSE(diff.empty());
         EXPECT_EQ(diff.rfind("--- Module1: Sub Main\n+++ Module1: Sub Main\n@@ ", 0), 0u);
         const auto file = dir.Write("proc.txt", p.a);
@@ -84,39 +88,44 @@ TEST(LineDiff, HunksKeepThreeLinesOfContext) {
     const std::vector<Text> a = Lines(Numbered(1, 20));
     std::vector<Text> b = a;
     b[9] = u"changed 10";
-    EXPECT_EQ(UnifiedDiff(a, b, DiffLines(a, b, {}), u"a", u"b"),
-              "--- a\n+++ b\n@@ -7,7 +7,7 @@\n line 7\n line 8\n line 9\n-line 10\n+changed 10\n"
-              " line 11\n line 12\n line 13\n");
+    EXPECT_EQ(
+        UnifiedDiff(ViewsOf(a), ViewsOf(b), DiffLines(ViewsOf(a), ViewsOf(b), {}), u"a", u"b"),
+        "--- a\n+++ b\n@@ -7,7 +7,7 @@\n line 7\n line 8\n line 9\n-line 10\n+changed 10\n"
+        " line 11\n line 12\n line 13\n");
     // Changes with seven kept lines between them are two hunks; with six, one, as diff -u.
     b[17] = u"changed 18";
-    const std::string two = UnifiedDiff(a, b, DiffLines(a, b, {}), u"a", u"b");
+    const std::string two =
+        UnifiedDiff(ViewsOf(a), ViewsOf(b), DiffLines(ViewsOf(a), ViewsOf(b), {}), u"a", u"b");
     EXPECT_NE(two.find("@@ -7,7 +7,7 @@"), std::string::npos) << two;
     EXPECT_NE(two.find("@@ -15,6 +15,6 @@"), std::string::npos) << two;
     b[17] = a[17];
     b[16] = u"changed 17";
-    const std::string one = UnifiedDiff(a, b, DiffLines(a, b, {}), u"a", u"b");
+    const std::string one =
+        UnifiedDiff(ViewsOf(a), ViewsOf(b), DiffLines(ViewsOf(a), ViewsOf(b), {}), u"a", u"b");
     EXPECT_NE(one.find("@@ -7,14 +7,14 @@"), std::string::npos) << one;
 }
 
 TEST(LineDiff, NoChangeNoDiffAndSimilarityCountsKeptLines) {
     const std::vector<Text> a = Lines("a\nb\nc\nd\n");
-    EXPECT_EQ(UnifiedDiff(a, a, DiffLines(a, a, {}), u"x", u"y"), "");
-    EXPECT_DOUBLE_EQ(Similarity(DiffLines(a, a, {}), 4, 4), 1.0);
+    EXPECT_EQ(
+        UnifiedDiff(ViewsOf(a), ViewsOf(a), DiffLines(ViewsOf(a), ViewsOf(a), {}), u"x", u"y"), "");
+    EXPECT_DOUBLE_EQ(Similarity(DiffLines(ViewsOf(a), ViewsOf(a), {}), 4, 4), 1.0);
     const std::vector<Text> b = Lines("a\nb\nx\ny\n");
-    EXPECT_DOUBLE_EQ(Similarity(DiffLines(a, b, {}), 4, 4), 0.5);
+    EXPECT_DOUBLE_EQ(Similarity(DiffLines(ViewsOf(a), ViewsOf(b), {}), 4, 4), 0.5);
     EXPECT_DOUBLE_EQ(Similarity({}, 0, 0), 1.0);
 }
 
 TEST(LineDiff, OptionsDecideWhichLinesAreKept) {
     const std::vector<Text> a = Lines("Sub Main()\n    Dim Total\nEnd Sub\n");
     const std::vector<Text> b = Lines("Sub Main()  \n  dim total\nEnd Sub\n");
-    EXPECT_TRUE(HasChanges(DiffLines(a, b, {.ignoreSpace = true})));
-    EXPECT_TRUE(HasChanges(DiffLines(a, b, {.ignoreCase = true})));
-    EXPECT_FALSE(HasChanges(DiffLines(a, b, {.ignoreSpace = true, .ignoreCase = true})));
+    EXPECT_TRUE(HasChanges(DiffLines(ViewsOf(a), ViewsOf(b), {.ignoreSpace = true})));
+    EXPECT_TRUE(HasChanges(DiffLines(ViewsOf(a), ViewsOf(b), {.ignoreCase = true})));
+    EXPECT_FALSE(
+        HasChanges(DiffLines(ViewsOf(a), ViewsOf(b), {.ignoreSpace = true, .ignoreCase = true})));
     // A comment carried on with " _" keeps its case on the next line too.
     const std::vector<Text> c = Lines("' Note _\nTotal\nx = 1\n");
     const std::vector<Text> d = Lines("' Note _\ntotal\nX = 1\n");
-    const std::vector<LineEdit> edits = DiffLines(c, d, {.ignoreCase = true});
+    const std::vector<LineEdit> edits = DiffLines(ViewsOf(c), ViewsOf(d), {.ignoreCase = true});
     EXPECT_EQ(std::count_if(edits.begin(), edits.end(),
                             [](const LineEdit &e) { return e.op == LineEdit::Op::Delete; }),
               1);

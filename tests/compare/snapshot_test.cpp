@@ -52,8 +52,8 @@ TEST(Snapshot, ReadsAProjectsCodesAndComparesTwoVersions) {
         EXPECT_EQ(a.modules[1].name, u"CItem");
         EXPECT_EQ(a.modules[1].component, com::ComponentType::Class);
         ASSERT_EQ(a.modules[0].procedures.size(), 2u);
-        EXPECT_EQ(a.modules[0].procedures[0].lines,
-                  (std::vector<com::Text>{u"Sub Main()", u"  x = 1", u"End Sub"}));
+        EXPECT_EQ(a.modules[0].procedures[0].Lines(),
+                  (LineViews{u"Sub Main()", u"  x = 1", u"End Sub"}));
         EXPECT_FALSE(a.modules[0].error);
 
         const Comparison c = Compare(a, b, {});

@@ -35,7 +35,7 @@ constexpr const char *kUsage =
     "              [--ctags [-o TAGS]] FILE\n"
     "       qmdump --diff [--json] [--ignore-space] [--ignore-case] A B\n"
     "       qmdump --textconv FILE\n"
-    "       qmdump [-r] [--json | --textconv | --export DIR] FILE|FOLDER...\n"
+    "       qmdump [-r] [-j N] [--json | --textconv | --export DIR] FILE|FOLDER...\n"
     "  FILE is a VB project (.vbp, .mak), a project group (.vbg) or a workbook (.xls,\n"
     "  .xla, .xlt, .xlsm, .xlam, .xltm, .xlsb). Prints each code and, indented, its\n"
     "  procedures (a group: each project under a line \"[project file]\");\n"
@@ -60,7 +60,8 @@ constexpr const char *kUsage =
     "  Several files, or folders (walked with -r), are read in parallel, every file\n"
     "  that holds VB or VBA code; each file's result is written as it finishes (JSON:\n"
     "  one object per line), a summary on standard error; --export writes each\n"
-    "  file's modules into a folder named after it.\n"
+    "  file's modules into a folder named after it; -j N reads in N worker\n"
+    "  processes (default: one per core).\n"
     "  Exit status: 0 done, 1 the project could not be read or the listing not written,\n"
     "  2 no such file or bad usage.\n";
 
@@ -130,9 +131,11 @@ int Dump(const qm::com::Text &argument, const Request &request, FileCounts *coun
 
 // Many files: each read in a worker as Dump reads it alone, its modules exported
 // into a folder of its own.
-int Walk(const std::vector<qm::com::Text> &roots, bool recursive, const Request &request) {
+int Walk(const std::vector<qm::com::Text> &roots, bool recursive, unsigned workers,
+         const Request &request) {
     WalkRequest walk;
     walk.recursive = recursive;
+    walk.workers = workers;
     walk.form = request.exportDir                ? WalkForm::Export
                 : request.form == Form::Json     ? WalkForm::Json
                 : request.form == Form::Textconv ? WalkForm::Textconv
@@ -158,6 +161,7 @@ int main(int argc, char **argv) {
     qm::client::UseTranslationFile(qm::sys::ProgramFolder());
     bool json = false, ctags = false, encoding = false, diff = false, textconv = false;
     bool recursive = false;
+    unsigned workers = 0;
     qm::client::compare::CompareOptions compare;
     Request request;
     std::vector<const char *> files;
@@ -177,6 +181,15 @@ int main(int argc, char **argv) {
             textconv = true;
         } else if ((arg == "-r" || arg == "--recursive") && !recursive) {
             recursive = true;
+        } else if ((arg == "-j" || arg == "--jobs") && i + 1 < argc) {
+            // Worker processes of a walk; one per core by default.
+            char *end = nullptr;
+            const long n = std::strtol(argv[++i], &end, 10);
+            if (*end != '\0' || n < 1 || n > 1024) {
+                std::fprintf(stderr, "qmdump: bad number of jobs %s\n", argv[i]);
+                return kExitUsage;
+            }
+            workers = static_cast<unsigned>(n);
         } else if (arg == "--all-components" && !request.allComponents) {
             request.allComponents = true;
         } else if (arg == "-o" && !request.outFile && i + 1 < argc) {
@@ -249,7 +262,7 @@ int main(int argc, char **argv) {
             std::fputs("qmdump: --ctags reads one file\n", stderr);
             return kExitUsage;
         } else {
-            status = Walk(full, recursive, request);
+            status = Walk(full, recursive, workers, request);
         }
         // A listing that did not reach its file (a full disk) is no success.
         if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
