@@ -55,20 +55,30 @@ bool SameEntryName(std::string_view a, std::string_view b) {
 }
 
 void Quiet(const gchar *, GLogLevelFlags, const gchar *, gpointer) {}
+void QuietPrint(const gchar *) {}
+void QuietXml(void *, xmlErrorPtr) {}
+void QuietXmlGeneric(void *, const char *, ...) {}
 
-// libgsf set up once, its warnings about damaged files silenced: the reader reports
-// the damage itself, as an error naming the file.
-void InitGsf() {
+// libgsf, glib and libxml2 set up before the first call into them, their own messages
+// about a damaged file silenced: the reader reports the damage itself, as an error naming
+// the file. libgsf logs from files of no domain of their own (the default domain) and
+// prints some findings with g_printerr; glib's own checks fail under it on damaged input.
+// libxml2's handlers are the calling thread's, so each read sets them again.
+void SetUpLibraries() {
     static std::once_flag once;
     std::call_once(once, [] {
+        const auto levels =
+            static_cast<GLogLevelFlags>(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL |
+                                        G_LOG_LEVEL_MESSAGE | G_LOG_LEVEL_INFO | G_LOG_LEVEL_DEBUG);
+        for (const char *domain : {static_cast<const char *>(nullptr), "libgsf", "libgsf:zip",
+                                   "GLib", "GLib-GObject", "GLib-GIO"})
+            g_log_set_handler(domain, levels, Quiet, nullptr);
+        g_set_printerr_handler(QuietPrint);
         gsf_init();
-        for (const char *domain : {"libgsf", "libgsf:zip"})
-            g_log_set_handler(domain,
-                              static_cast<GLogLevelFlags>(G_LOG_LEVEL_WARNING |
-                                                          G_LOG_LEVEL_CRITICAL |
-                                                          G_LOG_LEVEL_MESSAGE | G_LOG_LEVEL_INFO),
-                              Quiet, nullptr);
+        xmlInitParser();
     });
+    xmlSetStructuredErrorFunc(nullptr, QuietXml);
+    xmlSetGenericErrorFunc(nullptr, QuietXmlGeneric);
 }
 
 // One folder of the ZIP package, through libgsf's GsfInfileZip: child folders and
@@ -153,7 +163,6 @@ private:
 };
 
 Folder OpenZip(std::string_view bytes) {
-    InitGsf();
     GsfInput *input = gsf_input_memory_new(reinterpret_cast<const guint8 *>(bytes.data()),
                                            static_cast<gsf_off_t>(bytes.size()), FALSE);
     if (!input) Corrupt(com::FaultKind::ZipUnreadable);
@@ -208,19 +217,6 @@ std::string RelationshipsPartOf(std::string_view part) {
     return std::string(folder) + "_rels/" + std::string(file) + ".rels";
 }
 
-void QuietXml(void *, xmlErrorPtr) {}
-void QuietXmlGeneric(void *, const char *, ...) {}
-
-// libxml2 set up once; its own messages never reach standard error (its handlers are
-// the calling thread's, so each parse sets them again): the reader reports the damage
-// itself, as an error naming the file.
-void InitXml() {
-    static std::once_flag once;
-    std::call_once(once, [] { xmlInitParser(); });
-    xmlSetStructuredErrorFunc(nullptr, QuietXml);
-    xmlSetGenericErrorFunc(nullptr, QuietXmlGeneric);
-}
-
 std::string Attribute(xmlTextReaderPtr reader, const char *name) {
     xmlChar *value = xmlTextReaderGetAttribute(reader, reinterpret_cast<const xmlChar *>(name));
     if (!value) return {};
@@ -238,7 +234,6 @@ bool LocalNameIs(xmlTextReaderPtr reader, const char *name) {
 // read stops at the first element past kMaxXmlElements. No network, no entity
 // substituted, no DTD allowed.
 std::vector<Relationship> ParseRelationships(std::string_view xml, const std::string &part) {
-    InitXml();
     xmlTextReaderPtr reader =
         xmlReaderForMemory(xml.data(), static_cast<int>(xml.size()), nullptr, nullptr,
                            XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
@@ -341,6 +336,7 @@ std::optional<std::string> ResolvePartName(std::string_view sourcePart, std::str
 }
 
 std::optional<std::string> ReadVbaProjectPart(std::string_view packageBytes) {
+    SetUpLibraries();
     const Folder root = OpenZip(packageBytes);
     std::set<std::string> followed{Folded(L::kPackageRelationships)};
 

@@ -130,6 +130,10 @@ std::map<QString, QString> ShownWithChangingParts() {
     wb.vba = false;
     qm::test::WriteBytes((d + "/NoMacros.xlsm").toStdString(),
                          qm::test::BuildPackage(wb, qm::test::PackageKind::Xlsm));
+    qm::test::Workbook damagedBook;
+    damagedBook.modules = {qm::test::StandardModule(u"Module1", u"Sub A()\r\nEnd Sub\r\n")};
+    damagedBook.modules[0].rawStream = "\x07 not a compressed container";
+    qm::test::WriteXls((d + "/Damaged.xls").toStdString(), damagedBook);
 
     RecordingMessages messages;
     qm::com::SetMessageService(&messages);
@@ -257,6 +261,15 @@ std::map<QString, QString> ShownWithChangingParts() {
         box->close();
     }
 
+    // A module whose source the reader cannot read: its greyed line says why, the reason
+    // made in the Excel stand-in and carried through the engine.
+    open(d + "/Damaged.xls");
+    const int damaged = static_cast<int>(files->Lines().indexOf(QStringLiteral("Module1")));
+    click(files, damaged);
+    if (damaged >= 0)
+        add("module the reader cannot read",
+            files->model()->index(damaged, 0).data(Qt::ToolTipRole).toString());
+
     // The help window's pages for a file that cannot be read and a topic it lacks.
     HelpWindow help(&w);
     help.Open(d + "/none.hlp");
@@ -369,6 +382,10 @@ private slots:
                     .startsWith(QStringLiteral("すべての対応ファイル (*.vbp")));
         QVERIFY(shown.at(QStringLiteral("help topic missing"))
                     .contains(QStringLiteral("にトピック 999 はありません。")));
+        QVERIFY(shown.at(QStringLiteral("module the reader cannot read"))
+                    .contains(QStringLiteral(
+                        "に保存できません。モジュール \"Module1\" のソースを読めません "
+                        "(VBA の圧縮データの署名が正しくありません)。")));
         for (const auto &[what, text] : japanese) {
             QVERIFY2(shown.contains(what), qPrintable(what));
             QCOMPARE(shown.at(what), text);
@@ -399,6 +416,10 @@ private slots:
                  QStringLiteral("20001 matching lines (1 modules), the first 20000 shown"));
         QCOMPARE(shown.at(QStringLiteral("search stopped")),
                  QStringLiteral("Stopped. Searching..."));
+        QVERIFY(shown.at(QStringLiteral("module the reader cannot read"))
+                    .contains(QStringLiteral("cannot be saved. The source of the module "
+                                             "\"Module1\" cannot be read (The signature of the VBA "
+                                             "compressed data is not valid).")));
         QCOMPARE(shown.at(QStringLiteral("replace a file")),
                  QStringLiteral("a.bas already exists.\nDo you want to replace it?"));
         // A message is translated line by line; what has no row (a path) stays as it is.
