@@ -1,5 +1,7 @@
 #include "client/file_helpers.h"
 
+#include "client/ui_text.h"
+#include "platform/com/type_library.h"
 #include "platform/system/full_path.h"
 #include "platform/system/native_path.h"
 #include "platform/system/path_title.h"
@@ -17,6 +19,14 @@ com::Text strGetFullPathName(com::TextView path) {
     } catch (...) {
         return com::Text(path);
     }
+}
+
+com::Text ReadErrorText(const com::Error &error, com::TextView fileName) {
+    if (error.number() == com::err::kNoFile && !fileName.empty() && !sys::FileExists(fileName))
+        return TrFormat(sys::FolderExists(fileName) ? u"'%1' はフォルダです。"
+                                                    : u"'%1' というファイルはありません。",
+                        {fileName});
+    return ShownDescription(error);
 }
 
 } // namespace qm::client

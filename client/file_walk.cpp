@@ -169,6 +169,20 @@ com::ProjectType ProjectTypeOfFile(com::TextView path, std::optional<com::Error>
     return ProjectTypeOfContent(head);
 }
 
+com::ProjectType ProjectTypeToOpen(com::TextView path) {
+    const com::ProjectType byEnding = ProjectTypeOf(path);
+    const bool look = byEnding == com::ProjectType::None || byEnding == com::ProjectType::Workbook;
+    std::string head;
+    // A file that cannot be read is its engine's to report.
+    if (ReadHead(sys::NativePath(path), look ? kContentHeadBytes : 0, head)) return byEnding;
+    if (byEnding == com::ProjectType::Workbook)
+        return head.empty() || ProjectTypeOfContent(head) == com::ProjectType::Workbook
+                   ? byEnding
+                   : com::ProjectType::None;
+    if (byEnding != com::ProjectType::None) return byEnding;
+    return ProjectTypeOfContent(head);
+}
+
 WalkCounts FindCodeFiles(const std::vector<Text> &roots, bool recursive,
                          const std::function<void(FoundFile &&)> &found) {
     Walker w(recursive, found);

@@ -31,6 +31,11 @@ struct WalkCounts {
 // could not be looked at (no regular file, no reading).
 com::ProjectType ProjectTypeOfFile(com::TextView path, std::optional<com::Error> *error = nullptr);
 
+// The kind the viewer opens a file as, before it closes what it shows: that of
+// ProjectTypeOfFile, except that a workbook's ending on a file whose first bytes are
+// neither a compound file nor a ZIP package (a text named .xls) is None.
+com::ProjectType ProjectTypeToOpen(com::TextView path);
+
 // Every file named in `roots` (as it is: qmdump gives it to its engine even when
 // nothing decides its kind) and, with `recursive`, in each folder named the files
 // that hold code, in name order, down through its folders (a folder reached through

@@ -108,7 +108,7 @@ Run SearchOnce(const fs::path &vbp, qm::client::SearchScope scope, bool analysed
     std::vector<qm::client::SearchModule> modules;
     for (int32_t i = 1; i <= project->CodesCount(); ++i) {
         auto code = project->Codes(qm::com::Variant(i));
-        modules.push_back({i, qm::com::Get(code, "FileTitle").ToText(), code});
+        modules.push_back({i, qm::com::Get(code, "FileTitle").ToText(), code, {}});
     }
     qm::client::SearchOptions options;
     options.pattern = u"LNGTOTAL";

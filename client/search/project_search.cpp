@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "client/code_records.h"
+#include "client/file_helpers.h"
 #include "client/ui_text.h"
 #include "platform/com/client.h"
 #include "platform/com/error.h"
@@ -81,7 +82,7 @@ ModuleHits SearchModuleOnce(const SearchModule &m, const LineMatcher &matcher,
         CodeRecords read = ReadUnderHold(m.code, analysing);
         // A module that cannot be read offers nothing to find.
         if (read.error)
-            out.error = ShownDescription(*read.error);
+            out.error = ReadErrorText(*read.error, m.fileName);
         else
             records = std::move(read.procedures);
     } catch (const std::exception &e) {
@@ -166,6 +167,7 @@ SearchRun SearchProject(const std::vector<SearchModule> &modules, const LineMatc
             if (!h.procedures.empty() || !h.error.empty()) {
                 for (const ProcedureHits &p : h.procedures)
                     run.lines += p.lines.size();
+                if (!h.error.empty()) ++run.unread;
                 if (report.module) report.module(std::move(h));
             }
             if (report.progress && done > reported && !cancel.load()) {

@@ -23,6 +23,7 @@ struct SearchModule {
     int32_t position = 0; // the code's 1-based position in the project
     com::Text title;      // as the file list shows it
     com::Ref<com::Object> code;
+    com::Text fileName; // its file, where it has one: a missing one is named so
 };
 
 struct SearchLineHit {
@@ -61,6 +62,7 @@ struct SearchReport {
 
 struct SearchRun {
     size_t modules = 0, lines = 0; // modules gone through, lines with hits handed on
+    size_t unread = 0;             // modules that could not be read
     bool cancelled = false;
 };
 

@@ -133,6 +133,7 @@ ROWS = [
      "Nothing was printed: lp returned exit code %1 (check the printer's settings)."),
     ("%1 件 (%2 モジュール)", "%1 matching lines (%2 modules)"),
     ("%1 件 (%2 モジュール)、最初の %3 件を表示", "%1 matching lines (%2 modules), the first %3 shown"),
+    ("%1、%2 モジュールは読めませんでした", "%1, %2 could not be read"),
     ("中止しました。%1", "Stopped. %1"),
     ("正規表現が正しくありません: %1", "The regular expression is not valid: %1"),
     ("ヘルプ ファイル \"%1\" を開けません。%2", "The help file \"%1\" cannot be opened. %2"),

@@ -674,6 +674,10 @@ Do you want to replace it?</translation>
         <translation>%1 matching lines (%2 modules), the first %3 shown</translation>
     </message>
     <message>
+        <source>%1、%2 モジュールは読めませんでした</source>
+        <translation>%1, %2 could not be read</translation>
+    </message>
+    <message>
         <source>中止しました。%1</source>
         <translation>Stopped. %1</translation>
     </message>

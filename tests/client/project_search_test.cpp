@@ -37,7 +37,7 @@ protected:
         std::vector<SearchModule> modules;
         for (int32_t i = 1; i <= project_->CodesCount(); ++i) {
             com::Ref<com::Object> code = project_->Codes(com::Variant(i));
-            modules.push_back({i, com::Get(code, "FileTitle").ToText(), code});
+            modules.push_back({i, com::Get(code, "FileTitle").ToText(), code, {}});
         }
         return modules;
     }

@@ -345,15 +345,16 @@ private slots:
             {"no such project", "プロジェクトファイルが指定されていません。\n\n'<dir>/gone.vbp' "
                                 "というファイルはありません。"},
             {"a folder", "プロジェクトファイルが指定されていません。\n\n'<dir>' はフォルダです。"},
-            {"unsupported file", "実行時エラー '-2147220989':\n\n'<dir>/Plain.xlsx' "
+            {"unsupported file", "'<dir>/Plain.xlsx' "
                                  "は開けません。この種類のファイルは VB "
                                  "のプロジェクトでもマクロを含むブックでもありません (開けるのは " +
-                                     endings + " です)。\n\n(CPrj!Analyze)"},
+                                     endings + " です)。"},
             {"workbook without macros",
              "'<dir>/NoMacros.xlsm' にはマクロ (VBA プロジェクト) がありません。"},
-            {"greyed lines", "プロジェクトを読めませんでした: <dir>/Lost.vbp\n(エラー -2147220991) "
-                             "プロジェクトファイルが指定されていません。\n--\nファイルがありません:"
-                             " <dir>/gone.bas"},
+            {"greyed lines",
+             "プロジェクトを読めませんでした: <dir>/Lost.vbp\n(エラー -2147220991) "
+             "'<dir>/Lost.vbp' というファイルはありません。\n--\nファイルがありません:"
+             " <dir>/gone.bas"},
             {"export all",
              "1 個のファイルを '<dir>/out' に書き出しました。\n\n書き出せなかったモジュール:\n"
              "ファイルが見つかりません。: <dir>/gone.bas"},
@@ -366,12 +367,12 @@ private slots:
             {"replace a file", "a.bas は既に存在します。\n上書きしますか?"},
             {"print refused", "印刷できませんでした。lp が終了コード 3 を返しました "
                               "(プリンタの設定を確認してください)。"},
-            {"search count", "2 件 (2 モジュール)"},
+            {"search count", "2 件 (1 モジュール)、1 モジュールは読めませんでした"},
             {"search count, the first shown", "20001 件 (1 モジュール)、最初の 20000 件を表示"},
             {"search stopped", "中止しました。検索しています..."},
             {"procedure box reading", "プロシージャを読み込んでいます..."},
             {"search results",
-             "a.bas  (2)\ngone.bas  - BASモジュールファイルが指定されていません。"},
+             "a.bas  (2)\ngone.bas  - '<dir>/gone.bas' というファイルはありません。"},
             {"help file missing", "ヘルプを表示できません\nヘルプ ファイル \"<dir>/none.hlp\" "
                                   "を開けません。ファイルがありません。"},
             {"help search, file missing", "(ヘルプ ファイルを開けません。ファイルがありません。)"},

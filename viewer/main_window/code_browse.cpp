@@ -111,7 +111,9 @@ std::vector<client::SearchModule> CodeBrowse::Modules() const {
             // As the file list shows it: the member project before the module.
             if (walk.Type() == com::ProjectType::VbGroup)
                 label = GroupLine(walk.MemberTitle(code.project), label);
-            out.push_back({i, std::move(label), walk.CodeObject(i)});
+            const bool hasFile = walk.Type() != com::ProjectType::Workbook;
+            out.push_back(
+                {i, std::move(label), walk.CodeObject(i), hasFile ? code.fileName : com::Text()});
         }
     } catch (const com::Error &) {
         // No project opened yet, or one that could not be read: nothing to search.

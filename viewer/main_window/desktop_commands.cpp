@@ -12,6 +12,7 @@
 
 #include "client/file_helpers.h"
 #include "client/file_kinds.h"
+#include "client/file_walk.h"
 #include "client/program_texts.h"
 #include "platform/com/client.h"
 #include "platform/com/message.h"
@@ -156,7 +157,10 @@ void DesktopCommands::ChooseCodePage(int codePage) {
 }
 
 void DesktopCommands::DragEnter(QDragEnterEvent *event) {
-    if (DroppedFile(event->mimeData())) event->acceptProposedAction();
+    // Only a file that an engine reads is shown as accepted.
+    const std::optional<QString> file = DroppedFile(event->mimeData());
+    if (file && client::ProjectTypeToOpen(FromQString(*file)) != com::ProjectType::None)
+        event->acceptProposedAction();
 }
 
 void DesktopCommands::Drop(QDropEvent *event) {

@@ -324,6 +324,12 @@ void FrmViewFunction::closeEvent(QCloseEvent *event) {
 }
 
 void FrmViewFunction::ShowError(const com::Error &e) {
+    // A file no engine reads is the user's choice, not a fault: its plain sentence,
+    // with the number and source only in the debug mode.
+    if (e.number() == com::err::kUnsupportedFile && app_.runMode == 0) {
+        messages_.Show(e.description(), client::kProgramName, com::msg::kExclamation);
+        return;
+    }
     com::Text text = client::RuntimeErrorText(e);
     if (!e.source().empty()) text += u"\n\n(" + e.source() + u")";
     messages_.Show(text, client::kProgramName, com::msg::kCritical);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "client/file_helpers.h"
 #include "client/ui_text.h"
 
 namespace qm::viewer {
@@ -35,19 +36,19 @@ com::Text MissingFileNote(com::TextView fileName) {
 }
 
 namespace {
-com::Text ErrorPart(const com::Error &error) {
+com::Text ErrorPart(const com::Error &error, com::TextView fileName) {
     return client::TrFormat(u"(エラー %1) %2", {com::FromUtf8(std::to_string(error.number())),
-                                                client::ShownDescription(error)});
+                                                client::ReadErrorText(error, fileName)});
 }
 } // namespace
 
 com::Text UnreadProjectNote(com::TextView fileName, const com::Error &error) {
     return client::TrFormat(u"プロジェクトを読めませんでした: %1", {fileName}) + u"\n" +
-           ErrorPart(error);
+           ErrorPart(error, fileName);
 }
 
-com::Text UnreadModuleNote(const com::Error &error) {
-    return client::Tr(u"モジュールを読めませんでした。") + u"\n" + ErrorPart(error);
+com::Text UnreadModuleNote(const com::Error &error, com::TextView fileName) {
+    return client::Tr(u"モジュールを読めませんでした。") + u"\n" + ErrorPart(error, fileName);
 }
 
 } // namespace qm::viewer

@@ -25,7 +25,7 @@ com::Text GroupLine(com::TextView projectTitle, com::TextView codeLine);
 // member project that could not be read (with the error's number and text).
 com::Text MissingFileNote(com::TextView fileName);
 com::Text UnreadProjectNote(com::TextView fileName, const com::Error &error);
-// A module whose read failed.
-com::Text UnreadModuleNote(const com::Error &error);
+// A module whose read failed; a missing file is named as missing.
+com::Text UnreadModuleNote(const com::Error &error, com::TextView fileName = {});
 
 } // namespace qm::viewer

@@ -7,6 +7,7 @@
 
 #include "client/file_helpers.h"
 #include "client/file_kinds.h"
+#include "client/file_walk.h"
 #include "client/project.h"
 #include "platform/com/client.h"
 #include "platform/com/dispatch.h"
@@ -122,17 +123,33 @@ void ProjectBrowse::ClearPanesAndSelections() {
 }
 
 void ProjectBrowse::AutoFile(com::TextView fileName) {
-    ClearPanesAndSelections();
-    host_.Broadcast([](WindowFeature &f) { f.ProjectChanging(); });
-    project_ = com::MakeRef<client::CProject>(host_.App().runMode,
-                                              host_.Messages()); // the previous one goes here
     const com::Text full = client::strGetFullPathName(fileName);
+    const bool exists = sys::FileExists(full);
+    // The file's kind as qmdump takes it (its ending, else its first bytes); a file
+    // that no engine reads is refused before the open project is closed.
+    const com::ProjectType type = exists ? client::ProjectTypeToOpen(full) : com::ProjectType::None;
+    if (exists && type == com::ProjectType::None)
+        com::Raise(com::err::kUnsupportedFile, u"CPrj!Analyze", client::UnsupportedFileFault(full));
+    auto project = com::MakeRef<client::CProject>(host_.App().runMode, host_.Messages());
+    project->SetTypeByContent(type);
     // No name at all (a bare "/f:") names no file: the project says so when it
     // reads, as for a missing one, instead of refusing the empty name (380).
-    if (!full.empty()) com::Let(project_, "FileName", com::Variant(full));
-    com::Let(project_, "AllComponents", com::Variant(allComponents_));
+    if (!full.empty()) com::Let(project, "FileName", com::Variant(full));
+    com::Let(project, "AllComponents", com::Variant(allComponents_));
+    // A file that is there is read before the open project goes: one its engine
+    // cannot read leaves the window as it was. (A missing one is said as it reads.)
+    if (exists) {
+        try {
+            com::Call(project, "Analyze");
+        } catch (const com::Error &e) {
+            if (e.number() != com::err::kObjectNotSet) throw;
+        }
+    }
+    ClearPanesAndSelections();
+    host_.Broadcast([](WindowFeature &f) { f.ProjectChanging(); });
+    project_ = project; // the previous project is released here
     RefreshFileList();
-    const bool opened = walk_.Type() != com::ProjectType::None && sys::FileExists(full);
+    const bool opened = walk_.Type() != com::ProjectType::None && exists;
     host_.Broadcast([&](WindowFeature &f) { f.ProjectOpened(opened ? full : com::Text()); });
     QCoreApplication::processEvents();
 }
@@ -213,11 +230,22 @@ void ProjectBrowse::RefreshProcList() {
         // A module that cannot be read lists what was read so far; its file line
         // is greyed with the error as the reason.
         if (read.error)
-            files.SetItemMark(fileIdx_, {}, ToQString(UnreadModuleNote(*read.error)), true);
+            files.SetItemMark(fileIdx_, {}, ToQString(UnreadModuleNote(*read.error, CodeFile(c))),
+                              true);
     } catch (const com::Error &e) {
-        files.SetItemMark(fileIdx_, {}, ToQString(UnreadModuleNote(e)), true);
+        files.SetItemMark(fileIdx_, {},
+                          ToQString(UnreadModuleNote(e, CodeFile(files.ItemData(fileIdx_)))), true);
     } catch (const std::exception &) {
         // Anything else: what was added so far, and nothing said.
+    }
+}
+
+com::Text ProjectBrowse::CodeFile(int32_t position) const {
+    if (position <= 0 || walk_.Type() == com::ProjectType::Workbook) return {};
+    try {
+        return walk_.Code(position).fileName;
+    } catch (const com::Error &) {
+        return {};
     }
 }
 

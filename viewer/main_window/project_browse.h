@@ -45,6 +45,7 @@ private:
     void ClearText();
     void SetPaneText(const com::Text &text);
     void AddUnreadProjects();
+    com::Text CodeFile(int32_t position) const; // a VB code's file, empty for a workbook's
 
     WindowHost &host_;
     std::shared_mutex analysing_;

@@ -285,10 +285,14 @@ void ProjectSearchWindow::Done(const client::SearchRun &run) {
     stop_->setEnabled(false);
     progress_->setValue(progress_->maximum());
     const QString lines = QString::number(run.lines);
-    const QString modules = QString::number(results_->topLevelItemCount());
+    // The modules with hits; those that could not be read are counted apart.
+    const QString modules =
+        QString::number(results_->topLevelItemCount() - static_cast<int>(run.unread));
     QString text = run.lines > shownLines_ ? TrText(u"%1 件 (%2 モジュール)、最初の %3 件を表示",
                                                     {lines, modules, QString::number(shownLines_)})
                                            : TrText(u"%1 件 (%2 モジュール)", {lines, modules});
+    if (run.unread > 0)
+        text = TrText(u"%1、%2 モジュールは読めませんでした", {text, QString::number(run.unread)});
     if (run.cancelled) text = TrText(u"中止しました。%1", {text});
     status_->setText(text);
     emit finished();

@@ -1,0 +1,267 @@
+// The main window as a user meets it: opening what cannot be opened, the messages
+// about files that are gone, the font tools, the name modes, the status bar, the
+// docked search, the whole-module view, session memory, printing.
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+#include <QUrl>
+#include <fstream>
+
+#include "platform/com/class_ids.h"
+#include "platform/com/message.h"
+#include "platform/com/registry.h"
+#include "platform/com/type_library.h"
+#include "platform/system/folders.h"
+#include "viewer/code_view/code_view.h"
+#include "viewer/main_window/code_browse.h"
+#include "viewer/main_window/desktop_commands.h"
+#include "viewer/main_window/fonts_toolbar.h"
+#include "viewer/main_window/frm_view_function.h"
+#include "viewer/main_window/project_browse.h"
+#include "viewer/qt_text.h"
+#include "viewer/search/search_window.h"
+
+using namespace qm;
+using namespace qm::viewer;
+
+namespace {
+
+const QString kData = QStringLiteral(QM_SOURCE_DIR "/tests/data/main_window");
+const QString kCorpus = QStringLiteral(QM_SHARED_DIR "/corpus/xls");
+
+struct Message {
+    QString text;
+    int style;
+};
+
+class RecordingMessages : public com::MessageService {
+public:
+    int Show(com::TextView text, com::TextView, int style) override {
+        shown.push_back({ToQString(text), style});
+        return com::msg::kOk;
+    }
+    std::vector<Message> shown;
+};
+
+void WriteFile(const QString &path, const std::string &bytes) {
+    std::ofstream(path.toStdString(), std::ios::binary) << bytes;
+}
+
+} // namespace
+
+class WindowBehaviourTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void aFileNoEngineReadsKeepsTheOpenProject();
+    void missingFilesAreNamedAsMissing();
+
+private:
+    void OpenSample();
+    void Select(QmListBox *list, const QString &text);
+    QAction *Item(const char *name) const { return w_->findChild<QAction *>(QLatin1String(name)); }
+    QString LastMessage() const {
+        return messages_.shown.empty() ? QString() : messages_.shown.back().text;
+    }
+
+    QTemporaryDir home_;
+    RecordingMessages messages_;
+    RecordingMessages stray_;
+    AppState app_;
+    FrmViewFunction *w_ = nullptr;
+    std::optional<QString> openAnswer_;
+};
+
+void WindowBehaviourTest::initTestCase() {
+    QVERIFY(home_.isValid());
+    setenv("XDG_CONFIG_HOME", home_.path().toUtf8().constData(), 1);
+    sys::PrepareWorkFolder(sys::ProgramFolder());
+    com::SetMessageService(&stray_);
+    com::RegisterClass({std::string(com::clsid::kVBProject), "Zel_VB.CVBProject",
+                        std::string(com::clsid::kVBServerFile)});
+}
+
+void WindowBehaviourTest::init() {
+    messages_.shown.clear();
+    openAnswer_.reset();
+    app_.runMode = 0;
+    w_ = new FrmViewFunction(app_, messages_);
+    WindowDialogs d;
+    d.openFile = [this](QWidget *, const FileDialogSettings &) { return openAnswer_; };
+    w_->SetDialogs(d);
+    w_->SetEndProgram([] {});
+    w_->Load();
+    w_->resize(900, 600);
+    w_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w_));
+}
+
+void WindowBehaviourTest::cleanup() {
+    w_->hide();
+    delete w_;
+    w_ = nullptr;
+    QVERIFY(stray_.shown.empty());
+}
+
+void WindowBehaviourTest::OpenSample() {
+    QDir::setCurrent(kData + QStringLiteral("/browse"));
+    w_->AutoFile(FromQString(kData + QStringLiteral("/browse/project.vbp")));
+    QCOMPARE(w_->lstFileList()->count(), 3);
+}
+
+void WindowBehaviourTest::Select(QmListBox *list, const QString &text) {
+    const int row = list->Lines().indexOf(text);
+    QVERIFY2(row >= 0, qPrintable(text));
+    list->SetListIndex(row);
+}
+
+// A text file from the desktop, an empty .xlsx picked in the open dialog, a text file
+// named as a workbook and a package its reader refuses leave the open project, its
+// selection and the title as they were; the plain sentence is said, without the run-time error's
+// number outside the debug mode. A drag of such a file is not shown as accepted.
+void WindowBehaviourTest::aFileNoEngineReadsKeepsTheOpenProject() {
+    QTemporaryDir dir;
+    const QString text = QDir(dir.path()).filePath(QStringLiteral("notes.txt"));
+    const QString book = QDir(dir.path()).filePath(QStringLiteral("plain.xlsx"));
+    const QString fake = QDir(dir.path()).filePath(QStringLiteral("fake.xls"));
+    const QString broken = QDir(dir.path()).filePath(QStringLiteral("broken.xlsm"));
+    WriteFile(text, "just words\r\n");
+    WriteFile(book, "");
+    WriteFile(broken, std::string("PK\x03\x04", 4) + std::string(60, '\0'));
+    WriteFile(fake, "Module=M; a.bas\r\n");
+    OpenSample();
+    Select(w_->lstFileList(), QStringLiteral("a.bas"));
+    Select(w_->lstFunctionList(), QStringLiteral("Alpha"));
+    const QString title = w_->windowTitle();
+    const com::Text shown = w_->State().paneText;
+    QVERIFY(!shown.empty());
+
+    auto unchanged = [&] {
+        QCOMPARE(w_->lstFileList()->count(), 3);
+        QCOMPARE(w_->windowTitle(), title);
+        QCOMPARE(w_->lstFunctionList()->Text(w_->lstFunctionList()->ListIndex()),
+                 QStringLiteral("Alpha"));
+        QVERIFY(w_->State().paneText == shown);
+    };
+
+    for (const QString &file : {text, fake}) {
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(file)});
+        QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, {});
+        enter.setAccepted(false);
+        QApplication::sendEvent(w_, &enter);
+        QVERIFY2(!enter.isAccepted(), qPrintable(file));
+        // What a drop would open (Qt sends no drop where the drag was refused).
+        messages_.shown.clear();
+        w_->desktop().OpenFileFromDesktop(FromQString(file));
+        unchanged();
+        QCOMPARE(messages_.shown.size(), size_t(1));
+        QVERIFY2(LastMessage().contains(QFileInfo(file).fileName()), qPrintable(LastMessage()));
+        QVERIFY2(!LastMessage().contains(QStringLiteral("実行時エラー")),
+                 qPrintable(LastMessage()));
+        QVERIFY(!LastMessage().contains(QStringLiteral("CPrj!Analyze")));
+    }
+
+    openAnswer_ = book;
+    messages_.shown.clear();
+    w_->RunCommand(Cmd::FileOpen);
+    unchanged();
+    QCOMPARE(messages_.shown.size(), size_t(1));
+    QVERIFY(LastMessage().contains(QStringLiteral("plain.xlsx")));
+    QVERIFY(!LastMessage().contains(QStringLiteral("実行時エラー")));
+
+    // The debug mode keeps the number and the source.
+    app_.runMode = 1;
+    messages_.shown.clear();
+    w_->RunCommand(Cmd::FileOpen);
+    unchanged();
+    QVERIFY(LastMessage().contains(QStringLiteral("実行時エラー")));
+    QVERIFY(LastMessage().contains(QStringLiteral("CPrj!Analyze")));
+
+    // A workbook whose reader fails is read before anything is closed: the error is
+    // said and the window stays as it was.
+    openAnswer_ = broken;
+    messages_.shown.clear();
+    w_->RunCommand(Cmd::FileOpen);
+    unchanged();
+    QCOMPARE(messages_.shown.size(), size_t(1));
+
+    // A project file is still taken.
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(kData + QStringLiteral("/browse/project.vbp"))});
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(w_, &enter);
+    QVERIFY(enter.isAccepted());
+}
+
+// A module file that is gone and a group member whose project file is gone say
+// that the file does not exist, naming it, in the search's results and in the
+// tooltips; the search's summary counts the modules it could not read apart.
+void WindowBehaviourTest::missingFilesAreNamedAsMissing() {
+    QTemporaryDir dir;
+    const QDir d(dir.path());
+    WriteFile(d.filePath(QStringLiteral("here.bas")), "Sub Here()\r\n  x = 1\r\nEnd Sub\r\n");
+    WriteFile(d.filePath(QStringLiteral("App.vbp")),
+              "Module=Here; here.bas\r\nModule=Gone; gone.bas\r\n");
+    WriteFile(d.filePath(QStringLiteral("Both.vbg")),
+              "VBGROUP 5.0\r\nStartupProject=App.vbp\r\nProject=Lost.vbp\r\n");
+    QDir::setCurrent(dir.path());
+    w_->AutoFile(FromQString(d.filePath(QStringLiteral("Both.vbg"))));
+    QmListBox *files = w_->lstFileList();
+    const QString gone = d.filePath(QStringLiteral("gone.bas"));
+    const QString lost = d.filePath(QStringLiteral("Lost.vbp"));
+    QString lostTip, goneTip;
+    for (int row = 0; row < files->count(); ++row) {
+        const QString tip = files->model()->index(row, 0).data(Qt::ToolTipRole).toString();
+        if (files->Text(row).contains(QStringLiteral("Lost.vbp"))) lostTip = tip;
+        if (files->Text(row).contains(QStringLiteral("gone.bas"))) goneTip = tip;
+    }
+    QVERIFY2(lostTip.contains(lost + QStringLiteral("' というファイルはありません")),
+             qPrintable(lostTip));
+    QVERIFY(!lostTip.contains(QStringLiteral("指定されていません")));
+    QVERIFY(goneTip.contains(gone));
+    // Choosing the missing module keeps its line naming the file.
+    Select(files, QStringLiteral("[App.vbp] gone.bas"));
+    goneTip = files->model()->index(files->ListIndex(), 0).data(Qt::ToolTipRole).toString();
+    QVERIFY2(goneTip.contains(gone + QStringLiteral("' というファイルはありません")),
+             qPrintable(goneTip));
+    QVERIFY(!goneTip.contains(QStringLiteral("指定されていません")));
+
+    w_->RunCommand(Cmd::FindInProject);
+    ProjectSearchWindow *search = w_->codeBrowse()->searchWindow();
+    QVERIFY(search);
+    search->Field()->setText(QStringLiteral("x"));
+    QSignalSpy done(search, &ProjectSearchWindow::finished);
+    search->Start();
+    QVERIFY(done.wait(10000));
+    QString goneResult;
+    for (int i = 0; i < search->Results()->topLevelItemCount(); ++i)
+        if (search->Results()->topLevelItem(i)->text(0).contains(QStringLiteral("gone.bas")))
+            goneResult = search->Results()->topLevelItem(i)->text(0);
+    QVERIFY2(goneResult.contains(gone + QStringLiteral("' というファイルはありません")),
+             qPrintable(goneResult));
+    const QString status = search->Status()->text();
+    QVERIFY2(status.contains(QStringLiteral("(1 モジュール)")), qPrintable(status));
+    QVERIFY2(status.contains(QStringLiteral("1 モジュールは読めませんでした")), qPrintable(status));
+}
+
+QTEST_MAIN(WindowBehaviourTest)
+#include "window_behaviour_test.moc"
