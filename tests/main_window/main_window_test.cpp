@@ -494,23 +494,28 @@ void MainWindowTest::displayModesAndClearCommands() {
     OpenSample();
     Select(w_->lstFileList(), QStringLiteral("b.bas"));
     Select(w_->lstFunctionList(), QStringLiteral("Zeta"));
-    QVERIFY(!w_->State().paneText.empty());
+    const com::Text zeta = w_->State().paneText;
+    QVERIFY(!zeta.empty());
 
+    // The lines take the other words; the chosen module and procedure stay chosen.
     Item("mnuViewFileName_FullPath")->trigger();
     QCOMPARE(w_->State().nameMode, 1);
     const QString folder = kData + QStringLiteral("/browse/");
     QCOMPARE(w_->lstFileList()->Lines(),
              QStringList({folder + "a.bas", folder + "b.bas", folder + "c.bas"}));
-    QCOMPARE(w_->lstFileList()->ListIndex(), -1);
-    QCOMPARE(w_->lstFunctionList()->count(), 0);
-    QVERIFY(w_->State().paneText.empty());
-    // Choosing the checked item again still lists anew.
-    Select(w_->lstFileList(), folder + "b.bas");
+    QCOMPARE(w_->lstFileList()->Text(w_->lstFileList()->ListIndex()), folder + "b.bas");
+    QCOMPARE(w_->lstFunctionList()->Text(w_->lstFunctionList()->ListIndex()),
+             QStringLiteral("Zeta"));
+    QVERIFY(w_->State().paneText == zeta);
+    // Choosing the checked item again still lists anew, the choice kept.
+    const int procCount = w_->lstFunctionList()->count();
     Item("mnuViewFileName_FullPath")->trigger();
     QVERIFY(Item("mnuViewFileName_FullPath")->isChecked());
-    QCOMPARE(w_->lstFunctionList()->count(), 0);
+    QCOMPARE(w_->lstFunctionList()->count(), procCount);
     Item("mnuViewFileName_FileNameOnly")->trigger();
     QCOMPARE(w_->lstFileList()->Lines(), QStringList({"a.bas", "b.bas", "c.bas"}));
+    QCOMPARE(w_->lstFileList()->Text(w_->lstFileList()->ListIndex()), QStringLiteral("b.bas"));
+    QVERIFY(w_->State().paneText == zeta);
 
     // Text pane clear: the procedure selection goes, the procedures stay.
     Select(w_->lstFileList(), QStringLiteral("b.bas"));
@@ -979,7 +984,8 @@ void MainWindowTest::fontsFollowTheCurrentPane() {
     w_->lstFileList()->setFocus();
     QVERIFY(names->isEnabled() && bold->isEnabled());
     QCOMPARE(names->currentIndex(), expectedName);
-    QCOMPARE(sizes->currentText(), QStringLiteral("10"));
+    // The boxes show the pane's real font: the design face at 9 points.
+    QCOMPARE(sizes->currentText(), QStringLiteral("9"));
 
     // Bold on the file list, through its helper: the font and the measured width change.
     const int16_t widthBefore = w_->State().fileList.MaxWidth();
@@ -1003,7 +1009,7 @@ void MainWindowTest::fontsFollowTheCurrentPane() {
     QCOMPARE(w_->txtFunction()->font().pointSizeF(), 14.0);
     QVERIFY(w_->lstFileList()->font().pointSizeF() != 14.0);
     w_->lstFileList()->setFocus();
-    QCOMPARE(sizes->currentText(), QStringLiteral("10"));
+    QCOMPARE(sizes->currentText(), QStringLiteral("9"));
     QVERIFY(w_->fonts().ToolButton(u"underline")->isChecked());
     w_->txtFunction()->setFocus();
     QCOMPARE(sizes->currentText(), QStringLiteral("14"));

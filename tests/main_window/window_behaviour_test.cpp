@@ -10,6 +10,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -73,6 +74,7 @@ private slots:
 
     void aFileNoEngineReadsKeepsTheOpenProject();
     void missingFilesAreNamedAsMissing();
+    void fontBoxesShowThePanesRealFont();
 
 private:
     void OpenSample();
@@ -88,6 +90,7 @@ private:
     AppState app_;
     FrmViewFunction *w_ = nullptr;
     std::optional<QString> openAnswer_;
+    std::optional<FontChoice> fontAnswer_;
 };
 
 void WindowBehaviourTest::initTestCase() {
@@ -102,10 +105,12 @@ void WindowBehaviourTest::initTestCase() {
 void WindowBehaviourTest::init() {
     messages_.shown.clear();
     openAnswer_.reset();
+    fontAnswer_.reset();
     app_.runMode = 0;
     w_ = new FrmViewFunction(app_, messages_);
     WindowDialogs d;
     d.openFile = [this](QWidget *, const FileDialogSettings &) { return openAnswer_; };
+    d.chooseFont = [this](QWidget *, const FontChoice &) { return fontAnswer_; };
     w_->SetDialogs(d);
     w_->SetEndProgram([] {});
     w_->Load();
@@ -261,6 +266,39 @@ void WindowBehaviourTest::missingFilesAreNamedAsMissing() {
     const QString status = search->Status()->text();
     QVERIFY2(status.contains(QStringLiteral("(1 モジュール)")), qPrintable(status));
     QVERIFY2(status.contains(QStringLiteral("1 モジュールは読めませんでした")), qPrintable(status));
+}
+
+// The size and name boxes show what the current pane really shows: 9 points at the
+// start, what the font dialog set (a size the box lacks joins it), the monospace face.
+void WindowBehaviourTest::fontBoxesShowThePanesRealFont() {
+    OpenSample();
+    Select(w_->lstFileList(), QStringLiteral("a.bas"));
+    Select(w_->lstFunctionList(), QStringLiteral("Alpha"));
+    QComboBox *sizes = w_->fonts().cboFontSize(), *names = w_->fonts().cboFontName();
+    w_->txtFunction()->setFocus();
+    QCOMPARE(w_->State().activePane, Pane::Text);
+    QCOMPARE(w_->txtFunction()->font().pointSizeF(), 9.0);
+    QCOMPARE(sizes->currentText(), QStringLiteral("9"));
+    QCOMPARE(names->currentText().toLower(),
+             QFontInfo(w_->txtFunction()->font()).family().toLower());
+
+    for (const float size : {14.0f, 13.0f}) {
+        FontChoice c;
+        c.name = QFontInfo(w_->txtFunction()->font()).family();
+        c.size = size;
+        fontAnswer_ = c;
+        w_->RunCommand(Cmd::TextFont);
+        QCOMPARE(w_->txtFunction()->font().pointSizeF(), double(size));
+        QCOMPARE(sizes->currentText(), QString::number(size));
+    }
+    // The list keeps its order with the size it lacked.
+    QCOMPARE(sizes->itemText(sizes->findText(QStringLiteral("13")) + 1), QStringLiteral("14"));
+
+    // Another pane shows its own, back again the text pane's.
+    w_->lstFileList()->setFocus();
+    QCOMPARE(sizes->currentText(), QStringLiteral("9"));
+    w_->txtFunction()->setFocus();
+    QCOMPARE(sizes->currentText(), QStringLiteral("13"));
 }
 
 QTEST_MAIN(WindowBehaviourTest)

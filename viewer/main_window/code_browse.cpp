@@ -164,20 +164,9 @@ void CodeBrowse::FilterProcedures() {
 }
 
 void CodeBrowse::JumpTo(int position, int procIndex, int line, int column, int length) {
-    QmListBox *files = &host_.FileList();
-    QmListBox *procs = &host_.ProcedureList();
-    for (int row = 0; row < files->count(); ++row) {
-        if (files->ItemData(row) != position) continue;
-        if (files->ListIndex() != row) files->SetListIndex(row);
-        break;
-    }
-    if (files->ListIndex() < 0 || files->ItemData(files->ListIndex()) != position) return;
+    if (!host_.SelectCode(position, 0)) return;
     if (procFilter_->isVisible()) procFilter_->Close();
-    for (int row = 0; row < procs->count(); ++row) {
-        if (procs->ItemData(row) != procIndex) continue;
-        if (procs->ListIndex() != row) procs->SetListIndex(row);
-        break;
-    }
+    host_.SelectCode(position, procIndex);
     if (line > 0) view_.ShowFileLine(line, column, length);
     host_.Owner().activateWindow();
     view_.setFocus(Qt::OtherFocusReason);

@@ -4,6 +4,7 @@
 #include <QFontInfo>
 #include <QPlainTextEdit>
 #include <QToolBar>
+#include <cmath>
 
 #include "viewer/main_window/fonts_toolbar.h"
 
@@ -137,11 +138,14 @@ void FontsToolbar::ShowCurrentFont() {
         !cboFontSize_->testAttribute(Qt::WA_ForceDisabled), cboFontName_->count(),
         cboFontSize_->count(), fontMemory_, PaneStyle(activePane));
     if (!shown) return;
-    // While the text pane shows the monospace face in place of the remembered one,
-    // the box names the face in use (blank if the box lacks it).
-    if (shown->namePos && activePane == Pane::Text && host_.TextPaneMonospace())
-        shown->namePos = cboFontName_->findText(QFontInfo(host_.TextPane().font()).family(),
-                                                Qt::MatchFixedString);
+    // The boxes show the font the pane really has, however it got it (the boxes,
+    // the font dialog, the monospace toggle, a stored session).
+    if (const QWidget *w = host_.PaneWidget(activePane)) {
+        const QFont real = w->font();
+        if (shown->namePos)
+            shown->namePos = cboFontName_->findText(QFontInfo(real).family(), Qt::MatchFixedString);
+        if (shown->sizePos) shown->sizePos = SizeRow(real.pointSizeF());
+    }
     if (shown->namePos) cboFontName_->setCurrentIndex(*shown->namePos);
     if (shown->sizePos) cboFontSize_->setCurrentIndex(*shown->sizePos);
     // Setting the check marks is no button click: only the user's click applies a style.
@@ -149,6 +153,19 @@ void FontsToolbar::ShowCurrentFont() {
     ToolButton(u"italic")->setChecked(shown->pressed.italic);
     ToolButton(u"underline")->setChecked(shown->pressed.underline);
     ToolButton(u"strikethrou")->setChecked(shown->pressed.strikeout);
+}
+
+int FontsToolbar::SizeRow(double points) {
+    if (points <= 0) return -1;
+    const QString text = QString::number(std::round(points * 2) / 2);
+    const int row = cboFontSize_->findText(text);
+    if (row >= 0) return row;
+    // A size the list lacks (from the font dialog) joins it in its place.
+    int at = 0;
+    while (at < cboFontSize_->count() && cboFontSize_->itemText(at).toDouble() < text.toDouble())
+        ++at;
+    cboFontSize_->insertItem(at, text);
+    return at;
 }
 
 void FontsToolbar::PaneFontChanged(Pane pane) {
@@ -331,6 +348,7 @@ void FontsToolbar::SetFont(Pane pane) {
         ctrl->setFont(f);
         host_.TextPane().viewport()->update();
     }
+    PaneFontChanged(pane);
 }
 
 void FontsToolbar::Run(const CommandRow &row) {

@@ -41,6 +41,7 @@ private:
     void EnableFontTools(bool enabled);
     void ShowCurrentFont();
     void ClearFontBoxes();
+    int SizeRow(double points); // the size box's row of a size
     FontStyle PaneStyle(Pane pane) const;
     void RefreshPane(Pane pane);
     void ApplyFontName(Pane pane, const com::Text &name);

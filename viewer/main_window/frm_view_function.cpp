@@ -186,6 +186,10 @@ QPlainTextEdit *FrmViewFunction::txtFunction() const {
     return txtFunction_;
 }
 
+bool FrmViewFunction::SelectCode(int32_t position, int32_t procIndex) {
+    return browse_->SelectCode(position, procIndex);
+}
+
 std::shared_mutex &FrmViewFunction::AnalysisLock() {
     return browse_->AnalysisLock();
 }

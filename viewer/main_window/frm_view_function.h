@@ -130,6 +130,7 @@ private:
     CListBox *HelperOf(Pane pane) override;
     bool HasContent(Pane pane) const override;
     void OpenProject(com::TextView fullPath) override { AutoFile(fullPath); }
+    bool SelectCode(int32_t position, int32_t procIndex) override;
     std::shared_mutex &AnalysisLock() override;
     bool TextPaneMonospace() const override;
     void LeaveMonospace() override;

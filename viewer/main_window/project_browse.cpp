@@ -75,7 +75,32 @@ void ProjectBrowse::SetDisplayMode(int32_t mode) {
     nameMode_ = mode;
     host_.CommandAction(Cmd::NameOnly)->setChecked(mode == 0);
     host_.CommandAction(Cmd::FullPath)->setChecked(mode == 1);
-    host_.RunGuarded([this] { RefreshFileList(); });
+    // The lines change their words, not what is chosen: the module and procedure stay.
+    const int32_t code = fileIdx_ >= 0 ? host_.FileList().ItemData(fileIdx_) : 0;
+    const int32_t proc = procIdx_ >= 0 ? host_.ProcedureList().ItemData(procIdx_) : 0;
+    host_.RunGuarded([&] {
+        RefreshFileList();
+        SelectCode(code, proc);
+    });
+}
+
+bool ProjectBrowse::SelectCode(int32_t position, int32_t procIndex) {
+    if (position <= 0) return false;
+    QmListBox &files = host_.FileList();
+    for (int row = 0; row < files.count(); ++row) {
+        if (files.ItemData(row) != position) continue;
+        if (files.ListIndex() != row) files.SetListIndex(row);
+        break;
+    }
+    if (files.ListIndex() < 0 || files.ItemData(files.ListIndex()) != position) return false;
+    if (procIndex <= 0) return true;
+    QmListBox &procs = host_.ProcedureList();
+    for (int row = 0; row < procs.count(); ++row) {
+        if (procs.ItemData(row) != procIndex) continue;
+        if (procs.ListIndex() != row) procs.SetListIndex(row);
+        return true;
+    }
+    return false;
 }
 
 void ProjectBrowse::ToggleAllComponents() {

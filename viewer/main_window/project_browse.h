@@ -22,6 +22,9 @@ public:
     void RefreshFileList();
     void RefreshProcList();
     void RefreshProcedureText();
+    // Chooses the code at `position` in the file list and, where it is given, its
+    // procedure `procIndex`, as clicks would; false where either is not listed.
+    bool SelectCode(int32_t position, int32_t procIndex);
     // The list panes' clicks.
     void FileListClick();
     void ProcedureListClick();

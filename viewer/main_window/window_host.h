@@ -91,6 +91,8 @@ public:
 
     // Opens a project as the open dialog does (errors pass out, com::Error).
     virtual void OpenProject(com::TextView fullPath) = 0;
+    // Chooses a code in the file list and, where given, its procedure, as clicks would.
+    virtual bool SelectCode(int32_t position, int32_t procIndex) = 0;
     // A module is analysed only under this, exclusively by the window, shared by searches.
     virtual std::shared_mutex &AnalysisLock() = 0;
     // The code view toggle that gives the text pane another face than its chosen one.
