@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "client/locale_code_page.h"
 #include "platform/system/codepage.h"
 #include "viewer/services/key_store.h"
 
@@ -54,7 +55,9 @@ bool StoreCodePage(int codePage) {
 
 int ApplyStartupCodePage() {
     const std::optional<int> chosen = sys::AnsiCodePageFromEnvironment();
-    const std::optional<int> stored = chosen ? chosen : StoredCodePage();
+    std::optional<int> stored = chosen ? chosen : StoredCodePage();
+    // Nothing chosen: the desktop's locale, as Windows' ANSI code page follows the system's.
+    if (!stored) stored = client::AnsiCodePageFromLocaleEnvironment();
     if (stored) sys::SetAnsiCodePage(*stored);
     return sys::AnsiCodePage();
 }

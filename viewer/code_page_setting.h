@@ -22,7 +22,8 @@ std::optional<int> StoredCodePage();
 // Remembers the choice; false when the store cannot be written.
 bool StoreCodePage(int codePage);
 
-// At start: the environment's code page, else the remembered one, else 932. Answers it.
+// At start: QUILLMAP_ACP's code page, else the remembered one, else the desktop locale's,
+// else 932. Answers it.
 int ApplyStartupCodePage();
 
 } // namespace qm::viewer

@@ -20,11 +20,12 @@ protected:
     EnvGuard xdg_{"XDG_CONFIG_HOME", config_.path().string()};
 };
 
-TEST_F(StoreTest, StartupCodePageFromEnvironmentThenStoreThenDefault) {
+TEST_F(StoreTest, StartupCodePageFromEnvironmentThenStoreThenLocaleThenDefault) {
     struct Case {
         std::optional<std::string> environment;
         const char *stored; // nullptr: nothing stored
         int expected;
+        const char *locale = "C";
     } cases[] = {
         {std::nullopt, nullptr, 932},
         {std::nullopt, "1252", 1252},
@@ -36,16 +37,23 @@ TEST_F(StoreTest, StartupCodePageFromEnvironmentThenStoreThenDefault) {
         // A page the menu does not offer is not taken from the store.
         {std::nullopt, "437", 932},
         {std::nullopt, "x1252", 932},
+        // Nothing chosen: the desktop locale's ANSI page.
+        {std::nullopt, nullptr, 1251, "ru_RU.UTF-8"},
+        {std::nullopt, nullptr, 1252, "en_US.UTF-8"},
+        {std::nullopt, nullptr, 932, "ja_JP.UTF-8"},
+        {std::nullopt, "950", 950, "ru_RU.UTF-8"},
+        {"1250", nullptr, 1250, "ru_RU.UTF-8"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.stored ? c.stored : "-") + " env " +
-                     c.environment.value_or("-"));
+                     c.environment.value_or("-") + " locale " + c.locale);
         std::filesystem::remove_all(config_ / "quillmap");
         if (c.stored)
             config_.Write("quillmap/registry.ini",
                           std::string("SOFTWARE\\ZRN\\Quill Map\\CodePage=") + c.stored + "\n");
         sys::SetAnsiCodePage(932);
         EnvGuard acp("QUILLMAP_ACP", c.environment);
+        EnvGuard locale("LC_ALL", std::string(c.locale));
         EXPECT_EQ(ApplyStartupCodePage(), c.expected);
         EXPECT_EQ(sys::AnsiCodePage(), c.expected);
     }
