@@ -26,7 +26,7 @@ constexpr TextView kPackage[] = {u"xlsm", u"xlam", u"xltm", u"xlsb"};
 // VB4 projects, VB2 projects, VB5/VB6 project groups, Excel 97-2003 workbooks, Office 2007+ macro
 // workbooks.
 constexpr FileFamily kFamilies[] = {
-    {u"Visual Basic 4.0 ﾌﾟﾛｼﾞｪｸﾄ", kVbp, com::ProjectType::VbProject},
+    {u"Visual Basic 4.0～6.0 ﾌﾟﾛｼﾞｪｸﾄ", kVbp, com::ProjectType::VbProject},
     {u"Visual Basic 2.0 ﾌﾟﾛｼﾞｪｸﾄ", kMak, com::ProjectType::VbProject},
     {u"Visual Basic ﾌﾟﾛｼﾞｪｸﾄ ｸﾞﾙｰﾌﾟ", kVbg, com::ProjectType::VbGroup},
     {u"Microsoft Excel ﾌﾞｯｸ", kBiff, com::ProjectType::Workbook},

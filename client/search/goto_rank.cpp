@@ -71,8 +71,8 @@ std::optional<int> SubsequenceScore(com::TextView query, com::TextView name) {
     return top;
 }
 
-std::vector<size_t> RankByName(com::TextView query, std::span<const com::Text> names,
-                               size_t limit) {
+std::vector<size_t> RankByName(com::TextView query, std::span<const com::Text> names, size_t limit,
+                               size_t *matched) {
     struct Hit {
         int score;
         size_t at;
@@ -80,6 +80,7 @@ std::vector<size_t> RankByName(com::TextView query, std::span<const com::Text> n
     std::vector<Hit> hits;
     for (size_t k = 0; k < names.size(); ++k)
         if (const auto s = SubsequenceScore(query, names[k])) hits.push_back({*s, k});
+    if (matched) *matched = hits.size();
     std::stable_sort(hits.begin(), hits.end(), [&](const Hit &a, const Hit &b) {
         if (a.score != b.score) return a.score > b.score;
         return names[a.at].size() < names[b.at].size();

@@ -19,7 +19,8 @@ std::optional<int> SubsequenceScore(com::TextView query, com::TextView name);
 
 // The positions of `names` that match `query`, best first; equal scores keep
 // the shorter name first, then the list order. An empty query keeps them all
-// in list order. At most `limit`.
-std::vector<size_t> RankByName(com::TextView query, std::span<const com::Text> names, size_t limit);
+// in list order. At most `limit`; `matched`, where given, gets how many match in all.
+std::vector<size_t> RankByName(com::TextView query, std::span<const com::Text> names, size_t limit,
+                               size_t *matched = nullptr);
 
 } // namespace qm::client

@@ -132,6 +132,10 @@
         <translation>&amp;Clear</translation>
     </message>
     <message>
+        <source>コピー(&amp;O)</source>
+        <translation>C&amp;opy</translation>
+    </message>
+    <message>
         <source>ﾌｧｲﾙに出力(&amp;E)...</source>
         <translation>&amp;Export to File...</translation>
     </message>
@@ -404,8 +408,8 @@
         <translation>White</translation>
     </message>
     <message>
-        <source>Visual Basic 4.0 ﾌﾟﾛｼﾞｪｸﾄ</source>
-        <translation>Visual Basic 4.0 project</translation>
+        <source>Visual Basic 4.0～6.0 ﾌﾟﾛｼﾞｪｸﾄ</source>
+        <translation>Visual Basic 4.0-6.0 project</translation>
     </message>
     <message>
         <source>Visual Basic 2.0 ﾌﾟﾛｼﾞｪｸﾄ</source>
@@ -676,6 +680,14 @@ Do you want to replace it?</translation>
     <message>
         <source>%1、%2 モジュールは読めませんでした</source>
         <translation>%1, %2 could not be read</translation>
+    </message>
+    <message>
+        <source>%2 件中 %1 件が一致</source>
+        <translation>%1 of %2</translation>
+    </message>
+    <message>
+        <source>%1 (最初の %2 件を表示)</source>
+        <translation>%1 (the first %2 shown)</translation>
     </message>
     <message>
         <source>中止しました。%1</source>

@@ -64,6 +64,17 @@ CItem.cls text/x-vb-class
 note.cls text/x-tex
 frmStock.frm text/x-vb-form
 TABLE
+# Every workbook ending the program opens has its shared-mime-info type in the desktop entry.
+desktop=$root/share/applications/org.quillmap.Quillmap.desktop
+while read -r ending type; do
+  grep -q "^MimeType=.*$type;" "$desktop" || fail "the desktop entry lacks $type (.$ending)"
+done <<'TABLE'
+xls application/vnd.ms-excel
+xlsm application/vnd.ms-excel.sheet.macroEnabled.12
+xlsb application/vnd.ms-excel.sheet.binary.macroEnabled.12
+xlam application/vnd.ms-excel.addin.macroEnabled.12
+xltm application/vnd.ms-excel.template.macroEnabled.12
+TABLE
 
 # qmdump from the stage, with the program's folder not writable for the work folder test:
 # an installed tree keeps no work folder of its own, the per-user cache takes it.

@@ -296,7 +296,7 @@ void MainWindowTest::menuBarHasTheDesignedMenus() {
          {"開く(&O)...", "ｴｸｽﾎﾟｰﾄ(&E)...", "すべてのモジュールをエクスポート...", "-",
           "印刷(&P)...", "-", "終了(&X)"}},
         {"mnuEdit",
-         {"ｸﾘｯﾌﾟﾎﾞｰﾄﾞへｺﾋﾟｰ(&C)", "-", "検索(&F)...", "次を検索(&N)", "前を検索(&V)",
+         {"ｸﾘｯﾌﾟﾎﾞｰﾄﾞへｺﾋﾟｰ(&C)", "コピー(&O)", "-", "検索(&F)...", "次を検索(&N)", "前を検索(&V)",
           "プロジェクト内を検索(&S)...", "プロシージャへ移動(&G)...",
           "プロシージャの絞り込み(&L)"}},
         {"mnuView",
@@ -674,14 +674,14 @@ void MainWindowTest::openDialogSettingsCancelAndFolder() {
     w_->RunCommand(Cmd::FileOpen); // cancelled
     QCOMPARE(openSettings_.size(), size_t{1});
     const FileDialogSettings &s = openSettings_.front();
-    QCOMPARE(s.filters,
-             QStringList({"すべての対応ファイル (*.vbp *.mak *.vbg *.xls *.xla *.xlt *.xlsm *.xlam "
-                          "*.xltm *.xlsb)",
-                          "Visual Basic 4.0 ﾌﾟﾛｼﾞｪｸﾄ (*.vbp)", "Visual Basic 2.0 ﾌﾟﾛｼﾞｪｸﾄ (*.mak)",
-                          "Visual Basic ﾌﾟﾛｼﾞｪｸﾄ ｸﾞﾙｰﾌﾟ (*.vbg)",
-                          "Microsoft Excel ﾌﾞｯｸ (*.xls *.xla *.xlt)",
-                          "Microsoft Excel ﾏｸﾛ有効ﾌﾞｯｸ (*.xlsm *.xlam *.xltm *.xlsb)",
-                          "すべてのファイル (*)"}));
+    QCOMPARE(
+        s.filters,
+        QStringList(
+            {"すべての対応ファイル (*.vbp *.mak *.vbg *.xls *.xla *.xlt *.xlsm *.xlam "
+             "*.xltm *.xlsb)",
+             "Visual Basic 4.0～6.0 ﾌﾟﾛｼﾞｪｸﾄ (*.vbp)", "Visual Basic 2.0 ﾌﾟﾛｼﾞｪｸﾄ (*.mak)",
+             "Visual Basic ﾌﾟﾛｼﾞｪｸﾄ ｸﾞﾙｰﾌﾟ (*.vbg)", "Microsoft Excel ﾌﾞｯｸ (*.xls *.xla *.xlt)",
+             "Microsoft Excel ﾏｸﾛ有効ﾌﾞｯｸ (*.xlsm *.xlam *.xltm *.xlsb)", "すべてのファイル (*)"}));
     QCOMPARE(s.filterIndex, 0);
     QCOMPARE(s.title, QStringLiteral("ファイルを開く"));
     // An initial name would hide what the first filter shows.

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -13,6 +14,7 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -35,6 +37,7 @@
 #include "viewer/main_window/frm_view_function.h"
 #include "viewer/main_window/project_browse.h"
 #include "viewer/qt_text.h"
+#include "viewer/search/goto_box.h"
 #include "viewer/search/search_window.h"
 
 using namespace qm;
@@ -75,6 +78,8 @@ private slots:
     void aFileNoEngineReadsKeepsTheOpenProject();
     void missingFilesAreNamedAsMissing();
     void fontBoxesShowThePanesRealFont();
+    void standardKeysAreShownAndWork();
+    void gotoProcedureCountsTheMatches();
 
 private:
     void OpenSample();
@@ -91,6 +96,7 @@ private:
     FrmViewFunction *w_ = nullptr;
     std::optional<QString> openAnswer_;
     std::optional<FontChoice> fontAnswer_;
+    int opened_ = 0;
 };
 
 void WindowBehaviourTest::initTestCase() {
@@ -109,7 +115,10 @@ void WindowBehaviourTest::init() {
     app_.runMode = 0;
     w_ = new FrmViewFunction(app_, messages_);
     WindowDialogs d;
-    d.openFile = [this](QWidget *, const FileDialogSettings &) { return openAnswer_; };
+    d.openFile = [this](QWidget *, const FileDialogSettings &) {
+        ++opened_;
+        return openAnswer_;
+    };
     d.chooseFont = [this](QWidget *, const FontChoice &) { return fontAnswer_; };
     w_->SetDialogs(d);
     w_->SetEndProgram([] {});
@@ -299,6 +308,69 @@ void WindowBehaviourTest::fontBoxesShowThePanesRealFont() {
     QCOMPARE(sizes->currentText(), QStringLiteral("9"));
     w_->txtFunction()->setFocus();
     QCOMPARE(sizes->currentText(), QStringLiteral("13"));
+}
+
+// Ctrl+O, Ctrl+Q, F1 and Ctrl+C stand beside their items; Ctrl+C in a list copies the
+// chosen line, in the text pane its selection.
+void WindowBehaviourTest::standardKeysAreShownAndWork() {
+    QCOMPARE(w_->CommandAction(Cmd::FileOpen)->shortcut(), QKeySequence(QKeySequence::Open));
+    QCOMPARE(w_->CommandAction(Cmd::ExitSystem)->shortcut(),
+             QKeySequence(QStringLiteral("Ctrl+Q")));
+    QCOMPARE(w_->CommandAction(Cmd::HelpContents)->shortcut(), QKeySequence(Qt::Key_F1));
+    QCOMPARE(w_->CommandAction(Cmd::CopySelection)->shortcut(), QKeySequence(QKeySequence::Copy));
+    QVERIFY(w_->Menu(MenuId::Edit)->actions().contains(w_->CommandAction(Cmd::CopySelection)));
+
+    OpenSample();
+    Select(w_->lstFileList(), QStringLiteral("b.bas"));
+    w_->lstFileList()->setFocus();
+    QApplication::clipboard()->clear();
+    QTest::keyClick(w_->lstFileList(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("b.bas"));
+    Select(w_->lstFunctionList(), QStringLiteral("Beta"));
+    w_->lstFunctionList()->setFocus();
+    QTest::keyClick(w_->lstFunctionList(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Beta"));
+    w_->txtFunction()->setFocus();
+    w_->txtFunction()->selectAll();
+    QTest::keyClick(w_->txtFunction(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), w_->txtFunction()->toPlainText());
+
+    opened_ = 0;
+    QTest::keyClick(w_->lstFileList(), Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(opened_, 1);
+    messages_.shown.clear();
+    QTest::keyClick(w_->lstFileList(), Qt::Key_Q, Qt::ControlModifier);
+    QVERIFY(LastMessage().startsWith(QStringLiteral("終了します")));
+    QVERIFY(w_->isVisible()); // the question was not answered yes
+}
+
+// The go-to box says how many procedures match of all, thousands grouped, and how
+// many of them it lists.
+void WindowBehaviourTest::gotoProcedureCountsTheMatches() {
+    QTemporaryDir dir;
+    std::string module;
+    for (int i = 0; i < 1200; ++i)
+        module += "Sub Piece" + std::to_string(i) + "()\r\nEnd Sub\r\n";
+    for (const char *name : {"Other", "Outer", "Oval"})
+        module += std::string("Sub ") + name + "()\r\nEnd Sub\r\n";
+    WriteFile(QDir(dir.path()).filePath(QStringLiteral("m.bas")), module);
+    WriteFile(QDir(dir.path()).filePath(QStringLiteral("Many.vbp")), "Module=M; m.bas\r\n");
+    QDir::setCurrent(dir.path());
+    w_->AutoFile(FromQString(QDir(dir.path()).filePath(QStringLiteral("Many.vbp"))));
+    w_->RunCommand(Cmd::GotoProcedure);
+    GotoBox *box = w_->codeBrowse()->gotoBox();
+    QVERIFY(box);
+    QTRY_VERIFY_WITH_TIMEOUT(box->Ready(), 10000);
+    box->Field()->setText(QStringLiteral("ovl"));
+    QCOMPARE(box->List()->count(), 1);
+    QCOMPARE(box->Status()->text(), QStringLiteral("1,203 件中 1 件が一致"));
+    box->Field()->setText(QStringLiteral("o"));
+    QCOMPARE(box->Status()->text(), QStringLiteral("1,203 件中 3 件が一致"));
+    box->Field()->setText(QStringLiteral("pc"));
+    QCOMPARE(
+        box->Status()->text(),
+        QStringLiteral("1,203 件中 1,200 件が一致 (最初の %1 件を表示)").arg(box->List()->count()));
+    box->hide();
 }
 
 QTEST_MAIN(WindowBehaviourTest)

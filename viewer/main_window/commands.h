@@ -18,6 +18,7 @@ enum class Cmd : uint8_t {
     Print,
     ExitSystem,
     CopyToClipboard,
+    CopySelection,
     FindInText,
     FindNext,
     FindPrevious,

@@ -2,6 +2,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QItemSelectionModel>
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QTextCursor>
@@ -71,6 +72,8 @@ void OutputCommands::Run(const CommandRow &row) {
         return RunCurrentPaneCommand(OutputUse::Print);
     case Cmd::CopyToClipboard:
         return RunCurrentPaneCommand(OutputUse::Copy);
+    case Cmd::CopySelection:
+        return CopySelection();
     // The pop-up menus' output: the whole of their own pane.
     case Cmd::FileListToFile:
     case Cmd::ProcListToFile:
@@ -169,6 +172,19 @@ void OutputCommands::PrintText(const com::Text &text) {
                 client::kProgramName, com::msg::kExclamation | com::msg::kOkOnly);
         break;
     }
+}
+
+void OutputCommands::CopySelection() {
+    // The text pane copies its own selection (its Ctrl+C never reaches here).
+    const Pane pane = host_.State().activePane;
+    if (pane == Pane::Text) return host_.TextPane().copy();
+    if (pane != Pane::FileList && pane != Pane::ProcList) return;
+    const QmListBox &list = pane == Pane::FileList ? host_.FileList() : host_.ProcedureList();
+    QStringList lines;
+    for (const QModelIndex &row : list.selectionModel()->selectedRows())
+        lines << list.Text(row.row());
+    if (lines.isEmpty()) return;
+    QGuiApplication::clipboard()->setText(lines.join(QStringLiteral("\r\n")));
 }
 
 void OutputCommands::CopyToClipboard(const com::Text &text) {

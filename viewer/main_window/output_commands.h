@@ -21,6 +21,7 @@ private:
     com::Text SuggestedExportName(Pane pane) const;
     void PrintText(const com::Text &text);
     void CopyToClipboard(const com::Text &text);
+    void CopySelection(); // the current pane's chosen lines or text
 
     WindowHost &host_;
 };

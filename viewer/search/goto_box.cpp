@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QVBoxLayout>
 
 #include "client/search/goto_rank.h"
@@ -102,7 +103,8 @@ void GotoBox::Fill() {
     const QString typed = field_->text().trimmed();
     const com::Text query(reinterpret_cast<const char16_t *>(typed.utf16()),
                           static_cast<size_t>(typed.size()));
-    for (size_t k : client::RankByName(query, names_, kMostListed)) {
+    size_t matched = 0;
+    for (size_t k : client::RankByName(query, names_, kMostListed, &matched)) {
         const client::ProcedureEntry &e = entries_[k];
         auto *item = new QListWidgetItem(
             QStringLiteral("%1 · %2 (%3)")
@@ -112,9 +114,14 @@ void GotoBox::Fill() {
         item->setData(Qt::UserRole + 1, e.index);
     }
     if (list_->count() > 0) list_->setCurrentRow(0);
-    status_->setText(entries_.empty()
-                         ? QStringLiteral("プロシージャがありません。")
-                         : QStringLiteral("%1 / %2").arg(list_->count()).arg(entries_.size()));
+    // How many match of all, with thousands grouped; the list holds the best of them.
+    const QLocale grouped(QLocale::English, QLocale::UnitedStates);
+    const QString count = grouped.toString(static_cast<qulonglong>(matched));
+    const QString all = grouped.toString(static_cast<qulonglong>(entries_.size()));
+    QString status = TrText(u"%2 件中 %1 件が一致", {count, all});
+    if (static_cast<size_t>(list_->count()) < matched)
+        status = TrText(u"%1 (最初の %2 件を表示)", {status, QString::number(list_->count())});
+    status_->setText(entries_.empty() ? QStringLiteral("プロシージャがありません。") : status);
 }
 
 void GotoBox::Choose() {

@@ -33,6 +33,7 @@ public:
 
     QLineEdit *Field() const { return field_; }
     QListWidget *List() const { return list_; }
+    QLabel *Status() const { return status_; }
 
 signals:
     void procedureChosen(int position, int procIndex);
