@@ -16,6 +16,7 @@
 #include <cmath>
 
 #include "client/program_texts.h"
+#include "client/ui_text.h"
 #include "platform/com/message.h"
 #include "viewer/code_view/code_view.h"
 #include "viewer/main_window/code_browse.h"
@@ -331,7 +332,7 @@ void FrmViewFunction::ShowError(const com::Error &e) {
     // A file no engine reads is the user's choice, not a fault: its plain sentence,
     // with the number and source only in the debug mode.
     if (e.number() == com::err::kUnsupportedFile && app_.runMode == 0) {
-        messages_.Show(e.description(), client::kProgramName, com::msg::kExclamation);
+        messages_.Show(client::ShownDescription(e), client::kProgramName, com::msg::kExclamation);
         return;
     }
     com::Text text = client::RuntimeErrorText(e);
