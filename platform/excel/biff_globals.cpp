@@ -42,11 +42,7 @@ BoundSheet ParseBoundSheet(std::string_view data, BiffVersion version) {
     }
     const uint8_t flags = r.U8();
     if (flags & L::kHighByteFlag) {
-        const std::string_view bytes = r.Take(size_t{length} * 2);
-        for (size_t i = 0; i < bytes.size(); i += 2)
-            sheet.unicodeName.push_back(
-                static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                      (static_cast<unsigned char>(bytes[i + 1]) << 8)));
+        sheet.unicodeName = Utf16Le(r.Take(size_t{length} * 2));
     } else {
         // One byte per character: the low byte of each UTF-16 unit.
         for (char c : r.Take(length))
@@ -93,11 +89,9 @@ BiffGlobals ReadBiffGlobals(std::string_view stream) {
 
         if (decryptor && !NeverEncrypted(id)) {
             plain.assign(data);
+            // BOUNDSHEET's stream offset stays in clear text and so reads as garbage
+            // here, but nothing reads it.
             decryptor->DecryptRecord(dataOffset, plain.data(), plain.size());
-            // BOUNDSHEET's stream offset stays in clear text.
-            if (id == R::kBoundSheet)
-                plain.replace(0, std::min(plain.size(), L::kBoundSheetPlainPrefix),
-                              data.substr(0, L::kBoundSheetPlainPrefix));
             data = plain;
         }
 

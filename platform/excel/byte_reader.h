@@ -1,9 +1,10 @@
 #pragma once
-// Little-endian reads over a span of bytes; every read is checked against the
-// span's end and a short read raises ReadError (Corrupt) naming `what`.
+// Little-endian reads over a span of bytes, and its UTF-16LE text; every read is checked against
+// the span's end and a short read raises ReadError (Corrupt) naming `what`.
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/excel/read_error.h"
@@ -16,6 +17,16 @@ inline uint16_t LoadU16(const unsigned char *p) noexcept {
 inline uint32_t LoadU32(const unsigned char *p) noexcept {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
            (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+// UTF-16LE units; an odd last byte is left out.
+inline std::u16string Utf16Le(std::string_view bytes) {
+    std::u16string text;
+    text.reserve(bytes.size() / 2);
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+        text.push_back(static_cast<char16_t>(
+            LoadU16(reinterpret_cast<const unsigned char *>(bytes.data() + i))));
+    return text;
 }
 
 class ByteReader {

@@ -241,9 +241,7 @@ std::vector<Storage::Child> CompoundFileReader::Children(uint32_t storage) const
         char16_t buffer[32];
         Storage::Child c{
             {}, std::u16string(EntryName(entry, buffer)), id, type == L::kEntryStorage};
-        c.folded = c.name;
-        for (char16_t &ch : c.folded)
-            ch = com::FoldAscii(ch);
+        c.folded = com::LowerAscii(c.name);
         children.push_back(std::move(c));
     }
     std::stable_sort(
@@ -272,9 +270,7 @@ Storage::Storage(std::shared_ptr<const CompoundFileReader> file, uint32_t entry)
 
 const Storage::Child *Storage::Find(std::string_view name) const {
     const com::Text wanted = com::FromUtf8(name);
-    com::Text folded = wanted;
-    for (char16_t &c : folded)
-        c = com::FoldAscii(c);
+    const com::Text folded = com::LowerAscii(wanted);
     const auto first =
         std::lower_bound(children_.begin(), children_.end(), folded,
                          [](const Child &c, const com::Text &f) { return c.folded < f; });

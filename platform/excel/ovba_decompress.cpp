@@ -21,7 +21,7 @@ unsigned BitCountFor(size_t difference) {
     return bits;
 }
 
-// Decodes the token sequences of one compressed chunk into out[start...];
+// Decodes the token sequences of one compressed chunk's `size` bytes into `out`;
 // answers the chunk's decompressed length.
 size_t DecompressChunk(const unsigned char *in, size_t size, char *out) {
     size_t cur = 0, produced = 0;

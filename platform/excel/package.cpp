@@ -13,6 +13,7 @@
 #include <set>
 #include <vector>
 
+#include "platform/com/fold.h"
 #include "platform/excel/read_error.h"
 #include "platform/excel/xls_layout.h"
 
@@ -26,32 +27,11 @@ struct Relationship {
     bool external = false;
 };
 
-char FoldAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-}
-
-// Part names compare without regard to ASCII case (OPC).
-std::string Folded(std::string_view name) {
-    std::string out(name);
-    for (char &c : out)
-        c = FoldAscii(c);
-    return out;
-}
-
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
-    c = FoldAscii(c);
+    c = com::FoldAscii(c);
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     return -1;
-}
-
-// Directory entry names compare without regard to case in a ZIP folder too, as
-// they did when the package's folders were read through the compound file's rules.
-bool SameEntryName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
-    return true;
 }
 
 void Quiet(const gchar *, GLogLevelFlags, const gchar *, gpointer) {}
@@ -151,7 +131,9 @@ private:
         const int count = gsf_infile_num_children(infile_);
         for (int i = 0; i < count; ++i) {
             const char *childName = gsf_infile_name_by_index(infile_, i);
-            if (!childName || !SameEntryName(childName, name)) continue;
+            // Entry names compare without regard to case in a ZIP folder too, as they did
+            // when the package's folders were read through the compound file's rules.
+            if (!childName || !com::EqualsNoCase(childName, name)) continue;
             // An entry that is listed but cannot be opened has lost its data.
             if (GsfInput *child = gsf_infile_child_by_index(infile_, i)) return child;
             Corrupt({com::FaultKind::PartDamaged, {wanted}});
@@ -284,7 +266,8 @@ const Relationship *FindRelationship(const std::vector<Relationship> &rels,
 std::string Follow(const Relationship &r, std::string_view from, std::set<std::string> &followed) {
     std::optional<std::string> part = ResolvePartName(from, r.target);
     if (!part || part->empty()) Corrupt({com::FaultKind::RelationshipOutside, {r.target}});
-    if (!followed.insert(Folded(*part)).second)
+    // Part names compare without regard to ASCII case (OPC).
+    if (!followed.insert(com::LowerAscii(*part)).second)
         Corrupt({com::FaultKind::RelationshipsLoop, {*part}});
     return *part;
 }
@@ -338,7 +321,7 @@ std::optional<std::string> ResolvePartName(std::string_view sourcePart, std::str
 std::optional<std::string> ReadVbaProjectPart(std::string_view packageBytes) {
     SetUpLibraries();
     const Folder root = OpenZip(packageBytes);
-    std::set<std::string> followed{Folded(L::kPackageRelationships)};
+    std::set<std::string> followed{com::LowerAscii(L::kPackageRelationships)};
 
     const std::optional<std::string> packageRels = ReadXmlPart(root, L::kPackageRelationships);
     if (!packageRels) Corrupt({com::FaultKind::PackageLacks, {L::kPackageRelationships}});
@@ -351,7 +334,7 @@ std::optional<std::string> ReadVbaProjectPart(std::string_view packageBytes) {
     if (!HasPart(root, workbook)) Corrupt({com::FaultKind::WorkbookPartMissing, {workbook}});
 
     const std::string workbookRelsName = RelationshipsPartOf(workbook);
-    if (!followed.insert(Folded(workbookRelsName)).second)
+    if (!followed.insert(com::LowerAscii(workbookRelsName)).second)
         Corrupt({com::FaultKind::RelationshipsLoop, {workbookRelsName}});
     const std::optional<std::string> workbookRels = ReadXmlPart(root, workbookRelsName);
     if (!workbookRels) return std::nullopt; // a workbook that refers to nothing has no macros

@@ -9,15 +9,6 @@ namespace {
 
 namespace D = layout::dir;
 
-std::u16string Utf16Le(std::string_view bytes) {
-    std::u16string text;
-    text.reserve(bytes.size() / 2);
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
-        text.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                             (static_cast<unsigned char>(bytes[i + 1]) << 8)));
-    return text;
-}
-
 struct ModuleBuilder {
     DirModule module;
     bool hasStreamName = false, hasOffset = false, hasType = false;

@@ -99,8 +99,8 @@ inline constexpr uint16_t kBofBiff8 = 0x0600;
 inline constexpr uint16_t kBofBiff5 = 0x0500; // Excel 5.0 and 95 (BIFF7) both write 0x0500
 inline constexpr uint16_t kBofGlobals = 0x0005;
 
-// BOUNDSHEET: lbPlyPos (4, never encrypted), hsState (bits 0-1 of byte 4), dt (byte 5), name.
-inline constexpr size_t kBoundSheetPlainPrefix = 4;
+// BOUNDSHEET: lbPlyPos (4, never encrypted, never read here), hsState (bits 0-1 of byte 4),
+// dt (byte 5), name.
 inline constexpr uint8_t kHsStateMask = 0x03;
 inline constexpr uint8_t kSheetTypeModule = 0x06; // VB module sheet of Excel 5/95
 inline constexpr uint8_t kHighByteFlag = 0x01;    // BIFF8 names: 1 UTF-16LE, 0 one byte per char
