@@ -131,7 +131,8 @@ int DiffProjects(const com::Text &fileA, const com::Text &fileB, bool allCompone
         *snapshot = client::compare::ReadSnapshot(open.opened->walk, open.opened->file);
     }
     CloseMessages();
-    const bool failed = ReadFailed(a) | ReadFailed(b);
+    const bool failedA = ReadFailed(a); // both say what they could not read
+    const bool failed = ReadFailed(b) || failedA;
     const Comparison c = client::compare::Compare(a, b, options);
     Output out;
     if (json)
