@@ -18,7 +18,7 @@ namespace qm::com {
 // A kind's sentence has %1, %2... where its arguments go. The readers' reasons have no
 // full stop: they stand inside the sentence of the error that names the file.
 enum class FaultKind : uint16_t {
-    // A description given whole (an error raised as a sentence), shown as it stands.
+    // A description given whole (an error raised as a sentence): a client looks it up whole.
     Given,
     // A reason made a sentence of its own: "%1。".
     Sentence,
