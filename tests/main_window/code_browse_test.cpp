@@ -67,6 +67,7 @@ private slots:
     void textPaneCountsTheFilesLines();
     void findBarMarksCountsAndSteps();
     void findBarTakesItsOwnRoom();
+    void findBarInANarrowPaneShortensItsWords();
     void findMarksOnlyTheLinesInSight();
     void projectSearchListsHitsAndJumpsToOne();
     void gotoProcedureRanksAndJumps();
@@ -121,6 +122,40 @@ void CodeBrowseTest::findBarMarksCountsAndSteps() {
     QTest::keyClick(bar->Field(), Qt::Key_Escape);
     QVERIFY(!bar->isVisible());
     QVERIFY(View()->extraSelections().isEmpty());
+}
+
+// However narrow the pane, a box's words are whole or shortened with "…" (the whole
+// words in its tip), never cut off; widened again they are whole.
+void CodeBrowseTest::findBarInANarrowPaneShortensItsWords() {
+    CodeView view;
+    FindBar bar(&view);
+    view.setPlainText(QStringLiteral("x = 1"));
+    view.resize(600, 160);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    bar.Open();
+    const QList<QCheckBox *> boxes = bar.findChildren<QCheckBox *>();
+    QCOMPARE(boxes.size(), 2);
+    const QStringList whole = {boxes[0]->text(), boxes[1]->text()};
+    QVERIFY(whole.contains(QStringLiteral("大/小文字を区別")));
+    for (const int width : {600, 240, 200, 170, 600}) {
+        view.resize(width, 160);
+        QApplication::processEvents();
+        for (int i = 0; i < 2; ++i) {
+            QCheckBox *box = boxes[i];
+            const QString text = box->text();
+            QVERIFY2(text == whole[i] ||
+                         (text.endsWith(QChar(0x2026)) && box->toolTip() == whole[i]),
+                     qPrintable(QStringLiteral("%1: %2").arg(width).arg(text)));
+            // Its words fit the room it was given, and the box lies inside the bar.
+            QVERIFY2(box->width() >= box->sizeHint().width(), qPrintable(QString::number(width)));
+            QVERIFY(bar.rect().contains(box->geometry()));
+        }
+        if (width >= 600) {
+            QCOMPARE(boxes[0]->text(), whole[0]);
+            QCOMPARE(boxes[1]->text(), whole[1]);
+        }
+    }
 }
 
 void CodeBrowseTest::findBarTakesItsOwnRoom() {

@@ -148,6 +148,12 @@ void FindBar::Search() {
 }
 
 void FindBar::Place() {
+    // The boxes' whole words first: what fits is measured with them.
+    // (A text changed since it was shortened, by the translation as the bar appeared, is
+    // the whole one.)
+    for (QCheckBox *box : {matchCase_, wholeWord_})
+        if (box->property("shownText").toString() == box->text() && !box->text().isEmpty())
+            box->setText(box->property("fullText").toString());
     // The check boxes and the count go to a second row when one row would not fit.
     const int width = view_->viewport()->geometry().right() - view_->contentsRect().left() + 1;
     const int oneRow = top_->sizeHint().width() +
@@ -171,6 +177,7 @@ void FindBar::Place() {
         }
         layout()->activate();
     }
+    FitOptions(width);
     adjustSize();
     // Above the gutter and the text area, which start below it; the vertical
     // scroll bar keeps the pane's whole height beside it.
@@ -179,6 +186,31 @@ void FindBar::Place() {
     const QRect area = view_->contentsRect();
     const int right = view_->viewport()->geometry().right();
     setGeometry(area.left(), area.top(), right - area.left() + 1, h);
+}
+
+void FindBar::FitOptions(int width) {
+    // In a pane narrower than the second row, the boxes' words are shortened with "…"
+    // (the whole words in their tips) rather than cut off by the pane's edge.
+    QCheckBox *boxes[] = {matchCase_, wholeWord_};
+    if (oneRow_) return;
+    const QMargins m = layout()->contentsMargins();
+    int free = width - m.left() - m.right() - count_->minimumWidth() - 2 * options_->spacing();
+    for (QCheckBox *box : boxes)
+        free -= box->sizeHint().width();
+    if (free >= 0) return;
+    for (QCheckBox *box : boxes) {
+        const QString text = box->text();
+        const int textWidth = box->fontMetrics().horizontalAdvance(text);
+        // At least its first letter stays, with the "…".
+        const int least = box->fontMetrics().horizontalAdvance(text.left(1) + QChar(0x2026));
+        const int room = std::max(least, textWidth + free / 2);
+        const QString shown = box->fontMetrics().elidedText(text, Qt::ElideRight, room);
+        if (shown == text) continue;
+        box->setProperty("fullText", text);
+        box->setProperty("shownText", shown);
+        box->setToolTip(text);
+        box->setText(shown);
+    }
 }
 
 bool FindBar::eventFilter(QObject *watched, QEvent *event) {

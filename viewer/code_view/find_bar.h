@@ -41,6 +41,7 @@ protected:
 private:
     void Search();
     void Show();
+    void FitOptions(int width); // the boxes' words shortened where the pane is narrow
     void Place();
 
     CodeView *view_;
