@@ -682,6 +682,30 @@ Do you want to replace it?</translation>
         <translation>%1, %2 could not be read</translation>
     </message>
     <message>
+        <source>ｽﾃｰﾀｽ ﾊﾞｰ(&amp;S)</source>
+        <translation>&amp;Status Bar</translation>
+    </message>
+    <message>
+        <source>%1 モジュール</source>
+        <translation>%1 modules</translation>
+    </message>
+    <message>
+        <source>%1、プロシージャを数えています...</source>
+        <translation>%1, counting procedures...</translation>
+    </message>
+    <message>
+        <source>%1、%2 プロシージャ</source>
+        <translation>%1, %2 procedures</translation>
+    </message>
+    <message>
+        <source>文字コード %1</source>
+        <translation>Code page %1</translation>
+    </message>
+    <message>
+        <source>%1  %2 行目～%3 行目</source>
+        <translation>%1  lines %2-%3</translation>
+    </message>
+    <message>
         <source>%2 件中 %1 件が一致</source>
         <translation>%1 of %2</translation>
     </message>

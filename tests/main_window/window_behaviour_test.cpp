@@ -19,6 +19,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -36,6 +37,7 @@
 #include "viewer/main_window/fonts_toolbar.h"
 #include "viewer/main_window/frm_view_function.h"
 #include "viewer/main_window/project_browse.h"
+#include "viewer/main_window/status_line.h"
 #include "viewer/qt_text.h"
 #include "viewer/search/goto_box.h"
 #include "viewer/search/search_window.h"
@@ -80,6 +82,7 @@ private slots:
     void fontBoxesShowThePanesRealFont();
     void standardKeysAreShownAndWork();
     void gotoProcedureCountsTheMatches();
+    void statusBarTellsWhatIsShown();
 
 private:
     void OpenSample();
@@ -371,6 +374,43 @@ void WindowBehaviourTest::gotoProcedureCountsTheMatches() {
         box->Status()->text(),
         QStringLiteral("1,203 件中 1,200 件が一致 (最初の %1 件を表示)").arg(box->List()->count()));
     box->hide();
+}
+
+// The status bar names the chosen module's file, the procedure's kind and lines, the
+// code page, and the project's counts; 表示 > ｽﾃｰﾀｽ ﾊﾞｰ hides it, and that is kept.
+void WindowBehaviourTest::statusBarTellsWhatIsShown() {
+    StatusLine &status = w_->status();
+    QVERIFY(status.Bar()->isVisible());
+    QCOMPARE(status.CodePagePart()->text(), QStringLiteral("文字コード 932"));
+    OpenSample();
+    QTRY_VERIFY_WITH_TIMEOUT(!status.Counting(), 10000);
+    QCOMPARE(status.CountsPart()->text(), QStringLiteral("3 モジュール、%1 プロシージャ").arg(5));
+    Select(w_->lstFileList(), QStringLiteral("a.bas"));
+    QCOMPARE(status.FilePart()->text(), kData + QStringLiteral("/browse/a.bas"));
+    QVERIFY(status.ProcedurePart()->text().isEmpty());
+    Select(w_->lstFunctionList(), QStringLiteral("Alpha"));
+    QCOMPARE(status.ProcedurePart()->text(), QStringLiteral("Sub  4 行目～6 行目"));
+    w_->RunCommand(Cmd::ProcListClear);
+    QVERIFY(status.FilePart()->text().isEmpty());
+    QVERIFY(status.ProcedurePart()->text().isEmpty());
+
+    // A module that cannot be read is counted apart.
+    QTemporaryDir dir;
+    WriteFile(QDir(dir.path()).filePath(QStringLiteral("here.bas")), "Sub Here()\r\nEnd Sub\r\n");
+    WriteFile(QDir(dir.path()).filePath(QStringLiteral("App.vbp")),
+              "Module=Here; here.bas\r\nModule=Gone; gone.bas\r\n");
+    QDir::setCurrent(dir.path());
+    w_->AutoFile(FromQString(QDir(dir.path()).filePath(QStringLiteral("App.vbp"))));
+    QTRY_VERIFY_WITH_TIMEOUT(!status.Counting(), 10000);
+    QCOMPARE(status.CountsPart()->text(),
+             QStringLiteral("2 モジュール、1 プロシージャ、1 モジュールは読めませんでした"));
+
+    w_->CommandAction(Cmd::StatusBar)->trigger();
+    QVERIFY(!status.Bar()->isVisible());
+    FrmViewFunction second(app_, messages_);
+    QVERIFY(!second.CommandAction(Cmd::StatusBar)->isChecked());
+    w_->CommandAction(Cmd::StatusBar)->trigger();
+    QVERIFY(status.Bar()->isVisible());
 }
 
 QTEST_MAIN(WindowBehaviourTest)

@@ -30,6 +30,7 @@ enum class Cmd : uint8_t {
     NameOnly,
     FullPath,
     AllComponents,
+    StatusBar,
     Font,
     LineNumbers,
     Colouring,
@@ -80,8 +81,9 @@ enum class Feature : uint8_t {
     Fonts,        // the font dialog (the toolbar's boxes and buttons are its own)
     CodeBrowse,   // find, go to, the list filter, the code view toggles
     Program,      // help, version, always on top, the tray, the end
+    Status,       // the status bar
 };
-inline constexpr size_t kFeatureCount = static_cast<size_t>(Feature::Program) + 1;
+inline constexpr size_t kFeatureCount = static_cast<size_t>(Feature::Status) + 1;
 
 // When a command's item is enabled, asked each time its menu opens.
 enum class EnabledWhen : uint8_t {

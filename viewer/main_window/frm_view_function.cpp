@@ -26,6 +26,7 @@
 #include "viewer/main_window/output_commands.h"
 #include "viewer/main_window/program_commands.h"
 #include "viewer/main_window/project_browse.h"
+#include "viewer/main_window/status_line.h"
 #include "viewer/main_window/window_guards.h"
 #include "viewer/main_window/window_look.h"
 #include "viewer/services/win_pos.h"
@@ -140,6 +141,7 @@ FrmViewFunction::FrmViewFunction(const AppState &app, com::MessageService &messa
 
 FrmViewFunction::~FrmViewFunction() {
     codeBrowse_.reset(); // its searches end while the project is still held
+    status_.reset();     // and so does its counting
     qApp->removeEventFilter(keyPreview_);
 }
 
@@ -152,6 +154,7 @@ void FrmViewFunction::CreateFeatures() {
     moduleExport_ = std::make_unique<ModuleExportCommand>(host);
     program_ = std::make_unique<ProgramCommands>(host);
     codeBrowse_ = std::make_unique<CodeBrowse>(host);
+    status_ = std::make_unique<StatusLine>(host); // reads the state the others hold
 }
 
 WindowFeature &FrmViewFunction::FeatureOf(Feature feature) const {
@@ -166,6 +169,8 @@ WindowFeature &FrmViewFunction::FeatureOf(Feature feature) const {
         return *fonts_;
     case Feature::CodeBrowse:
         return *codeBrowse_;
+    case Feature::Status:
+        return *status_;
     case Feature::Program:
         break;
     }
@@ -174,8 +179,8 @@ WindowFeature &FrmViewFunction::FeatureOf(Feature feature) const {
 
 void FrmViewFunction::Broadcast(const std::function<void(WindowFeature &)> &event) {
     for (WindowFeature *f : std::initializer_list<WindowFeature *>{
-             browse_.get(), desktop_.get(), fonts_.get(), output_.get(), moduleExport_.get(),
-             program_.get(), codeBrowse_.get()})
+             browse_.get(), status_.get(), desktop_.get(), fonts_.get(), output_.get(),
+             moduleExport_.get(), program_.get(), codeBrowse_.get()})
         if (f) event(*f);
 }
 
@@ -366,6 +371,8 @@ WindowState FrmViewFunction::State() const {
             .fontMemory = fonts_->FontMemory(),
             .fileList = fileList_,
             .paneText = browse_->PaneText(),
+            .shownCode = browse_->ShownCode(),
+            .shownProcedure = browse_->ShownProcedure(),
             .recentFiles = desktop_->RecentFiles()};
 }
 

@@ -32,6 +32,7 @@ class CodeBrowse;
 class DesktopCommands;
 class FontsToolbar;
 class ProjectBrowse;
+class StatusLine;
 
 // Everything the window keeps about one pane, reached through its Pane.
 struct PaneRecord {
@@ -76,6 +77,7 @@ public:
     ProjectBrowse &browse() const { return *browse_; }
     FontsToolbar &fonts() const { return *fonts_; }
     DesktopCommands &desktop() const { return *desktop_; }
+    StatusLine &status() const { return *status_; }
     // Find, find in project, go to procedure, the list filter and the code view toggles.
     CodeBrowse *codeBrowse() const { return codeBrowse_.get(); }
 
@@ -209,6 +211,7 @@ private:
     // The features, in the order they are made; code browsing goes first at the end,
     // as its searches reach the project the browsing holds.
     std::unique_ptr<ProjectBrowse> browse_;
+    std::unique_ptr<StatusLine> status_; // counts on the browsing's project: it ends first
     std::unique_ptr<DesktopCommands> desktop_;
     std::unique_ptr<FontsToolbar> fonts_;
     std::unique_ptr<WindowFeature> output_, moduleExport_, program_;

@@ -119,6 +119,8 @@ void ProjectBrowse::ClearProcList() {
     host_.FileList().SetListIndex(-1);
     host_.HelperOf(Pane::ProcList)->ClearListBox();
     procIdx_ = -1;
+    records_.clear();
+    recordsOf_ = 0;
     SetPaneText({});
 }
 
@@ -128,13 +130,20 @@ void ProjectBrowse::ClearText() {
     SetPaneText({});
 }
 
+const client::ProcRecord *ProjectBrowse::ShownProcedure() const {
+    if (shownIndex_ < 1 || shownIndex_ > static_cast<int32_t>(records_.size())) return nullptr;
+    return &records_[static_cast<size_t>(shownIndex_ - 1)];
+}
+
 void ProjectBrowse::SetPaneText(const com::Text &text) {
     paneText_ = text;
+    shownIndex_ = 0;
     // The pane shows lines; the text keeps its own CR LF for the output commands.
     QString shown = ToQString(text);
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     host_.TextPane().setPlainText(shown);
+    host_.Broadcast([](WindowFeature &f) { f.ChoiceChanged(); });
 }
 
 void ProjectBrowse::ClearPanesAndSelections() {
@@ -225,6 +234,11 @@ void ProjectBrowse::AddUnreadProjects() {
 }
 
 void ProjectBrowse::RefreshProcList() {
+    FillProcList();
+    host_.Broadcast([](WindowFeature &f) { f.ChoiceChanged(); });
+}
+
+void ProjectBrowse::FillProcList() {
     CListBox &procList = *host_.HelperOf(Pane::ProcList);
     procList.ClearListBox();
     procIdx_ = -1;
@@ -277,6 +291,7 @@ com::Text ProjectBrowse::CodeFile(int32_t position) const {
 void ProjectBrowse::RefreshProcedureText() {
     com::Text text;
     int32_t firstLine = 1;
+    int32_t shown = 0;
     QmListBox &files = host_.FileList();
     QmListBox &procs = host_.ProcedureList();
     if (files.ListIndex() != -1 && procs.ListIndex() != -1 && fileIdx_ != -1 && procIdx_ != -1) {
@@ -291,6 +306,7 @@ void ProjectBrowse::RefreshProcedureText() {
         if (p >= 1 && p <= static_cast<int32_t>(records_.size())) {
             const client::ProcRecord &r = records_[static_cast<size_t>(p - 1)];
             text = r.Text();
+            shown = p;
             // An engine without line places: the pane counts from 1.
             if (r.line > 0) firstLine = r.line;
         } else {
@@ -302,7 +318,11 @@ void ProjectBrowse::RefreshProcedureText() {
         }
     }
     SetPaneText(text);
-    host_.Broadcast([firstLine](WindowFeature &feature) { feature.TextShown(firstLine); });
+    shownIndex_ = shown;
+    host_.Broadcast([firstLine](WindowFeature &feature) {
+        feature.TextShown(firstLine);
+        feature.ChoiceChanged();
+    });
 }
 
 void ProjectBrowse::FileListClick() {

@@ -38,6 +38,8 @@ public:
     int32_t ProcIdx() const { return procIdx_; }
     int32_t NameMode() const { return nameMode_; }
     const com::Text &PaneText() const { return paneText_; }
+    int32_t ShownCode() const { return recordsOf_; }
+    const client::ProcRecord *ShownProcedure() const;
 
 private:
     void OpenProjectFile();
@@ -47,6 +49,7 @@ private:
     void ClearProcList();
     void ClearText();
     void SetPaneText(const com::Text &text);
+    void FillProcList();
     void AddUnreadProjects();
     com::Text CodeFile(int32_t position) const; // a VB code's file, empty for a workbook's
 
@@ -56,6 +59,7 @@ private:
     client::CodeWalk walk_;
     std::vector<client::ProcRecord> records_; // those of the module shown
     int32_t recordsOf_ = 0;                   // the code position they belong to
+    int32_t shownIndex_ = 0;                  // the record the text pane shows, 0 when none
     bool allComponents_ = false;              // workbooks list every VBA component
     bool kindMarks_ = true;                   // procedure lines carry the mark of their kind
     int32_t fileIdx_ = -1;

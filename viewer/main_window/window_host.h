@@ -43,6 +43,8 @@ struct WindowState {
     const PaneFontMemory &fontMemory;
     const CListBox &fileList;                  // the file list's helper
     const com::Text &paneText;                 // what the text pane shows, with its CR LF line ends
+    int32_t shownCode;                         // the code the procedure list shows, 0 when none
+    const client::ProcRecord *shownProcedure;  // the record the text pane shows, if any
     const std::vector<com::Text> &recentFiles; // newest first
 };
 
@@ -59,6 +61,8 @@ public:
     virtual void TextShown(int /*firstLine*/) {}
     // The current pane changed.
     virtual void PaneChanged() {}
+    // The chosen module or procedure changed (or went).
+    virtual void ChoiceChanged() {}
     // `pane` shows another face than before (not through the font tools).
     virtual void PaneFontChanged(Pane /*pane*/) {}
 };

@@ -9,4 +9,9 @@ bool LoadAllComponents();
 // False when the store cannot be written.
 bool SaveAllComponents(bool all);
 
+// The other on/off items of the 表示 menu, by their name under "View" in the same
+// store; `otherwise` where nothing (or junk) is stored.
+bool LoadViewFlag(const char16_t *name, bool otherwise);
+bool SaveViewFlag(const char16_t *name, bool on);
+
 } // namespace qm::viewer
