@@ -10,7 +10,7 @@ packages=(
 )
 if [ "${1:-}" = "--tests" ]; then
   # The tests and the second build add these.
-  packages+=(clang clang-format libclang-rt-dev universal-ctags libgsf-bin desktop-file-utils appstream libglib2.0-bin shared-mime-info xvfb xauth x11-utils imagemagick)
+  packages+=(clang clang-format libclang-rt-dev universal-ctags libgsf-bin desktop-file-utils appstream libglib2.0-bin shared-mime-info xvfb xauth x11-utils imagemagick poppler-utils)
 fi
 
 missing=()

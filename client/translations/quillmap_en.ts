@@ -686,6 +686,18 @@ Do you want to replace it?</translation>
         <translation>&amp;Status Bar</translation>
     </message>
     <message>
+        <source>印刷プレビュー(&amp;V)...</source>
+        <translation>Print Pre&amp;view...</translation>
+    </message>
+    <message>
+        <source>%1 / %2 ページ</source>
+        <translation>page %1 of %2</translation>
+    </message>
+    <message>
+        <source>印刷できませんでした (%1)。</source>
+        <translation>Could not print (%1).</translation>
+    </message>
+    <message>
         <source>%1 モジュール</source>
         <translation>%1 modules</translation>
     </message>

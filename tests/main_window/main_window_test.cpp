@@ -148,8 +148,6 @@ private slots:
     void exportAllModulesAsksBeforeReplacing();
     void allComponentsRereadsTheWorkbookAndIsRemembered();
     void currentPaneCommandsFollowTheCurrentPane();
-    void printing_data();
-    void printing();
     void fontsFollowTheCurrentPane();
     void fontDialogPresetCancelAndChoice();
     void fontChooserKeepsThePresetAndOffersEveryStyle();
@@ -294,7 +292,7 @@ void MainWindowTest::menuBarHasTheDesignedMenus() {
     const Expected menus[] = {
         {"mnuFile",
          {"開く(&O)...", "ｴｸｽﾎﾟｰﾄ(&E)...", "すべてのモジュールをエクスポート...", "-",
-          "印刷(&P)...", "-", "終了(&X)"}},
+          "印刷(&P)...", "印刷プレビュー(&V)...", "-", "終了(&X)"}},
         {"mnuEdit",
          {"ｸﾘｯﾌﾟﾎﾞｰﾄﾞへｺﾋﾟｰ(&C)", "コピー(&O)", "-", "検索(&F)...", "次を検索(&N)", "前を検索(&V)",
           "プロジェクト内を検索(&S)...", "プロシージャへ移動(&G)...",
@@ -852,100 +850,6 @@ void MainWindowTest::currentPaneCommandsFollowTheCurrentPane() {
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("kept"));
     w_->RunCommand(Cmd::FileListToClip);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("a.bas\nb.bas\nc.bas\n"));
-}
-
-void MainWindowTest::printing_data() {
-    QTest::addColumn<QString>("tmpSuffix"); // appended to the temporary folder; "<none>" unsets TMP
-    QTest::addColumn<QStringList>("existing"); // print file names already there
-    QTest::addColumn<QString>("printedName");  // "" when nothing may be printed
-    QTest::addColumn<QString>("message");
-    QTest::addColumn<QString>("lp"); // the stand-in's last line; "<none>": no lp at all
-
-    QTest::newRow("TMP without trailing slash") << "" << QStringList() << "~QMF0000.TMP"
-                                                << ""
-                                                << "exit 0";
-    QTest::newRow("TMP with trailing slash") << "/" << QStringList() << "~QMF0000.TMP"
-                                             << ""
-                                             << "exit 0";
-    QTest::newRow("first name taken") << "" << QStringList{"~QMF0000.TMP"} << "~QMF0001.TMP"
-                                      << ""
-                                      << "exit 0";
-    QStringList ten;
-    for (int i = 0; i < 10; ++i)
-        ten << QStringLiteral("~QMF%1.TMP").arg(i, 4, 10, QLatin1Char('0'));
-    QTest::newRow("ten names taken") << "" << ten << "~QMF0010.TMP"
-                                     << ""
-                                     << "exit 0";
-    QTest::newRow("missing folder") << "/no-such-folder" << QStringList() << ""
-                                    << QString::fromUtf16(kPrintFailMessage) << "exit 0";
-    QTest::newRow("TMP unset uses the current folder")
-        << "<none>" << QStringList() << "~QMF0000.TMP"
-        << ""
-        << "exit 0";
-    // A refused job is said (lp tells only its error output); a missing lp too, with a clear
-    // message.
-    QTest::newRow("lp refuses the job")
-        << "" << QStringList() << "~QMF0000.TMP"
-        << QStringLiteral("印刷できませんでした。lp が終了コード 1 を返しました "
-                          "(プリンタの設定を確認してください)。")
-        << "exit 1";
-    QTest::newRow("no lp") << "" << QStringList() << ""
-                           << QString::fromUtf16(kPrinterMissingMessage) << "<none>";
-}
-
-void MainWindowTest::printing() {
-    QFETCH(QString, tmpSuffix);
-    QFETCH(QStringList, existing);
-    QFETCH(QString, printedName);
-    QFETCH(QString, message);
-    QFETCH(QString, lp);
-
-    // A stand-in lp on PATH records the path it was given and the file's bytes.
-    QTemporaryDir bin, tmp;
-    const QString record = bin.filePath("record");
-    if (lp != QStringLiteral("<none>")) {
-        WriteFile(bin.filePath("lp"), "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" +
-                                          record.toStdString() + "'\ncat \"$1\" >> '" +
-                                          record.toStdString() + ".bytes'\n" + lp.toStdString() +
-                                          "\n");
-        QFile::setPermissions(bin.filePath("lp"),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    // Without lp the search path holds only the empty folder.
-    ScopedEnv path("PATH", lp == QStringLiteral("<none>")
-                               ? bin.path().toUtf8()
-                               : (bin.path() + ":" + qgetenv("PATH")).toUtf8());
-    const bool unset = tmpSuffix == QStringLiteral("<none>");
-    ScopedEnv tmpVar("TMP", unset ? QByteArray() : (tmp.path() + tmpSuffix).toUtf8());
-    for (const QString &name : existing)
-        WriteFile(tmp.filePath(name), "old");
-
-    OpenSample();
-    const QString before = QDir::currentPath();
-    if (unset) QDir::setCurrent(tmp.path());
-    Select(w_->lstFileList(), QStringLiteral("b.bas"));
-    Select(w_->lstFunctionList(), QStringLiteral("Zeta"));
-    QTextCursor c = w_->txtFunction()->textCursor();
-    c.movePosition(QTextCursor::Down, QTextCursor::KeepAnchor); // printing ignores a selection
-    w_->txtFunction()->setTextCursor(c);
-    w_->txtFunction()->setFocus();
-    messages_.shown.clear();
-    w_->RunCommand(Cmd::Print);
-    QDir::setCurrent(before);
-
-    if (printedName.isEmpty()) {
-        QVERIFY(!QFile::exists(record));
-        QVERIFY2(QDir(tmp.path()).entryList({"~QMF*"}).size() == existing.size(),
-                 "no file left behind");
-    } else {
-        const QString printed = QDir(tmp.path()).filePath(printedName);
-        QCOMPARE(QString::fromStdString(ReadAll(record)), printed + "\n");
-        QCOMPARE(ReadAll(record + ".bytes"), sys::EncodeAnsi(w_->State().paneText) + "\r\n");
-        QVERIFY2(!QFile::exists(printed), "the temporary file is deleted after lp has run");
-    }
-    for (const QString &name : existing)
-        QCOMPARE(ReadAll(tmp.filePath(name)), std::string("old"));
-    QCOMPARE(LastMessage(), message);
 }
 
 void MainWindowTest::fontsFollowTheCurrentPane() {

@@ -18,6 +18,8 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPrinter>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -83,6 +85,7 @@ private slots:
     void standardKeysAreShownAndWork();
     void gotoProcedureCountsTheMatches();
     void statusBarTellsWhatIsShown();
+    void printingRendersPagesWithTheirHeader();
 
 private:
     void OpenSample();
@@ -100,6 +103,8 @@ private:
     std::optional<QString> openAnswer_;
     std::optional<FontChoice> fontAnswer_;
     int opened_ = 0;
+    QString printTo_; // the PDF the print dialog's stand-in chooses; empty: cancelled
+    int previews_ = 0;
 };
 
 void WindowBehaviourTest::initTestCase() {
@@ -115,6 +120,8 @@ void WindowBehaviourTest::init() {
     messages_.shown.clear();
     openAnswer_.reset();
     fontAnswer_.reset();
+    printTo_.clear();
+    previews_ = 0;
     app_.runMode = 0;
     w_ = new FrmViewFunction(app_, messages_);
     WindowDialogs d;
@@ -123,6 +130,18 @@ void WindowBehaviourTest::init() {
         return openAnswer_;
     };
     d.chooseFont = [this](QWidget *, const FontChoice &) { return fontAnswer_; };
+    d.print = [this](QWidget *, QPrinter &printer) {
+        if (printTo_.isEmpty()) return false;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printTo_);
+        return true;
+    };
+    d.preview = [this](QWidget *, QPrinter &printer, const std::function<void(QPrinter &)> &paint) {
+        ++previews_;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printTo_ + QStringLiteral(".preview.pdf"));
+        paint(printer);
+    };
     w_->SetDialogs(d);
     w_->SetEndProgram([] {});
     w_->Load();
@@ -411,6 +430,65 @@ void WindowBehaviourTest::statusBarTellsWhatIsShown() {
     QVERIFY(!second.CommandAction(Cmd::StatusBar)->isChecked());
     w_->CommandAction(Cmd::StatusBar)->trigger();
     QVERIFY(status.Bar()->isVisible());
+}
+
+namespace {
+// The text of a PDF file as pdftotext reads it; a null string without pdftotext.
+QString PdfText(const QString &pdf) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(20000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+} // namespace
+
+// File > 印刷 goes through the print dialog (here: a PDF file) with no file of its own
+// anywhere else; the pages carry the pane's text, Japanese too, under a header naming
+// the project and the module with the page's number of all. The preview paints the
+// same pages; a cancelled dialog prints nothing.
+void WindowBehaviourTest::printingRendersPagesWithTheirHeader() {
+    QTemporaryDir dir, out;
+    std::string module =
+        "Sub Long()\r\n    ' \x93\xfa\x96\x7b\x8c\xea\x82\xcc\x83\x52\x83\x81\x83\x93\x83\x67\r\n";
+    for (int i = 1; i <= 150; ++i)
+        module += "    Total = Total + " + std::to_string(i) + "\r\n";
+    module += "    LastLineOfLong = 1\r\nEnd Sub\r\n";
+    WriteFile(QDir(dir.path()).filePath(QStringLiteral("long.bas")), module);
+    WriteFile(QDir(dir.path()).filePath(QStringLiteral("Print.vbp")), "Module=L; long.bas\r\n");
+    QDir::setCurrent(dir.path());
+    w_->AutoFile(FromQString(QDir(dir.path()).filePath(QStringLiteral("Print.vbp"))));
+    Select(w_->lstFileList(), QStringLiteral("long.bas"));
+    Select(w_->lstFunctionList(), QStringLiteral("Long"));
+    w_->txtFunction()->setFocus();
+    const QStringList before = QDir(dir.path()).entryList(QDir::Files);
+
+    w_->RunCommand(Cmd::Print); // cancelled
+    QVERIFY(QDir(out.path()).isEmpty());
+
+    printTo_ = QDir(out.path()).filePath(QStringLiteral("printed.pdf"));
+    messages_.shown.clear();
+    w_->RunCommand(Cmd::Print);
+    QVERIFY(messages_.shown.empty());
+    QVERIFY(QFileInfo(printTo_).size() > 0);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), before); // nothing written beside it
+    const QString text = PdfText(printTo_);
+    if (text.isNull()) QSKIP("pdftotext is not installed");
+    QVERIFY2(text.contains(QStringLiteral("Print.vbp - long.bas")), qPrintable(text.left(400)));
+    QVERIFY(text.contains(QStringLiteral("日本語のコメント")));
+    QVERIFY(text.contains(QStringLiteral("Total = Total + 1")));
+    QVERIFY(text.contains(QStringLiteral("LastLineOfLong = 1")));
+    QVERIFY(text.contains(QStringLiteral("1 / 2 ページ")));
+    QVERIFY(text.contains(QStringLiteral("2 / 2 ページ")));
+    QVERIFY(!text.contains(QStringLiteral("3 / ")));
+
+    // The toolbar's button opens the same dialog; the preview paints the same pages.
+    QFile::remove(printTo_);
+    w_->fonts().tbrFile_ButtonClick(u"print");
+    QVERIFY(PdfText(printTo_).contains(QStringLiteral("2 / 2 ページ")));
+    w_->RunCommand(Cmd::PrintPreview);
+    QCOMPARE(previews_, 1);
+    QCOMPARE(PdfText(printTo_ + QStringLiteral(".preview.pdf")), PdfText(printTo_));
 }
 
 QTEST_MAIN(WindowBehaviourTest)

@@ -82,8 +82,7 @@ QStringList Captions(FrmViewFunction &w) {
 
 // Message lines the program shows, and the standard error descriptions of the engines.
 QStringList MessageLines() {
-    QStringList lines = {ToQString(kPrintFailMessage), ToQString(kPrinterMissingMessage),
-                         QStringLiteral("終了します。よろしいですか?"),
+    QStringList lines = {QStringLiteral("終了します。よろしいですか?"),
                          QStringLiteral("ファイルに書き込めませんでした。"),
                          QStringLiteral("プロジェクトファイルが指定されていません。")};
     for (int number : {5,  6,  7,  9,  11, 13, 52,  53,  55,  57,  58,  61,  62,   68,
@@ -203,18 +202,6 @@ std::map<QString, QString> ShownWithChangingParts() {
     saveTo = d + "/a.bas";
     w.RunCommand(Cmd::TextToFile);
     add("replace a file", last());
-
-    // A print job lp refuses (a stand-in lp on the search path).
-    QDir().mkpath(d + "/bin");
-    WriteFile(d + "/bin/lp", "#!/bin/sh\nexit 3\n");
-    QFile::setPermissions(d + "/bin/lp", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QByteArray path = qgetenv("PATH"), tmp = qgetenv("TMP");
-    qputenv("PATH", (d + "/bin:").toUtf8() + path);
-    qputenv("TMP", d.toUtf8());
-    w.RunCommand(Cmd::Print);
-    add("print refused", last());
-    qputenv("PATH", path);
-    tmp.isNull() ? qunsetenv("TMP") : qputenv("TMP", tmp);
 
     // The project search's count.
     w.RunCommand(Cmd::FindInProject);
@@ -365,8 +352,6 @@ private slots:
             {"replace the files",
              "フォルダ '<dir>/out' には同じ名前のファイルが既にあります。上書きしますか?"},
             {"replace a file", "a.bas は既に存在します。\n上書きしますか?"},
-            {"print refused", "印刷できませんでした。lp が終了コード 3 を返しました "
-                              "(プリンタの設定を確認してください)。"},
             {"search count", "2 件 (1 モジュール)、1 モジュールは読めませんでした"},
             {"search count, the first shown", "20001 件 (1 モジュール)、最初の 20000 件を表示"},
             {"search stopped", "中止しました。検索しています..."},

@@ -16,6 +16,7 @@ enum class Cmd : uint8_t {
     Export,
     ExportAllModules,
     Print,
+    PrintPreview,
     ExitSystem,
     CopyToClipboard,
     CopySelection,

@@ -1,10 +1,12 @@
 #include "viewer/main_window/output_commands.h"
 
 #include <QClipboard>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QMainWindow>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QTextCursor>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "platform/system/native_path.h"
 #include "viewer/code_view/code_view.h"
 #include "viewer/main_window/output_text.h"
+#include "viewer/main_window/print_job.h"
 #include "viewer/main_window/qt_list_box.h"
 #include "viewer/main_window/window_guards.h"
 #include "viewer/qt_text.h"
@@ -58,7 +61,7 @@ void OutputCommands::RunCurrentPaneCommand(OutputUse use) {
     if (use == OutputUse::Export)
         SaveTextToFile(state.activePane, *text);
     else if (use == OutputUse::Print)
-        PrintText(*text);
+        PrintText(*text, false);
     else
         CopyToClipboard(*text);
 }
@@ -70,6 +73,15 @@ void OutputCommands::Run(const CommandRow &row) {
         return RunCurrentPaneCommand(OutputUse::Export);
     case Cmd::Print:
         return RunCurrentPaneCommand(OutputUse::Print);
+    case Cmd::PrintPreview: {
+        const PaneSnapshot snap = TakeSnapshot();
+        const WindowState state = host_.State();
+        if (const auto text =
+                CurrentPaneOutput(state.activePane == Pane::None ? Pane::Text : state.activePane,
+                                  OutputUse::Print, snap.View(state.paneText)))
+            PrintText(*text, true);
+        return;
+    }
     case Cmd::CopyToClipboard:
         return RunCurrentPaneCommand(OutputUse::Copy);
     case Cmd::CopySelection:
@@ -149,29 +161,45 @@ void OutputCommands::SaveTextToFile(Pane pane, const com::Text &text) {
     }
 }
 
-void OutputCommands::PrintText(const com::Text &text) {
-    const PrintResult r = ::qm::viewer::PrintText(text);
-    NormalPointer normal;
-    switch (r.outcome) {
-    case PrintOutcome::NoTempFile:
-        host_.Messages().Show(kPrintFailMessage, client::kProgramName,
-                              com::msg::kCritical | com::msg::kOkOnly);
-        break;
-    case PrintOutcome::PrinterMissing:
-        host_.Messages().Show(kPrinterMissingMessage, client::kProgramName,
-                              com::msg::kCritical | com::msg::kOkOnly);
-        break;
-    case PrintOutcome::Printed:
-        // lp reports a refused job (no printer set up, for instance) only on its
-        // own error output, which a desktop user never sees.
-        if (r.exitCode != 0)
-            host_.Messages().Show(
-                client::TrFormat(u"印刷できませんでした。lp が終了コード %1 を返しました "
-                                 u"(プリンタの設定を確認してください)。",
-                                 {com::FromUtf8(std::to_string(r.exitCode))}),
-                client::kProgramName, com::msg::kExclamation | com::msg::kOkOnly);
-        break;
+PrintPages OutputCommands::PagesOf(const com::Text &text) const {
+    const WindowState state = host_.State();
+    PrintPages pages;
+    pages.text = ToQString(text);
+    const Pane pane = state.activePane == Pane::None ? Pane::Text : state.activePane;
+    if (const QWidget *w = host_.PaneWidget(pane)) pages.font = w->font();
+    if (state.project) {
+        try {
+            pages.project =
+                QFileInfo(ToQString(com::Get(state.project, "FileName").ToText())).fileName();
+        } catch (const com::Error &) {
+            // A project without a name: the header names the module alone.
+        }
     }
+    const QmListBox &files = host_.FileList();
+    if (files.ListIndex() >= 0) pages.module = files.Text(files.ListIndex());
+    return pages;
+}
+
+void OutputCommands::PrintText(const com::Text &text, bool preview) {
+    const PrintPages pages = PagesOf(text);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(pages.module.isEmpty() ? pages.project : pages.module);
+    printer.setFullPage(false);
+    const WindowDialogs &dialogs = host_.Dialogs();
+    NormalPointer normal; // the dialogs are the user's to work in
+    if (preview) {
+        if (dialogs.preview)
+            dialogs.preview(&host_.Owner(), printer,
+                            [&pages](QPrinter &target) { PaintPages(target, pages); });
+        return;
+    }
+    if (!dialogs.print || !dialogs.print(&host_.Owner(), printer)) return; // cancelled
+    if (PaintPages(printer, pages) == 0)
+        host_.Messages().Show(client::TrFormat(u"印刷できませんでした (%1)。",
+                                               {FromQString(printer.outputFileName().isEmpty()
+                                                                ? printer.printerName()
+                                                                : printer.outputFileName())}),
+                              client::kProgramName, com::msg::kExclamation | com::msg::kOkOnly);
 }
 
 void OutputCommands::CopySelection() {

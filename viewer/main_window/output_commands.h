@@ -3,6 +3,7 @@
 // the File and Edit menus' commands on the current pane, the pop-ups' on their own.
 
 #include "viewer/main_window/output_text.h"
+#include "viewer/main_window/print_job.h"
 #include "viewer/main_window/window_host.h"
 
 namespace qm::viewer {
@@ -19,7 +20,9 @@ private:
     void RunCurrentPaneCommand(OutputUse use);
     void SaveTextToFile(Pane pane, const com::Text &text);
     com::Text SuggestedExportName(Pane pane) const;
-    void PrintText(const com::Text &text);
+    // The print dialog, or the preview, of the text in the current pane's font.
+    void PrintText(const com::Text &text, bool preview);
+    PrintPages PagesOf(const com::Text &text) const;
     void CopyToClipboard(const com::Text &text);
     void CopySelection(); // the current pane's chosen lines or text
 

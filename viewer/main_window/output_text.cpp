@@ -2,12 +2,6 @@
 
 #include <string>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "client/ui_text.h"
 #include "platform/system/codepage.h"
 #include "platform/system/file_write.h"
@@ -23,18 +17,6 @@ using com::TextView;
 namespace {
 
 constexpr TextView kCrLf = u"\r\n";
-
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-}
 
 } // namespace
 
@@ -162,88 +144,6 @@ Text ClipboardText(TextView text) {
         }
     }
     return out;
-}
-
-Text PrintFolder(std::optional<TextView> tmp, TextView currentFolder) {
-    Text folder(tmp && !tmp->empty() ? *tmp : currentFolder);
-    if (folder.empty() || folder.back() != u'/') folder += u'/';
-    return folder;
-}
-
-Text PrintFileName(TextView folder, int16_t counter) {
-    char digits[16];
-    std::snprintf(digits, sizeof digits, "%04d", static_cast<int>(counter));
-    Text name(folder);
-    name += u"~QMF";
-    for (const char *p = digits; *p; ++p)
-        name += static_cast<char16_t>(*p);
-    name += u".TMP";
-    return name;
-}
-
-bool bolNameInUse(TextView path) {
-    const std::string native = sys::NativePath(path);
-    int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd >= 0) {
-        ::close(fd);
-        return true;
-    }
-    // Only "no such file" in a folder that exists makes a name free (error 53 there);
-    // a missing folder was "path not found" and counts as taken, as every other failure.
-    if (errno != ENOENT) return true;
-    Text folder = sys::FolderOf(path);
-    return !folder.empty() && !sys::FolderExists(folder);
-}
-
-std::optional<Text> FindPrintFileName(TextView folder, const NameInUseFn &inUse) {
-    for (int32_t counter = 0; counter <= 32767; ++counter) {
-        Text candidate = PrintFileName(folder, static_cast<int16_t>(counter));
-        if (!inUse(candidate)) return candidate;
-    }
-    return std::nullopt;
-}
-
-PrintResult PrintText(TextView text, const RunFn &run) {
-    PrintResult result;
-    const char *tmpEnv = std::getenv("TMP");
-    std::optional<Text> tmp;
-    if (tmpEnv) tmp = sys::FromNativePath(tmpEnv);
-    const Text folder =
-        PrintFolder(tmp ? std::optional<TextView>(*tmp) : std::nullopt, sys::CurrentFolder());
-
-    // Created exclusively and never through a link: in a shared temporary folder a
-    // name that turns up between the test and the creation is skipped, not followed.
-    std::string native;
-    int fd = -1;
-    bool failed = false;
-    const std::optional<Text> name = FindPrintFileName(folder, [&](TextView candidate) {
-        if (bolNameInUse(candidate)) return true;
-        native = sys::NativePath(candidate);
-        fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        failed = fd < 0 && errno != EEXIST; // no file can be made here: stop
-        return fd < 0 && !failed;
-    });
-    if (failed || fd < 0 || !name) return result; // NoTempFile
-    result.tempFile = *name;
-    const bool written = WriteAll(fd, OutputFileBytes(text));
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed) {
-        ::unlink(native.c_str());
-        return result;
-    }
-
-    // lp copies the file to its spool before it exits, so the file can go afterwards.
-    // A relative folder gets "./" so that no file name is taken for an option.
-    std::string arg = native.front() == '/' ? native : "./" + native;
-    sys::RunResult ran = run({"lp", arg});
-    ::unlink(native.c_str());
-    if (!ran.started) {
-        result.outcome = PrintOutcome::PrinterMissing;
-        return result;
-    }
-    result.outcome = PrintOutcome::Printed;
-    result.exitCode = ran.exitCode;
-    return result;
 }
 
 } // namespace qm::viewer

@@ -77,42 +77,4 @@ void WriteTextFile(com::TextView path, com::TextView text,
 // its exports keep CR LF).
 com::Text ClipboardText(com::TextView text);
 
-// Printing.
-inline constexpr char16_t kPrintFailMessage[] =
-    u"印刷用のテンポラリファイルが作成できませんでした。";
-inline constexpr char16_t kPrinterMissingMessage[] =
-    u"印刷プログラム lp を起動できませんでした。CUPS の lp コマンドが必要です。";
-
-// The folder of the temporary print file: $TMP, or the current folder when TMP is
-// unset or empty; always ending in "/".
-com::Text PrintFolder(std::optional<com::TextView> tmp, com::TextView currentFolder);
-// folder + "~QMF" + counter formatted "0000" + ".TMP" (folder already ends in "/").
-com::Text PrintFileName(com::TextView folder, int16_t counter);
-// bolNameInUse: false only when the path does not exist in an existing folder;
-// an existing file, a folder of that name, a missing folder or no access: taken.
-bool bolNameInUse(com::TextView path);
-
-using NameInUseFn = std::function<bool(com::TextView)>;
-// First candidate for counters 0..32767 that `inUse` does not refuse, or nullopt when
-// it refuses every one. The printing passes a test that also claims the name.
-std::optional<com::Text> FindPrintFileName(com::TextView folder,
-                                           const NameInUseFn &inUse = bolNameInUse);
-
-enum class PrintOutcome : uint8_t {
-    Printed,        // lp ran (whatever it then reported)
-    NoTempFile,     // no free name, or the file could not be created or written: kPrintFailMessage
-    PrinterMissing, // lp could not be started: kPrinterMissingMessage
-};
-struct PrintResult {
-    PrintOutcome outcome = PrintOutcome::NoTempFile;
-    com::Text tempFile; // the file that was written (already deleted again)
-    int exitCode = -1;  // lp's exit status when it ran
-};
-
-using RunFn = std::function<sys::RunResult(const std::vector<std::string> &argv)>;
-// PrintText: writes text + CR LF (ANSI) to a new temporary file in PrintFolder($TMP, current
-// folder), runs "lp <file>" without a shell and waits for it, then deletes the file.
-// The file is created exclusively (never through an existing name or link).
-PrintResult PrintText(com::TextView text, const RunFn &run = sys::RunAndWait);
-
 } // namespace qm::viewer

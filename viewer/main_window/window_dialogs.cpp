@@ -1,5 +1,9 @@
 #include "viewer/main_window/window_dialogs.h"
 
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -287,6 +291,19 @@ WindowDialogs WindowDialogs::Standard() {
         const QString folder = QFileDialog::getExistingDirectory(p, title);
         if (folder.isEmpty()) return std::nullopt;
         return folder;
+    };
+    d.print = [](QWidget *p, QPrinter &printer) {
+        QPrintDialog dialog(&printer, p);
+        dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+        return dialog.exec() == QDialog::Accepted;
+    };
+    d.preview = [](QWidget *p, QPrinter &printer, const std::function<void(QPrinter &)> &paint) {
+        QPrintPreviewDialog dialog(&printer, p);
+        QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                         [&paint](QPrinter *target) { paint(*target); });
+        dialog.resize(900, 700);
+        dialog.exec();
     };
     return d;
 }

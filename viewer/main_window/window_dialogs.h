@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+class QPrinter;
 class QWidget;
 
 namespace qm::viewer {
@@ -38,6 +39,12 @@ struct WindowDialogs {
     std::function<std::optional<FontChoice>(QWidget *, const FontChoice &)> chooseFont;
     // A folder to write into, under the title given.
     std::function<std::optional<QString>(QWidget *, const QString &)> chooseFolder;
+    // The print dialog (printer, pages, copies, a PDF file) setting `printer`: false
+    // when cancelled.
+    std::function<bool(QWidget *, QPrinter &)> print;
+    // The print preview of what `paint` paints on a printer; it may print from there.
+    std::function<void(QWidget *, QPrinter &, const std::function<void(QPrinter &)> &paint)>
+        preview;
 
     // QFileDialog for the two file dialogs; for fonts a chooser laid out as the
     // Windows font dialog: name, the four styles, size, effects, colour, sample.
