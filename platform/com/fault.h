@@ -34,6 +34,11 @@ enum class FaultKind : uint16_t {
     FileTooLarge, // limit in MiB, path
     ReadRefused,
 
+    // The file writing (platform/system), each with the file's path.
+    LinkNotFollowed,
+    NotARegularFile,
+    ReadByTheProject,
+
     // The class registry, for a component it cannot make.
     CannotCreateObject, // reason
     ClassNotRegistered, // class id

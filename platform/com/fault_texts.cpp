@@ -30,6 +30,13 @@ constexpr Row kRows[] = {
     {K::ReadRefused, u"読み込みできません (アクセスが拒否されました): %1",
      u"The file cannot be read (access denied): %1"},
 
+    {K::LinkNotFollowed, u"シンボリックリンクの先には書き込みません: %1",
+     u"Nothing is written through a symbolic link: %1"},
+    {K::NotARegularFile, u"通常のファイルではないため置き換えません: %1",
+     u"It is not a regular file, so it is not replaced: %1"},
+    {K::ReadByTheProject, u"プロジェクトが読み込んだファイルのため上書きしません: %1",
+     u"The project was read from this file, so it is not written over: %1"},
+
     {K::CannotCreateObject, u"ActiveX コンポーネントはオブジェクトを作成できません。 (%1)",
      u"ActiveX component can't create object. (%1)"},
     {K::ClassNotRegistered, u"クラス %1 は登録されていません", u"class %1 is not registered"},
@@ -43,7 +50,6 @@ constexpr Row kRows[] = {
      u" (開けるのは %2 です)。",
      u"'%1' cannot be opened. A file of this kind is neither a VB project nor a workbook with"
      u" macros (the files that open are %2)."},
-
     {K::WorkbookNotFound,
      u"'%1' が見つかりません。ファイル名およびファイルの保存場所が正しいかどうか確認してください。",
      u"'%1' could not be found. Check the spelling of the file name, and verify that the file"

@@ -1,7 +1,15 @@
 #pragma once
-// Writing whole files, and names read from files made into file names.
+// Writing whole files, and names read from files made into file names. Every
+// file is written through a temporary file in its own folder, its data put on
+// the disk and then renamed into place: a reader, a run cut short or a crash
+// finds at the name the old file or the whole new one, never a part, and a
+// write that fails leaves nothing behind.
 
+#include <compare>
 #include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <set>
 #include <string_view>
 
 #include "platform/com/text.h"
@@ -11,8 +19,57 @@ namespace qm::sys {
 using com::Text;
 using com::TextView;
 
-// Writes (replacing) a whole file; the errors of ReadFileBytes. A write that
-// fails (a full disk) removes the file it was writing.
+// Which file a path leads to, however it is named (links, hard links, case).
+struct FileIdentity {
+    uint64_t device = 0, inode = 0;
+    friend auto operator<=>(const FileIdentity &, const FileIdentity &) = default;
+};
+// The file `path` leads to, links followed as a read follows them; nothing when
+// there is none. Never raises.
+std::optional<FileIdentity> IdentityOf(TextView path);
+
+// Files written by name into one folder, which is opened once, as named (it may
+// itself be a link, as the user named it): whatever its path comes to lead to
+// meanwhile, the files go where it led at the start. A link of the name written
+// is never followed, nor replaced.
+class FolderWriter {
+public:
+    // Raises the folder's file error when it cannot be opened, naming `shown` (a
+    // file meant to be written there) or else the folder; "" is the current folder.
+    explicit FolderWriter(TextView folder, TextView source = {}, TextView shown = {});
+    ~FolderWriter();
+    FolderWriter(const FolderWriter &) = delete;
+    FolderWriter &operator=(const FolderWriter &) = delete;
+
+    const Text &Folder() const noexcept { return folder_; }
+    Text PathOf(TextView name) const;
+
+    // Files never written over, whatever the mode (the files a project was read
+    // from): refused with error 75 naming them.
+    void Protect(std::set<FileIdentity> files) { protected_ = std::move(files); }
+
+    enum class Existing {
+        Kept,    // error 58 when anything is there by that name, a link included
+        Replaced // a regular file is replaced (its permissions kept); a link, a folder
+                 // or another kind of file is refused (error 75)
+    };
+    // Writes `bytes` as the file `name` (one component) of the folder. File errors
+    // as ReadFileBytes raises them, naming the file.
+    void Write(TextView name, std::string_view bytes, Existing existing, TextView source = {});
+
+    // Makes the renames of the files written so far last through a crash (one
+    // flush of the folder, for a batch of files). Never raises.
+    void Flush() noexcept;
+
+private:
+    Text folder_;
+    int fd_ = -1;
+    std::set<FileIdentity> protected_;
+};
+
+// Writes (replacing) a whole file, as FolderWriter writes one. The path is the
+// caller's to have named: where it is a link, the file the link leads to is
+// replaced and the link stays; a device or a pipe (/dev/stdout) is written into.
 void WriteFileBytes(TextView path, std::string_view bytes, TextView source = {});
 // The same for a file that must not exist yet: 58 (file already exists) when
 // something of that name is there, a link included, which is left as it was.

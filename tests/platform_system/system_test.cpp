@@ -504,7 +504,9 @@ TEST(Files, WriteIntoAFifoNeverWaitsForAReader) {
 }
 
 // A write that runs out of room (here the file size limit, as a full disk
-// would) leaves no truncated file behind; a device written to is never removed.
+// would) leaves no truncated file behind: a new file is not there, a file it
+// was to replace keeps its old content, and no temporary file stays; a device
+// written to is never removed.
 TEST(Files, FailedWriteRemovesWhatItWrote) {
     TempFolder dir;
     struct Case {
@@ -539,12 +541,19 @@ TEST(Files, FailedWriteRemovesWhatItWrote) {
         EXPECT_EQ(failed, c.fails);
         if (c.path == "/dev/full")
             EXPECT_TRUE(fs::is_character_file(c.path));
-        else if (c.fails)
+        else if (c.fails && c.before.empty())
             EXPECT_FALSE(fs::exists(c.path));
+        else if (c.fails)
+            EXPECT_EQ(ReadFileBytes(FromUtf8(c.path)), c.before);
         else
             EXPECT_EQ(ReadFileBytes(FromUtf8(c.path)), std::string(c.size, 'x'));
     }
     std::signal(SIGXFSZ, oldHandler);
+    std::vector<std::string> left;
+    for (const auto &e : fs::directory_iterator(dir.path()))
+        left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"old.txt", "small.txt"}));
 }
 
 // A bound on what is read: a file above it is refused by its size, before it is
