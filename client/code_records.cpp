@@ -1,5 +1,6 @@
 #include "client/code_records.h"
 
+#include <functional>
 #include <new>
 
 #include "platform/com/client.h"
@@ -130,6 +131,24 @@ CodeInfo CodeWalk::Code(int32_t position) const {
 
 com::Text CodeWalk::MemberTitle(int32_t project) const {
     return TextOf(Get(Get(project_, "Projects", {Variant(project)}).ToObject(), "FileTitle"));
+}
+
+std::vector<com::Text> CodeWalk::InputFiles() const {
+    std::vector<com::Text> files;
+    auto add = [&](const std::function<com::Text()> &name) {
+        try {
+            if (com::Text f = name(); !f.empty()) files.push_back(std::move(f));
+        } catch (const com::Error &) {
+            // A code the engine cannot name was not read either.
+        }
+    };
+    add([&] { return TextOf(Get(project_, "FileName")); });
+    for (const Member &m : Members())
+        files.push_back(m.fileName);
+    const int32_t count = CodesCount();
+    for (int32_t i = 1; i <= count; ++i)
+        add([&] { return TextOf(Get(CodeObject(i), "FileName")); });
+    return files;
 }
 
 std::vector<CodeWalk::Member> CodeWalk::Members() const {

@@ -111,6 +111,10 @@ public:
     // The file title of a group's member project.
     com::Text MemberTitle(int32_t project) const;
 
+    // The files the project was read from: its own file (a group's member projects'
+    // too) and every code's module file, as far as the engine names them.
+    std::vector<com::Text> InputFiles() const;
+
 private:
     com::Ref<com::Object> project_;
     com::ProjectType type_ = com::ProjectType::None;

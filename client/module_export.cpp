@@ -1,6 +1,8 @@
 #include "client/module_export.h"
 
+#include <map>
 #include <set>
+#include <utility>
 
 #include "platform/com/client.h"
 #include "platform/com/fold.h"
@@ -90,20 +92,37 @@ ModuleFile ExportOfCode(const CodeInfo &code, com::ProjectType type, bool ansi) 
     const Text &name = module.name;
     const std::vector<Text> &lines = module.lines;
 
-    Text text;
+    std::vector<Text> header;
     // A class module's export begins as the editor writes it, so that it imports as a class.
     if (component == Class || component == Document)
-        text += u"VERSION 1.0 CLASS\r\nBEGIN\r\n  MultiUse = -1  'True\r\nEND\r\n";
-    text += u"Attribute VB_Name = \"" + name + u"\"\r\n";
-    for (const Text &line : lines)
-        text += line + u"\r\n";
+        header = {u"VERSION 1.0 CLASS", u"BEGIN", u"  MultiUse = -1  'True", u"END"};
+    header.push_back(u"Attribute VB_Name = \"" + name + u"\"");
 
+    ModuleFile file;
     Text extension;
     if (workbook)
         extension = component == Form ? u".frm" : (component == Standard ? u".bas" : u".cls");
     else
         extension = Text(ExtensionOf(title));
-    return {sys::SafeFileStem(name) + extension, ansi ? sys::EncodeAnsi(text) : com::ToUtf8(text)};
+    file.fileName = sys::SafeFileStem(name) + sys::SafeFileStem(extension);
+    Text text;
+    int32_t lineNumber = 0;
+    for (const std::vector<Text> *part : {&std::as_const(header), &lines})
+        for (const Text &line : *part) {
+            ++lineNumber;
+            if (ansi && file.lossyLine == 0 && !sys::Encodable(line, sys::AnsiCodePage()))
+                file.lossyLine = lineNumber;
+            text += line + u"\r\n";
+        }
+    file.bytes = ansi ? sys::EncodeAnsi(text) : com::ToUtf8(text);
+    return file;
+}
+
+std::set<sys::FileIdentity> InputIdentities(const CodeWalk &project) {
+    std::set<sys::FileIdentity> files;
+    for (const Text &file : project.InputFiles())
+        if (const std::optional<sys::FileIdentity> id = sys::IdentityOf(file)) files.insert(*id);
+    return files;
 }
 
 std::vector<ExportedModule> ExportModules(const CodeWalk &project, TextView folder,
@@ -111,28 +130,54 @@ std::vector<ExportedModule> ExportModules(const CodeWalk &project, TextView fold
                                           const std::function<bool(int32_t, int32_t)> &progress) {
     std::vector<ExportedModule> out;
     const int32_t count = project.CodesCount();
-    std::set<Text> written;
+    std::optional<sys::FolderWriter> writer;
+    std::optional<com::Error> folderError;
+    try {
+        writer.emplace(folder, kSource);
+        writer->Protect(InputIdentities(project));
+    } catch (const com::Error &e) {
+        folderError = e;
+    }
+    // The file name each module took, by its name folded: file systems of Windows and
+    // macOS take Klass.cls and klass.cls for one file.
+    std::map<Text, Text> taken;
     for (int32_t i = 1; i <= count; ++i) {
-        if (progress && !progress(i - 1, count)) return out;
+        if (progress && !progress(i - 1, count)) break;
         ExportedModule m;
         m.position = i;
         try {
+            if (folderError) throw *folderError;
             const ModuleFile f = ExportOfCode(project.Code(i), project.Type(), options.ansi);
-            m.path = Text(folder) + u"/" + f.fileName;
-            // Two codes of one name would replace each other's file.
-            if (!written.insert(f.fileName).second)
-                com::RaiseStd(com::err::kFileExists, Text(kSource));
-            if (options.force)
-                sys::WriteFileBytes(m.path, f.bytes, kSource);
-            else
-                sys::WriteNewFileBytes(m.path, f.bytes, kSource);
+            m.path = writer->PathOf(f.fileName);
+            const auto [other, fresh] = taken.emplace(FoldedFileName(f.fileName), f.fileName);
+            if (!fresh)
+                com::Raise(com::err::kFileExists, Text(kSource),
+                           com::Fault(com::FaultKind::SameExportName, {m.path, other->second}));
+            if (f.lossyLine != 0 && !options.force)
+                com::Raise(com::err::kNotEncodable, Text(kSource),
+                           com::Fault(com::FaultKind::NotInCodePage,
+                                      {m.path, com::Fault::Arg::Number(sys::AnsiCodePage()),
+                                       com::Fault::Arg::Number(f.lossyLine)}));
+            m.lossyLine = f.lossyLine;
+            writer->Write(f.fileName, f.bytes,
+                          options.force ? sys::FolderWriter::Existing::Replaced
+                                        : sys::FolderWriter::Existing::Kept,
+                          kSource);
         } catch (const com::Error &e) {
             m.error = e;
         }
         out.push_back(std::move(m));
     }
-    if (progress) progress(count, count);
+    if (writer) writer->Flush();
+    if (progress && static_cast<int32_t>(out.size()) == count) progress(count, count);
     return out;
+}
+
+Text FoldedFileName(TextView name) {
+    Text folded(name);
+    for (char16_t &c : folded)
+        c = com::FoldAsciiAndFullWidth(c);
+    return folded;
 }
 
 } // namespace qm::client

@@ -48,6 +48,9 @@ enum class FaultKind : uint16_t {
 
     // The client: a file no engine reads.
     UnsupportedFile, // file, the endings that open
+    // The export: two modules of one file name; a module its code page cannot write.
+    SameExportName, // path, the file name the other module took
+    NotInCodePage,  // path, code page, the first line the page cannot write
 
     // The Excel stand-in's errors, each naming the workbook.
     WorkbookNotFound,

@@ -50,6 +50,14 @@ constexpr Row kRows[] = {
      u" (開けるのは %2 です)。",
      u"'%1' cannot be opened. A file of this kind is neither a VB project nor a workbook with"
      u" macros (the files that open are %2)."},
+    {K::SameExportName,
+     u"別のモジュールが同じ名前のファイル %2 に書き出されます (大文字と小文字は区別しません): %1",
+     u"Another module is written to the file of the same name, %2 (letter case aside): %1"},
+    {K::NotInCodePage,
+     u"コード ページ %2 で書けない文字があるため書き出しません (最初は %3 行目): %1",
+     u"The code page %2 cannot write every character, so it is not written (the first is on"
+     u" line %3): %1"},
+
     {K::WorkbookNotFound,
      u"'%1' が見つかりません。ファイル名およびファイルの保存場所が正しいかどうか確認してください。",
      u"'%1' could not be found. Check the spelling of the file name, and verify that the file"

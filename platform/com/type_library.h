@@ -111,6 +111,8 @@ inline constexpr int32_t kNoFile = kUserErrorBase + 513;
 inline constexpr int32_t kEmptyTitle = kUserErrorBase + 514;
 // A file that no engine reads.
 inline constexpr int32_t kUnsupportedFile = kUserErrorBase + 515;
+// A text to be written in a code page that lacks some of its characters.
+inline constexpr int32_t kNotEncodable = kUserErrorBase + 516;
 // A file not in the form expected (the standard "invalid file format" number).
 inline constexpr int32_t kFileFormat = 321;
 } // namespace err

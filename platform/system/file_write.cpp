@@ -232,19 +232,48 @@ void WriteNewFileBytes(TextView path, std::string_view bytes, TextView source) {
     writer.Write(name, bytes, FolderWriter::Existing::Kept, source);
 }
 
+namespace {
+
+// What Windows or macOS refuses in a file name, besides "/" and NUL: the control
+// characters, \ : * ? " < > | (":" is also what the Finder shows for "/").
+bool RefusedElsewhere(char16_t c) {
+    return c < 0x20 || std::u16string_view(u"\\:*?\"<>|").find(c) != std::u16string_view::npos;
+}
+
+// CON, PRN, AUX, NUL, COM1-COM9 and LPT1-LPT9 (also with the superscript digits ¹²³),
+// which Windows takes for devices, whatever follows after a dot or trailing blanks.
+bool ReservedOnWindows(TextView part) {
+    while (!part.empty() && (part.back() == u' ' || part.back() == u'.'))
+        part.remove_suffix(1);
+    if (part.size() == 3)
+        for (TextView device : {u"con", u"prn", u"aux", u"nul"})
+            if (com::EqualsNoCase(part, device)) return true;
+    if (part.size() != 4) return false;
+    const char16_t digit = part[3];
+    const bool numbered = (digit >= u'1' && digit <= u'9') || digit == u'\u00B9' ||
+                          digit == u'\u00B2' || digit == u'\u00B3';
+    return numbered && (com::EqualsNoCase(part.substr(0, 3), u"com") ||
+                        com::EqualsNoCase(part.substr(0, 3), u"lpt"));
+}
+
+} // namespace
+
 Text SafeFileStem(TextView name) {
     auto isHigh = [](char16_t c) { return c >= 0xD800 && c <= 0xDBFF; };
     auto isLow = [](char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; };
     Text out;
     out.reserve(name.size());
     size_t bytes = 0; // of `out` in UTF-8
+    // Before the first dot: where Windows looks for a device's name.
+    const size_t dot = name.find(u'.');
+    const bool device = ReservedOnWindows(name.substr(0, dot));
     for (size_t i = 0; i < name.size(); ++i) {
         const char16_t c = name[i];
         Text piece;
         if (isHigh(c) && i + 1 < name.size() && isLow(name[i + 1])) {
             piece += c;
             piece += name[++i];
-        } else if (c == u'%' || c == u'/' || c == u'\0' || isHigh(c) || isLow(c)) {
+        } else if (c == u'%' || c == u'/' || RefusedElsewhere(c) || isHigh(c) || isLow(c)) {
             char buf[8];
             std::snprintf(buf, sizeof buf, c > 0xFF ? "%%u%04X" : "%%%02X",
                           static_cast<unsigned>(c));
@@ -253,6 +282,7 @@ Text SafeFileStem(TextView name) {
         } else {
             piece += c;
         }
+        if (device && i + 1 == std::min(dot, name.size())) piece += u'_'; // CON_.bas
         const size_t pieceBytes = com::ToUtf8(piece).size();
         if (bytes + pieceBytes > kMaxStemBytes) break;
         bytes += pieceBytes;

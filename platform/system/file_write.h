@@ -75,10 +75,13 @@ void WriteFileBytes(TextView path, std::string_view bytes, TextView source = {})
 // something of that name is there, a link included, which is left as it was.
 void WriteNewFileBytes(TextView path, std::string_view bytes, TextView source = {});
 
-// A name read from a file (a module's) made into a file name's stem: "%", "/",
-// NUL and unpaired surrogates escaped as %XX (%uXXXX), so that it stays inside
-// its folder and two names never share a file; cut to kMaxStemBytes (UTF-8) so
-// that a long name still makes a file.
+// A name read from a file (a module's) made into a file name's stem that every
+// system holds: "%", "/", NUL, the other control characters, what Windows or macOS
+// refuses (\ : * ? " < > |) and unpaired surrogates escaped as %XX (%uXXXX), so
+// that it stays inside its folder and two names never share a file; a name that
+// Windows takes for a device (CON, PRN, AUX, NUL, COM1-9, LPT1-9, before any dot)
+// gets "_" after it ("CON_", "nul_.tar"); cut to kMaxStemBytes (UTF-8) so that a
+// long name still makes a file.
 inline constexpr size_t kMaxStemBytes = 200; // of the 255 a file name may have
 Text SafeFileStem(TextView name);
 

@@ -43,4 +43,43 @@ std::filesystem::path WriteHostileGroup(const std::filesystem::path &folder) {
     return folder / "Evil.vbg";
 }
 
+PlantedLinks WritePlantedLinks(const std::filesystem::path &folder) {
+    namespace fs = std::filesystem;
+    PlantedLinks p{folder / "App.vbp", folder / "vba", folder / "mine.txt", folder / "other.txt",
+                   folder / "gone.txt"};
+    Write(p.project, "Module=Util; Util.bas\r\nClass=Stack; Stack.cls\r\nForm=Form1.frm\r\n");
+    Write(folder / "Util.bas", "Attribute VB_Name = \"Util\"\r\nSub Add()\r\nEnd Sub\r\n");
+    Write(folder / "Stack.cls",
+          "Attribute VB_Name = \"Stack\"\r\nPublic Sub Push()\r\nEnd Sub\r\n");
+    Write(folder / "Form1.frm", "VERSION 5.00\r\nBegin VB.Form Form1\r\nEnd\r\n"
+                                "Attribute VB_Name = \"Form1\"\r\nPrivate Sub Form_Load()\r\n"
+                                "End Sub\r\n");
+    Write(p.mine, "mine\n");
+    Write(p.other, "mine\n");
+    fs::create_directory(p.exportFolder);
+    fs::create_symlink(p.mine, p.exportFolder / "Util.bas");
+    fs::create_symlink(p.gone, p.exportFolder / "Stack.cls");
+    fs::create_symlink(p.other, p.exportFolder / "tags");
+    return p;
+}
+
+Workbook UnportableNamesWorkbook() {
+    const std::u16string names[] = {u"Esc\x1b", u"cr\rlf\ntab\t", u"rlo\u202Etxt", u"CON", u"NUL",
+                                    u"aux",     u"star*q?\"<>|",  u"name:stream",  u"a\\b"};
+    Workbook wb;
+    int n = 0;
+    for (const std::u16string &name : names) {
+        const std::u16string proc = u"P" + com::FromUtf8(std::to_string(++n));
+        wb.modules.push_back(StandardModule(name, u"Sub " + proc + u"()\r\nEnd Sub\r\n"));
+    }
+    for (const char16_t *name : {u"Klass", u"klass"}) {
+        const std::u16string proc = u"P" + com::FromUtf8(std::to_string(++n));
+        wb.modules.push_back(
+            Component(name, ModuleKind::Class, u"Sub " + proc + u"()\r\nEnd Sub\r\n"));
+    }
+    for (size_t i = 0; i < wb.modules.size(); ++i)
+        wb.modules[i].streamName = u"S" + com::FromUtf8(std::to_string(i));
+    return wb;
+}
+
 } // namespace qm::test

@@ -55,6 +55,36 @@ std::optional<com::FaultKind> KindOf(const std::optional<com::Error> &e) {
     return e->fault()->kind();
 }
 
+TEST(SafeFileStem, NamesEverySystemHolds) {
+    const std::pair<std::u16string, std::u16string> cases[] = {
+        {u"Module1", u"Module1"},
+        {u"50%/a", u"50%25%2Fa"},
+        {u"Esc\x1b[2J", u"Esc%1B[2J"},
+        {u"cr\rlf\ntab\t", u"cr%0Dlf%0Atab%09"},
+        {u"star*q?\"<>|", u"star%2Aq%3F%22%3C%3E%7C"},
+        {u"name:stream", u"name%3Astream"},
+        {u"a\\b", u"a%5Cb"},
+        {u"rlo\u202Etxt", u"rlo\u202Etxt"}, // held by every system; listings escape it
+        {u"CON", u"CON_"},
+        {u"nul", u"nul_"},
+        {u"Aux.old", u"Aux_.old"},
+        {u"com1", u"com1_"},
+        {u"LPT9", u"LPT9_"},
+        {u"COM\u00B9", u"COM\u00B9_"},
+        {u"COM0", u"COM0"},
+        {u"CONSOLE", u"CONSOLE"},
+        {u"ACON", u"ACON"},
+        {u".bas", u".bas"},
+        {u"\u5408\u8a08", u"\u5408\u8a08"},
+    };
+    for (const auto &[name, stem] : cases)
+        EXPECT_EQ(SafeFileStem(name), stem) << com::ToUtf8(stem);
+    // A long name is cut to whole characters, within the bound.
+    const Text stem = SafeFileStem(Text(150, u'\u5408'));
+    EXPECT_LE(com::ToUtf8(stem).size(), kMaxStemBytes);
+    EXPECT_EQ(stem, Text(66, u'\u5408'));
+}
+
 // Whatever has the name, a link is never followed: kept, the name is taken (58);
 // replaced, the link is refused (75) and what it leads to keeps its bytes, also
 // where it leads nowhere.

@@ -10,6 +10,11 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,6 +24,11 @@
 
 namespace qm::test {
 namespace {
+
+QByteArray ReadBytes(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+}
 
 // Every component's listing holds its own code, with the option as without it.
 TEST_F(QmdumpExcelTest, ModulesNamedAlikeButForCaseListTheirOwnCode) {
@@ -35,11 +45,16 @@ TEST_F(QmdumpExcelTest, ModulesNamedAlikeButForCaseListTheirOwnCode) {
     EXPECT_EQ(all.out.toStdString(),
               "Mod\n    FirstOnly\n    (General)\nKlass\n    InClass\n    (General)\n"
               "MOD\n    SecondOnly\n    (General)\nmod\n    ThirdOnly\n    (General)\n");
-}
-
-QByteArray ReadBytes(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+    // Exported, the first takes the name; the others would share its file where
+    // names are compared without case, and say so.
+    const QString out = dir.filePath("out");
+    const Outcome exported = Qmdump({"--all-components", "--export", out, book});
+    EXPECT_EQ(exported.exitCode, 1);
+    EXPECT_EQ(exported.out.toStdString(),
+              (out + "/Mod.bas\n" + out + "/Klass.cls\n").toStdString());
+    EXPECT_TRUE(ReadBytes(out + "/Mod.bas").contains("Sub FirstOnly()"));
+    EXPECT_EQ(exported.err.count("error 58"), 2) << exported.err.toStdString();
+    EXPECT_EQ(exported.err.count(" Mod.bas "), 2) << exported.err.toStdString();
 }
 
 // No byte that a terminal acts on (but the line end, and the tab between the fields
@@ -184,6 +199,197 @@ TEST_F(QmdumpTest, TagsOfHostileNamesReadBackWithReadtags) {
     one.start(readtags, {"-t", tags, "Red\x1B[31m"});
     ASSERT_TRUE(one.waitForFinished(30000));
     EXPECT_TRUE(one.readAllStandardOutput().startsWith("Red\x1B[31m\tev")) << file.toStdString();
+}
+
+// An export folder a repository prepared with links: nothing is written through
+// them, with --force or without, and the link's target keeps what it held; the
+// folder named on the command line may itself be a link.
+TEST_F(QmdumpTest, ExportWritesThroughNoLinkItFindsInTheFolder) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const PlantedLinks p = WritePlantedLinks(dir.path().toStdString());
+    const QString vbp = QString::fromStdString(p.project.string());
+    const QString out = QString::fromStdString(p.exportFolder.string());
+    auto untouched = [&] {
+        EXPECT_EQ(ReadBytes(QString::fromStdString(p.mine.string())), "mine\n");
+        EXPECT_EQ(ReadBytes(QString::fromStdString(p.other.string())), "mine\n");
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(p.gone)));
+        for (const char *link : {"Util.bas", "Stack.cls", "tags"})
+            EXPECT_TRUE(std::filesystem::is_symlink(p.exportFolder / link)) << link;
+    };
+    for (const bool force : {false, true}) {
+        SCOPED_TRACE(force ? "--force" : "without --force");
+        QStringList args{"--export", out, "--ctags", vbp};
+        if (force) args.prepend("--force");
+        const Outcome r = Qmdump(args);
+        EXPECT_EQ(r.exitCode, 1);
+        // The form, whose name is free, is written; each link is refused by name.
+        EXPECT_EQ(r.out.toStdString(), (out + "/Form1.frm\n").toStdString());
+        for (const char *link : {"/Util.bas: ", "/Stack.cls: "})
+            EXPECT_TRUE(r.err.contains((out + link).toUtf8())) << link << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(force ? "(Quillmap!Export): " : "error 58"))
+            << r.err.toStdString();
+        untouched();
+        QFile::remove(out + "/Form1.frm");
+    }
+    // The tags beside an export follow the modules' rule: kept without --force.
+    QFile::remove(out + "/Util.bas");
+    QFile::remove(out + "/Stack.cls");
+    const Outcome tags = Qmdump({"--export", out, "--ctags", vbp});
+    EXPECT_EQ(tags.exitCode, 1);
+    EXPECT_TRUE(tags.err.contains((out + "/tags: ").toUtf8())) << tags.err.toStdString();
+    const Outcome forced = Qmdump({"--export", out, "--force", "--ctags", vbp});
+    EXPECT_EQ(forced.exitCode, 1);
+    EXPECT_TRUE(forced.err.contains((out + "/tags: ").toUtf8())) << forced.err.toStdString();
+    EXPECT_EQ(ReadBytes(QString::fromStdString(p.other.string())), "mine\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(p.exportFolder / "tags"));
+
+    // The folder named may be a link: the files go where it leads.
+    const std::filesystem::path real = std::filesystem::path(dir.path().toStdString()) / "real";
+    std::filesystem::create_directory(real);
+    std::filesystem::create_symlink(real,
+                                    std::filesystem::path(dir.path().toStdString()) / "named");
+    const Outcome named = Qmdump({"--export", dir.filePath("named"), "--ctags", vbp});
+    EXPECT_EQ(named.exitCode, 0) << named.err.toStdString();
+    for (const char *file : {"Util.bas", "Stack.cls", "Form1.frm", "tags"})
+        EXPECT_TRUE(std::filesystem::is_regular_file(real / file)) << file;
+}
+
+// A run cut short while it writes a module (killed by the file size limit, as by
+// SIGKILL or a crash) leaves no truncated file at the module's name for the next run
+// to keep; one whose write fails (the limit's signal ignored, as a full disk) leaves
+// no file at all. The modules before it are whole, and the next run writes it.
+TEST_F(QmdumpTest, AnExportCutShortLeavesNoFileForTheNextRunToKeep) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    std::string big = "Attribute VB_Name = \"Big\"\r\nSub Big()\r\n";
+    while (big.size() < 64 * 1024)
+        big += "    x = x + 1\r\n";
+    big += "End Sub\r\n";
+    WriteFile(dir.filePath("Big.bas").toStdString(), big);
+    WriteFile(dir.filePath("A.bas").toStdString(), "Sub A()\r\nEnd Sub\r\n");
+    WriteFile(dir.filePath("Z.bas").toStdString(), "Sub Z()\r\nEnd Sub\r\n");
+    WriteFile(dir.filePath("P.vbp").toStdString(),
+              "Module=A; A.bas\r\nModule=Big; Big.bas\r\nModule=Z; Z.bas\r\n");
+    for (const bool killed : {true, false}) {
+        SCOPED_TRACE(killed ? "killed" : "write failed");
+        const QString out = dir.filePath(killed ? "killed" : "failed");
+        QProcess p;
+        p.setWorkingDirectory(dir.path());
+        p.setChildProcessModifier([killed] {
+            const struct rlimit size = {16 * 1024, 16 * 1024}, core = {0, 0};
+            ::setrlimit(RLIMIT_FSIZE, &size);
+            ::setrlimit(RLIMIT_CORE, &core);
+            ::signal(SIGXFSZ, killed ? SIG_DFL : SIG_IGN);
+        });
+        p.start(BinFolder() + "/qmdump", {"--export", out, "P.vbp"});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitStatus(), killed ? QProcess::CrashExit : QProcess::NormalExit);
+        const QStringList written = killed ? QStringList{"A.bas"} : QStringList{"A.bas", "Z.bas"};
+        EXPECT_EQ(QDir(out).entryList(QDir::Files), written);
+        // A run killed before its rename leaves its hidden temporary file; no other does.
+        if (!killed) {
+            EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden), written);
+        }
+        const Outcome again = Qmdump({"--export", out, "P.vbp"}, dir.path());
+        EXPECT_EQ(again.exitCode, 1); // what was written is there already
+        EXPECT_TRUE(ReadBytes(out + "/Big.bas").endsWith("End Sub\r\n"));
+    }
+}
+
+// An export into the project's own folder writes over none of the files it read,
+// however they are named (a hard link too), --force or not; the project file is
+// safe from -o as well.
+TEST_F(QmdumpTest, ExportNeverWritesOverWhatTheProjectRead) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::filesystem::path sample = QM_SOURCE_DIR "/examples/sample";
+    for (const char *file : {"Stock.vbp", "frmStock.frm", "modStock.bas", "CItem.cls"})
+        std::filesystem::copy_file(sample / file,
+                                   std::filesystem::path(dir.path().toStdString()) / file);
+    const QByteArray form = ReadBytes(dir.filePath("frmStock.frm"));
+    const Outcome r = Qmdump({"--export", ".", "--force", "Stock.vbp"}, dir.path());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+    for (const char *file : {"frmStock.frm", "modStock.bas", "CItem.cls"}) {
+        EXPECT_TRUE(r.err.contains(file)) << file;
+        EXPECT_EQ(ReadBytes(dir.filePath(file)),
+                  ReadBytes(QString::fromStdString((sample / file).string())))
+            << file;
+    }
+    EXPECT_EQ(r.err.count("error 75"), 3) << r.err.toStdString();
+    EXPECT_EQ(ReadBytes(dir.filePath("frmStock.frm")), form);
+
+    // A hard link to a module, where the export would write.
+    QDir(dir.path()).mkdir("out");
+    ASSERT_EQ(::link(dir.filePath("modStock.bas").toUtf8().constData(),
+                     dir.filePath("out/modStock.bas").toUtf8().constData()),
+              0);
+    const Outcome linked = Qmdump({"--export", "out", "--force", "Stock.vbp"}, dir.path());
+    EXPECT_EQ(linked.exitCode, 1);
+    EXPECT_TRUE(linked.err.contains("out/modStock.bas")) << linked.err.toStdString();
+    EXPECT_EQ(ReadBytes(dir.filePath("modStock.bas")),
+              ReadBytes(QString::fromStdString((sample / "modStock.bas").string())));
+    const Outcome tags = Qmdump({"--ctags", "-o", "Stock.vbp", "Stock.vbp"}, dir.path());
+    EXPECT_EQ(tags.exitCode, 1);
+    EXPECT_EQ(ReadBytes(dir.filePath("Stock.vbp")),
+              ReadBytes(QString::fromStdString((sample / "Stock.vbp").string())));
+}
+
+// A module the ANSI code page cannot hold is not written in it unless --force, which
+// writes "?" and says so; UTF-8, the default, holds it.
+TEST_F(QmdumpTest, AnsiExportSaysWhatTheCodePageCannotHold) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    WriteFile(dir.filePath("Caf.bas").toStdString(),
+              "Attribute VB_Name = \"Caf\"\r\nSub A()\r\n    s = \"caf\xC3\xA9\"\r\nEnd Sub\r\n");
+    WriteFile(dir.filePath("Plain.bas").toStdString(), "Sub B()\r\nEnd Sub\r\n");
+    WriteFile(dir.filePath("P.vbp").toStdString(),
+              "Module=Caf; Caf.bas\r\nModule=Plain; Plain.bas\r\n");
+    const QString out = dir.filePath("out");
+    const Outcome refused = Qmdump({"--export", out, "--encoding", "ansi", "P.vbp"}, dir.path());
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.out.toStdString(), (out + "/Plain.bas\n").toStdString());
+    EXPECT_TRUE(refused.err.contains((out + "/Caf.bas").toUtf8())) << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains("932")) << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains(QByteArray::number(3))) << refused.err.toStdString();
+    EXPECT_FALSE(QFile::exists(out + "/Caf.bas"));
+
+    const Outcome forced =
+        Qmdump({"--export", out, "--encoding", "ansi", "--force", "P.vbp"}, dir.path());
+    EXPECT_EQ(forced.exitCode, 0) << forced.err.toStdString();
+    EXPECT_TRUE(forced.err.contains("written with \"?\"")) << forced.err.toStdString();
+    EXPECT_TRUE(ReadBytes(out + "/Caf.bas").contains("caf?"));
+
+    const Outcome utf8 = Qmdump({"--export", out, "--force", "P.vbp"}, dir.path());
+    EXPECT_EQ(utf8.exitCode, 0) << utf8.err.toStdString();
+    EXPECT_TRUE(utf8.err.isEmpty()) << utf8.err.toStdString();
+    EXPECT_TRUE(ReadBytes(out + "/Caf.bas").contains("caf\xC3\xA9"));
+}
+
+// Names that Windows or macOS cannot hold become names they can; names alike but for
+// case never share a file; the listing shows what the names hold, escaped.
+TEST_F(QmdumpExcelTest, ExportNamesFilesEverySystemHolds) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString book = dir.filePath("Names.xls");
+    WriteBytes(book.toStdString(), BuildXls(UnportableNamesWorkbook()));
+    const QString out = dir.filePath("out");
+    const Outcome r = Qmdump({"--all-components", "--export", out, book});
+    EXPECT_EQ(r.exitCode, 1);
+    const QStringList want = {
+        "Esc%1B.bas", "cr%0Dlf%0Atab%09.bas",        "rlo\\u202Etxt.bas", "CON_.bas",  "NUL_.bas",
+        "aux_.bas",   "star%2Aq%3F%22%3C%3E%7C.bas", "name%3Astream.bas", "a%5Cb.bas", "Klass.cls"};
+    QStringList listed;
+    for (const QByteArray &line : r.out.split('\n'))
+        if (!line.isEmpty()) listed << QString::fromUtf8(line).mid(out.size() + 1);
+    EXPECT_EQ(listed, want);
+    EXPECT_TRUE(SafeForATerminal(r.out)) << r.out.toStdString();
+    EXPECT_TRUE(QFile::exists(out + QString::fromUtf8("/rlo\xE2\x80\xAEtxt.bas")));
+    EXPECT_TRUE(r.err.contains((out + "/klass.cls").toUtf8())) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("error 58")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(" Klass.cls ")) << r.err.toStdString();
+    EXPECT_TRUE(ReadBytes(out + "/Klass.cls").contains("Sub P10()"));
 }
 
 } // namespace

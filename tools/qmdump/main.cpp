@@ -89,6 +89,8 @@ int Dump(const qm::com::Text &argument, const Request &request, FileCounts *coun
                                     : std::filesystem::path();
     tags.folder = tags.file.empty() ? std::filesystem::current_path(ec) : tags.file.parent_path();
     tags.ansi = request.exportOptions.ansi;
+    tags.besideExport = request.exportDir && !request.outFile;
+    tags.force = request.exportOptions.force;
 
     const OpenResult open = OpenProject(argument, request.allComponents, form == Form::Json);
     if (!open.opened) return open.status;

@@ -66,14 +66,33 @@ void PointAtExport(TagModule &m, const com::Text &path, const std::filesystem::p
     }
 }
 
-bool WriteTagsFile(const std::string &bytes, const std::filesystem::path &tagsFile) {
+// Never over a file the project was read from; DIR/tags also as the export
+// writes its modules.
+bool WriteTagsFile(const std::string &bytes, const OpenedProject &opened,
+                   const TagsRequest &request, Output &out) {
+    constexpr com::TextView kSource = u"qmdump";
+    const com::Text path = sys::FromNativePath(request.file.string());
     try {
-        sys::WriteFileBytes(sys::FromNativePath(tagsFile.string()), bytes, u"qmdump");
+        const std::set<sys::FileIdentity> inputs = client::InputIdentities(opened.walk);
+        if (request.besideExport) {
+            sys::FolderWriter writer(sys::FromNativePath(request.file.parent_path().string()),
+                                     kSource);
+            writer.Protect(inputs);
+            writer.Write(sys::FromNativePath(request.file.filename().string()), bytes,
+                         request.force ? sys::FolderWriter::Existing::Replaced
+                                       : sys::FolderWriter::Existing::Kept,
+                         kSource);
+            writer.Flush();
+            return true;
+        }
+        if (const std::optional<sys::FileIdentity> id = sys::IdentityOf(path);
+            id && inputs.contains(*id))
+            com::Raise(com::err::kPathFileAccess, com::Text(kSource),
+                       com::Fault(com::FaultKind::ReadByTheProject, {path}));
+        sys::WriteFileBytes(path, bytes, kSource);
         return true;
     } catch (const com::Error &e) {
-        std::fprintf(stderr, "qmdump: %s: %s\n",
-                     TerminalText(sys::FromNativePath(tagsFile.string())).c_str(),
-                     ErrorLine(e).c_str());
+        out.Error(path, ErrorLine(e));
         return false;
     }
 }
@@ -97,7 +116,7 @@ int WriteTags(const OpenedProject &opened, const TagsRequest &request, Output &o
         out.Error(com::FromUtf8(t.module->file),
                   "the procedure at line " + std::to_string(t.line) + " has no name: no tag");
     if (!request.file.empty())
-        return WriteTagsFile(file, request.file) ? kExitOk : kExitProjectError;
+        return WriteTagsFile(file, opened, request, out) ? kExitOk : kExitProjectError;
     out.Put(file);
     return kExitOk;
 }

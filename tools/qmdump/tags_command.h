@@ -17,6 +17,10 @@ struct TagsRequest {
     // Modules just exported: their tags point into those files instead.
     const std::vector<client::ExportedModule> *exported = nullptr;
     bool ansi = false; // the exports' encoding
+    // The file is DIR/tags, which the user did not name: written as the export writes its
+    // modules (never through a link; kept, error 58, unless `force`).
+    bool besideExport = false;
+    bool force = false;
 };
 
 int WriteTags(const OpenedProject &opened, const TagsRequest &request, Output &out);

@@ -18,9 +18,13 @@ namespace {
 constexpr com::TextView kCaption = u"Quill Map";
 constexpr size_t kErrorsShown = 10;
 
+// A file already there, which the user may have replaced; not two modules of one
+// file name, which no answer changes.
 bool AnyAlreadyThere(const std::vector<client::ExportedModule> &done) {
     for (const client::ExportedModule &m : done)
-        if (m.error && m.error->number() == com::err::kFileExists) return true;
+        if (m.error && m.error->number() == com::err::kFileExists &&
+            !(m.error->fault() && m.error->fault()->kind() == com::FaultKind::SameExportName))
+            return true;
     return false;
 }
 
