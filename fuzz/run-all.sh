@@ -22,11 +22,11 @@ seeds_of() {
 more_seeds_of() {
     case $1 in
     fuzz_cut_*) echo fuzz/engine_vb/corpus/cut_shared tests/data/engine_vb ;;
-    fuzz_vb_project) echo tests/data/engine_vb ;;
+    fuzz_vb_project | fuzz_xref) echo tests/data/engine_vb ;;
     esac
 }
 dict_of() {
-    case $1 in fuzz_cut_* | fuzz_vb_project) echo -dict=fuzz/engine_vb/vb.dict ;; esac
+    case $1 in fuzz_cut_* | fuzz_vb_project | fuzz_xref) echo -dict=fuzz/engine_vb/vb.dict ;; esac
 }
 
 targets=("$@")

@@ -71,6 +71,12 @@ struct Index::Impl {
             std::unique(md.byName.begin(), md.byName.end(),
                         [](const auto &a, const auto &b) { return a.first == b.first; }),
             md.byName.end());
+        md.fields.clear();
+        for (uint32_t i = 1; i < md.parsed.moduleLevel; ++i)
+            if (md.parsed.symbols[i].kind == SymbolKind::TypeField)
+                md.fields.emplace_back(md.parsed.symbols[i].name, i);
+        std::stable_sort(md.fields.begin(), md.fields.end(),
+                         [](const auto &a, const auto &b) { return a.first < b.first; });
     }
 
     // The names of many modules' own tables onto the project's at once: each of
@@ -261,11 +267,11 @@ struct Index::Impl {
         };
         for (size_t i = 0; i < before.names.size(); ++i)
             if (!(EntryOf(before.names[i]) == before.entries[i])) users(before.names[i]);
-        std::vector<NameId> now;
+        std::vector<NameId> now, old = before.names;
         TableNames(m, now);
+        std::sort(old.begin(), old.end());
         for (NameId n : now) // a name it did not declare before: its entry may be its now
-            if (std::find(before.names.begin(), before.names.end(), n) == before.names.end())
-                users(n);
+            if (!std::binary_search(old.begin(), old.end(), n)) users(n);
         if (added || Signature(m) != before.signature)
             for (uint32_t l : lookers[m])
                 mark[l] = 1;
@@ -381,6 +387,9 @@ const TokenizedModule &Index::Tokens(uint32_t module) const {
 std::span<const Symbol> Index::Symbols(uint32_t module) const {
     return impl_->Module(module).parsed.symbols;
 }
+uint32_t Index::ModuleLevelCount(uint32_t module) const {
+    return impl_->Module(module).parsed.moduleLevel;
+}
 std::span<const Reference> Index::References(uint32_t module) const {
     return impl_->Module(module).refs;
 }
@@ -411,6 +420,25 @@ Text Index::Spelling(SymbolId id) const {
     const Text &line = md.lines[s.line - 1];
     if (s.col == 0 || s.col - 1 >= line.size()) return Text(impl_->names.Text(s.name));
     return line.substr(s.col - 1, s.length);
+}
+
+Text Index::TypeName(SymbolId id) const {
+    const ModuleData &md = impl_->Module(id.module);
+    const Symbol &s = At(id);
+    if (s.kind == SymbolKind::Control)
+        return s.typeName == kNoName ? Text() : Text(impl_->names.Text(s.typeName));
+    const uint32_t first =
+        s.kind == SymbolKind::Procedure ? md.Sym(s.group).valueType : s.typeToken;
+    if (first == kNoIndex) return {};
+    const std::vector<Token> &t = md.tokens.tokens;
+    Text out;
+    for (uint32_t i = first; i < t.size() && t[i].kind == TokenKind::Word; i += 2) {
+        const uint32_t line = md.tokens.LineOf(i), col = md.tokens.ColOf(i);
+        out += TextView(md.lines[line - 1]).substr(col - 1, impl_->names.Text(t[i].name).size());
+        if (i + 2 >= t.size() || t[i + 1].kind != TokenKind::Dot) break;
+        out += u'.';
+    }
+    return out;
 }
 
 TextView Index::NameText(NameId id) const {
@@ -470,6 +498,17 @@ std::vector<Usage> Index::Usages(SymbolId id) const {
         for (const Reference &r : impl_->Module(m).refs)
             if (r.target == target) out.push_back(Usage{m, r});
     };
+    // Locals and private names only from inside; a field or enum member of a
+    // private type also through another module's chain (U.v.Field).
+    const Symbol &s = At(target);
+    const bool inside = s.kind == SymbolKind::Parameter || s.kind == SymbolKind::LocalVariable ||
+                        s.kind == SymbolKind::LocalConstant ||
+                        (s.scope == Scope::Private && s.kind != SymbolKind::TypeField &&
+                         s.kind != SymbolKind::EnumMember);
+    if (inside) {
+        scan(target.module);
+        return out;
+    }
     const std::vector<uint32_t> &others = impl_->lookers.at(target.module);
     auto it = std::lower_bound(others.begin(), others.end(), target.module);
     for (auto o = others.begin(); o != it; ++o)

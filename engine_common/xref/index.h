@@ -63,6 +63,8 @@ public:
     std::span<const com::Text> Lines(uint32_t module) const;
     const TokenizedModule &Tokens(uint32_t module) const;
     std::span<const Symbol> Symbols(uint32_t module) const;
+    // How many of them are the module and its module level (the rest are locals).
+    uint32_t ModuleLevelCount(uint32_t module) const;
     // In text order.
     std::span<const Reference> References(uint32_t module) const;
     // The modules a module names after Implements.
@@ -73,6 +75,9 @@ public:
     const Symbol &At(SymbolId id) const;
     // As written where it is declared (the module's name for a module).
     com::Text Spelling(SymbolId id) const;
+    // Its "As" type as written ("Counter", "ADODB.Recordset"; a Function's or a
+    // property's value), a control's class (folded), or empty.
+    com::Text TypeName(SymbolId id) const;
     com::TextView NameText(NameId id) const;   // folded
     NameId FindName(com::TextView name) const; // kNoName when no module uses it
 

@@ -53,42 +53,49 @@ private:
     }
     void Close(uint32_t n = 1) { depth_ = depth_ > n ? depth_ - n : 0; }
 
-    void Statement(size_t s, size_t e, bool lineEnd) {
-        if (s >= e) return;
-        if (Is(s, Kw::If)) {
-            const size_t then = Find(s + 1, e, Kw::Then);
-            shape_.complexity += 1 + AndOr(s + 1, then);
-            IIfs(s + 1, then);
-            if (then >= e) return;
-            if (then + 1 == e && lineEnd) { // block If
-                Open();
+    // A one-line If's parts and an Else's are read in their turn; past this depth
+    // (a line crafted to nest without end) the decisions are only counted.
+    static constexpr int kMaxDepth = 64;
+
+    void Statement(size_t s, size_t e, bool lineEnd, int depth = 0) {
+        while (s < e) {
+            if (depth >= kMaxDepth) {
+                Flat(s, e);
                 return;
             }
-            Open(); // a one-line If nests what it runs
-            Statement(then + 1, e, false);
-            Close();
-            return;
+            if (Is(s, Kw::If)) {
+                const size_t then = Find(s + 1, e, Kw::Then);
+                shape_.complexity += 1 + AndOr(s + 1, then);
+                IIfs(s + 1, then);
+                if (then >= e) return;
+                Open(); // a block If, or a one-line If that nests what it runs
+                if (then + 1 == e && lineEnd) return;
+                Statement(then + 1, e, false, depth + 1);
+                Close();
+                return;
+            }
+            if (Is(s, Kw::ElseIf)) {
+                const size_t then = Find(s + 1, e, Kw::Then);
+                shape_.complexity += 1 + AndOr(s + 1, then);
+                IIfs(s + 1, then);
+                return;
+            }
+            if (Is(s, Kw::Else)) {
+                ++s;
+                continue;
+            }
+            if (Is(s, Kw::Case)) {
+                if (!(s + 1 < e && Is(s + 1, Kw::Else))) ++shape_.complexity;
+                return;
+            }
+            const size_t otherwise = Find(s + 1, e, Kw::Else); // "... Else ..." of a one-line If
+            Simple(s, otherwise);
+            s = otherwise + 1;
         }
-        if (Is(s, Kw::ElseIf)) {
-            const size_t then = Find(s + 1, e, Kw::Then);
-            shape_.complexity += 1 + AndOr(s + 1, then);
-            IIfs(s + 1, then);
-            return;
-        }
-        if (Is(s, Kw::Else)) {
-            Statement(s + 1, e, lineEnd);
-            return;
-        }
-        if (Is(s, Kw::Case)) {
-            if (!(s + 1 < e && Is(s + 1, Kw::Else))) ++shape_.complexity;
-            return;
-        }
-        const size_t otherwise = Find(s + 1, e, Kw::Else); // "... Else ..." of a one-line If
-        if (otherwise < e) {
-            Statement(s, otherwise, false);
-            Statement(otherwise + 1, e, lineEnd);
-            return;
-        }
+    }
+
+    // A statement with no If or Else in it.
+    void Simple(size_t s, size_t e) {
         IIfs(s, e);
         if (Is(s, Kw::End)) {
             if (s + 1 < e && (Is(s + 1, Kw::If) || Is(s + 1, Kw::Select))) Close();
@@ -114,6 +121,22 @@ private:
                    t_[s + 1].name == WordId(Kw::Error) && Is(s + 2, Kw::GoTo)) {
             const bool label = s + 3 < e && t_[s + 3].kind == TokenKind::Word;
             if (label) ++shape_.complexity;
+        }
+    }
+
+    // Counting only: each If and ElseIf, the And and Or after it, IIf.
+    void Flat(size_t s, size_t e) {
+        bool condition = false;
+        for (size_t i = s; i < e; ++i) {
+            if (Is(i, Kw::If) || Is(i, Kw::ElseIf)) {
+                ++shape_.complexity;
+                condition = true;
+            } else if (Is(i, Kw::Then)) {
+                condition = false;
+            } else if (condition && (Is(i, Kw::And) || Is(i, Kw::Or))) {
+                ++shape_.complexity;
+            }
+            shape_.complexity += Is(i, Kw::IIf);
         }
     }
 

@@ -20,8 +20,10 @@ struct ModuleData {
     std::vector<com::Text> lines;
     TokenizedModule tokens;
     ParsedModule parsed;
-    // Its module-level symbols by name (first declared wins), sorted by name.
+    // Its module-level symbols by name (first declared wins), sorted by name;
+    // the fields of its types likewise, all of them.
     std::vector<std::pair<NameId, uint32_t>> byName;
+    std::vector<std::pair<NameId, uint32_t>> fields;
     std::vector<Reference> refs;
     // What its resolution depends on beyond itself: the names it looked up in
     // the project's tables (sorted), and the other modules whose declarations it
@@ -33,6 +35,8 @@ struct ModuleData {
     const Symbol &Sym(uint32_t i) const { return parsed.symbols[i]; }
     // The module-level symbol so named, or kNoIndex.
     uint32_t Find(NameId name) const;
+    // The field so named of the type `type`, or kNoIndex.
+    uint32_t FindField(uint32_t type, NameId name) const;
 };
 
 // Names seen from any module: enum members and module-level symbols, not fields or locals.

@@ -32,6 +32,14 @@ uint32_t ModuleData::Find(NameId name) const {
     return it != byName.end() && it->first == name ? it->second : kNoIndex;
 }
 
+uint32_t ModuleData::FindField(uint32_t type, NameId name) const {
+    auto it = std::lower_bound(fields.begin(), fields.end(), name,
+                               [](const auto &entry, NameId n) { return entry.first < n; });
+    for (; it != fields.end() && it->first == name; ++it)
+        if (parsed.symbols[it->second].parent == type) return it->second;
+    return kNoIndex;
+}
+
 void ProjectTables::Rebuild(size_t nameCount) {
     moduleByName.assign(nameCount, kNoIndex);
     globalByName.assign(nameCount, SymbolId{});
@@ -393,15 +401,17 @@ SymbolId Resolver::Member(const Ctx &ctx, NameId name) {
         if (m != module_ && s.scope == Scope::Private) return {};
         return SymbolId{m, i};
     }
-    case Ctx::Kind::Type:
-    case Ctx::Kind::Enum: {
+    case Ctx::Kind::Type: {
         if (ctx.sym.module != module_) Look(ctx.sym.module);
-        const ModuleData &md = *tables_.modules[ctx.sym.module];
-        const Symbol &owner = md.Sym(ctx.sym.index);
-        for (uint32_t i = owner.membersBegin; i < owner.membersEnd; ++i)
-            if (md.Sym(i).name == name && md.Sym(i).parent == ctx.sym.index)
-                return SymbolId{ctx.sym.module, i};
-        return {};
+        const uint32_t i = tables_.modules[ctx.sym.module]->FindField(ctx.sym.index, name);
+        return i != kNoIndex ? SymbolId{ctx.sym.module, i} : SymbolId{};
+    }
+    case Ctx::Kind::Enum: {
+        // Enum members are module-level names: the first so named, when it is this enum's.
+        const uint32_t i = InModule(ctx.sym.module, name);
+        if (i == kNoIndex || tables_.modules[ctx.sym.module]->Sym(i).parent != ctx.sym.index)
+            return {};
+        return SymbolId{ctx.sym.module, i};
     }
     }
     return {};

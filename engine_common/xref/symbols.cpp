@@ -1,6 +1,8 @@
 #include "engine_common/xref/symbols.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "engine_common/xref/statements.h"
 
@@ -61,11 +63,9 @@ private:
     }
 
     void AddControls() {
+        std::unordered_set<NameId> known; // a control array is one name
         for (const DesignControl &c : tokens_.controls) {
-            bool known = false;
-            for (uint32_t s = 1; s < out_.symbols.size() && !known; ++s)
-                known = out_.symbols[s].name == c.name; // a control array: one name
-            if (known) continue;
+            if (!known.insert(c.name).second) continue;
             Symbol &s = out_.symbols.emplace_back();
             s.name = c.name;
             s.kind = SymbolKind::Control;
@@ -249,13 +249,10 @@ private:
         p.scope = scope;
         p.procKind = ProcKind(word, scope == Scope::Private, isStatic);
         p.firstToken = static_cast<uint32_t>(s);
+        p.headLine = Line(s);
         p.group = index;
         p.membersBegin = static_cast<uint32_t>(locals_.size());
-        if (p.procKind.IsProperty()) {
-            for (const auto &[name, first] : properties_)
-                if (name == p.name) p.group = first;
-            if (p.group == index) properties_.emplace_back(p.name, index);
-        }
+        if (p.procKind.IsProperty()) p.group = properties_.try_emplace(p.name, index).first->second;
         proc_ = index;
         HeadRest(k + 1, e, index, Params::Symbols);
         const Symbol &head = out_.symbols[index];
@@ -335,8 +332,12 @@ private:
         return count;
     }
 
+    // Whether the open procedure has a parameter so named; past a few hundred the
+    // other head adds none (no real head is that long; a crafted one stays linear).
     bool HasLocal(NameId name) const {
-        for (size_t i = out_.symbols[proc_].membersBegin; i < locals_.size(); ++i)
+        const size_t first = out_.symbols[proc_].membersBegin;
+        if (locals_.size() - first > 256) return true;
+        for (size_t i = first; i < locals_.size(); ++i)
             if (locals_[i].name == name) return true;
         return false;
     }
@@ -509,7 +510,7 @@ private:
     uint32_t proc_ = 0;
     Block block_ = Block::None;
     uint32_t blockSymbol_ = 0;
-    std::vector<std::pair<NameId, uint32_t>> properties_;
+    std::unordered_map<NameId, uint32_t> properties_; // a property's name: its first procedure
     std::vector<Symbol> locals_; // parameters and locals, put after the module level at the end
 };
 

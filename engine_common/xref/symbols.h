@@ -62,8 +62,10 @@ struct Symbol {
     uint32_t group = kNoIndex;
     // A property's first procedure: the "As" type of its Property Get, whichever came first.
     uint32_t valueType = kNoIndex;
-    // Procedures: the line of its end statement; the tokens from its head to its end.
-    uint32_t endLine = 0;
+    // Procedures: the line its head begins on (before the name's when the head is
+    // continued: "Public Property _" / "Get Bar()"), the line of its end statement,
+    // and the tokens from its head to its end.
+    uint32_t headLine = 0, endLine = 0;
     uint32_t firstToken = 0, endToken = 0;
 };
 

@@ -287,7 +287,8 @@ private:
                     ++p;
                 }
             } else if (c == u'[') {
-                const size_t close = l.find(u']', p + 1);
+                // A name is at most 255 characters: the search ends there.
+                const size_t close = l.substr(0, std::min(n, p + 257)).find(u']', p + 1);
                 if (close != TextView::npos && close > p + 1) {
                     Token &t = Add(TokenKind::Word, p + 1);
                     t.name = Intern(l.data() + p + 1, close - p - 1);

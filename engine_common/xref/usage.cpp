@@ -76,29 +76,40 @@ public:
 
 private:
     // Object_Event: the object a control, a WithEvents variable, the module's own
-    // object or an interface the module implements.
+    // object or an interface the module implements. The objects of a module are
+    // gathered once, and a name is cut at each of its first underscores only.
     std::optional<UsageRule> Handler(uint32_t m, TextView name, ComponentType type) {
-        std::span<const Symbol> syms = index_.Symbols(m);
-        for (size_t cut = name.find(u'_'); cut != TextView::npos && cut + 1 < name.size();
-             cut = name.find(u'_', cut + 1)) {
+        if (m != objectsOf_) Objects(m);
+        size_t cuts = 0;
+        for (size_t cut = name.find(u'_');
+             cut != TextView::npos && cut + 1 < name.size() && cuts < 8;
+             cut = name.find(u'_', cut + 1), ++cuts) {
             if (cut == 0) continue;
             const TextView object = name.substr(0, cut);
             const NameId id = index_.FindName(object);
-            if (id != kNoName) {
-                for (const Symbol &s : syms) {
-                    if (s.name != id) continue;
-                    if (s.kind == SymbolKind::Control) return UsageRule::ControlEvent;
-                    if (s.kind == SymbolKind::Variable && (s.flags & kSymbolWithEvents))
-                        return UsageRule::WithEventsEvent;
-                }
-                for (uint32_t i : index_.Implemented(m))
-                    if (index_.At(SymbolId{i, 0}).name == id)
-                        return UsageRule::InterfaceImplementation;
-            }
+            auto it =
+                std::lower_bound(objects_.begin(), objects_.end(), std::pair(id, UsageRule{}));
+            if (id != kNoName && it != objects_.end() && it->first == id) return it->second;
             if (type != ComponentType::Standard && In(kModuleObjects, object))
                 return UsageRule::ModuleEvent;
         }
         return std::nullopt;
+    }
+
+    void Objects(uint32_t m) {
+        objectsOf_ = m;
+        objects_.clear();
+        for (const Symbol &s : index_.Symbols(m).first(index_.ModuleLevelCount(m))) {
+            if (s.kind == SymbolKind::Control)
+                objects_.emplace_back(s.name, UsageRule::ControlEvent);
+            if (s.kind == SymbolKind::Variable && (s.flags & kSymbolWithEvents))
+                objects_.emplace_back(s.name, UsageRule::WithEventsEvent);
+        }
+        for (uint32_t i : index_.Implemented(m))
+            objects_.emplace_back(index_.At(SymbolId{i, 0}).name,
+                                  UsageRule::InterfaceImplementation);
+        std::stable_sort(objects_.begin(), objects_.end(),
+                         [](const auto &a, const auto &b) { return a.first < b.first; });
     }
 
     bool PrivateModule(uint32_t m) const { return index_.IsPrivateModule(m); }
@@ -159,6 +170,8 @@ private:
     const Index &index_;
     std::vector<std::vector<uint32_t>> others_, selves_;
     std::vector<bool> strings_;
+    uint32_t objectsOf_ = kNoIndex;
+    std::vector<std::pair<NameId, UsageRule>> objects_; // sorted by name, the first kept
 };
 
 } // namespace

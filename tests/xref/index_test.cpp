@@ -134,6 +134,31 @@ TEST(ProjectIndex, UsagesOfAPropertyFromAnyOfItsProcedures) {
     EXPECT_EQ(places(Sym(index, "Orders.Log.strText")), std::vector<std::string>{"Orders:16:17"});
 }
 
+TEST(ProjectIndex, UsagesOfPrivateNamesStayInsideButAPrivateTypesFieldsDoNot) {
+    const Index index = Build({Std("A", "Private Type T\n"
+                                        "    F As Long\n"
+                                        "End Type\n"
+                                        "Public V As T\n"
+                                        "Private mHidden As Long\n"
+                                        "Sub Own()\n"
+                                        "    V.F = mHidden\n"
+                                        "End Sub"),
+                               Std("B", "Sub Go()\n"
+                                        "    A.V.F = 1\n"
+                                        "    mHidden = 2\n"
+                                        "End Sub")});
+    auto lines = [&](std::string_view name) {
+        std::vector<std::string> out;
+        for (const Usage &u : index.Usages(Sym(index, name)))
+            out.push_back(qm::xref::ReferenceLine(index, u.module, u.ref));
+        return out;
+    };
+    EXPECT_EQ(lines("A.T.F"), (std::vector<std::string>{"A:7:7 F -> A.T.F field in Own write",
+                                                        "B:2:9 F -> A.T.F field in Go write"}));
+    EXPECT_EQ(lines("A.mHidden"),
+              std::vector<std::string>{"A:7:11 mHidden -> A.mHidden variable in Own"});
+}
+
 TEST(ProjectIndex, LookupsByNameAndPlace) {
     const Index index = Build(OrderProject());
     EXPECT_EQ(index.FindModule(u"orders"), 1u);
@@ -179,6 +204,7 @@ public:
             for (uint32_t i = 0; i < symbols.size(); ++i) {
                 const SymbolId id{m, i};
                 ASSERT_EQ(UsageLines(index_, id), UsageLines(fresh, id)) << step;
+                ASSERT_EQ(UsageLines(index_, id), EveryReferenceTo(index_, id)) << step;
             }
         }
     }
@@ -186,6 +212,15 @@ public:
     const std::vector<ModuleSource> &sources() const { return sources_; }
 
 private:
+    // Usages looks only where a symbol can be named; this looks everywhere.
+    static std::vector<std::string> EveryReferenceTo(const Index &index, SymbolId id) {
+        std::vector<std::string> out;
+        for (uint32_t m = 0; m < index.ModuleCount(); ++m)
+            for (const qm::xref::Reference &r : index.References(m))
+                if (r.target == index.Canonical(id))
+                    out.push_back(qm::xref::ReferenceLine(index, m, r));
+        return out;
+    }
     static std::vector<std::string> UsageLines(const Index &index, SymbolId id) {
         std::vector<std::string> out;
         for (const Usage &u : index.Usages(id))
@@ -262,7 +297,10 @@ std::string RandomModule(std::mt19937 &r, int modules) {
                 (pick(2) ? var() + " As " + module() : "") + ")" +
                 (function ? " As " + module() : "") + "\n";
         for (int s = pick(5); s-- > 0;) {
-            switch (pick(7)) {
+            switch (pick(8)) {
+            case 7:
+                text += "    " + module() + "." + var() + "." + proc() + "." + proc() + "\n";
+                break;
             case 0:
                 text += "    " + proc() + "\n";
                 break;

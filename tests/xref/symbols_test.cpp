@@ -44,6 +44,7 @@ std::vector<std::string> Describe(const Index &index, uint32_t m = 0) {
             }
         }
         if (s.kind == SymbolKind::Procedure) {
+            if (s.headLine != s.line) d += " head " + std::to_string(s.headLine);
             d += " to " + std::to_string(s.endLine);
             if (s.group != i) d += " of " + std::to_string(s.group);
         }
@@ -96,7 +97,7 @@ const DeclarationCase kCases[] = {
      "    Get Bar() As Long\n"
      "End Property",
      {"1:12 procedure Public Foo Sub code 1 to 3",
-      "5:9 procedure Public Bar Property Get code 9 As long to 6",
+      "5:9 procedure Public Bar Property Get code 9 As long head 4 to 6",
       "2:12 parameter Private x in Foo As long"}},
     {"ModuleLevelDeclarations",
      ComponentType::Class,
@@ -211,6 +212,28 @@ TEST_P(Declarations, AsDeclared) {
 
 INSTANTIATE_TEST_SUITE_P(Table, Declarations, ::testing::ValuesIn(kCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+TEST(Declarations, TypesAsWritten) {
+    const Index index = Build({Frm("F", "VERSION 5.00\n"
+                                        "Begin VB.Form F\n"
+                                        "   Begin VB.CommandButton cmdGo\n"
+                                        "   End\n"
+                                        "End\n"
+                                        "Private mRs As ADODB.Recordset\n"
+                                        "Dim mCount\n"
+                                        "Property Let Value(v As Long)\n"
+                                        "End Property\n"
+                                        "Property Get Value() As Counter\n"
+                                        "End Property")});
+    auto type = [&](std::string_view name) {
+        return qm::com::ToUtf8(index.TypeName(index.FindSymbols(qm::com::FromUtf8(name)).at(0)));
+    };
+    EXPECT_EQ(type("mRs"), "ADODB.Recordset");
+    EXPECT_EQ(type("mCount"), "");
+    EXPECT_EQ(type("Value"), "Counter"); // the Let's too: the property's value
+    EXPECT_EQ(type("v"), "Long");
+    EXPECT_EQ(type("cmdGo"), "commandbutton");
+}
 
 TEST(Declarations, ModuleIsSymbolZeroAndLocalsComeLast) {
     const Index index = Build({Std("Util", "Dim a\nSub P(x)\n    Dim y\nEnd Sub\nDim b")});
