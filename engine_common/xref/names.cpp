@@ -33,7 +33,7 @@ bool IsReservedWord(NameId id) noexcept {
 }
 
 char16_t FoldChar(char16_t c) noexcept {
-    if (c < 0x80) return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
+    if (c < 0x80) return com::FoldAscii(c);
     if (HasNoCase(c)) return c;
     static const locale_t loc = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
     if (!loc) return c;

@@ -13,16 +13,8 @@ namespace {
 
 constexpr size_t kNone = static_cast<size_t>(-1);
 
-char16_t FoldAscii(char16_t c) noexcept {
-    return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
-}
-
-bool EqualsWord(TextView text, std::u16string_view lowerWord) noexcept {
-    if (text.size() != lowerWord.size()) return false;
-    for (size_t i = 0; i < text.size(); ++i)
-        if (FoldAscii(text[i]) != lowerWord[i]) return false;
-    return true;
-}
+using com::EqualsLower;
+using com::FoldAscii;
 
 size_t SkipBlanks(TextView l, size_t p) noexcept {
     while (p < l.size() && IsBlank(l[p]))
@@ -46,14 +38,14 @@ TextView WordAt(TextView l, size_t &p) noexcept {
 }
 
 // The line begins in its first column with `lowerWord`, not followed by a letter of a name.
-bool BeginsWithWord(TextView l, std::u16string_view lowerWord) noexcept {
-    return l.size() >= lowerWord.size() && EqualsWord(l.substr(0, lowerWord.size()), lowerWord) &&
+bool BeginsWithWord(TextView l, std::string_view lowerWord) noexcept {
+    return com::StartsWithLower(l, lowerWord) &&
            (l.size() == lowerWord.size() || !IsNameChar(l[lowerWord.size()]));
 }
 
 // "Attribute VB_Name = ...": the word, blanks, then a name (so `Attribute = 1` stays code).
 bool IsAttributeLine(TextView l) noexcept {
-    if (!BeginsWithWord(l, u"attribute")) return false;
+    if (!BeginsWithWord(l, "attribute")) return false;
     const size_t p = SkipBlanks(l, 9);
     return p > 9 && p < l.size() && IsNameStart(l[p]);
 }
@@ -78,8 +70,8 @@ bool IsDirectiveLine(TextView l) noexcept {
     while (p < l.size() && IsAsciiLetter(l[p]))
         ++p;
     const TextView w = l.substr(b, p - b);
-    return EqualsWord(w, u"if") || EqualsWord(w, u"elseif") || EqualsWord(w, u"else") ||
-           EqualsWord(w, u"end") || EqualsWord(w, u"const");
+    return EqualsLower(w, "if") || EqualsLower(w, "elseif") || EqualsLower(w, "else") ||
+           EqualsLower(w, "end") || EqualsLower(w, "const");
 }
 
 // "#1/2/2000#", "#10:30:00 PM#": the editor writes date literals in these forms
@@ -184,13 +176,13 @@ private:
             const TextView l = lines_[i];
             if (IsBlankLine(l)) {
                 ++i;
-            } else if (BeginsWithWord(l, u"version")) {
+            } else if (BeginsWithWord(l, "version")) {
                 version = true;
                 out_.lineFlags[i++] |= kLineHeader;
-            } else if (version && BeginsWithWord(l, u"object") && SkipBlanks(l, 6) < l.size() &&
+            } else if (version && BeginsWithWord(l, "object") && SkipBlanks(l, 6) < l.size() &&
                        l[SkipBlanks(l, 6)] == u'=') {
                 out_.lineFlags[i++] |= kLineHeader;
-            } else if (version && BeginsWithWord(l, u"begin")) {
+            } else if (version && BeginsWithWord(l, "begin")) {
                 i = DesignBlock(i);
             } else if (IsAttributeLine(l)) {
                 out_.lineFlags[i++] |= kLineHeader;
@@ -209,7 +201,7 @@ private:
             out_.lineFlags[i] |= kLineHeader;
             size_t p = 0;
             const TextView w1 = WordAt(l, p);
-            if (EqualsWord(w1, u"begin")) {
+            if (EqualsLower(w1, "begin")) {
                 const TextView w2 = WordAt(l, p);
                 const size_t nameAt = SkipBlanks(l, p);
                 const TextView w3 = WordAt(l, p);
@@ -226,7 +218,7 @@ private:
                     out_.controls.push_back(c);
                 }
                 ++depth;
-            } else if (EqualsWord(w1, u"end")) {
+            } else if (EqualsLower(w1, "end")) {
                 if (--depth <= 0) return i + 1;
             }
         }
@@ -274,7 +266,7 @@ private:
                 p = q;
             } else if (IsNameStart(c)) {
                 const size_t e = NameEnd(l, p);
-                if (statementStart_ && e - p == 3 && EqualsWord(l.substr(p, 3), u"rem")) {
+                if (statementStart_ && e - p == 3 && EqualsLower(l.substr(p, 3), "rem")) {
                     if (!HasTokensOnLine()) flags &= static_cast<uint8_t>(~kLineCode);
                     flags |= kLineComment;
                     return cont != kNone ? LineEnd::CommentContinued : LineEnd::Ended;
@@ -466,7 +458,7 @@ std::optional<Text> FindVbName(std::span<const Text> lines) {
         if (!IsAttributeLine(l)) continue;
         size_t p = SkipBlanks(l, 9);
         const size_t e = NameEnd(l, p);
-        if (!EqualsWord(TextView(l).substr(p, e - p), u"vb_name")) continue;
+        if (!EqualsLower(TextView(l).substr(p, e - p), "vb_name")) continue;
         p = SkipBlanks(l, e);
         if (p >= l.size() || l[p] != u'=') continue;
         p = SkipBlanks(l, p + 1);
