@@ -560,6 +560,62 @@
         <translation>Export &amp;All Modules...</translation>
     </message>
     <message>
+        <source>比較...</source>
+        <translation>Compare With...</translation>
+    </message>
+    <message>
+        <source>比較を閉じる</source>
+        <translation>Close Comparison</translation>
+    </message>
+    <message>
+        <source>次の変更</source>
+        <translation>Next Change</translation>
+    </message>
+    <message>
+        <source>前の変更</source>
+        <translation>Previous Change</translation>
+    </message>
+    <message>
+        <source>差分を並べて表示</source>
+        <translation>Changes Side by Side</translation>
+    </message>
+    <message>
+        <source>比較するファイル</source>
+        <translation>File to Compare With</translation>
+    </message>
+    <message>
+        <source>比較する前にプロジェクトかブックを開いてください。</source>
+        <translation>Open a project or a workbook before comparing.</translation>
+    </message>
+    <message>
+        <source>同じ</source>
+        <translation>Same</translation>
+    </message>
+    <message>
+        <source>変更</source>
+        <translation>Changed</translation>
+    </message>
+    <message>
+        <source>追加</source>
+        <translation>Added</translation>
+    </message>
+    <message>
+        <source>削除</source>
+        <translation>Removed</translation>
+    </message>
+    <message>
+        <source>移動</source>
+        <translation>Moved</translation>
+    </message>
+    <message>
+        <source>%1 (元の名前: %2)</source>
+        <translation>%1 (was named %2)</translation>
+    </message>
+    <message>
+        <source>%1 (元のモジュール: %2)</source>
+        <translation>%1 (was in %2)</translation>
+    </message>
+    <message>
         <source>すべてのモジュールをエクスポート</source>
         <translation>Export All Modules</translation>
     </message>

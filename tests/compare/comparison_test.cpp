@@ -1,4 +1,5 @@
 #include "client/compare/comparison.h"
+#include "client/compare/diff_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -278,6 +279,35 @@ TEST(Compare, APairsDiffNamesModuleAndProcedure) {
     const Comparison added = Compare(c1, c2, {});
     EXPECT_EQ(PairDiff(added.modules[0], added.modules[0].procedures[0]),
               "--- M: Sub N\n+++ M: Sub N\n@@ -0,0 +1,3 @@\n+Sub N()\n+    x = 1\n+End Sub\n");
+}
+
+// The window's rows: a change's lines face each other with their changed words
+// marked; inline, the taken-out lines come before the put-in ones, as in the diff.
+TEST(Compare, RowsSideBySideAndInline) {
+    const ProjectSnapshot a = Project({Module(
+        "M", {{kSub, "Main", "Sub Main()\n    a = 1\n    b = 2\n    keep\n    gone\nEnd Sub\n"}})});
+    const ProjectSnapshot b = Project({Module(
+        "M", {{kSub, "Main", "Sub Main()\n    a = 9\n    b = 8\n    keep\nEnd Sub\n    new\n"}})});
+    const Comparison c = Compare(a, b, {});
+    const ProcPair &p = c.modules[0].procedures[0];
+    using K = DiffRow::Kind;
+    auto shape = [](const std::vector<DiffRow> &rows) {
+        std::string s;
+        for (const DiffRow &r : rows)
+            s += std::string(1, "=~-+"[static_cast<int>(r.kind)]) +
+                 (r.a ? std::to_string(*r.a) : "_") + (r.b ? std::to_string(*r.b) : "_") + " ";
+        return s;
+    };
+    const std::vector<DiffRow> side = SideBySideRows(p);
+    EXPECT_EQ(shape(side), "=00 ~11 ~22 =33 -4_ =54 +_5 ");
+    ASSERT_EQ(side[1].kind, K::Changed);
+    EXPECT_EQ(side[1].wordsA, (std::vector<WordSpan>{{8, 1}}));
+    EXPECT_EQ(side[1].wordsB, (std::vector<WordSpan>{{8, 1}}));
+    EXPECT_EQ(shape(InlineRows(side)), "=00 -1_ -2_ +_1 +_2 =33 -4_ =54 +_5 ");
+    // A procedure only on one side is every line of it.
+    const ProjectSnapshot none = Project({Module("M", {})});
+    const Comparison added = Compare(none, b, {});
+    EXPECT_EQ(shape(SideBySideRows(added.modules[0].procedures[0])), "+_0 +_1 +_2 +_3 +_4 +_5 ");
 }
 
 } // namespace

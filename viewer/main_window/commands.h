@@ -15,6 +15,8 @@ enum class Cmd : uint8_t {
     FileOpen,
     Export,
     ExportAllModules,
+    CompareWith,
+    CloseComparison,
     Print,
     PrintPreview,
     ExitSystem,
@@ -26,6 +28,8 @@ enum class Cmd : uint8_t {
     FindInProject,
     GotoProcedure,
     FilterProcedures,
+    NextChange,
+    PreviousChange,
     TopMost,
     TaskBarIcon,
     NameOnly,
@@ -37,6 +41,7 @@ enum class Cmd : uint8_t {
     Colouring,
     Monospace,
     KindMarks,
+    SideBySide,
     HelpContents,
     FindTopic,
     Version,
@@ -81,6 +86,7 @@ enum class Feature : uint8_t {
     ModuleExport, // every module into a folder
     Fonts,        // the font dialog (the toolbar's boxes and buttons are its own)
     CodeBrowse,   // find, go to, the list filter, the code view toggles
+    Compare,      // the open project beside a second file
     Program,      // help, version, always on top, the tray, the end
     Status,       // the status bar
 };

@@ -20,6 +20,7 @@
 #include "platform/com/message.h"
 #include "viewer/code_view/code_view.h"
 #include "viewer/main_window/code_browse.h"
+#include "viewer/main_window/compare_view.h"
 #include "viewer/main_window/desktop_commands.h"
 #include "viewer/main_window/export_modules_command.h"
 #include "viewer/main_window/fonts_toolbar.h"
@@ -140,6 +141,7 @@ FrmViewFunction::FrmViewFunction(const AppState &app, com::MessageService &messa
 }
 
 FrmViewFunction::~FrmViewFunction() {
+    compare_.reset();
     codeBrowse_.reset(); // its searches end while the project is still held
     status_.reset();     // and so does its counting
     qApp->removeEventFilter(keyPreview_);
@@ -155,6 +157,7 @@ void FrmViewFunction::CreateFeatures() {
     program_ = std::make_unique<ProgramCommands>(host);
     codeBrowse_ = std::make_unique<CodeBrowse>(host);
     status_ = std::make_unique<StatusLine>(host); // reads the state the others hold
+    compare_ = std::make_unique<CompareView>(host);
 }
 
 WindowFeature &FrmViewFunction::FeatureOf(Feature feature) const {
@@ -171,6 +174,8 @@ WindowFeature &FrmViewFunction::FeatureOf(Feature feature) const {
         return *codeBrowse_;
     case Feature::Status:
         return *status_;
+    case Feature::Compare:
+        return *compare_;
     case Feature::Program:
         break;
     }
@@ -180,7 +185,7 @@ WindowFeature &FrmViewFunction::FeatureOf(Feature feature) const {
 void FrmViewFunction::Broadcast(const std::function<void(WindowFeature &)> &event) {
     for (WindowFeature *f : std::initializer_list<WindowFeature *>{
              browse_.get(), status_.get(), desktop_.get(), fonts_.get(), output_.get(),
-             moduleExport_.get(), program_.get(), codeBrowse_.get()})
+             moduleExport_.get(), program_.get(), codeBrowse_.get(), compare_.get()})
         if (f) event(*f);
 }
 

@@ -29,6 +29,7 @@ class QToolBar;
 namespace qm::viewer {
 
 class CodeBrowse;
+class CompareView;
 class DesktopCommands;
 class FontsToolbar;
 class ProjectBrowse;
@@ -216,6 +217,7 @@ private:
     std::unique_ptr<FontsToolbar> fonts_;
     std::unique_ptr<WindowFeature> output_, moduleExport_, program_;
     std::unique_ptr<CodeBrowse> codeBrowse_;
+    std::unique_ptr<CompareView> compare_;
 
     // Busy flags of the handlers that are not commands.
     struct Busy {

@@ -11,6 +11,7 @@
 #include <QScrollBar>
 
 #include "viewer/code_view/code_view.h"
+#include "viewer/main_window/compare_view.h"
 #include "viewer/main_window/frm_view_function.h"
 #include "viewer/main_window/kind_icons.h"
 #include "viewer/main_window/project_browse.h"
@@ -142,11 +143,18 @@ void FrmViewFunction::CreatePanes() {
     picFrame_->installEventFilter(this);
 
     // The browsing is made after the panes; their clicks reach it once it is there.
+    // While a comparison is shown its lists are its own.
     connect(lstFileList_, &QmListBox::itemSelectionChanged, this, [this] {
-        if (browse_) browse_->FileListClick();
+        if (compare_ && compare_->Active())
+            compare_->FileListClick();
+        else if (browse_)
+            browse_->FileListClick();
     });
     connect(lstFunctionList_, &QmListBox::itemSelectionChanged, this, [this] {
-        if (browse_) browse_->ProcedureListClick();
+        if (compare_ && compare_->Active())
+            compare_->ProcedureListClick();
+        else if (browse_)
+            browse_->ProcedureListClick();
     });
 }
 
