@@ -7,11 +7,13 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -86,6 +88,7 @@ private slots:
     void gotoProcedureCountsTheMatches();
     void statusBarTellsWhatIsShown();
     void printingRendersPagesWithTheirHeader();
+    void projectSearchIsDockedInTheListsOrder();
 
 private:
     void OpenSample();
@@ -489,6 +492,58 @@ void WindowBehaviourTest::printingRendersPagesWithTheirHeader() {
     w_->RunCommand(Cmd::PrintPreview);
     QCOMPARE(previews_, 1);
     QCOMPARE(PdfText(printTo_ + QStringLiteral(".preview.pdf")), PdfText(printTo_));
+}
+
+// The project search sits in a dock below the panes (it can float), so the text pane
+// it jumps in is never under it; its modules come in the file list's order (a.bas,
+// b.bas, c.bas, where the project lists a, c, b), and its hits are marked in the find
+// colour, not the selection's.
+void WindowBehaviourTest::projectSearchIsDockedInTheListsOrder() {
+    OpenSample();
+    w_->RunCommand(Cmd::FindInProject);
+    ProjectSearchWindow *search = w_->codeBrowse()->searchWindow();
+    QVERIFY(search);
+    auto *dock = qobject_cast<QDockWidget *>(search->parentWidget());
+    QVERIFY(dock && dock->isVisible());
+    QCOMPARE(w_->dockWidgetArea(dock), Qt::BottomDockWidgetArea);
+    QVERIFY(dock->features() & QDockWidget::DockWidgetFloatable);
+    search->Field()->setText(QStringLiteral("Option"));
+    QSignalSpy done(search, &ProjectSearchWindow::finished);
+    search->Start();
+    QVERIFY(done.wait(10000));
+    QStringList modules;
+    for (int i = 0; i < search->Results()->topLevelItemCount(); ++i)
+        modules << search->Results()->topLevelItem(i)->text(0);
+    QCOMPARE(modules, QStringList({"a.bas  (1)", "b.bas  (1)", "c.bas  (1)"}));
+    // Below the text pane, never over it.
+    const QRect pane(w_->txtFunction()->mapTo(w_, QPoint(0, 0)), w_->txtFunction()->size());
+    const QRect docked(dock->mapTo(w_, QPoint(0, 0)), dock->size());
+    QVERIFY(!pane.intersects(docked));
+    QVERIFY(pane.bottom() < docked.top());
+
+    // A hit line is painted with the find colour behind its hit.
+    QTreeWidgetItem *line = search->Results()->topLevelItem(1)->child(0)->child(0);
+    QVERIFY(line);
+    search->Results()->setCurrentItem(search->Results()->topLevelItem(0));
+    const QRect r = search->Results()->visualItemRect(line);
+    const QImage shot = search->Results()->viewport()->grab(r).toImage();
+    const QColor find = FindMarkColour(search->Results()->palette());
+    const QColor selection = search->Results()->palette().color(QPalette::Highlight);
+    bool findSeen = false, selectionSeen = false;
+    for (int x = 0; x < shot.width(); ++x)
+        for (int y = 0; y < shot.height(); ++y) {
+            const QColor c = shot.pixelColor(x, y);
+            findSeen = findSeen || c == find;
+            selectionSeen = selectionSeen || c == selection;
+        }
+    QVERIFY(findSeen);
+    QVERIFY(!selectionSeen);
+
+    // Esc puts the dock away and stops what runs.
+    QTest::keyClick(search->Field(), Qt::Key_Escape);
+    QVERIFY(!dock->isVisible());
+    w_->RunCommand(Cmd::FindInProject);
+    QVERIFY(dock->isVisible() && search->isVisible());
 }
 
 QTEST_MAIN(WindowBehaviourTest)

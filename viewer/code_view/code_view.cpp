@@ -49,6 +49,11 @@ void CodeView::SetFirstLine(int line) {
     UpdateGutter();
 }
 
+QColor FindMarkColour(const QPalette &palette) {
+    const bool dark = palette.color(QPalette::Base).lightness() < 128;
+    return dark ? QColor(0x80, 0x70, 0x20) : QColor(0xff, 0xe8, 0x80);
+}
+
 void CodeView::ShowLineNumbers(bool on) {
     numbers_ = on;
     gutter_->setVisible(on);
@@ -159,8 +164,7 @@ void CodeView::ShowMarksInSight() {
                                   [](const Mark &m, int at) { return m.position + m.length < at; });
     QList<QTextEdit::ExtraSelection> list;
     const QPalette &pal = palette();
-    const bool dark = pal.color(QPalette::Base).lightness() < 128;
-    QColor all = dark ? QColor(0x80, 0x70, 0x20) : QColor(0xff, 0xe8, 0x80);
+    const QColor all = FindMarkColour(pal);
     for (auto m = first; m != marks_.end() && m->position <= to; ++m) {
         QTextEdit::ExtraSelection s;
         s.cursor = QTextCursor(document());

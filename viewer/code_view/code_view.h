@@ -9,6 +9,10 @@ class QSyntaxHighlighter;
 
 namespace qm::viewer {
 
+// The background of found places (the current one has the selection's colours);
+// the project search marks its hits with it too.
+QColor FindMarkColour(const QPalette &palette);
+
 class CodeView : public QPlainTextEdit {
     Q_OBJECT
 public:

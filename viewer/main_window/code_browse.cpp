@@ -1,6 +1,7 @@
 #include "viewer/main_window/code_browse.h"
 
 #include <QAction>
+#include <QDockWidget>
 #include <QMainWindow>
 
 #include "client/file_kinds.h"
@@ -60,7 +61,7 @@ void CodeBrowse::Run(const CommandRow &row) {
 
 CodeBrowse::~CodeBrowse() {
     // The windows' threads reach the project: they end before it goes.
-    delete searchWindow_;
+    delete searchDock_; // and the search in it
     delete gotoBox_;
 }
 
@@ -103,17 +104,15 @@ std::vector<client::SearchModule> CodeBrowse::Modules() const {
     std::vector<client::SearchModule> out;
     const client::CodeWalk &walk = host_.State().walk;
     if (walk.Type() == com::ProjectType::None) return out;
+    // In the file list's order and under its lines, as the user sees them.
+    const QmListBox &files = host_.FileList();
     try {
-        const int32_t n = walk.CodesCount();
-        for (int32_t i = 1; i <= n; ++i) {
-            const client::CodeInfo code = walk.Code(i);
-            com::Text label = walk.ListName(code);
-            // As the file list shows it: the member project before the module.
-            if (walk.Type() == com::ProjectType::VbGroup)
-                label = GroupLine(walk.MemberTitle(code.project), label);
+        for (int row = 0; row < files.count(); ++row) {
+            const int32_t i = files.ItemData(row);
+            if (i <= 0) continue; // a group's member that could not be read
             const bool hasFile = walk.Type() != com::ProjectType::Workbook;
-            out.push_back(
-                {i, std::move(label), walk.CodeObject(i), hasFile ? code.fileName : com::Text()});
+            out.push_back({i, FromQString(files.Text(row)), walk.CodeObject(i),
+                           hasFile ? walk.Code(i).fileName : com::Text()});
         }
     } catch (const com::Error &) {
         // No project opened yet, or one that could not be read: nothing to search.
@@ -143,10 +142,25 @@ void CodeBrowse::FindPrevious() {
 
 void CodeBrowse::FindInProject() {
     if (!searchWindow_) {
-        searchWindow_ = new ProjectSearchWindow(&host_.Owner(), host_.AnalysisLock(),
+        // Docked below the panes (or floating), so it never covers the line it jumps to.
+        QMainWindow &window = host_.Owner();
+        searchDock_ = new QDockWidget(QStringLiteral("プロジェクト内を検索"), &window);
+        searchDock_->setObjectName(QStringLiteral("dockProjectSearch"));
+        searchDock_->setAllowedAreas(Qt::BottomDockWidgetArea | Qt::TopDockWidgetArea);
+        searchDock_->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
+                                 QDockWidget::DockWidgetFloatable);
+        searchWindow_ = new ProjectSearchWindow(searchDock_, host_.AnalysisLock(),
                                                 [this] { return Modules(); });
+        searchWindow_->setWindowFlags(Qt::Widget);
+        searchDock_->setWidget(searchWindow_);
+        window.addDockWidget(Qt::BottomDockWidgetArea, searchDock_);
+        connect(searchDock_, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+            if (!visible && !searchDock_->isVisible()) searchWindow_->Cancel();
+        });
         connect(searchWindow_, &ProjectSearchWindow::hitChosen, this, &CodeBrowse::JumpTo);
     }
+    searchDock_->show();
+    searchDock_->raise();
     searchWindow_->Open(view_.textCursor().selectedText());
 }
 

@@ -11,6 +11,8 @@
 #include "viewer/code_view/view_toggles.h"
 #include "viewer/main_window/window_host.h"
 
+class QDockWidget;
+
 namespace qm::viewer {
 
 class CodeView;
@@ -56,6 +58,7 @@ private:
     CodeView &view_;
     FindBar *findBar_;
     ListFilter *procFilter_;
+    QDockWidget *searchDock_ = nullptr; // holds the search window
     ProjectSearchWindow *searchWindow_ = nullptr;
     GotoBox *gotoBox_ = nullptr;
     ViewToggles toggles_;

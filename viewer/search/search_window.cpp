@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -15,6 +16,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "viewer/code_view/code_view.h"
 #include "viewer/qt_text.h"
 #include "viewer/search/regex_matcher.h"
 #include "viewer/ui_translation.h"
@@ -27,7 +29,7 @@ enum Role { kPosition = Qt::UserRole, kProcIndex, kLine, kMarks, kPrefix };
 // More lines than this are counted but not listed: the list stays quick.
 constexpr size_t kMostShown = 20000;
 
-// Paints a hit line with its hits on the highlight colour.
+// Paints a hit line with its hits on the find colour, as the text pane marks them.
 class HitDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -60,9 +62,8 @@ public:
             // On the selected line the hits are underlined: the whole line has the highlight.
             p->setFont(hit && selected ? underlined : o.font);
             if (hit && !selected)
-                p->fillRect(QRect(x, r.top() + 1, w, r.height() - 2),
-                            o.palette.color(QPalette::Highlight));
-            p->setPen(hit && !selected ? o.palette.color(QPalette::HighlightedText) : normal);
+                p->fillRect(QRect(x, r.top() + 1, w, r.height() - 2), FindMarkColour(o.palette));
+            p->setPen(normal);
             p->drawText(QRect(x, r.top(), std::max(0, r.right() - x), r.height()),
                         Qt::AlignVCenter | Qt::TextSingleLine, t);
             x += w;
@@ -311,6 +312,16 @@ void ProjectSearchWindow::Choose(QTreeWidgetItem *item) {
     const int column = marks.size() >= 2 ? marks[0].toInt() : 0;
     const int length = marks.size() >= 2 ? marks[1].toInt() : 0;
     emit hitChosen(position, proc, line, column, length);
+}
+
+void ProjectSearchWindow::reject() {
+    // Docked, Esc and closing put the dock away, the search stopped.
+    if (auto *dock = qobject_cast<QDockWidget *>(parentWidget())) {
+        Cancel();
+        dock->close();
+        return;
+    }
+    QDialog::reject();
 }
 
 void ProjectSearchWindow::closeEvent(QCloseEvent *e) {

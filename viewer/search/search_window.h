@@ -37,6 +37,8 @@ public:
     // Stops a running search and waits for its threads.
     void Cancel();
     bool Running() const { return worker_.joinable() && !finished_; }
+    // Esc: docked, the dock goes away with the search stopped.
+    void reject() override;
 
     QLineEdit *Field() const { return field_; }
     QTreeWidget *Results() const { return results_; }
