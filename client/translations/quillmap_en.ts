@@ -738,6 +738,18 @@ Do you want to replace it?</translation>
         <translation>%1, %2 could not be read</translation>
     </message>
     <message>
+        <source>%1 個のドキュメント モジュールにコードがあります — すべての VBA モジュールを表示</source>
+        <translation>%1 document modules hold code — show all VBA modules</translation>
+    </message>
+    <message>
+        <source>%1 個のほかの VBA モジュールにコードがあります — すべての VBA モジュールを表示</source>
+        <translation>%1 other VBA modules hold code — show all VBA modules</translation>
+    </message>
+    <message>
+        <source>標準モジュールはありません。ほかの %1 個の VBA モジュールにもコードはありません — すべての VBA モジュールを表示</source>
+        <translation>No standard modules; the %1 other VBA modules hold no code either — show all VBA modules</translation>
+    </message>
+    <message>
         <source>ｽﾃｰﾀｽ ﾊﾞｰ(&amp;S)</source>
         <translation>&amp;Status Bar</translation>
     </message>

@@ -35,6 +35,7 @@
 #include "platform/com/registry.h"
 #include "platform/com/type_library.h"
 #include "platform/system/folders.h"
+#include "tests/00_support/xls_writer.h"
 #include "viewer/code_view/code_view.h"
 #include "viewer/main_window/code_browse.h"
 #include "viewer/main_window/desktop_commands.h"
@@ -89,6 +90,7 @@ private slots:
     void statusBarTellsWhatIsShown();
     void printingRendersPagesWithTheirHeader();
     void projectSearchIsDockedInTheListsOrder();
+    void aWorkbookWithoutStandardModulesSaysWhereItsCodeIs();
 
 private:
     void OpenSample();
@@ -544,6 +546,42 @@ void WindowBehaviourTest::projectSearchIsDockedInTheListsOrder() {
     QVERIFY(!dock->isVisible());
     w_->RunCommand(Cmd::FindInProject);
     QVERIFY(dock->isVisible() && search->isVisible());
+}
+
+// A workbook whose code is only in its document modules: the empty file list says
+// how many hold code, and a click on those words turns on all components. The
+// corpus's workbooks of empty document modules say that they hold none.
+void WindowBehaviourTest::aWorkbookWithoutStandardModulesSaysWhereItsCodeIs() {
+    QTemporaryDir dir;
+    test::Workbook wb;
+    wb.modules = {
+        test::Component(u"ThisWorkbook", test::ModuleKind::Document,
+                        u"Private Sub Workbook_Open()\r\n    x = 1\r\nEnd Sub\r\n"),
+        test::Component(u"Sheet1", test::ModuleKind::Document,
+                        u"Private Sub Worksheet_Activate()\r\nEnd Sub\r\n"),
+        test::Component(u"Sheet2", test::ModuleKind::Document, u""),
+    };
+    const QString book = QDir(dir.path()).filePath(QStringLiteral("docs.xls"));
+    test::WriteXls(book.toStdString(), wb);
+    w_->AutoFile(FromQString(book));
+    QmListBox *files = w_->lstFileList();
+    QCOMPARE(files->count(), 0);
+    QCOMPARE(files->EmptyHint(), QStringLiteral("2 個のドキュメント モジュールにコードがあります"
+                                                " — すべての VBA モジュールを表示"));
+    // A click on the words, as the user makes it.
+    QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, QPoint(12, 10));
+    QVERIFY(w_->CommandAction(Cmd::AllComponents)->isChecked());
+    QCOMPARE(files->count(), 3);
+    QVERIFY(files->EmptyHint().isEmpty());
+    w_->CommandAction(Cmd::AllComponents)->trigger(); // back as it was (it is remembered)
+
+    const QString empty = kCorpus + QStringLiteral("/hidden-sheets.xls");
+    if (!QFile::exists(empty)) QSKIP("no shared corpus");
+    w_->AutoFile(FromQString(empty));
+    QCOMPARE(files->count(), 0);
+    QCOMPARE(files->EmptyHint(), QStringLiteral("標準モジュールはありません。ほかの 4 個の VBA "
+                                                "モジュールにもコードはありません — すべての VBA "
+                                                "モジュールを表示"));
 }
 
 QTEST_MAIN(WindowBehaviourTest)

@@ -3,12 +3,14 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QMainWindow>
+#include <algorithm>
 #include <mutex>
 
 #include "client/file_helpers.h"
 #include "client/file_kinds.h"
 #include "client/file_walk.h"
 #include "client/project.h"
+#include "client/ui_text.h"
 #include "platform/com/client.h"
 #include "platform/com/dispatch.h"
 #include "platform/system/full_path.h"
@@ -214,10 +216,62 @@ void ProjectBrowse::RefreshFileList() {
                 files.SetItemMark(row, {}, ToQString(MissingFileNote(code.fileName)), true);
         }
         AddUnreadProjects();
+        if (type == com::ProjectType::Workbook && n == 0 && !allComponents_) OfferAllComponents();
     } catch (const com::Error &e) {
         if (e.number() == com::err::kObjectNotSet) return; // ends quietly, lines kept
         throw;
     }
+}
+
+// A workbook whose standard modules are none may still hold code in its other
+// components (document modules, classes, forms): the empty list says so, and a
+// click on its words turns on 表示 > すべての VBA モジュール.
+void ProjectBrowse::OfferAllComponents() {
+    int32_t others = 0, withCode = 0;
+    bool documents = true;
+    try {
+        auto all = com::MakeRef<client::CProject>(host_.App().runMode, host_.Messages());
+        com::Let(all, "FileName", com::Get(project_, "FileName"));
+        com::Let(all, "AllComponents", com::Variant(true));
+        com::Call(all, "Analyze");
+        const client::CodeWalk walk(all, com::ProjectType::Workbook);
+        const int32_t n = walk.CodesCount();
+        for (int32_t i = 1; i <= n; ++i) {
+            ++others;
+            if (walk.Code(i).component != com::ComponentType::Document) documents = false;
+            const client::CodeRecords read = walk.Records(i, client::RecordParts::All);
+            // Code: a procedure, or declarations that are more than blank lines.
+            const bool code = std::any_of(
+                read.procedures.begin(), read.procedures.end(), [](const client::ProcRecord &r) {
+                    if (!r.kind.IsGeneral()) return true;
+                    const com::Text t = r.Text();
+                    return std::any_of(t.begin(), t.end(), [](char16_t c) {
+                        return c != u' ' && c != u'\t' && c != u'\r' && c != u'\n';
+                    });
+                });
+            if (code) ++withCode;
+        }
+    } catch (const std::exception &) {
+        return; // nothing more to say than the empty list
+    }
+    if (others == 0) return;
+    const com::Text count = com::FromUtf8(std::to_string(withCode > 0 ? withCode : others));
+    com::Text text;
+    if (withCode > 0)
+        text = documents ? client::TrFormat(u"%1 個のドキュメント モジュールにコードがあります"
+                                            u" — すべての VBA モジュールを表示",
+                                            {count})
+                         : client::TrFormat(u"%1 個のほかの VBA モジュールにコードがあります"
+                                            u" — すべての VBA モジュールを表示",
+                                            {count});
+    else
+        text = client::TrFormat(u"標準モジュールはありません。ほかの %1 個の VBA モジュールにも"
+                                u"コードはありません — すべての VBA モジュールを表示",
+                                {count});
+    host_.FileList().SetEmptyHint(ToQString(text), [this] {
+        if (!host_.CommandAction(Cmd::AllComponents)->isChecked())
+            host_.CommandAction(Cmd::AllComponents)->trigger();
+    });
 }
 
 // Each member project of a group that could not be read: a greyed line in its

@@ -51,6 +51,7 @@ private:
     void SetPaneText(const com::Text &text);
     void FillProcList();
     void AddUnreadProjects();
+    void OfferAllComponents();
     com::Text CodeFile(int32_t position) const; // a VB code's file, empty for a workbook's
 
     WindowHost &host_;

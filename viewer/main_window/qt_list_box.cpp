@@ -4,6 +4,8 @@
 #include <QPalette>
 
 #include <QFontMetricsF>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
 
@@ -137,6 +139,7 @@ void QmListBox::RemoveLine(int row) {
 }
 
 void QmListBox::ClearLines() {
+    if (!hint_.isEmpty()) SetEmptyHint({}, {});
     pending_.clear();
     hasIcons_ = false;
     model_->Clear();
@@ -238,6 +241,41 @@ bool QmListBox::NeedsHorizontalBar() const {
         horizontal = extent > roomW - (vertical ? barW : 0);
     }
     return horizontal;
+}
+
+void QmListBox::SetEmptyHint(const QString &text, std::function<void()> clicked) {
+    hint_ = text;
+    hintClicked_ = std::move(clicked);
+    viewport()->setCursor(hint_.isEmpty() ? Qt::ArrowCursor : Qt::PointingHandCursor);
+    viewport()->update();
+}
+
+QRect QmListBox::HintRect() const {
+    const QRect area = viewport()->rect().adjusted(6, 6, -6, -6);
+    return fontMetrics().boundingRect(area, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, hint_);
+}
+
+void QmListBox::paintEvent(QPaintEvent *event) {
+    QListView::paintEvent(event);
+    if (hint_.isEmpty() || count() > 0) return;
+    // The words read as a link: the click turns on what they name.
+    QPainter p(viewport());
+    QFont f = font();
+    f.setUnderline(true);
+    p.setFont(f);
+    p.setPen(palette().color(QPalette::Link));
+    p.drawText(viewport()->rect().adjusted(6, 6, -6, -6),
+               Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, hint_);
+}
+
+void QmListBox::mouseReleaseEvent(QMouseEvent *event) {
+    if (!hint_.isEmpty() && count() == 0 && event->button() == Qt::LeftButton && hintClicked_ &&
+        HintRect().contains(event->position().toPoint())) {
+        const std::function<void()> clicked = hintClicked_;
+        clicked();
+        return;
+    }
+    QListView::mouseReleaseEvent(event);
 }
 
 void QmListBox::updateGeometries() {

@@ -9,6 +9,7 @@
 #include <QIcon>
 #include <QListView>
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -83,6 +84,10 @@ public:
     // Room above the lines, for a field shown over the list's top edge.
     void SetTopRoom(int pixels) { setViewportMargins(0, pixels, 0, 0); }
 
+    // A line of words shown in the empty list, which a click on it answers (nothing: no hint).
+    void SetEmptyHint(const QString &text, std::function<void()> clicked);
+    QString EmptyHint() const { return hint_; }
+
     // The list's order: letter case first ignored, then as a tie-break.
     static bool Before(const QString &a, const QString &b);
 
@@ -92,10 +97,15 @@ signals:
 
 protected:
     void updateGeometries() override;
+    void paintEvent(QPaintEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
                                                          const QEvent *event) const override;
 
 private:
+    QRect HintRect() const;
+    QString hint_;
+    std::function<void()> hintClicked_;
     int SortedRow(const QString &text) const;
     bool NeedsHorizontalBar() const;
     int ScrollWidth() const;
