@@ -29,19 +29,23 @@ std::optional<SymbolId> CalledProcedure(const Index &index, uint32_t module, con
     const Symbol &target = index.At(ref.target);
     if (!IsCallable(target.kind)) return std::nullopt;
     if (target.kind == SymbolKind::Declare || !target.procKind.IsProperty()) return ref.target;
-    const std::vector<SymbolId> procs = index.PropertyProcedures(ref.target);
-    const bool write = ref.flags & kRefWrite;
-    auto find = [&](ProcWord w) -> std::optional<SymbolId> {
-        for (SymbolId p : procs)
-            if (index.At(p).procKind.word() == w) return p;
-        return std::nullopt;
-    };
+    // The property's procedures follow its first one among the module's symbols.
+    std::span<const Symbol> syms = index.Symbols(ref.target.module);
+    const uint32_t level = index.ModuleLevelCount(ref.target.module);
+    std::optional<SymbolId> byWord[5];
+    for (uint32_t i = ref.target.index; i < level; ++i)
+        if (syms[i].kind == SymbolKind::Procedure && syms[i].group == ref.target.index) {
+            std::optional<SymbolId> &slot = byWord[static_cast<int>(syms[i].procKind.word())];
+            if (!slot) slot = SymbolId{ref.target.module, i};
+        }
+    auto of = [&](ProcWord w) { return byWord[static_cast<int>(w)]; };
     std::optional<SymbolId> chosen;
-    if (write)
-        chosen = (ref.flags & kRefSet) ? find(ProcWord::PropertySet) : find(ProcWord::PropertyLet);
-    if (write && !chosen)
-        chosen = find((ref.flags & kRefSet) ? ProcWord::PropertyLet : ProcWord::PropertySet);
-    if (!chosen) chosen = find(ProcWord::PropertyGet);
+    if (ref.flags & kRefWrite) {
+        const bool set = ref.flags & kRefSet;
+        chosen = of(set ? ProcWord::PropertySet : ProcWord::PropertyLet);
+        if (!chosen) chosen = of(set ? ProcWord::PropertyLet : ProcWord::PropertySet);
+    }
+    if (!chosen) chosen = of(ProcWord::PropertyGet);
     return chosen ? chosen : std::optional<SymbolId>(ref.target);
 }
 

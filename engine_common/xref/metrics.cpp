@@ -170,20 +170,24 @@ LineCounts CountLines(std::span<const uint8_t> flags, uint32_t firstLine, uint32
 }
 
 ProjectMetrics ComputeMetrics(const Index &index) {
-    // Fan-in and fan-out from the distinct caller-callee pairs.
-    std::vector<std::pair<SymbolId, SymbolId>> pairs;
-    for (const Call &c : AllCalls(index))
-        pairs.emplace_back(c.caller, c.callee);
-    std::sort(pairs.begin(), pairs.end());
-    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+    // Fan-in and fan-out from the distinct caller-callee pairs. A procedure's calls
+    // stand together (its text is one run), so each run is made distinct alone.
     std::vector<std::vector<uint32_t>> fanIn(index.ModuleCount()), fanOut(index.ModuleCount());
     for (uint32_t m = 0; m < index.ModuleCount(); ++m) {
         fanIn[m].assign(index.Symbols(m).size(), 0);
         fanOut[m].assign(index.Symbols(m).size(), 0);
     }
-    for (const auto &[from, to] : pairs) {
-        ++fanOut[from.module][from.index];
-        ++fanIn[to.module][to.index];
+    std::vector<Call> calls = AllCalls(index);
+    for (size_t b = 0, e; b < calls.size(); b = e) {
+        for (e = b + 1; e < calls.size() && calls[e].caller == calls[b].caller;)
+            ++e;
+        std::sort(calls.begin() + b, calls.begin() + e,
+                  [](const Call &x, const Call &y) { return x.callee < y.callee; });
+        for (size_t i = b; i < e; ++i) {
+            if (i > b && calls[i].callee == calls[i - 1].callee) continue;
+            ++fanOut[calls[i].caller.module][calls[i].caller.index];
+            ++fanIn[calls[i].callee.module][calls[i].callee.index];
+        }
     }
 
     ProjectMetrics project;

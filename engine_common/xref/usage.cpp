@@ -137,33 +137,32 @@ private:
 
     // Strings that are a procedure's name, alone or after "Module." or "'Book.xls'!".
     void CollectStrings() {
-        Text folded;
         for (uint32_t m = 0; m < index_.ModuleCount(); ++m) {
             std::span<const Text> lines = index_.Lines(m);
             const TokenizedModule &tokens = index_.Tokens(m);
-            for (size_t i = 0; i < tokens.tokens.size(); ++i) {
-                if (tokens.tokens[i].kind != TokenKind::String) continue;
-                const uint32_t line = tokens.LineOf(i), col = tokens.ColOf(i);
-                if (line == 0 || line > lines.size() || col == 0) continue;
-                TextView s = TextView(lines[line - 1]).substr(col); // after the opening quote
-                const size_t close = s.find(u'"');
-                if (close == TextView::npos || (close + 1 < s.size() && s[close + 1] == u'"'))
-                    continue;
-                s = s.substr(0, close);
-                while (!s.empty() && IsBlank(s.front()))
-                    s.remove_prefix(1);
-                while (!s.empty() && IsBlank(s.back()))
-                    s.remove_suffix(1);
-                const size_t cut = s.find_last_of(u".!");
-                if (cut != TextView::npos) s.remove_prefix(cut + 1);
-                if (s.empty() || !IsNameStart(s.front()) ||
-                    !std::all_of(s.begin(), s.end(), [](char16_t c) { return IsNameChar(c); }))
-                    continue;
-                const NameId id = index_.FindName(s);
-                if (id == kNoName) continue;
-                if (strings_.size() <= id) strings_.resize(id + 1, false);
-                strings_[id] = true;
-            }
+            for (uint32_t line = 0; line < lines.size(); ++line)
+                for (uint32_t i = tokens.lineTokens[line]; i < tokens.lineTokens[line + 1]; ++i) {
+                    if (tokens.tokens[i].kind != TokenKind::String) continue;
+                    // After the opening quote, up to the closing one; a doubled one is no name.
+                    TextView s = TextView(lines[line]).substr(tokens.ColOf(i));
+                    const size_t close = s.find(u'"');
+                    if (close == TextView::npos || (close + 1 < s.size() && s[close + 1] == u'"'))
+                        continue;
+                    s = s.substr(0, close);
+                    while (!s.empty() && IsBlank(s.front()))
+                        s.remove_prefix(1);
+                    while (!s.empty() && IsBlank(s.back()))
+                        s.remove_suffix(1);
+                    const size_t cut = s.find_last_of(u".!");
+                    if (cut != TextView::npos) s.remove_prefix(cut + 1);
+                    if (s.empty() || !IsNameStart(s.front()) ||
+                        !std::all_of(s.begin(), s.end(), [](char16_t c) { return IsNameChar(c); }))
+                        continue;
+                    const NameId id = index_.FindName(s);
+                    if (id == kNoName) continue;
+                    if (strings_.size() <= id) strings_.resize(id + 1, false);
+                    strings_[id] = true;
+                }
         }
     }
 
