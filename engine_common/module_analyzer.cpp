@@ -108,15 +108,15 @@ void ModuleAnalyzer::RaiseNoFile() const {
 void ModuleAnalyzer::Cut(sys::FileBytes bytes) {
     if (kind_.refusesBinary && bytes.view().find('\0') != std::string_view::npos)
         com::Raise(kErrFileFormat, ErrorSource(kind_.tag, "Analyze"), Text(kBinaryFileText));
-    CutModuleFile(
-        std::move(bytes), kind_, ErrorSource(kind_.tag, "Analyze"),
-        [this](Text name, int32_t type, bool isStatic, RecordText text, RecordPlace place) {
-            auto record = com::MakeRef<CProcedure>();
-            record->AddProcedure(std::move(name), type, isStatic, Text());
-            record->SetText(std::move(text));
-            record->SetPlace(place.firstLine, place.lineCount);
-            procedures_.Grow() = std::move(record);
-        });
+    CutModuleFile(std::move(bytes), kind_, ErrorSource(kind_.tag, "Analyze"),
+                  [this](Text name, com::ProcKind procKind, RecordText text, RecordPlace place) {
+                      auto record = com::MakeRef<CProcedure>();
+                      record->AddProcedure(std::move(name), procKind.code(), procKind.IsStatic(),
+                                           Text());
+                      record->SetText(std::move(text));
+                      record->SetPlace(place.firstLine, place.lineCount);
+                      procedures_.Grow() = std::move(record);
+                  });
 }
 
 com::Ref<CProcedure> ModuleAnalyzer::Procedures(const Variant &index) {

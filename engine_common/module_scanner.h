@@ -13,6 +13,7 @@
 #include "engine_common/analyzer_kinds.h"
 #include "engine_common/record_text.h"
 #include "platform/com/text.h"
+#include "platform/com/type_library.h"
 #include "platform/system/file_bytes.h"
 
 namespace qm::engine {
@@ -21,7 +22,7 @@ using com::Text;
 using com::TextView;
 
 // Receives each record in order; "(General)" comes last.
-using RecordSink = std::function<void(Text name, int32_t procType, bool isStatic, Text text)>;
+using RecordSink = std::function<void(Text name, com::ProcKind kind, Text text)>;
 
 // Where a record's text stands in its file: the 1-based line of its first
 // line and how many lines it has (0 and 0 for an empty "(General)"). Every
@@ -32,7 +33,7 @@ struct RecordPlace {
     friend bool operator==(const RecordPlace &, const RecordPlace &) = default;
 };
 using PlacedRecordSink =
-    std::function<void(Text name, int32_t procType, bool isStatic, Text text, RecordPlace place)>;
+    std::function<void(Text name, com::ProcKind kind, Text text, RecordPlace place)>;
 
 // Cuts the bytes of a module file (Unicode or ANSI code page text, as
 // sys::DetectSource decides). A head without "("
@@ -58,18 +59,17 @@ void CutModuleBytesInParts(std::string_view bytes, const AnalyzerKind &kind, Tex
 // The cut of a module file read whole, which the records keep for their texts:
 // each text is decoded only when asked for. The file is held once, however
 // many records there are.
-using CutSink = std::function<void(Text name, int32_t procType, bool isStatic, RecordText text,
-                                   RecordPlace place)>;
+using CutSink =
+    std::function<void(Text name, com::ProcKind kind, RecordText text, RecordPlace place)>;
 void CutModuleFile(sys::FileBytes file, const AnalyzerKind &kind, TextView errorSource,
                    const CutSink &sink);
 
 // The head keyword that `line` begins with after its leading blanks and tabs,
 // among `recognisers` (without regard to ASCII letter case): where the name
-// starts, its kind code and static flag. False when none.
+// starts and its kind. False when none.
 struct HeadMatch {
     size_t keywordLength = 0; // with the leading blanks
-    int32_t procType = 0;
-    bool isStatic = false;
+    com::ProcKind kind;
 };
 bool MatchHead(TextView line, uint16_t recognisers, HeadMatch &match) noexcept;
 

@@ -33,8 +33,8 @@ inline int32_t CutOne(const qm::engine::AnalyzerKind &kind, const uint8_t *data,
     std::vector<Cut> fast, reference;
     int32_t fastError = 0, referenceError = 0;
     auto sink = [](std::vector<Cut> &out) {
-        return [&out](qm::com::Text n, int32_t t, bool s, qm::com::Text x) {
-            out.push_back({std::move(n), t, s, std::move(x)});
+        return [&out](qm::com::Text n, qm::com::ProcKind k, qm::com::Text x) {
+            out.push_back({std::move(n), k.code(), k.IsStatic(), std::move(x)});
         };
     };
     try {
@@ -60,9 +60,9 @@ inline int32_t CutOne(const qm::engine::AnalyzerKind &kind, const uint8_t *data,
     try {
         qm::engine::CutModuleBytesInParts(
             bytes, kind, u"F!Analyze",
-            [&inParts](qm::com::Text n, int32_t t, bool s, qm::com::Text x,
+            [&inParts](qm::com::Text n, qm::com::ProcKind k, qm::com::Text x,
                        qm::engine::RecordPlace) {
-                inParts.push_back({std::move(n), t, s, std::move(x)});
+                inParts.push_back({std::move(n), k.code(), k.IsStatic(), std::move(x)});
             },
             3);
     } catch (const qm::com::Error &e) {

@@ -97,7 +97,7 @@ TEST(LinePlace, EveryRecordKnowsItsLinesWhateverTheEndMarks) {
             const std::string bytes = Joined(c.lines, mark);
             std::vector<Placed> viaBytes, viaLines;
             auto collect = [&decoded](std::vector<Placed> &out) {
-                return [&out, &decoded](qm::com::Text name, int32_t, bool, qm::com::Text text,
+                return [&out, &decoded](qm::com::Text name, qm::com::ProcKind, qm::com::Text text,
                                         RecordPlace place) {
                     out.push_back({Utf8(name), place.firstLine, place.lineCount});
                     ExpectTextAtPlace(decoded, out.back(), text);

@@ -34,8 +34,8 @@ std::ostream &operator<<(std::ostream &os, const Cut &c) {
 }
 
 RecordSink Collect(std::vector<Cut> &out) {
-    return [&out](Text name, int32_t type, bool isStatic, Text text) {
-        out.push_back({Utf8(name), type, isStatic, Utf8(text)});
+    return [&out](Text name, qm::com::ProcKind kind, Text text) {
+        out.push_back({Utf8(name), kind.code(), kind.IsStatic(), Utf8(text)});
     };
 }
 
@@ -110,7 +110,7 @@ TEST(HeadKeywords, EachHeadGivesItsKindNameAndStatic) {
 
         HeadMatch m;
         ASSERT_TRUE(MatchHead(U(c.line), kRecSubFunction | kRecProperties, m));
-        EXPECT_EQ(m.procType, c.code);
+        EXPECT_EQ(m.kind.code(), c.code);
         EXPECT_EQ(std::string(c.line).substr(m.keywordLength).rfind(c.name, 0), 0u);
     }
 }
@@ -131,7 +131,7 @@ TEST(HeadKeywords, LeadingBlanksAndTabsArePassedOver) {
         HeadMatch m;
         const std::string line = std::string(indent) + "Friend Static Function F()";
         ASSERT_TRUE(MatchHead(U(line), kRecSubFunction, m)) << line;
-        EXPECT_EQ(m.procType, 6);
+        EXPECT_EQ(m.kind.code(), 6);
         EXPECT_EQ(line.substr(m.keywordLength), "F()");
     }
 }
@@ -356,11 +356,10 @@ TEST(BytePath, CutInPartsAgreesWithTheCutFromTheStart) {
     };
     auto cut = [](std::string_view bytes, const AnalyzerKind &kind, unsigned parts) {
         Got got;
-        const PlacedRecordSink sink = [&got](Text name, int32_t type, bool isStatic, Text text,
+        const PlacedRecordSink sink = [&got](Text name, qm::com::ProcKind procKind, Text text,
                                              RecordPlace place) {
-            got.records.push_back(Utf8(name) + "|" + std::to_string(type) + "|" +
-                                  std::to_string(isStatic) + "|" + Utf8(text) + "|" +
-                                  std::to_string(place.firstLine) + "|" +
+            got.records.push_back(Utf8(name) + "|" + std::to_string(procKind.code()) + "|" +
+                                  Utf8(text) + "|" + std::to_string(place.firstLine) + "|" +
                                   std::to_string(place.lineCount));
         };
         try {
