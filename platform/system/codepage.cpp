@@ -268,7 +268,7 @@ int ReadAnsiCodePage() {
     long v = std::strtol(env, &end, 10);
     if (*end != '\0' || v <= 0 || v > 65535) return 932;
     int cp = static_cast<int>(v);
-    return CodePageKnown(cp) ? cp : 932;
+    return CodePageUsable(cp) ? cp : 932;
 }
 
 } // namespace
@@ -291,7 +291,7 @@ int AnsiCodePage() {
 }
 
 bool SetAnsiCodePage(int codePage) {
-    if (!CodePageKnown(codePage)) return false;
+    if (!CodePageUsable(codePage)) return false;
     ChosenCodePage().store(codePage, std::memory_order_relaxed);
     return true;
 }
@@ -300,6 +300,16 @@ std::optional<int> AnsiCodePageFromEnvironment() {
     const char *env = std::getenv("QUILLMAP_ACP");
     if (!env || !*env || std::to_string(ReadAnsiCodePage()) != env) return std::nullopt;
     return ReadAnsiCodePage();
+}
+
+std::optional<std::string> RefusedEnvironmentCodePage() {
+    const char *env = std::getenv("QUILLMAP_ACP");
+    if (!env || !*env || AnsiCodePageFromEnvironment()) return std::nullopt;
+    return std::string(env);
+}
+
+bool CodePageUsable(int codePage) {
+    return CodePageKnown(codePage) && AsciiTransparent(codePage);
 }
 
 bool Encodable(com::TextView text, int codePage) {

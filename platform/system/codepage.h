@@ -13,10 +13,18 @@ namespace qm::sys {
 // The ANSI code page: 932 unless QUILLMAP_ACP names another, or until the
 // program chooses one (the viewer's menu, qmdump's --codepage).
 int AnsiCodePage();
-// False, and nothing changed, for a code page iconv does not know.
+// False, and nothing changed, for a code page that cannot be the ANSI code page
+// (CodePageUsable).
 bool SetAnsiCodePage(int codePage);
-// The code page QUILLMAP_ACP names, when it is a known one: it holds over a remembered choice.
+// The code page QUILLMAP_ACP names, when it is a usable one: it holds over a remembered choice.
 std::optional<int> AnsiCodePageFromEnvironment();
+// QUILLMAP_ACP's value when it is set but names no usable code page (then unused).
+std::optional<std::string> RefusedEnvironmentCodePage();
+
+// Whether a code page can be the ANSI code page: iconv knows it, and it reads the
+// bytes 0x00-0x7F as ASCII. A project's keys, paths and keywords are ASCII; in an
+// EBCDIC page (037, 500, 875, 1026, 1047...) a project file reads as holding nothing.
+bool CodePageUsable(int codePage);
 
 // Any Windows code page that glibc's iconv knows (932, 936, 949, 950, 125x,
 // 10000 Mac Roman, 65001 UTF-8, ...). A byte that does not start a valid

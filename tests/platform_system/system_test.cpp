@@ -806,15 +806,23 @@ TEST(CodePage, OtherCodePages) {
 }
 
 TEST(CodePage, AsciiTransparency) {
-    // EBCDIC code pages move the ASCII letters; every ANSI code page keeps them.
+    // EBCDIC code pages move the ASCII letters; every ANSI code page keeps them, and
+    // only those can be the ANSI code page.
     const std::pair<int, bool> cases[] = {
-        {932, true}, {1252, true}, {936, true},   {65001, true},
-        {0, true},   {500, false}, {1026, false},
+        {932, true},  {1252, true}, {936, true},   {65001, true}, {0, true},
+        {500, false}, {875, false}, {1026, false}, {1047, false}, {20127, true},
     };
+    const int before = AnsiCodePage();
     for (const auto &[codePage, transparent] : cases) {
         if (!CodePageKnown(codePage)) continue;
         EXPECT_EQ(AsciiTransparent(codePage), transparent) << codePage;
+        if (codePage == 0) continue;
+        EXPECT_EQ(CodePageUsable(codePage), transparent) << codePage;
+        EXPECT_EQ(SetAnsiCodePage(codePage), transparent) << codePage;
+        EXPECT_EQ(AnsiCodePage(), transparent ? codePage : before) << codePage;
+        SetAnsiCodePage(before);
     }
+    EXPECT_FALSE(CodePageUsable(12345));
 }
 
 TEST(SourceText, EachFileReadInItsEncoding) {

@@ -392,5 +392,29 @@ TEST_F(QmdumpExcelTest, ExportNamesFilesEverySystemHolds) {
     EXPECT_TRUE(ReadBytes(out + "/Klass.cls").contains("Sub P10()"));
 }
 
+// An EBCDIC code page reads a project as holding nothing: refused, by option and by
+// environment, each naming the value; a page that reads ASCII as ASCII is taken.
+TEST_F(QmdumpTest, CodePagesThatAreNotAsciiAreRefused) {
+    for (const char *page : {"500", "875", "1026", "1047"}) {
+        SCOPED_TRACE(page);
+        const Outcome option = Qmdump({"--codepage", page, Proj("App.vbp")});
+        EXPECT_EQ(option.exitCode, 2);
+        EXPECT_TRUE(option.out.isEmpty());
+        EXPECT_TRUE(option.err.contains(QByteArray("code page ") + page + " does not read ASCII"))
+            << option.err.toStdString();
+        const Outcome environment = Qmdump({Proj("App.vbp")}, kData, page);
+        EXPECT_EQ(environment.exitCode, 0);
+        EXPECT_TRUE(environment.out.startsWith("Util.bas\n    Add\n"))
+            << environment.out.toStdString();
+        EXPECT_TRUE(
+            environment.err.startsWith(QByteArray("qmdump: QUILLMAP_ACP: code page ") + page))
+            << environment.err.toStdString();
+        // The option holds over the environment, and says nothing of it.
+        const Outcome both = Qmdump({"--codepage", "1252", Proj("App.vbp")}, kData, page);
+        EXPECT_EQ(both.exitCode, 0);
+        EXPECT_TRUE(both.err.isEmpty()) << both.err.toStdString();
+    }
+}
+
 } // namespace
 } // namespace qm::test

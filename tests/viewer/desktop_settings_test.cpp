@@ -34,6 +34,9 @@ TEST_F(StoreTest, StartupCodePageFromEnvironmentThenStoreThenLocaleThenDefault) 
         {"1251", "1252", 1251},
         {"", "1250", 1250},
         {"12345", "949", 949},
+        // Nor is an EBCDIC page, which would read every project as empty.
+        {"500", "949", 949},
+        {"1047", nullptr, 932},
         // A page the menu does not offer is not taken from the store.
         {std::nullopt, "437", 932},
         {std::nullopt, "x1252", 932},
@@ -67,7 +70,7 @@ TEST_F(StoreTest, ChosenCodePageIsRemembered) {
     EXPECT_EQ(StoredCodePage(), 932);
     // Every page the menu offers is one the system can read.
     for (const CodePageItem &item : OfferedCodePages())
-        EXPECT_TRUE(sys::CodePageKnown(item.codePage)) << item.codePage;
+        EXPECT_TRUE(sys::CodePageUsable(item.codePage)) << item.codePage;
     EXPECT_EQ(OfferedCodePages().front().codePage, 932);
 }
 

@@ -65,6 +65,19 @@ constexpr const char *kUsage =
     "  Exit status: 0 done, 1 the project could not be read or the listing not written,\n"
     "  2 no such file or bad usage.\n";
 
+// Why a code page given by number is not taken, naming the value.
+std::string CodePageRefusal(const qm::com::Text &value) {
+    const std::string shown = TerminalText(value);
+    char *end = nullptr;
+    const long cp = std::strtol(qm::com::ToUtf8(value).c_str(), &end, 10);
+    if (!value.empty() && *end == '\0' && cp > 0 && cp <= 65535 &&
+        qm::sys::CodePageKnown(static_cast<int>(cp)))
+        return "code page " + shown +
+               " does not read ASCII as ASCII (an EBCDIC page?): a project's files read in it "
+               "hold nothing; give one whose first 128 characters are ASCII (932, 1252, ...)";
+    return "unknown code page " + shown;
+}
+
 enum class Form { Text, Json, Ctags, Textconv };
 
 struct Request {
@@ -162,6 +175,7 @@ int main(int argc, char **argv) {
     // follows the interface's language, as in the viewer.
     qm::client::UseTranslationFile(qm::sys::ProgramFolder());
     bool json = false, ctags = false, encoding = false, diff = false, textconv = false;
+    bool codePageGiven = false;
     bool recursive = false;
     unsigned workers = 0;
     qm::client::compare::CompareOptions compare;
@@ -216,10 +230,11 @@ int main(int argc, char **argv) {
             const long cp = std::strtol(value.c_str(), &end, 10);
             if (value.empty() || *end != '\0' || cp <= 0 || cp > 65535 ||
                 !qm::sys::SetAnsiCodePage(static_cast<int>(cp))) {
-                std::fprintf(stderr, "qmdump: unknown code page %s\n",
-                             TerminalText(qm::sys::FromNativePath(value)).c_str());
+                std::fprintf(stderr, "qmdump: %s\n",
+                             CodePageRefusal(qm::sys::FromNativePath(value)).c_str());
                 return kExitUsage;
             }
+            codePageGiven = true;
         } else if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
             return kExitOk;
@@ -244,6 +259,11 @@ int main(int argc, char **argv) {
         std::fputs(kUsage, stderr);
         return kExitUsage;
     }
+    if (const std::optional<std::string> refused = qm::sys::RefusedEnvironmentCodePage();
+        refused && !codePageGiven)
+        std::fprintf(stderr, "qmdump: QUILLMAP_ACP: %s; %d is used\n",
+                     CodePageRefusal(qm::sys::FromNativePath(*refused)).c_str(),
+                     qm::sys::AnsiCodePage());
     qm::qmdump::MapModulesTakingCutShort();
     try {
         int status = kExitOk;
