@@ -57,6 +57,58 @@ size_t InOrder(size_t total, unsigned threads, const std::atomic<bool> &cancel, 
 // Lines from which a module's own records are searched in parallel.
 constexpr size_t kLargeModule = 20000;
 
+// The progress of a search in units: every module's share handed out over its lines
+// and made whole when it is done. Reported when it has grown by a thousandth.
+class ProgressMeter {
+public:
+    ProgressMeter(size_t modules, const SearchReport &report, const std::atomic<bool> &cancel)
+        : total_(modules * kProgressUnits), report_(report), cancel_(cancel) {}
+
+    void Add(size_t units) {
+        if (units == 0 || total_ == 0 || !report_.progress) return;
+        const size_t done = done_.fetch_add(units) + units;
+        if (done * 1000 / total_ == (done - units) * 1000 / total_ && done != total_) return;
+        std::lock_guard lock(mu_);
+        // After a cancel nothing more is counted.
+        if (done <= reported_ || cancel_.load()) return;
+        reported_ = done;
+        report_.progress(done, total_);
+    }
+
+private:
+    const size_t total_;
+    const SearchReport &report_;
+    const std::atomic<bool> &cancel_;
+    std::atomic<size_t> done_{0};
+    std::mutex mu_;
+    size_t reported_ = 0;
+};
+
+// One module's share of the progress, given out as its lines are searched.
+class ModuleShare {
+public:
+    explicit ModuleShare(ProgressMeter *meter) : meter_(meter) {}
+    void SetLines(size_t lines) { lines_ = std::max<size_t>(lines, 1); }
+    void LinesDone(size_t n) {
+        if (!meter_ || n == 0) return;
+        const size_t done = std::min(lines_, searched_.fetch_add(n) + n);
+        GiveUpTo(done * kProgressUnits / lines_);
+    }
+    void Finish() { GiveUpTo(kProgressUnits); }
+
+private:
+    void GiveUpTo(size_t units) {
+        size_t given = given_.load();
+        while (units > given && !given_.compare_exchange_weak(given, units)) {
+        }
+        if (meter_ && units > given) meter_->Add(units - given);
+    }
+
+    ProgressMeter *meter_;
+    size_t lines_ = 1;
+    std::atomic<size_t> searched_{0}, given_{0};
+};
+
 // The record's text, read under the shared hold: a record may make its text
 // only when asked, and the window asks for texts only under the exclusive one.
 std::shared_ptr<const com::Text> TextOf(const ProcRecord &r, std::shared_mutex &analysing) {
@@ -73,7 +125,7 @@ CodeRecords ReadUnderHold(const com::Ref<com::Object> &code, std::shared_mutex &
 
 ModuleHits SearchModuleOnce(const SearchModule &m, const LineMatcher &matcher,
                             const SearchOptions &options, std::shared_mutex &analysing,
-                            const std::atomic<bool> &cancel) {
+                            const std::atomic<bool> &cancel, ModuleShare &share) {
     ModuleHits out;
     out.position = m.position;
     out.title = m.title;
@@ -99,12 +151,29 @@ ModuleHits SearchModuleOnce(const SearchModule &m, const LineMatcher &matcher,
         }
         // A record without a place counts its own lines.
         const int32_t first = r.line > 0 ? r.line : 1;
-        SearchText(*text, matcher, options,
-                   [&](size_t k, com::TextView line, const std::vector<LineHit> &hits) {
-                       p.lines.push_back(
-                           {first + static_cast<int32_t>(k), line, p.marks.size(), hits.size()});
-                       p.marks.insert(p.marks.end(), hits.begin(), hits.end());
-                   });
+        // The lines searched go to the progress a few at a time; a cancel stops the
+        // record at the next line.
+        size_t pending = 0;
+        TextWatch watch;
+        watch.skipped = [&](size_t k, com::TextView line) {
+            p.lines.push_back({first + static_cast<int32_t>(k), line, p.marks.size(), 0, true});
+        };
+        watch.lineDone = [&] {
+            if (++pending == 64) {
+                share.LinesDone(pending);
+                pending = 0;
+            }
+            return !cancel.load(std::memory_order_relaxed);
+        };
+        SearchText(
+            *text, matcher, options,
+            [&](size_t k, com::TextView line, const std::vector<LineHit> &hits) {
+                p.lines.push_back(
+                    {first + static_cast<int32_t>(k), line, p.marks.size(), hits.size()});
+                p.marks.insert(p.marks.end(), hits.begin(), hits.end());
+            },
+            &watch);
+        share.LinesDone(pending);
         if (!p.lines.empty()) {
             p.text = std::move(text);
             p.index = static_cast<int32_t>(i + 1);
@@ -119,6 +188,7 @@ ModuleHits SearchModuleOnce(const SearchModule &m, const LineMatcher &matcher,
     size_t lines = 0;
     for (const ProcRecord &r : records)
         lines += static_cast<size_t>(std::max(r.lines, 0));
+    share.SetLines(lines);
     // A large module's records are made and searched on every core too.
     const unsigned threads = lines >= kLargeModule ? 0 : 1;
     InOrder<ProcedureHits>(records.size(), threads, cancel, searchRecord, keep);
@@ -159,20 +229,23 @@ SearchRun SearchProject(const std::vector<SearchModule> &modules, const LineMatc
                         unsigned threads) {
     const size_t total = modules.size();
     SearchRun run;
-    size_t reported = 0;
+    ProgressMeter meter(total, report, cancel);
     const size_t emitted = InOrder<ModuleHits>(
         total, threads, cancel,
-        [&](size_t k) { return SearchModuleOnce(modules[k], matcher, options, analysing, cancel); },
-        [&](ModuleHits &&h, size_t done) {
+        [&](size_t k) {
+            ModuleShare share(&meter);
+            ModuleHits hits =
+                SearchModuleOnce(modules[k], matcher, options, analysing, cancel, share);
+            if (!cancel.load()) share.Finish();
+            return hits;
+        },
+        [&](ModuleHits &&h, size_t) {
             if (!h.procedures.empty() || !h.error.empty()) {
                 for (const ProcedureHits &p : h.procedures)
-                    run.lines += p.lines.size();
+                    for (const SearchLineHit &l : p.lines)
+                        ++(l.skipped ? run.skipped : run.lines);
                 if (!h.error.empty()) ++run.unread;
                 if (report.module) report.module(std::move(h));
-            }
-            if (report.progress && done > reported && !cancel.load()) {
-                reported = done;
-                report.progress(done, total);
             }
         });
     run.modules = emitted;

@@ -31,6 +31,7 @@ struct SearchLineHit {
     com::TextView text;   // the whole line, in the procedure's text
     size_t firstMark = 0; // its hits in the procedure's marks
     size_t markCount = 0;
+    bool skipped = false; // the matcher gave the line up (over its budget): no marks
 };
 
 // The lines point into the record's text, which the hits hold: a search of many
@@ -51,17 +52,25 @@ struct ProcedureHits {
 struct ModuleHits {
     int32_t position = 0;
     com::Text title;
-    std::vector<ProcedureHits> procedures; // only those with hits
+    std::vector<ProcedureHits> procedures; // only those with hits or skipped lines
     com::Text error; // why a module could not be read, in the interface's language
 };
 
+// Progress counts units of work: each module is kProgressUnits, shared out over its
+// lines as they are searched, so that it moves through a large module too.
+inline constexpr size_t kProgressUnits = 1024;
+
 struct SearchReport {
-    std::function<void(ModuleHits &&)> module; // modules with hits or errors, in project order
+    // Modules with hits, skipped lines or errors, in project order.
+    std::function<void(ModuleHits &&)> module;
+    // Units done of the total (modules x kProgressUnits), rising, from any of the
+    // search's threads one at a time; at most about a thousand calls a search.
     std::function<void(size_t done, size_t total)> progress;
 };
 
 struct SearchRun {
     size_t modules = 0, lines = 0; // modules gone through, lines with hits handed on
+    size_t skipped = 0;            // lines the matcher gave up
     size_t unread = 0;             // modules that could not be read
     bool cancelled = false;
 };

@@ -36,9 +36,9 @@ PlainMatcher::PlainMatcher(com::TextView pattern, bool matchCase)
             c = com::FoldAsciiAndFullWidth(c);
 }
 
-void PlainMatcher::FindAll(com::TextView line, std::vector<LineHit> &out) const {
+bool PlainMatcher::FindAll(com::TextView line, std::vector<LineHit> &out) const {
     const size_t m = pattern_.size();
-    if (m == 0 || line.size() < m) return;
+    if (m == 0 || line.size() < m) return true;
     const char16_t first = pattern_[0];
     const char16_t firstOther =
         matchCase_ ? first
@@ -68,18 +68,20 @@ void PlainMatcher::FindAll(com::TextView line, std::vector<LineHit> &out) const 
             ++i;
         }
     }
+    return true;
 }
 
-void SearchLine(com::TextView line, const LineMatcher &matcher, const SearchOptions &options,
+bool SearchLine(com::TextView line, const LineMatcher &matcher, const SearchOptions &options,
                 LineCarry &carry, std::vector<LineHit> &hits) {
     hits.clear();
-    matcher.FindAll(line, hits);
+    const bool whole = matcher.FindAll(line, hits);
+    if (!whole) hits.clear();
     if (options.wholeWord)
         std::erase_if(hits, [&](const LineHit &h) { return !WholeWordAt(line, h); });
-    if (options.scope == SearchScope::Both) return;
+    if (options.scope == SearchScope::Both) return whole;
     if (hits.empty() && !MayCarry(line)) {
         carry = LineCarry::None;
-        return;
+        return whole;
     }
     thread_local LineColours colours;
     ColourLine(line, carry, colours);
@@ -87,10 +89,11 @@ void SearchLine(com::TextView line, const LineMatcher &matcher, const SearchOpti
     const bool wantComments = options.scope == SearchScope::Comments;
     std::erase_if(
         hits, [&](const LineHit &h) { return InComment(colours.spans, h.start) != wantComments; });
+    return whole;
 }
 
 void SearchText(com::TextView text, const LineMatcher &matcher, const SearchOptions &options,
-                const TextHitSink &sink) {
+                const TextHitSink &sink, const TextWatch *watch) {
     std::vector<LineHit> hits;
     LineCarry carry = LineCarry::None;
     size_t b = 0, index = 0;
@@ -99,8 +102,10 @@ void SearchText(com::TextView text, const LineMatcher &matcher, const SearchOpti
         while (e < text.size() && text[e] != u'\r' && text[e] != u'\n')
             ++e;
         const com::TextView line = text.substr(b, e - b);
-        SearchLine(line, matcher, options, carry, hits);
+        if (!SearchLine(line, matcher, options, carry, hits) && watch && watch->skipped)
+            watch->skipped(index, line);
         if (!hits.empty()) sink(index, line, hits);
+        if (watch && watch->lineDone && !watch->lineDone()) return;
         ++index;
         if (e < text.size() && text[e] == u'\r' && e + 1 < text.size() && text[e + 1] == u'\n') ++e;
         b = e + 1;

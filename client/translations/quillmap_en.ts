@@ -750,6 +750,14 @@ Do you want to replace it?</translation>
         <translation>No standard modules; the %1 other VBA modules hold no code either — show all VBA modules</translation>
     </message>
     <message>
+        <source>%1、%2 行は式に時間がかかりすぎるため飛ばしました</source>
+        <translation>%1, %2 lines skipped: the expression took too long on them</translation>
+    </message>
+    <message>
+        <source>(式に時間がかかりすぎるため飛ばしました)</source>
+        <translation>(skipped: the expression takes too long here)</translation>
+    </message>
+    <message>
         <source>ｽﾃｰﾀｽ ﾊﾞｰ(&amp;S)</source>
         <translation>&amp;Status Bar</translation>
     </message>

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -83,7 +84,7 @@ TEST_F(ProjectSearchTest, HitsByModuleAndProcedureWithFileLines) {
         size_t lastDone = 0;
         client::SearchReport report{[&](ModuleHits &&m) { got.push_back(std::move(m)); },
                                     [&](size_t done, size_t total) {
-                                        EXPECT_EQ(total, 4u);
+                                        EXPECT_EQ(total, 4 * kProgressUnits);
                                         EXPECT_GT(done, lastDone);
                                         lastDone = done;
                                     }};
@@ -104,7 +105,7 @@ TEST_F(ProjectSearchTest, HitsByModuleAndProcedureWithFileLines) {
                              "    2 Public Property Get Total() As Long @20\n"
                              "    3     Total = m @4\n"
                              "Gone.bas !\n");
-        EXPECT_EQ(lastDone, 4u);
+        EXPECT_EQ(lastDone, 4 * kProgressUnits);
         EXPECT_EQ(run.lines, 5u);
         EXPECT_FALSE(run.cancelled);
     }
@@ -135,6 +136,75 @@ TEST_F(ProjectSearchTest, ACancelStopsTheSearchAndHandsOnNothingMore) {
     EXPECT_TRUE(run.cancelled);
     EXPECT_EQ(handed, 10u);
     EXPECT_LT(run.modules, 200u);
+}
+
+// A matcher that gives up every line holding "slow", as a regular expression over
+// its budget does, and can cancel the search at a line it meets.
+class GivingUpMatcher final : public LineMatcher {
+public:
+    GivingUpMatcher(std::atomic<bool> &cancel, std::u16string_view cancelAt)
+        : plain_(u"x", false), cancel_(cancel), cancelAt_(cancelAt) {}
+    bool FindAll(com::TextView line, std::vector<LineHit> &out) const override {
+        ++calls;
+        if (!cancelAt_.empty() && line.find(cancelAt_) != com::TextView::npos) cancel_ = true;
+        if (line.find(u"slow") != com::TextView::npos) return false;
+        return plain_.FindAll(line, out);
+    }
+    mutable std::atomic<size_t> calls{0};
+
+private:
+    PlainMatcher plain_;
+    std::atomic<bool> &cancel_;
+    std::u16string_view cancelAt_;
+};
+
+// A line the matcher gives up is handed on as skipped, in its place among the hits,
+// and counted apart; the progress moves through a module line by line, and a cancel
+// stops the module at the next line.
+TEST_F(ProjectSearchTest, LinesGivenUpAreSkippedAndProgressMovesByLine) {
+    std::string big = "Sub Big()\r\n";
+    for (int i = 0; i < 3000; ++i)
+        big += i == 10 ? "    slow x\r\n" : i == 2000 ? "    stop x\r\n" : "    x = 1\r\n";
+    big += "End Sub\r\n";
+    dir_.Write("Big.bas", big);
+    dir_.Write("App.vbp", "Module=Big; Big.bas\r\n");
+    const auto modules = Open("App.vbp");
+    client::SearchOptions options;
+    options.pattern = u"x";
+
+    std::atomic<bool> cancel{false};
+    const GivingUpMatcher matcher(cancel, {});
+    std::vector<ModuleHits> got;
+    std::vector<size_t> progress;
+    client::SearchReport report{[&](ModuleHits &&m) { got.push_back(std::move(m)); },
+                                [&](size_t done, size_t total) {
+                                    EXPECT_EQ(total, kProgressUnits);
+                                    progress.push_back(done);
+                                }};
+    const SearchRun run = SearchProject(modules, matcher, options, report, cancel, analysing_, 1);
+    EXPECT_EQ(run.skipped, 1u);
+    EXPECT_EQ(run.lines, 2999u);
+    ASSERT_EQ(got.size(), 1u);
+    const std::vector<SearchLineHit> &lines = got[0].procedures.at(0).lines;
+    ASSERT_GT(lines.size(), 12u);
+    EXPECT_FALSE(lines[9].skipped);
+    EXPECT_TRUE(lines[10].skipped);
+    EXPECT_EQ(lines[10].line, 12);
+    EXPECT_EQ(lines[10].markCount, 0u);
+    EXPECT_EQ(com::ToUtf8(lines[10].text), "    slow x");
+    // One module, its progress in many steps, rising to the whole.
+    EXPECT_GT(progress.size(), 10u);
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_EQ(progress.back(), kProgressUnits);
+
+    // A cancel met inside the module's one procedure stops it at the next line.
+    const GivingUpMatcher stopping(cancel, u"stop");
+    progress.clear();
+    const SearchRun stopped =
+        SearchProject(modules, stopping, options, report, cancel, analysing_, 1);
+    EXPECT_TRUE(stopped.cancelled);
+    EXPECT_LE(stopping.calls.load(), 2002u);
+    EXPECT_TRUE(progress.empty() || progress.back() < kProgressUnits);
 }
 
 } // namespace

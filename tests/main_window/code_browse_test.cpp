@@ -26,6 +26,7 @@
 #include "viewer/qt_text.h"
 #include "viewer/search/goto_box.h"
 #include "viewer/search/list_filter.h"
+#include "viewer/search/regex_matcher.h"
 #include "viewer/search/search_window.h"
 
 using namespace qm::viewer;
@@ -70,6 +71,8 @@ private slots:
     void findBarInANarrowPaneShortensItsWords();
     void findMarksOnlyTheLinesInSight();
     void projectSearchListsHitsAndJumpsToOne();
+    void regexOverItsBudgetGivesTheLineUp();
+    void projectSearchSaysWhichLinesItSkipped();
     void gotoProcedureRanksAndJumps();
     void procedureFilterNarrowsTheList();
     void fontBoxShowsTheFaceInUse();
@@ -325,6 +328,60 @@ void CodeBrowseTest::projectSearchListsHitsAndJumpsToOne() {
     s->Start();
     QVERIFY(s->Status()->text().contains(QStringLiteral("正規表現")));
     QCOMPARE(tree->topLevelItemCount(), 0);
+}
+
+// A pattern that backtracks without end gives a line up within its steps, where the
+// same pattern finds its hits on lines it can match; an ordinary pattern never does.
+void CodeBrowseTest::regexOverItsBudgetGivesTheLineUp() {
+    const RegexMatcher slow(QStringLiteral("(a|aa)+s"), false);
+    QVERIFY(slow.IsValid());
+    const std::u16string runOfA = std::u16string(5000, u'a') + u"b";
+    std::vector<qm::client::LineHit> hits{{1, 1}};
+    QVERIFY(!slow.FindAll(runOfA, hits));
+    QVERIFY(hits.empty());
+    QVERIFY(slow.FindAll(u"x = \"aas\" & \"as\"", hits));
+    QCOMPARE(hits.size(), size_t{2});
+    QCOMPARE(hits[0].start, size_t{5});
+    QCOMPARE(hits[0].length, size_t{3});
+    // A smaller budget gives up sooner; a plain pattern stays within any.
+    const RegexMatcher tight(QStringLiteral("(a|aa)+s"), false, 1000);
+    hits.clear();
+    QVERIFY(!tight.FindAll(std::u16string(40, u'a'), hits));
+    const RegexMatcher plain(QStringLiteral("a+b"), false, 1000);
+    QVERIFY(plain.FindAll(runOfA, hits));
+    QCOMPARE(hits.size(), size_t{1});
+}
+
+// The window lists a line it skipped in its place and counts it in the status.
+void CodeBrowseTest::projectSearchSaysWhichLinesItSkipped() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile bas(dir.filePath(QStringLiteral("Slow.bas")));
+    QVERIFY(bas.open(QIODevice::WriteOnly));
+    bas.write("Sub Slow()\r\n    s = \"aas\"\r\n    t = \"" + QByteArray(3000, 'a') +
+              "\"\r\nEnd Sub\r\n");
+    bas.close();
+    QFile vbp(dir.filePath(QStringLiteral("Slow.vbp")));
+    QVERIFY(vbp.open(QIODevice::WriteOnly));
+    vbp.write("Module=Slow; Slow.bas\r\n");
+    vbp.close();
+    QDir::setCurrent(dir.path());
+    w_->AutoFile(FromQString(dir.filePath(QStringLiteral("Slow.vbp"))));
+    QCOMPARE(w_->lstFileList()->count(), 1);
+
+    w_->CommandAction(Cmd::FindInProject)->trigger();
+    ProjectSearchWindow *s = w_->codeBrowse()->searchWindow();
+    QSignalSpy done(s, &ProjectSearchWindow::finished);
+    s->findChildren<QCheckBox *>()[0]->setChecked(true); // regular expression
+    s->Field()->setText(QStringLiteral("(a|aa)+s"));
+    s->Start();
+    QVERIFY(done.wait(30000));
+    QTreeWidgetItem *proc = s->Results()->topLevelItem(0)->child(0);
+    QCOMPARE(proc->childCount(), 2);
+    QVERIFY(proc->child(0)->text(0).startsWith(QStringLiteral("    2: ")));
+    QVERIFY(proc->child(1)->text(0).startsWith(QStringLiteral("    3: (")));
+    QVERIFY(s->Status()->text().contains(QStringLiteral("1 行は式に時間がかかりすぎる")));
+    QDir::setCurrent(kSample);
 }
 
 void CodeBrowseTest::gotoProcedureRanksAndJumps() {

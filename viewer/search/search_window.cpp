@@ -215,11 +215,14 @@ void ProjectSearchWindow::Start() {
                     },
                     Qt::QueuedConnection);
             };
-            report.progress = [&](size_t done, size_t) {
+            // In units of work, which move through a module line by line.
+            report.progress = [&](size_t done, size_t total) {
                 QMetaObject::invokeMethod(
                     this,
-                    [this, generation, done] {
-                        if (generation == generation_) progress_->setValue(static_cast<int>(done));
+                    [this, generation, done, total] {
+                        if (generation != generation_) return;
+                        progress_->setMaximum(static_cast<int>(total));
+                        progress_->setValue(static_cast<int>(done));
                     },
                     Qt::QueuedConnection);
             };
@@ -259,7 +262,11 @@ void ProjectSearchWindow::AddModule(client::ModuleHits &&m) {
             if (shownLines_ >= kMostShown) break;
             ++shownLines_;
             auto *line = new QTreeWidgetItem(proc);
-            const QString prefix = QStringLiteral("%1: ").arg(l.line, 5);
+            // A line the expression took too long on says so before its text.
+            const QString prefix =
+                QStringLiteral("%1: ").arg(l.line, 5) +
+                (l.skipped ? TrText(u"(式に時間がかかりすぎるため飛ばしました)") + QLatin1Char(' ')
+                           : QString());
             // A tab shows as one blank, so the hits keep their columns.
             line->setText(
                 0, prefix + QString::fromUtf16(l.text.data(), static_cast<qsizetype>(l.text.size()))
@@ -294,6 +301,9 @@ void ProjectSearchWindow::Done(const client::SearchRun &run) {
                                            : TrText(u"%1 件 (%2 モジュール)", {lines, modules});
     if (run.unread > 0)
         text = TrText(u"%1、%2 モジュールは読めませんでした", {text, QString::number(run.unread)});
+    if (run.skipped > 0)
+        text = TrText(u"%1、%2 行は式に時間がかかりすぎるため飛ばしました",
+                      {text, QString::number(run.skipped)});
     if (run.cancelled) text = TrText(u"中止しました。%1", {text});
     status_->setText(text);
     emit finished();
