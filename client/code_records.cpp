@@ -124,9 +124,20 @@ CodeInfo CodeWalk::Code(int32_t position) const {
     c.fileTitle = TextOf(Get(code, "FileTitle"));
     if (const std::optional<Variant> type = GetIfAnswered(code, "ComponentType"))
         c.component = com::ComponentTypeOf(type->ToLong());
-    if (type_ == com::ProjectType::VbGroup)
+    if (type_ == com::ProjectType::VbGroup) {
         c.project = Get(project_, "CodeProject", {Variant(position)}).ToLong();
+        c.inWorkbook = MemberType(c.project) == com::ProjectType::Workbook;
+    }
     return c;
+}
+
+com::ProjectType CodeWalk::MemberType(int32_t project) const {
+    // A group's members are VB projects; those of a folder's set say what they are.
+    const std::optional<Variant> type =
+        GetIfAnswered(Get(project_, "Projects", {Variant(project)}).ToObject(), "PrjType");
+    const com::ProjectType t =
+        type ? com::ProjectTypeFromCode(type->ToLong()) : com::ProjectType::None;
+    return t == com::ProjectType::None ? com::ProjectType::VbProject : t;
 }
 
 com::Text CodeWalk::MemberTitle(int32_t project) const {
@@ -162,6 +173,7 @@ std::vector<CodeWalk::Member> CodeWalk::Members() const {
         m.fileName = TextOf(Get(m.project, "FileName"));
         m.fileTitle = TextOf(Get(m.project, "FileTitle"));
         m.error = KeptProjectError(project_, p);
+        if (!m.error) m.type = MemberType(p);
         out.push_back(std::move(m));
     }
     return out;

@@ -21,11 +21,12 @@ namespace qm::client {
 
 // One code of a project as the file list knows it.
 struct CodeInfo {
-    int32_t position = 0; // 1-based, in the project's order
-    int32_t project = 0;  // a group's member project it belongs to (1-based); 0 elsewhere
-    com::Text name;       // Name: a workbook's module sheet, a VB module's own name
-    com::Text fileName;   // the full path of its file
-    com::Text fileTitle;  // the file's name without its folder
+    int32_t position = 0;    // 1-based, in the project's order
+    int32_t project = 0;     // a group's member project it belongs to (1-based); 0 elsewhere
+    bool inWorkbook = false; // a code of a workbook in a folder's set of files
+    com::Text name;          // Name: a workbook's module sheet, a VB module's own name
+    com::Text fileName;      // the full path of its file
+    com::Text fileTitle;     // the file's name without its folder
     // Its VBComponent.Type; nothing from an engine that does not say.
     std::optional<com::ComponentType> component;
 };
@@ -96,20 +97,22 @@ public:
     // The line the file list shows for a code in file-name mode: the module
     // sheet of a workbook, the file's title elsewhere.
     const com::Text &ListName(const CodeInfo &code) const {
-        return type_ == com::ProjectType::Workbook ? code.name : code.fileTitle;
+        return type_ == com::ProjectType::Workbook || code.inWorkbook ? code.name : code.fileTitle;
     }
 
     // The member projects of a group, 1-based; none for the other kinds.
     struct Member {
         int32_t position = 0;
         com::Text fileName, fileTitle;
-        std::optional<com::Error> error; // a member that could not be read
-        CodeWalk Walk() const { return CodeWalk(project, com::ProjectType::VbProject); }
+        std::optional<com::Error> error;                     // a member that could not be read
+        com::ProjectType type = com::ProjectType::VbProject; // a folder's set holds workbooks too
+        CodeWalk Walk() const { return CodeWalk(project, type); }
         com::Ref<com::Object> project;
     };
     std::vector<Member> Members() const;
-    // The file title of a group's member project.
+    // The file title of a group's member project, and its kind.
     com::Text MemberTitle(int32_t project) const;
+    com::ProjectType MemberType(int32_t project) const;
 
     // The files the project was read from: its own file (a group's member projects'
     // too) and every code's module file, as far as the engine names them.

@@ -76,7 +76,8 @@ ModuleCode CodeOfModule(const CodeInfo &code, com::ProjectType type) {
     if (out.lines.size() == 1 && out.lines[0].empty())
         out.lines.clear(); // no line in an empty file
     std::optional<Text> vbName;
-    if (type != com::ProjectType::Workbook) out.lines = CodeLines(std::move(out.lines), vbName);
+    if (type != com::ProjectType::Workbook && !code.inWorkbook)
+        out.lines = CodeLines(std::move(out.lines), vbName);
     if (vbName && !vbName->empty()) out.name = *vbName;
     if (out.name.empty()) out.name = Text(sys::TitleWithoutEnding(code.fileTitle));
     return out;
@@ -84,7 +85,7 @@ ModuleCode CodeOfModule(const CodeInfo &code, com::ProjectType type) {
 
 ModuleFile ExportOfCode(const CodeInfo &code, com::ProjectType type, bool ansi) {
     using enum com::ComponentType;
-    const bool workbook = type == com::ProjectType::Workbook;
+    const bool workbook = type == com::ProjectType::Workbook || code.inWorkbook;
     // A code whose engine does not say is a standard module.
     const com::ComponentType component = code.component.value_or(Standard);
     const Text &title = code.fileTitle;

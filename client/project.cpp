@@ -5,6 +5,7 @@
 #include "client/code_records.h"
 #include "client/file_kinds.h"
 #include "client/program_texts.h"
+#include "client/project_set.h"
 #include "client/ui_text.h"
 #include "platform/com/class_ids.h"
 #include "platform/com/client.h"
@@ -39,9 +40,14 @@ sys::EmptyTitleError EmptyTitleErrorFor(int32_t runMode) {
 
 std::span<const com::Member<CProject>> CProject::Members() {
     using M = com::Member<CProject>;
-    static const std::array<M, 18> kMembers{{
+    static const std::array<M, 19> kMembers{{
         {"AllComponents", CallKind::PropertyGet,
          [](CProject &p, Args &) -> Variant { return Variant(p.AllComponents()); }},
+        {"OpensFolder", CallKind::PropertyLet,
+         [](CProject &p, Args &a) -> Variant {
+             p.SetOpensFolder(a.Value().ToBool());
+             return {};
+         }},
         {"AllComponents", CallKind::PropertyLet,
          [](CProject &p, Args &a) -> Variant {
              p.SetAllComponents(a.Value().ToBool());
@@ -123,7 +129,8 @@ void CProject::SetFileName(TextView value) {
 }
 
 void CProject::Analyze() {
-    if (!sys::FileExists(fileName_)) {
+    const bool folderSet = opensFolder_ && sys::FolderExists(fileName_);
+    if (!folderSet && !sys::FileExists(fileName_)) {
         messages_.Show(NoProjectFileText(fileName_), kProgramName, com::msg::kOkOnly);
         return;
     }
@@ -135,23 +142,30 @@ void CProject::RunEngine() {
     using enum com::ProjectType;
     com::ProjectType byName = ProjectTypeOf(fileName_);
     if (byName == com::ProjectType::None) byName = typeByContent_;
-    switch (const com::ProjectType type = byName) {
-    case VbProject:
-    case VbGroup:
-    case Workbook:
-        prjType_ = type;
-        engine_ = com::CreateObject(type == VbProject ? com::clsid::kVBProject
-                                    : type == VbGroup ? com::clsid::kVBGroup
-                                                      : com::clsid::kExcelProject);
-        break;
-    case None:
-        // Not a file of either engine: say so, rather than meet 91 on an engine never made.
-        if (!engine_)
-            com::Raise(com::err::kUnsupportedFile, u"CPrj!Analyze",
-                       UnsupportedFileFault(fileName_));
+    if (opensFolder_ && sys::FolderExists(fileName_)) {
+        // Every project and workbook of the folder, offered as a group is.
+        prjType_ = VbGroup;
+        engine_ = com::MakeRef<CProjectSet>(runMode_);
+    } else {
+        switch (const com::ProjectType type = byName) {
+        case VbProject:
+        case VbGroup:
+        case Workbook:
+            prjType_ = type;
+            engine_ = com::CreateObject(type == VbProject ? com::clsid::kVBProject
+                                        : type == VbGroup ? com::clsid::kVBGroup
+                                                          : com::clsid::kExcelProject);
+            break;
+        case None:
+            // Not a file of either engine: say so, rather than meet 91 on an engine never made.
+            if (!engine_)
+                com::Raise(com::err::kUnsupportedFile, u"CPrj!Analyze",
+                           UnsupportedFileFault(fileName_));
+        }
     }
     com::Let(engine_, "FileName", Variant(fileName_));
-    if (allComponents_ && prjType_ == Workbook) com::Let(engine_, "AllComponents", Variant(true));
+    if (allComponents_ && (prjType_ == Workbook || opensFolder_))
+        com::Let(engine_, "AllComponents", Variant(true));
     com::Call(engine_, "Analyze");
     // Open from here on, also while a message below waits and events are handled.
     initialized_ = true;

@@ -41,6 +41,9 @@ public:
     // Before Analyze: the kind its first bytes showed, for a file whose ending
     // decides nothing (a workbook saved without one). The ending holds over it.
     void SetTypeByContent(com::ProjectType type) { typeByContent_ = type; }
+    // Before Analyze: a FileName that is a folder opens every project and workbook
+    // in it (and its folders) as one set, a group of them; "OpensFolder" by name.
+    void SetOpensFolder(bool value) { opensFolder_ = value; }
     // 1 VB project, 2 workbook, 3 project group: PrjType by name.
     int32_t PrjType() const { return static_cast<int32_t>(prjType_); }
     com::ProjectType Type() const { return prjType_; }
@@ -64,6 +67,7 @@ private:
     com::MessageService &messages_;
     bool allComponents_ = false;
     com::ProjectType typeByContent_ = com::ProjectType::None;
+    bool opensFolder_ = false;
 };
 
 } // namespace qm::client

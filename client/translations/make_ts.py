@@ -104,6 +104,7 @@ ROWS = [
     ("[いいえ] を選ぶと、選んだ文字コードのまま保存します。",
      "[No] saves it in the chosen encoding all the same."),
     ("すべてのモジュールをエクスポート...", "Export &All Modules..."),
+    ("フォルダーを開く...", "Open &Folder..."), ("フォルダーを開く", "Open Folder"),
     # Comparing two versions.
     ("比較...", "Compare With..."), ("比較を閉じる", "Close Comparison"),
     ("次の変更", "Next Change"), ("前の変更", "Previous Change"),

@@ -560,6 +560,14 @@
         <translation>Export &amp;All Modules...</translation>
     </message>
     <message>
+        <source>フォルダーを開く...</source>
+        <translation>Open &amp;Folder...</translation>
+    </message>
+    <message>
+        <source>フォルダーを開く</source>
+        <translation>Open Folder</translation>
+    </message>
+    <message>
         <source>比較...</source>
         <translation>Compare With...</translation>
     </message>

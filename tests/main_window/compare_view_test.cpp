@@ -13,6 +13,8 @@
 
 #include "platform/com/message.h"
 #include "platform/system/folders.h"
+#include "tests/00_support/test_support.h"
+#include "tests/00_support/xls_writer.h"
 #include "viewer/app_state.h"
 #include "viewer/main_window/frm_view_function.h"
 #include "viewer/main_window/window_dialogs.h"
@@ -22,26 +24,18 @@ using namespace qm::viewer;
 
 namespace {
 
-class QuietMessages : public com::MessageService {
-public:
-    int Show(com::TextView text, com::TextView, int) override {
-        shown.push_back(QString::fromStdU16String(com::Text(text)));
-        return com::msg::kOk;
-    }
-    QStringList shown;
-};
-
-void WriteFile(const QString &path, const std::string &bytes) {
-    std::ofstream(path.toStdString(), std::ios::binary) << bytes;
+// The tests' files, their names as Qt holds them.
+void Write(const QString &path, const std::string &bytes) {
+    test::WriteBytes(path.toStdString(), bytes);
 }
 
 // A project of two modules in `folder`, each module's code given.
 QString WriteProject(const QString &folder, const std::string &main, const std::string &util) {
     QDir().mkpath(folder);
-    WriteFile(folder + "/App.vbp",
-              "Type=Exe\r\nModule=modMain; modMain.bas\r\nModule=modUtil; modUtil.bas\r\n");
-    WriteFile(folder + "/modMain.bas", "Attribute VB_Name = \"modMain\"\r\n" + main);
-    WriteFile(folder + "/modUtil.bas", "Attribute VB_Name = \"modUtil\"\r\n" + util);
+    Write(folder + "/App.vbp",
+          "Type=Exe\r\nModule=modMain; modMain.bas\r\nModule=modUtil; modUtil.bas\r\n");
+    Write(folder + "/modMain.bas", "Attribute VB_Name = \"modMain\"\r\n" + main);
+    Write(folder + "/modUtil.bas", "Attribute VB_Name = \"modUtil\"\r\n" + util);
     return folder + "/App.vbp";
 }
 
@@ -63,7 +57,7 @@ private:
     void Select(QmListBox *list, const QString &text);
 
     QTemporaryDir dir_, home_;
-    QuietMessages messages_;
+    testing::RecordingMessages messages_;
     AppState app_;
     FrmViewFunction *w_ = nullptr;
     std::optional<QString> openAnswer_;

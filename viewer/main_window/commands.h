@@ -13,6 +13,7 @@ namespace qm::viewer {
 
 enum class Cmd : uint8_t {
     FileOpen,
+    OpenFolder,
     Export,
     ExportAllModules,
     CompareWith,

@@ -18,6 +18,7 @@
 #include "client/program_texts.h"
 #include "client/ui_text.h"
 #include "platform/com/message.h"
+#include "platform/system/native_path.h"
 #include "viewer/code_view/code_view.h"
 #include "viewer/main_window/code_browse.h"
 #include "viewer/main_window/compare_view.h"
@@ -191,6 +192,10 @@ void FrmViewFunction::Broadcast(const std::function<void(WindowFeature &)> &even
 
 void FrmViewFunction::AutoFile(com::TextView fileName) {
     browse_->AutoFile(fileName);
+}
+
+void FrmViewFunction::OpenProject(com::TextView fullPath) {
+    browse_->AutoFile(fullPath, sys::FolderExists(fullPath));
 }
 
 QPlainTextEdit *FrmViewFunction::txtFunction() const {

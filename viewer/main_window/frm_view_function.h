@@ -132,7 +132,8 @@ private:
     CodeView &TextPane() const override { return *txtFunction_; }
     CListBox *HelperOf(Pane pane) override;
     bool HasContent(Pane pane) const override;
-    void OpenProject(com::TextView fullPath) override { AutoFile(fullPath); }
+    // A folder (a recent entry, a drop) opens as the set of its projects and workbooks.
+    void OpenProject(com::TextView fullPath) override;
     bool SelectCode(int32_t position, int32_t procIndex) override;
     std::shared_mutex &AnalysisLock() override;
     bool TextPaneMonospace() const override;

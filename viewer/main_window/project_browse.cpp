@@ -52,6 +52,8 @@ void ProjectBrowse::Run(const CommandRow &row) {
     switch (row.id) {
     case Cmd::FileOpen:
         return host_.RunGuarded([this] { OpenProjectFile(); });
+    case Cmd::OpenFolder:
+        return host_.RunGuarded([this] { OpenFolder(); });
     case Cmd::NameOnly:
         return SetDisplayMode(0);
     case Cmd::FullPath:
@@ -110,9 +112,9 @@ void ProjectBrowse::ToggleAllComponents() {
     allComponents_ = host_.CommandAction(Cmd::AllComponents)->isChecked();
     SaveAllComponents(allComponents_);
     // An open workbook is read again with the other list.
-    if (project_ && walk_.Type() == com::ProjectType::Workbook) {
+    if (project_ && (walk_.Type() == com::ProjectType::Workbook || folderSet_)) {
         const com::Text file = com::Get(project_, "FileName").ToText();
-        host_.RunGuarded([&] { AutoFile(file); });
+        host_.RunGuarded([&, set = folderSet_] { AutoFile(file, set); });
     }
 }
 
@@ -158,13 +160,15 @@ void ProjectBrowse::ClearPanesAndSelections() {
     SetPaneText({});
 }
 
-void ProjectBrowse::AutoFile(com::TextView fileName) {
+void ProjectBrowse::AutoFile(com::TextView fileName, bool folderSet) {
     const com::Text full = client::strGetFullPathName(fileName);
-    const bool exists = sys::FileExists(full);
+    folderSet = folderSet && sys::FolderExists(full);
+    const bool exists = sys::FileExists(full) || folderSet;
     // The file's kind as qmdump takes it (its ending, else its first bytes); a file
     // that no engine reads is refused before the open project is closed.
-    const com::ProjectType type = exists ? client::ProjectTypeToOpen(full) : com::ProjectType::None;
-    if (exists && type == com::ProjectType::None)
+    const com::ProjectType type =
+        exists && !folderSet ? client::ProjectTypeToOpen(full) : com::ProjectType::None;
+    if (exists && !folderSet && type == com::ProjectType::None)
         com::Raise(com::err::kUnsupportedFile, u"CPrj!Analyze", client::UnsupportedFileFault(full));
     auto project = com::MakeRef<client::CProject>(host_.App().runMode, host_.Messages());
     project->SetTypeByContent(type);
@@ -172,6 +176,7 @@ void ProjectBrowse::AutoFile(com::TextView fileName) {
     // reads, as for a missing one, instead of refusing the empty name (380).
     if (!full.empty()) com::Let(project, "FileName", com::Variant(full));
     com::Let(project, "AllComponents", com::Variant(allComponents_));
+    if (folderSet) com::Let(project, "OpensFolder", com::Variant(true));
     // A file that is there is read before the open project goes: one its engine
     // cannot read leaves the window as it was. (A missing one is said as it reads.)
     if (exists) {
@@ -184,6 +189,7 @@ void ProjectBrowse::AutoFile(com::TextView fileName) {
     ClearPanesAndSelections();
     host_.Broadcast([](WindowFeature &f) { f.ProjectChanging(); });
     project_ = project; // the previous project is released here
+    folderSet_ = folderSet;
     RefreshFileList();
     const bool opened = walk_.Type() != com::ProjectType::None && exists;
     host_.Broadcast([&](WindowFeature &f) { f.ProjectOpened(opened ? full : com::Text()); });
@@ -424,6 +430,19 @@ void ProjectBrowse::OpenProjectFile() {
     const com::Text folder = sys::FolderOf(path);
     if (!folder.empty()) sys::SetCurrentFolder(folder);
     AutoFile(path);
+}
+
+// Every project and workbook of a folder and its folders, as one set grouped by file.
+void ProjectBrowse::OpenFolder() {
+    std::optional<QString> chosen;
+    {
+        NormalPointer normal;
+        const auto &choose = host_.Dialogs().chooseFolder;
+        chosen = choose ? choose(&host_.Owner(), QStringLiteral("フォルダーを開く")) : std::nullopt;
+    }
+    if (!chosen) return;
+    WaitPointer wait;
+    AutoFile(FromQString(*chosen), true);
 }
 
 } // namespace qm::viewer

@@ -18,7 +18,8 @@ public:
     void Run(const CommandRow &row) override;
 
     // The window's public methods. Errors pass out to the caller (com::Error).
-    void AutoFile(com::TextView fileName);
+    // `folderSet`: the name is a folder whose projects and workbooks open as one set.
+    void AutoFile(com::TextView fileName, bool folderSet = false);
     void RefreshFileList();
     void RefreshProcList();
     void RefreshProcedureText();
@@ -43,6 +44,7 @@ public:
 
 private:
     void OpenProjectFile();
+    void OpenFolder();
     void SetDisplayMode(int32_t mode);
     void ToggleAllComponents();
     void ClearPanesAndSelections();
@@ -62,6 +64,7 @@ private:
     int32_t recordsOf_ = 0;                   // the code position they belong to
     int32_t shownIndex_ = 0;                  // the record the text pane shows, 0 when none
     bool allComponents_ = false;              // workbooks list every VBA component
+    bool folderSet_ = false;                  // the project is a folder's set of files
     bool kindMarks_ = true;                   // procedure lines carry the mark of their kind
     int32_t fileIdx_ = -1;
     int32_t procIdx_ = -1;
