@@ -82,6 +82,14 @@ com::ProjectType ProjectTypeOfContent(std::string_view head) {
     return com::ProjectType::None;
 }
 
+std::vector<Text> OpenedEndings() {
+    std::vector<Text> out;
+    for (const FileFamily &f : kFamilies)
+        for (TextView e : f.endings)
+            out.emplace_back(e);
+    return out;
+}
+
 bool IsPackageName(TextView fileName) {
     const Text ending = DotEnding(fileName);
     for (TextView e : kPackage)

@@ -25,6 +25,10 @@ com::ProjectType ProjectTypeOfContent(std::string_view head);
 // How many first bytes ProjectTypeOfContent looks at.
 inline constexpr size_t kContentHeadBytes = 64;
 
+// Every ending a project opens by, without its dot, in the open dialog's order
+// ("vbp", "mak", "vbg", "xls", ...); the help names the same.
+std::vector<com::Text> OpenedEndings();
+
 // Whether the ending is one of the Office 2007+ packages (.xlsm, .xlam, .xltm, .xlsb).
 bool IsPackageName(com::TextView fileName);
 

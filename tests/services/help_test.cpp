@@ -158,7 +158,7 @@ private slots:
         QTest::newRow("open") << QStringLiteral("開く .mak") << QStringLiteral("ファイルを開く");
         QTest::newRow("panes") << QStringLiteral("左下 プロシージャ一覧")
                                << QStringLiteral("画面の構成");
-        QTest::newRow("print") << QStringLiteral("印刷 lp")
+        QTest::newRow("print") << QStringLiteral("印刷 PDF")
                                << QStringLiteral("ファイルへの出力・印刷・クリップボード");
         QTest::newRow("fonts") << QStringLiteral("ﾌｫﾝﾄ 取り消し線")
                                << QStringLiteral("フォントの変更");

@@ -19,6 +19,7 @@
 #include "tools/qmdump/export_command.h"
 #include "tools/qmdump/listing.h"
 #include "tools/qmdump/opened_project.h"
+#include "tools/qmdump/options.h"
 #include "tools/qmdump/output.h"
 #include "tools/qmdump/tags_command.h"
 #include "tools/qmdump/terminal_text.h"
@@ -238,7 +239,7 @@ int main(int argc, char **argv) {
         } else if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
             return kExitOk;
-        } else if (arg.starts_with("--")) {
+        } else if (arg.starts_with("--") || qm::qmdump::IsOption(arg)) {
             std::fputs(kUsage, stderr);
             return kExitUsage;
         } else {
