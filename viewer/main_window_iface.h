@@ -21,6 +21,8 @@ public:
     virtual void PutInTray() = 0;
     // Opens `file` (made a full path here) as the open dialog would.
     virtual void AutoFile(const com::Text &file) = 0;
+    // A start that names no file: the last session's project, where the window keeps one.
+    virtual void ReopenLastProject() {}
 };
 
 } // namespace qm::viewer

@@ -125,6 +125,8 @@ com::Text RunStartup(IMainWindow &window, AppState &app, com::TextView commandLi
             if (!folder.empty()) sys::SetCurrentFolder(folder);
         }
         window.AutoFile(full);
+    } else {
+        window.ReopenLastProject();
     }
     return workFolder;
 }

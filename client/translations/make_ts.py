@@ -152,7 +152,7 @@ ROWS = [
     ("%1、%2 行は式に時間がかかりすぎるため飛ばしました",
      "%1, %2 lines skipped: the expression took too long on them"),
     ("(式に時間がかかりすぎるため飛ばしました)", "(skipped: the expression takes too long here)"),
-    ("ｽﾃｰﾀｽ ﾊﾞｰ(&S)", "&Status Bar"), ("印刷プレビュー(&V)...", "Print Pre&view..."),
+    ("ｽﾃｰﾀｽ ﾊﾞｰ(&S)", "&Status Bar"), ("前回の状態を復元(&R)", "&Restore Last Session"), ("印刷プレビュー(&V)...", "Print Pre&view..."),
     ("%1 / %2 ページ", "page %1 of %2"), ("印刷できませんでした (%1)。", "Could not print (%1)."), ("%1 モジュール", "%1 modules"),
     ("%1、プロシージャを数えています...", "%1, counting procedures..."),
     ("%1、%2 プロシージャ", "%1, %2 procedures"), ("文字コード %1", "Code page %1"),

@@ -770,6 +770,10 @@ Do you want to replace it?</translation>
         <translation>&amp;Status Bar</translation>
     </message>
     <message>
+        <source>前回の状態を復元(&amp;R)</source>
+        <translation>&amp;Restore Last Session</translation>
+    </message>
+    <message>
         <source>印刷プレビュー(&amp;V)...</source>
         <translation>Print Pre&amp;view...</translation>
     </message>

@@ -91,6 +91,7 @@ private slots:
     void printingRendersPagesWithTheirHeader();
     void projectSearchIsDockedInTheListsOrder();
     void aWorkbookWithoutStandardModulesSaysWhereItsCodeIs();
+    void theNextStartTakesUpTheLastSession();
 
 private:
     void OpenSample();
@@ -582,6 +583,65 @@ void WindowBehaviourTest::aWorkbookWithoutStandardModulesSaysWhereItsCodeIs() {
     QCOMPARE(files->EmptyHint(), QStringLiteral("標準モジュールはありません。ほかの 4 個の VBA "
                                                 "モジュールにもコードはありません — すべての VBA "
                                                 "モジュールを表示"));
+}
+
+// With the session memory on (the default), a window closed and a new one started
+// without a file: the project opens again at its module and procedure, with the
+// panes' fonts, the splitters and the search's options; turned off, a new window
+// starts as it always did.
+void WindowBehaviourTest::theNextStartTakesUpTheLastSession() {
+    QVERIFY(w_->CommandAction(Cmd::SessionMemory)->isChecked());
+    OpenSample();
+    Select(w_->lstFileList(), QStringLiteral("b.bas"));
+    Select(w_->lstFunctionList(), QStringLiteral("Beta"));
+    FontChoice c;
+    c.name = QFontInfo(w_->txtFunction()->font()).family();
+    c.size = 14;
+    c.italic = true;
+    fontAnswer_ = c;
+    w_->RunCommand(Cmd::TextFont);
+    w_->KeyDown(key::kRight, key::kAltMask);
+    w_->KeyDown(key::kRight, key::kAltMask);
+    const int16_t split1 = w_->State().split1Pos;
+    QVERIFY(split1 != kSplit1Start);
+    w_->RunCommand(Cmd::FindInProject);
+    SearchMemo options{.regex = false, .matchCase = true, .wholeWord = true, .scope = 1};
+    w_->codeBrowse()->searchWindow()->SetOptions(options);
+    w_->hide(); // closing a hidden window asks nothing
+    w_->close();
+
+    auto started = [&] {
+        auto *w = new FrmViewFunction(app_, messages_);
+        w->SetEndProgram([] {});
+        w->Load();
+        w->ReopenLastProject();
+        return w;
+    };
+    QDir::setCurrent(QDir::tempPath());
+    std::unique_ptr<FrmViewFunction> next(started());
+    QCOMPARE(next->lstFileList()->count(), 3);
+    QCOMPARE(next->lstFileList()->Text(next->lstFileList()->ListIndex()), QStringLiteral("b.bas"));
+    QCOMPARE(next->lstFunctionList()->Text(next->lstFunctionList()->ListIndex()),
+             QStringLiteral("Beta"));
+    QVERIFY(!next->State().paneText.empty());
+    QCOMPARE(next->txtFunction()->font().pointSizeF(), 14.0);
+    QVERIFY(next->txtFunction()->font().italic());
+    QCOMPARE(next->State().split1Pos, split1);
+    next->RunCommand(Cmd::FindInProject);
+    const SearchMemo back = next->codeBrowse()->searchWindow()->Options();
+    QVERIFY(back.matchCase && back.wholeWord && !back.regex);
+    QCOMPARE(back.scope, 1);
+
+    // Off: the next start is as it always was.
+    next->CommandAction(Cmd::SessionMemory)->trigger();
+    QVERIFY(!next->CommandAction(Cmd::SessionMemory)->isChecked());
+    next->close();
+    std::unique_ptr<FrmViewFunction> plain(started());
+    QCOMPARE(plain->lstFileList()->count(), 0);
+    QCOMPARE(plain->State().split1Pos, kSplit1Start);
+    QCOMPARE(plain->txtFunction()->font().pointSizeF(), 9.0);
+    plain->CommandAction(Cmd::SessionMemory)->trigger(); // on again for the tests after
+    plain->close();
 }
 
 QTEST_MAIN(WindowBehaviourTest)

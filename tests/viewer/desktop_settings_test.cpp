@@ -5,6 +5,7 @@
 #include "tests/00_support/test_support.h"
 #include "viewer/code_page_setting.h"
 #include "viewer/recent_files.h"
+#include "viewer/services/session_store.h"
 
 namespace qm::viewer {
 namespace {
@@ -106,6 +107,64 @@ TEST_F(StoreTest, RecentFilesSurviveAndShrink) {
     ASSERT_TRUE(SaveRecentFiles({u"/p/x.xls", u"/p/bad\nname.vbp"}));
     EXPECT_EQ(LoadRecentFiles(), (std::vector<com::Text>{u"/p/x.xls"}));
     EXPECT_EQ(ReadAll(config_ / "quillmap/registry.ini").find("bad"), std::string::npos);
+}
+
+TEST_F(StoreTest, SessionIsSavedAndReadBackAndJunkReadsAsNothing) {
+    // Nothing stored: nothing remembered, the memory itself on.
+    EXPECT_TRUE(LoadSessionMemory());
+    Session none = LoadSession();
+    EXPECT_TRUE(none.project.empty());
+    EXPECT_FALSE(none.split1 || none.split2 || none.search || none.fonts[0]);
+    EXPECT_EQ(none.exportFilter, -1);
+
+    Session s;
+    s.project = u"/home/u/プロジェクト/App.vbp";
+    s.code = 3;
+    s.procedure = 12;
+    s.fonts[0] = PaneFontMemo{u"IPAPGothic", 10.5f, true, false, true, false};
+    s.fonts[2] = PaneFontMemo{u"DejaVu Sans Mono", 14.0f, false, true, false, true};
+    s.split1 = 40;
+    s.split2 = 0;
+    s.exportFolder = u"/home/u/out";
+    s.exportFilter = 1;
+    s.search = SearchMemo{true, false, true, 2};
+    ASSERT_TRUE(SaveSession(s));
+    const Session back = LoadSession();
+    EXPECT_EQ(back.project, s.project);
+    EXPECT_EQ(back.code, 3);
+    EXPECT_EQ(back.procedure, 12);
+    ASSERT_TRUE(back.fonts[0] && back.fonts[2]);
+    EXPECT_FALSE(back.fonts[1]);
+    EXPECT_EQ(back.fonts[0]->family, u"IPAPGothic");
+    EXPECT_FLOAT_EQ(back.fonts[0]->size, 10.5f);
+    EXPECT_TRUE(back.fonts[0]->bold && back.fonts[0]->underline && !back.fonts[0]->italic);
+    EXPECT_TRUE(back.fonts[2]->italic && back.fonts[2]->strikeout);
+    EXPECT_EQ(back.split1, std::optional<int16_t>(40));
+    EXPECT_EQ(back.split2, std::optional<int16_t>(0));
+    EXPECT_EQ(back.exportFolder, u"/home/u/out");
+    EXPECT_EQ(back.exportFilter, 1);
+    ASSERT_TRUE(back.search);
+    EXPECT_TRUE(back.search->regex && !back.search->matchCase && back.search->wholeWord);
+    EXPECT_EQ(back.search->scope, 2);
+
+    // Junk in every value: each reads as not remembered.
+    config_.Write("quillmap/registry.ini",
+                  "SOFTWARE\\ZRN\\Quill Map\\Session\\Code=x3\n"
+                  "SOFTWARE\\ZRN\\Quill Map\\Session\\TextFont=Mono|abc|0000\n"
+                  "SOFTWARE\\ZRN\\Quill Map\\Session\\FileListFont=Mono|120|01\n"
+                  "SOFTWARE\\ZRN\\Quill Map\\Session\\Split1=250\n"
+                  "SOFTWARE\\ZRN\\Quill Map\\Session\\Split2=-4\n"
+                  "SOFTWARE\\ZRN\\Quill Map\\Session\\ExportFilter=99\n"
+                  "SOFTWARE\\ZRN\\Quill Map\\Session\\Search=1x13\n"
+                  "SOFTWARE\\ZRN\\Quill Map\\View\\Session=maybe\n");
+    const Session junk = LoadSession();
+    EXPECT_TRUE(junk.project.empty());
+    EXPECT_EQ(junk.code, 0);
+    EXPECT_FALSE(junk.fonts[0] || junk.fonts[2] || junk.split1 || junk.split2 || junk.search);
+    EXPECT_EQ(junk.exportFilter, -1);
+    EXPECT_TRUE(LoadSessionMemory());
+    ASSERT_TRUE(SaveSessionMemory(false));
+    EXPECT_FALSE(LoadSessionMemory());
 }
 
 } // namespace

@@ -120,6 +120,15 @@ std::vector<client::SearchModule> CodeBrowse::Modules() const {
     return out;
 }
 
+void CodeBrowse::Remember(Session &s) const {
+    s.search = searchWindow_ ? std::optional<SearchMemo>(searchWindow_->Options()) : searchOptions_;
+}
+
+void CodeBrowse::Recall(const Session &s) {
+    searchOptions_ = s.search;
+    if (searchWindow_ && s.search) searchWindow_->SetOptions(*s.search);
+}
+
 void CodeBrowse::ProjectChanging() {
     if (searchWindow_) searchWindow_->Cancel();
     if (gotoBox_) gotoBox_->Forget();
@@ -152,6 +161,7 @@ void CodeBrowse::FindInProject() {
         searchWindow_ = new ProjectSearchWindow(searchDock_, host_.AnalysisLock(),
                                                 [this] { return Modules(); });
         searchWindow_->setWindowFlags(Qt::Widget);
+        if (searchOptions_) searchWindow_->SetOptions(*searchOptions_);
         searchDock_->setWidget(searchWindow_);
         window.addDockWidget(Qt::BottomDockWidgetArea, searchDock_);
         connect(searchDock_, &QDockWidget::visibilityChanged, this, [this](bool visible) {

@@ -30,6 +30,8 @@ public:
     // A new project (or none): running searches stop, the go-to list is made anew.
     void ProjectChanging() override;
     void TextShown(int firstLine) override;
+    void Remember(Session &s) const override;
+    void Recall(const Session &s) override;
     void JumpTo(int position, int procIndex, int line, int column, int length);
 
     // Commands.
@@ -62,6 +64,7 @@ private:
     ProjectSearchWindow *searchWindow_ = nullptr;
     GotoBox *gotoBox_ = nullptr;
     ViewToggles toggles_;
+    std::optional<SearchMemo> searchOptions_; // recalled, for the search window when it opens
     // The text pane's font before monospace went on; none: the design face.
     std::optional<QFont> proportional_;
 };

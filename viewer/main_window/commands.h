@@ -37,6 +37,7 @@ enum class Cmd : uint8_t {
     FullPath,
     AllComponents,
     StatusBar,
+    SessionMemory,
     Font,
     LineNumbers,
     Colouring,

@@ -173,6 +173,43 @@ void FontsToolbar::PaneFontChanged(Pane pane) {
     if (pane == host_.State().activePane) ShowCurrentFont();
 }
 
+void FontsToolbar::Remember(Session &s) const {
+    for (Pane pane : kPanes) {
+        const QWidget *w = host_.PaneWidget(pane);
+        if (!w) continue;
+        const QFont f = w->font();
+        s.fonts[PaneSlot(pane)] = PaneFontMemo{FromQString(QFontInfo(f).family()),
+                                               static_cast<float>(f.pointSizeF()),
+                                               f.bold(),
+                                               f.italic(),
+                                               f.underline(),
+                                               f.strikeOut()};
+    }
+}
+
+void FontsToolbar::Recall(const Session &s) {
+    for (Pane pane : kPanes) {
+        const std::optional<PaneFontMemo> &m = s.fonts[PaneSlot(pane)];
+        QWidget *w = host_.PaneWidget(pane);
+        if (!m || !w) continue;
+        if (CListBox *helper = host_.HelperOf(pane)) {
+            helper->SetFontName(m->family);
+            helper->SetFontSize(m->size);
+            helper->SetFontBold(m->bold);
+            helper->SetFontItalic(m->italic);
+        }
+        QFont f = w->font();
+        f.setFamily(ToQString(m->family));
+        f.setPointSizeF(m->size);
+        f.setBold(m->bold);
+        f.setItalic(m->italic);
+        f.setUnderline(m->underline);
+        f.setStrikeOut(m->strikeout);
+        w->setFont(f);
+        RefreshPane(pane);
+    }
+}
+
 QAction *FontsToolbar::ToolButton(std::u16string_view key) const {
     auto it = toolButtons_.find(key);
     return it == toolButtons_.end() ? nullptr : it->second;

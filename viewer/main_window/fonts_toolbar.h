@@ -22,6 +22,8 @@ public:
     void Run(const CommandRow &row) override; // the font dialog
     void PaneChanged() override;
     void PaneFontChanged(Pane pane) override;
+    void Remember(Session &s) const override;
+    void Recall(const Session &s) override;
 
     QToolBar *tbrFile() const { return tbrFile_; }
     QComboBox *cboFontName() const { return cboFontName_; }

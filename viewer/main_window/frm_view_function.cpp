@@ -183,10 +183,13 @@ WindowFeature &FrmViewFunction::FeatureOf(Feature feature) const {
     return *program_;
 }
 
+std::array<WindowFeature *, kFeatureCount + 1> FrmViewFunction::Features() const {
+    return {browse_.get(),       status_.get(),  desktop_.get(),    fonts_.get(),  output_.get(),
+            moduleExport_.get(), program_.get(), codeBrowse_.get(), compare_.get()};
+}
+
 void FrmViewFunction::Broadcast(const std::function<void(WindowFeature &)> &event) {
-    for (WindowFeature *f : std::initializer_list<WindowFeature *>{
-             browse_.get(), status_.get(), desktop_.get(), fonts_.get(), output_.get(),
-             moduleExport_.get(), program_.get(), codeBrowse_.get(), compare_.get()})
+    for (WindowFeature *f : Features())
         if (f) event(*f);
 }
 
@@ -258,6 +261,31 @@ void FrmViewFunction::Load() {
     }
     KeepOnScreen();
     PrepareListHelpers();
+    RecallSession();
+}
+
+void FrmViewFunction::RecallSession() {
+    if (!CommandAction(Cmd::SessionMemory)->isChecked()) return;
+    recalled_ = LoadSession();
+    if (recalled_.split1) split1Pos_ = *recalled_.split1;
+    if (recalled_.split2) split2Pos_ = *recalled_.split2;
+    ArrangeSplit1();
+    ArrangeSplit2();
+    Broadcast([this](WindowFeature &f) { f.Recall(recalled_); });
+}
+
+void FrmViewFunction::ReopenLastProject() {
+    if (CommandAction(Cmd::SessionMemory)->isChecked()) browse_->Reopen(recalled_);
+}
+
+void FrmViewFunction::RememberSession() {
+    if (!CommandAction(Cmd::SessionMemory)->isChecked()) return;
+    Session s;
+    s.split1 = split1Pos_;
+    s.split2 = split2Pos_;
+    for (const WindowFeature *f : Features())
+        if (f) f->Remember(s);
+    SaveSession(s);
 }
 
 void FrmViewFunction::KeepOnScreen() {
@@ -336,6 +364,7 @@ void FrmViewFunction::closeEvent(QCloseEvent *event) {
     try {
         WindowPosForm form(*this, normalPlace_, tppX_, tppY_);
         CWinPos().SaveForm(form, client::kProgramName, kFormName);
+        RememberSession();
     } catch (const std::exception &) {
         // Not saved; the program still ends as asked.
     }

@@ -57,6 +57,9 @@ public:
 
     // Opens `fileName` (made a full path here). Errors pass out to the caller (com::Error).
     void AutoFile(com::TextView fileName);
+    // At a start that names no file: the project of the last session, where the session
+    // memory is on, with its module and procedure.
+    void ReopenLastProject();
 
     // An error that reached a command without a handler of its own.
     void ShowError(const com::Error &e);
@@ -146,11 +149,15 @@ private:
     void CreateFeatures();
     void PrepareListHelpers();
     void KeepOnScreen();
+    void RecallSession();
+    void RememberSession();
 
     // Menus opening: the items with an enabled-when rule are enabled afresh.
     void MenuOpening(MenuId menu);
     bool Enabled(EnabledWhen rule) const;
     WindowFeature &FeatureOf(Feature feature) const;
+    // Every feature (the desktop's too, which runs no command), none yet made as null.
+    std::array<WindowFeature *, kFeatureCount + 1> Features() const;
 
     void Resize();
 
@@ -209,6 +216,7 @@ private:
     PaneRecord *Record(Pane pane) { return pane == Pane::None ? nullptr : &panes_[PaneSlot(pane)]; }
     WindowDialogs dialogs_;
     std::function<void()> endProgram_;
+    Session recalled_; // what Load took back of the last session
 
     // The features, in the order they are made; code browsing goes first at the end,
     // as its searches reach the project the browsing holds.

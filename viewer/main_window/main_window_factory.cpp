@@ -24,6 +24,8 @@ public:
         }
     }
 
+    void ReopenLastProject() override { window_->ReopenLastProject(); }
+
     FrmViewFunction *Window() const { return window_.get(); }
 
 private:

@@ -15,6 +15,7 @@
 #include "platform/com/client.h"
 #include "platform/com/message.h"
 #include "platform/system/codepage.h"
+#include "platform/system/full_path.h"
 #include "platform/system/native_path.h"
 #include "viewer/code_view/code_view.h"
 #include "viewer/main_window/output_text.h"
@@ -122,9 +123,12 @@ com::Text OutputCommands::SuggestedExportName(Pane pane) const {
 void OutputCommands::SaveTextToFile(Pane pane, const com::Text &text) {
     FileDialogSettings s;
     s.filters = ToQString(kExportFilterQt).split(QStringLiteral(";;"));
-    s.filterIndex = 0;
+    s.filterIndex = exportFilter_ >= 0 && exportFilter_ < s.filters.size() ? exportFilter_ : 0;
     s.title = ToQString(kExportTitle);
     s.initialName = ToQString(SuggestedExportName(pane));
+    // In the folder the last export went to, while it is there.
+    if (!exportFolder_.empty() && sys::FolderExists(exportFolder_))
+        s.initialName = ToQString(exportFolder_) + QLatin1Char('/') + s.initialName;
     std::optional<QString> chosen;
     for (;;) {
         {
@@ -142,6 +146,8 @@ void OutputCommands::SaveTextToFile(Pane pane, const com::Text &text) {
             break;
         s.initialName = *chosen;
     }
+    exportFolder_ = sys::FolderOf(FromQString(*chosen));
+    if (s.chosenFilter >= 0) exportFilter_ = s.chosenFilter;
     OutputEncoding encoding = ExportEncodingOfFilter(s.chosenFilter);
     if (encoding == OutputEncoding::Ansi && !sys::Encodable(text, sys::AnsiCodePage())) {
         // Told before anything is written: UTF-8 keeps every character.
@@ -200,6 +206,16 @@ void OutputCommands::PrintText(const com::Text &text, bool preview) {
                                                                 ? printer.printerName()
                                                                 : printer.outputFileName())}),
                               client::kProgramName, com::msg::kExclamation | com::msg::kOkOnly);
+}
+
+void OutputCommands::Remember(Session &s) const {
+    s.exportFolder = exportFolder_;
+    s.exportFilter = exportFilter_;
+}
+
+void OutputCommands::Recall(const Session &s) {
+    exportFolder_ = s.exportFolder;
+    exportFilter_ = s.exportFilter;
 }
 
 void OutputCommands::CopySelection() {

@@ -13,6 +13,8 @@ public:
     explicit OutputCommands(WindowHost &host) : host_(host) {}
 
     void Run(const CommandRow &row) override;
+    void Remember(Session &s) const override;
+    void Recall(const Session &s) override;
 
 private:
     struct PaneSnapshot;
@@ -27,6 +29,8 @@ private:
     void CopySelection(); // the current pane's chosen lines or text
 
     WindowHost &host_;
+    com::Text exportFolder_; // the folder and filter the export dialog was left at
+    int exportFilter_ = -1;
 };
 
 } // namespace qm::viewer

@@ -5,10 +5,15 @@
 
 #include "viewer/services/help_window.h"
 #include "viewer/services/icon_tray.h"
+#include "viewer/services/session_store.h"
 #include "viewer/services/topmost.h"
 #include "viewer/services/version_box.h"
 
 namespace qm::viewer {
+
+ProgramCommands::ProgramCommands(WindowHost &host) : host_(host) {
+    host_.CommandAction(Cmd::SessionMemory)->setChecked(LoadSessionMemory());
+}
 
 void ProgramCommands::Run(const CommandRow &row) {
     QMainWindow *window = &host_.Owner();
@@ -31,6 +36,10 @@ void ProgramCommands::Run(const CommandRow &row) {
         return;
     case Cmd::FindTopic:
         ShowHelpFinder(window, AppHelpFile(host_.App().helpFile));
+        return;
+    case Cmd::SessionMemory:
+        // The check mark has already moved with the click: it says the new state.
+        SaveSessionMemory(host_.CommandAction(Cmd::SessionMemory)->isChecked());
         return;
     case Cmd::Version:
         FrmVersion::ShowModal(window);

@@ -8,7 +8,7 @@ namespace qm::viewer {
 
 class ProgramCommands : public WindowFeature {
 public:
-    explicit ProgramCommands(WindowHost &host) : host_(host) {}
+    explicit ProgramCommands(WindowHost &host);
 
     void Run(const CommandRow &row) override;
 

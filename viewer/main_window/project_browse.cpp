@@ -75,6 +75,29 @@ void ProjectBrowse::Run(const CommandRow &row) {
     }
 }
 
+void ProjectBrowse::Remember(Session &s) const {
+    if (!project_ || walk_.Type() == com::ProjectType::None) return;
+    try {
+        s.project = com::Get(project_, "FileName").ToText();
+    } catch (const com::Error &) {
+        return;
+    }
+    const QmListBox &files = host_.FileList(), &procs = host_.ProcedureList();
+    s.code = fileIdx_ >= 0 && fileIdx_ < files.count() ? files.ItemData(fileIdx_) : 0;
+    s.procedure = procIdx_ >= 0 && procIdx_ < procs.count() ? procs.ItemData(procIdx_) : 0;
+}
+
+void ProjectBrowse::Reopen(const Session &s) {
+    if (s.project.empty() || !sys::FileExists(s.project)) return;
+    // As the open dialog does: relative module entries resolve against its folder.
+    const com::Text folder = sys::FolderOf(s.project);
+    if (!folder.empty()) sys::SetCurrentFolder(folder);
+    host_.RunGuarded([&] {
+        AutoFile(s.project);
+        SelectCode(s.code, s.procedure);
+    });
+}
+
 void ProjectBrowse::SetDisplayMode(int32_t mode) {
     nameMode_ = mode;
     host_.CommandAction(Cmd::NameOnly)->setChecked(mode == 0);

@@ -16,6 +16,9 @@ public:
     explicit ProjectBrowse(WindowHost &host);
 
     void Run(const CommandRow &row) override;
+    void Remember(Session &s) const override;
+    // Opens the remembered project, with its module and procedure, where it is still there.
+    void Reopen(const Session &s);
 
     // The window's public methods. Errors pass out to the caller (com::Error).
     // `folderSet`: the name is a folder whose projects and workbooks open as one set.

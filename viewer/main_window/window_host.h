@@ -18,6 +18,7 @@
 #include "viewer/main_window/font_tools.h"
 #include "viewer/main_window/layout.h"
 #include "viewer/main_window/window_dialogs.h"
+#include "viewer/services/session_store.h"
 
 class QAction;
 class QMainWindow;
@@ -63,6 +64,9 @@ public:
     virtual void PaneChanged() {}
     // The chosen module or procedure changed (or went).
     virtual void ChoiceChanged() {}
+    // The session memory: what the feature keeps for the next start, and taking it back.
+    virtual void Remember(Session &) const {}
+    virtual void Recall(const Session &) {}
     // `pane` shows another face than before (not through the font tools).
     virtual void PaneFontChanged(Pane /*pane*/) {}
 };

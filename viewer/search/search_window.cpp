@@ -15,6 +15,7 @@
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "viewer/code_view/code_view.h"
 #include "viewer/qt_text.h"
@@ -136,6 +137,20 @@ ProjectSearchWindow::ProjectSearchWindow(QWidget *parent, std::shared_mutex &ana
 
 ProjectSearchWindow::~ProjectSearchWindow() {
     Cancel();
+}
+
+SearchMemo ProjectSearchWindow::Options() const {
+    return {.regex = regex_->isChecked(),
+            .matchCase = matchCase_->isChecked(),
+            .wholeWord = wholeWord_->isChecked(),
+            .scope = scope_->currentIndex()};
+}
+
+void ProjectSearchWindow::SetOptions(const SearchMemo &m) {
+    regex_->setChecked(m.regex);
+    matchCase_->setChecked(m.matchCase);
+    wholeWord_->setChecked(m.wholeWord);
+    scope_->setCurrentIndex(std::clamp(m.scope, 0, scope_->count() - 1));
 }
 
 void ProjectSearchWindow::Open(const QString &text) {

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "client/search/project_search.h"
+#include "viewer/services/session_store.h"
 
 class QCheckBox;
 class QComboBox;
@@ -39,6 +40,10 @@ public:
     bool Running() const { return worker_.joinable() && !finished_; }
     // Esc: docked, the dock goes away with the search stopped.
     void reject() override;
+
+    // The options the user set: regular expression, match case, whole word, scope.
+    SearchMemo Options() const;
+    void SetOptions(const SearchMemo &m);
 
     QLineEdit *Field() const { return field_; }
     QTreeWidget *Results() const { return results_; }
