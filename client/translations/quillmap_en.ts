@@ -766,6 +766,18 @@ Do you want to replace it?</translation>
         <translation>(skipped: the expression takes too long here)</translation>
     </message>
     <message>
+        <source>' このモジュールシートのコードは Excel 5.0/95 の形式で保存されているため、表示できません。</source>
+        <translation>' The code of this module sheet is saved in the Excel 5.0/95 form and cannot be shown.</translation>
+    </message>
+    <message>
+        <source>' このブックは保護されています。また、このモジュールシートは非表示です。</source>
+        <translation>' This workbook is protected, and this module sheet is hidden.</translation>
+    </message>
+    <message>
+        <source>' Zel_Excelは、保護されたブック内の非表示モジュールシートを参照できません。</source>
+        <translation>' Zel_Excel cannot read a hidden module sheet in a protected workbook.</translation>
+    </message>
+    <message>
         <source>ｽﾃｰﾀｽ ﾊﾞｰ(&amp;S)</source>
         <translation>&amp;Status Bar</translation>
     </message>

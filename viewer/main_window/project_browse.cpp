@@ -9,6 +9,7 @@
 #include "client/file_helpers.h"
 #include "client/file_kinds.h"
 #include "client/file_walk.h"
+#include "client/notice_text.h"
 #include "client/project.h"
 #include "client/ui_text.h"
 #include "platform/com/client.h"
@@ -388,7 +389,8 @@ void ProjectBrowse::RefreshProcedureText() {
         }
         if (p >= 1 && p <= static_cast<int32_t>(records_.size())) {
             const client::ProcRecord &r = records_[static_cast<size_t>(p - 1)];
-            text = r.Text();
+            // An engine's note in place of code reads in the interface's language.
+            text = client::ShownModuleText(r.Text());
             shown = p;
             // An engine without line places: the pane counts from 1.
             if (r.line > 0) firstLine = r.line;
