@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "client/code_records.h"
@@ -31,6 +32,8 @@ struct ModuleSnapshot {
     std::optional<com::ComponentType> component;
     std::vector<ProcSnapshot> procedures;
     std::optional<com::Error> error; // why its reading stopped; what was read is kept
+    // Its file holds the same bytes as the module of its name on the other side.
+    bool sameFile = false;
 };
 
 struct ProjectSnapshot {
@@ -45,5 +48,13 @@ com::Text ModuleNameOf(const CodeInfo &code, com::ProjectType type);
 // Reads every code of a project (of each member of a group) with its records'
 // texts, codes on `threads` threads (0: one per core), in the project's order.
 ProjectSnapshot ReadSnapshot(const CodeWalk &walk, com::TextView file, unsigned threads = 0);
+
+// Two projects read for a comparison of them. A module of one name on both sides
+// (and of one kind) whose files hold the same bytes is cut once, its records taken for
+// both; with `sameProcedures` false it is not cut at all (a summary lists no same
+// procedure), and such a module compares as the same with no procedure pairs.
+std::pair<ProjectSnapshot, ProjectSnapshot>
+ReadForComparison(const CodeWalk &a, com::TextView fileA, const CodeWalk &b, com::TextView fileB,
+                  bool sameProcedures, unsigned threads = 0);
 
 } // namespace qm::client::compare

@@ -119,17 +119,22 @@ bool ReadFailed(const ProjectSnapshot &s) {
 
 int DiffProjects(const com::Text &fileA, const com::Text &fileB, bool allComponents, bool json,
                  const client::compare::CompareOptions &options) {
-    // Each project is read whole before the next is opened; errors of opening go to
-    // standard error, never into the comparison's JSON.
-    ProjectSnapshot a, b;
-    for (const auto &[file, snapshot] : {std::pair{&fileA, &a}, std::pair{&fileB, &b}}) {
-        const OpenResult open = OpenProject(*file, allComponents, false);
-        if (!open.opened) {
-            CloseMessages();
-            return kDiffTrouble;
-        }
-        *snapshot = client::compare::ReadSnapshot(open.opened->walk, open.opened->file);
+    // Errors of opening go to standard error, never into the comparison's JSON.
+    // Both are open at once: a module whose file is the same on both sides is cut
+    // once, and not at all for the summary, which lists no same procedure.
+    const OpenResult openA = OpenProject(fileA, allComponents, false);
+    if (!openA.opened) {
+        CloseMessages();
+        return kDiffTrouble;
     }
+    const OpenResult openB = OpenProject(fileB, allComponents, false);
+    if (!openB.opened) {
+        CloseMessages();
+        return kDiffTrouble;
+    }
+    auto [a, b] = client::compare::ReadForComparison(openA.opened->walk, openA.opened->file,
+                                                     openB.opened->walk, openB.opened->file,
+                                                     /*sameProcedures=*/json);
     CloseMessages();
     const bool failedA = ReadFailed(a); // both say what they could not read
     const bool failed = ReadFailed(b) || failedA;
