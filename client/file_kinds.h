@@ -17,11 +17,27 @@ namespace qm::client {
 // ".", or else, as the viewer always did, the last three characters.
 com::ProjectType ProjectTypeOf(com::TextView fileName);
 
-// The project type a file's first bytes show, for a file whose ending decides
-// nothing: a compound file or a ZIP package may be a workbook (its reader says), a
-// text beginning "VBGROUP" is a group, one whose first line is "Type=..." a VB
-// project. None for anything else.
+// The container a file's first bytes show: an OLE2 compound file (Office 97-2003, a bare
+// vbaProject.bin, Outlook's VbaProject.OTM), a ZIP package (Office 2007 and later), an Access
+// database, or none of them. Which Office program it is for, and where its VBA project lies,
+// the Office engine's reader finds inside the container (platform/excel/office_file.h) and
+// answers as its Host.
+enum class FileContainer { None, CompoundFile, Package, AccessDatabase };
+FileContainer ContainerOfContent(std::string_view head);
+
+// The project type a file's first bytes show: every Office container is read by the Office
+// engine (its reader says what it holds), a text beginning "VBGROUP" is a group, one whose
+// first line is "Type=..." a VB project. None for anything else.
 com::ProjectType ProjectTypeOfContent(std::string_view head);
+
+// The kind of a file from its first bytes and its name: an Office container is the Office
+// engine's whatever its ending (a .doc renamed .xls, a .docm that is a compound file, a .bin);
+// otherwise the ending, else the text's first bytes. A file with an Office ending that holds
+// no container is the Office engine's with `officeEndingDecides` (its reader says what is
+// wrong, as qmdump reports it) and None without (the viewer refuses it before it closes what
+// it shows).
+com::ProjectType ProjectTypeOfHead(com::TextView fileName, std::string_view head,
+                                   bool officeEndingDecides);
 // How many first bytes ProjectTypeOfContent looks at.
 inline constexpr size_t kContentHeadBytes = 64;
 
@@ -29,8 +45,6 @@ inline constexpr size_t kContentHeadBytes = 64;
 // ("vbp", "mak", "vbg", "xls", ...); the help names the same.
 std::vector<com::Text> OpenedEndings();
 
-// Whether the ending is one of the Office 2007+ packages (.xlsm, .xlam, .xltm, .xlsb).
-bool IsPackageName(com::TextView fileName);
 
 // "すべての対応ファイル (*.vbp ...)", one filter per family, "すべてのファイル (*)", in the
 // interface's language.

@@ -106,20 +106,17 @@ private:
                    ErrorOf(com::err::kPathFileAccess, native));
             return;
         }
-        const com::ProjectType byEnding = ProjectTypeOf(sys::FromNativePath(native));
+        const com::Text name = sys::FromNativePath(native);
+        const com::ProjectType byEnding = ProjectTypeOf(name);
         std::string head;
-        if (std::optional<com::Error> e = ReadHead(
-                native, byEnding == com::ProjectType::None ? kContentHeadBytes : 0, head)) {
+        if (std::optional<com::Error> e = ReadHead(native, kContentHeadBytes, head)) {
             Report(native, byEnding, false, named, std::move(e));
             return;
         }
-        if (byEnding != com::ProjectType::None) {
-            Report(native, byEnding, false, named, std::nullopt);
-            return;
-        }
-        const com::ProjectType byContent = ProjectTypeOfContent(head);
-        if (byContent != com::ProjectType::None || named)
-            Report(native, byContent, byContent != com::ProjectType::None, named, std::nullopt);
+        const com::ProjectType type = ProjectTypeOfHead(name, head, true);
+        if (type != com::ProjectType::None || named)
+            Report(native, type, type != com::ProjectType::None && type != byEnding, named,
+                   std::nullopt);
     }
 
     void Folder(const std::string &native) {
@@ -160,27 +157,18 @@ private:
 } // namespace
 
 com::ProjectType ProjectTypeOfFile(com::TextView path, std::optional<com::Error> *error) {
-    const com::ProjectType byEnding = ProjectTypeOf(path);
     std::string head;
-    std::optional<com::Error> e = ReadHead(
-        sys::NativePath(path), byEnding == com::ProjectType::None ? kContentHeadBytes : 0, head);
+    std::optional<com::Error> e = ReadHead(sys::NativePath(path), kContentHeadBytes, head);
     if (error) *error = e;
-    if (e || byEnding != com::ProjectType::None) return byEnding;
-    return ProjectTypeOfContent(head);
+    if (e) return ProjectTypeOf(path);
+    return ProjectTypeOfHead(path, head, true);
 }
 
 com::ProjectType ProjectTypeToOpen(com::TextView path) {
-    const com::ProjectType byEnding = ProjectTypeOf(path);
-    const bool look = byEnding == com::ProjectType::None || byEnding == com::ProjectType::Workbook;
     std::string head;
     // A file that cannot be read is its engine's to report.
-    if (ReadHead(sys::NativePath(path), look ? kContentHeadBytes : 0, head)) return byEnding;
-    if (byEnding == com::ProjectType::Workbook)
-        return head.empty() || ProjectTypeOfContent(head) == com::ProjectType::Workbook
-                   ? byEnding
-                   : com::ProjectType::None;
-    if (byEnding != com::ProjectType::None) return byEnding;
-    return ProjectTypeOfContent(head);
+    if (ReadHead(sys::NativePath(path), kContentHeadBytes, head)) return ProjectTypeOf(path);
+    return ProjectTypeOfHead(path, head, false);
 }
 
 WalkCounts FindCodeFiles(const std::vector<Text> &roots, bool recursive,

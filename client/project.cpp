@@ -10,6 +10,7 @@
 #include "platform/com/class_ids.h"
 #include "platform/com/client.h"
 #include "platform/com/error.h"
+#include "platform/com/fault_variant.h"
 #include "platform/com/file_members.h"
 #include "platform/com/message.h"
 #include "platform/com/registry.h"
@@ -140,8 +141,8 @@ void CProject::Analyze() {
 
 void CProject::RunEngine() {
     using enum com::ProjectType;
-    com::ProjectType byName = ProjectTypeOf(fileName_);
-    if (byName == com::ProjectType::None) byName = typeByContent_;
+    com::ProjectType byName = typeByContent_;
+    if (byName == com::ProjectType::None) byName = ProjectTypeOf(fileName_);
     if (opensFolder_ && sys::FolderExists(fileName_)) {
         // Every project and workbook of the folder, offered as a group is.
         prjType_ = VbGroup;
@@ -172,17 +173,77 @@ void CProject::RunEngine() {
     if ((prjType_ == VbProject || prjType_ == VbGroup) && CodesCount() == 0)
         messages_.Show(TrFormat(u"'%1' には読めるモジュールが一つもありません。", {fileName_}),
                        kProgramName, com::msg::kOkOnly | com::msg::kInformation);
-    if (prjType_ == Workbook && IsPackageName(fileName_) && !HasVbaProject())
-        messages_.Show(TrFormat(u"'%1' にはマクロ (VBA プロジェクト) がありません。", {fileName_}),
-                       kProgramName, com::msg::kOkOnly | com::msg::kInformation);
+    if (prjType_ != Workbook) return;
+    ReadFacts();
+    if (facts_.hasVbaProject) return;
+    const com::Fault why =
+        facts_.xlmMacroSheets > 0
+            ? com::Fault(com::FaultKind::XlmMacrosOnly,
+                         {fileName_, com::Fault::Arg::Number(facts_.xlmMacroSheets)})
+            : com::Fault(com::FaultKind::NoMacrosIn, {fileName_, HostKindFault(facts_.host)});
+    messages_.Show(ShownFault(why), kProgramName, com::msg::kOkOnly | com::msg::kInformation);
 }
 
-bool CProject::HasVbaProject() {
+namespace {
+// A member the engine does not know gives Empty.
+Variant GetOrEmpty(const com::Ref<com::Object> &engine, const char *member) {
     try {
-        return com::Get(engine_, "HasVBProject").ToBool();
+        return com::Get(engine, member);
     } catch (const com::Error &) {
-        return true; // an engine that does not say is taken at its codes
+        return {};
     }
+}
+} // namespace
+
+void CProject::ReadFacts() {
+    facts_ = OfficeFacts();
+    // An engine that does not say is taken at its codes.
+    const Variant has = GetOrEmpty(engine_, "HasVBProject");
+    facts_.hasVbaProject = has.is(com::VarKind::Empty) || has.ToBool();
+    const auto number = [&](const char *member) {
+        const Variant v = GetOrEmpty(engine_, member);
+        return v.is(com::VarKind::Empty) ? int32_t{0} : v.ToLong();
+    };
+    facts_.host = com::OfficeHostFromCode(number("Host"));
+    facts_.xlmMacroSheets = number("XlmMacroSheets");
+    facts_.codePage = number("ProjectCodePage");
+    facts_.locked = number("ProjectLocked") != 0;
+    const Variant password = GetOrEmpty(engine_, "ProjectHasPassword");
+    facts_.hasPassword = !password.is(com::VarKind::Empty) && password.ToBool();
+    const Variant name = GetOrEmpty(engine_, "ProjectName");
+    if (name.is(com::VarKind::String)) facts_.projectName = name.ToText();
+    const Variant references = GetOrEmpty(engine_, "References");
+    if (references.is(com::VarKind::Array))
+        for (const Variant &r : references.array())
+            facts_.references.push_back(r.ToText());
+    const Variant warnings = GetOrEmpty(engine_, "Warnings");
+    if (warnings.is(com::VarKind::Array))
+        for (const Variant &w : warnings.array())
+            if (std::optional<com::Fault> f = com::FaultFromVariant(w))
+                facts_.warnings.push_back(std::move(*f));
+}
+
+com::Fault HostKindFault(com::OfficeHost host) {
+    using H = com::OfficeHost;
+    switch (host) {
+    case H::Excel:
+        return com::FaultKind::HostExcel;
+    case H::Word:
+        return com::FaultKind::HostWord;
+    case H::PowerPoint:
+        return com::FaultKind::HostPowerPoint;
+    case H::Visio:
+        return com::FaultKind::HostVisio;
+    case H::Outlook:
+        return com::FaultKind::HostOutlook;
+    case H::Access:
+        return com::FaultKind::HostAccess;
+    case H::VbaProjectFile:
+        return com::FaultKind::HostVbaProjectFile;
+    case H::None:
+        break;
+    }
+    return com::FaultKind::HostOffice;
 }
 
 com::Ref<com::Object> CProject::Codes(const Variant &varIdx) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "platform/com/dispatch.h"
 #include "platform/com/error.h"
@@ -38,8 +39,8 @@ public:
     // standard modules (a VB project lists every module anyway).
     bool AllComponents() const { return allComponents_; }
     void SetAllComponents(bool value) { allComponents_ = value; }
-    // Before Analyze: the kind its first bytes showed, for a file whose ending
-    // decides nothing (a workbook saved without one). The ending holds over it.
+    // Before Analyze: the kind its first bytes showed (file_kinds' ProjectTypeOfHead). It holds
+    // over the ending: an Office file is read by what it holds, whatever its name.
     void SetTypeByContent(com::ProjectType type) { typeByContent_ = type; }
     // Before Analyze: a FileName that is a folder opens every project and workbook
     // in it (and its folders) as one set, a group of them; "OpensFolder" by name.
@@ -47,6 +48,21 @@ public:
     // 1 VB project, 2 workbook, 3 project group: PrjType by name.
     int32_t PrjType() const { return static_cast<int32_t>(prjType_); }
     com::ProjectType Type() const { return prjType_; }
+
+    // What an Office file's engine says of what it read (all empty for a VB project, and for
+    // an engine that does not say).
+    struct OfficeFacts {
+        com::OfficeHost host = com::OfficeHost::None;
+        bool hasVbaProject = false;
+        int32_t xlmMacroSheets = 0;
+        com::Text projectName;
+        int32_t codePage = 0;
+        bool locked = false;
+        bool hasPassword = false;
+        std::vector<com::Text> references;
+        std::vector<com::Fault> warnings;
+    };
+    const OfficeFacts &Facts() const { return facts_; }
 
     // The member projects of a group (none for the other kinds), 1-based, and
     // the member that code `varIdx` belongs to.
@@ -57,7 +73,7 @@ public:
 
 private:
     void RunEngine();
-    bool HasVbaProject();
+    void ReadFacts();
 
     com::Text fileName_, filePath_, fileTitle_;
     com::Ref<com::Object> engine_;
@@ -68,6 +84,10 @@ private:
     bool allComponents_ = false;
     com::ProjectType typeByContent_ = com::ProjectType::None;
     bool opensFolder_ = false;
+    OfficeFacts facts_;
 };
+
+// How a message names the kind of Office file ("a Word document"), as a fault.
+com::Fault HostKindFault(com::OfficeHost host);
 
 } // namespace qm::client

@@ -61,7 +61,42 @@ bool HasVBProjectOf(const Ref<com::Object> &book) {
     }
 }
 
+// The facts the engine passes on, each: its member here, the object that answers it (the
+// workbook or its VBA project) and the member there.
+struct FactSource {
+    std::string_view member;
+    bool ofProject;
+    const char *from;
+};
+constexpr FactSource kFacts[] = {
+    {"Host", false, "Host"},
+    {"XlmMacroSheets", false, "XlmMacroSheets"},
+    {"ProjectName", true, "Name"},
+    {"ProjectCodePage", true, "CodePage"},
+    {"ProjectLocked", true, "Protection"},
+    {"ProjectHasPassword", true, "HasPassword"},
+    {"References", true, "ReferenceNames"},
+    {"Warnings", true, "Warnings"},
+};
+
+// A member an Excel does not know gives Empty.
+Variant GetOrEmpty(const Ref<com::Object> &object, const char *member) {
+    try {
+        return com::Get(object, member);
+    } catch (const com::Error &e) {
+        if (e.number() != com::err::kNoSuchMember) throw;
+        return {};
+    }
+}
+
 } // namespace
+
+const Variant &CExcelProject::Fact(std::string_view member) const {
+    static const Variant kEmpty;
+    for (const auto &[name, value] : facts_)
+        if (name == member) return value;
+    return kEmpty;
+}
 
 Text EngineFolder() {
     static const int anchor = 0;
@@ -118,6 +153,16 @@ void CExcelProject::ExportModules() {
     }
     const Ref<com::Object> book = com::Get(app, "ActiveWorkbook").ToObject();
     hasVbProject_ = HasVBProjectOf(book);
+    facts_.clear();
+    Ref<com::Object> project;
+    if (hasVbProject_) {
+        const Variant p = GetOrEmpty(book, "VBProject");
+        if (p.is(com::VarKind::Object)) project = p.ToObject();
+    }
+    for (const FactSource &f : kFacts) {
+        if (f.ofProject && !project) continue;
+        facts_.emplace_back(f.member, GetOrEmpty(f.ofProject ? project : book, f.from));
+    }
     if (allComponents_) {
         ExportComponents(book);
     } else {
@@ -277,6 +322,22 @@ std::span<const com::Member<CExcelProject>> CExcelProject::Members() {
          [](CExcelProject &self, Args &) { return Variant(self.HasVBProject()); }},
         {"AllComponents", CallKind::PropertyGet,
          [](CExcelProject &self, Args &) { return Variant(self.AllComponents()); }},
+        {"Host", CallKind::PropertyGet,
+         [](CExcelProject &self, Args &) { return self.Fact("Host"); }},
+        {"XlmMacroSheets", CallKind::PropertyGet,
+         [](CExcelProject &self, Args &) { return self.Fact("XlmMacroSheets"); }},
+        {"ProjectName", CallKind::PropertyGet,
+         [](CExcelProject &self, Args &) { return self.Fact("ProjectName"); }},
+        {"ProjectCodePage", CallKind::PropertyGet,
+         [](CExcelProject &self, Args &) { return self.Fact("ProjectCodePage"); }},
+        {"ProjectLocked", CallKind::PropertyGet,
+         [](CExcelProject &self, Args &) { return self.Fact("ProjectLocked"); }},
+        {"ProjectHasPassword", CallKind::PropertyGet,
+         [](CExcelProject &self, Args &) { return self.Fact("ProjectHasPassword"); }},
+        {"References", CallKind::PropertyGet,
+         [](CExcelProject &self, Args &) { return self.Fact("References"); }},
+        {"Warnings", CallKind::PropertyGet,
+         [](CExcelProject &self, Args &) { return self.Fact("Warnings"); }},
         {"AllComponents", CallKind::PropertyLet,
          [](CExcelProject &self, Args &args) {
              self.SetAllComponents(args.Value().ToBool());

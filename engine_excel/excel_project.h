@@ -5,6 +5,9 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine_common/project_lists.h"
 #include "engine_common/slot_list.h"
@@ -42,6 +45,10 @@ public:
     // workbook's and sheets' modules) in the project's order, not only the
     // module sheets.
     bool AllComponents() const noexcept { return allComponents_; }
+    // What the file last opened says of itself, as the stand-in answers it (Empty where it
+    // does not): its host, its Excel 4.0 macro sheets, the project's name, code page,
+    // protection, references and the warnings of code that hides. By these names.
+    const com::Variant &Fact(std::string_view member) const;
     void SetAllComponents(bool value) noexcept { allComponents_ = value; }
 
 private:
@@ -60,6 +67,7 @@ private:
     bool analysed_ = false;
     bool hasVbProject_ = true;
     bool allComponents_ = false;
+    std::vector<std::pair<std::string_view, com::Variant>> facts_;
 };
 
 // The engine's own folder and the work folder under it; each project exports

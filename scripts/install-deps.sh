@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config dpkg-dev file
-  qt6-base-dev qt6-base-dev-tools qt6-l10n-tools libgsf-1-dev libxml2-dev libdtl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-l10n-tools libgsf-1-dev libxml2-dev libdtl-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk fonts-ipafont qt6-translations-l10n cups-client
 )

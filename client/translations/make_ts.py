@@ -73,6 +73,10 @@ ROWS = [
     ("Visual Basic ﾌﾟﾛｼﾞｪｸﾄ ｸﾞﾙｰﾌﾟ", "Visual Basic project group"),
     ("Microsoft Excel ﾌﾞｯｸ", "Microsoft Excel workbook"),
     ("Microsoft Excel ﾏｸﾛ有効ﾌﾞｯｸ", "Microsoft Excel macro-enabled workbook"),
+    ("Microsoft Word 文書", "Microsoft Word document"),
+    ("Microsoft PowerPoint ﾌﾟﾚｾﾞﾝﾃｰｼｮﾝ", "Microsoft PowerPoint presentation"),
+    ("Microsoft Visio 図面", "Microsoft Visio drawing"),
+    ("VBA ﾌﾟﾛｼﾞｪｸﾄ (vbaProject.bin, VbaProject.OTM)", "VBA project (vbaProject.bin, VbaProject.OTM)"),
     # Search and code view.
     ("プロシージャへ移動", "Go to Procedure"), ("プロシージャ名", "Procedure name"),
     ("プロシージャを読み込んでいます...", "Reading the procedures..."),
@@ -124,11 +128,10 @@ ROWS = [
     ("モジュールを読めませんでした。", "The module could not be read."),
     # Sentences with changing parts: %1, %2... stand where the program puts them.
     ("すべての対応ファイル (%1)", "All supported files (%1)"),
+    ("マクロを含む Office ファイル (%1)", "Office files with macros (%1)"),
     ("'%1' はフォルダです。", "'%1' is a folder."),
     ("'%1' というファイルはありません。", "There is no file '%1'."),
     ("'%1' には読めるモジュールが一つもありません。", "'%1' holds no module that can be read."),
-    ("'%1' にはマクロ (VBA プロジェクト) がありません。",
-     "'%1' holds no macros (no VBA project)."),
     ("ファイルがありません: %1", "The file does not exist: %1"),
     ("プロジェクトを読めませんでした: %1", "The project could not be read: %1"),
     ("(エラー %1) %2", "(error %1) %2"),

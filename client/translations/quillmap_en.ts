@@ -428,6 +428,22 @@
         <translation>Microsoft Excel macro-enabled workbook</translation>
     </message>
     <message>
+        <source>Microsoft Word 文書</source>
+        <translation>Microsoft Word document</translation>
+    </message>
+    <message>
+        <source>Microsoft PowerPoint ﾌﾟﾚｾﾞﾝﾃｰｼｮﾝ</source>
+        <translation>Microsoft PowerPoint presentation</translation>
+    </message>
+    <message>
+        <source>Microsoft Visio 図面</source>
+        <translation>Microsoft Visio drawing</translation>
+    </message>
+    <message>
+        <source>VBA ﾌﾟﾛｼﾞｪｸﾄ (vbaProject.bin, VbaProject.OTM)</source>
+        <translation>VBA project (vbaProject.bin, VbaProject.OTM)</translation>
+    </message>
+    <message>
         <source>プロシージャへ移動</source>
         <translation>Go to Procedure</translation>
     </message>
@@ -680,6 +696,10 @@
         <translation>All supported files (%1)</translation>
     </message>
     <message>
+        <source>マクロを含む Office ファイル (%1)</source>
+        <translation>Office files with macros (%1)</translation>
+    </message>
+    <message>
         <source>'%1' はフォルダです。</source>
         <translation>'%1' is a folder.</translation>
     </message>
@@ -690,10 +710,6 @@
     <message>
         <source>'%1' には読めるモジュールが一つもありません。</source>
         <translation>'%1' holds no module that can be read.</translation>
-    </message>
-    <message>
-        <source>'%1' にはマクロ (VBA プロジェクト) がありません。</source>
-        <translation>'%1' holds no macros (no VBA project).</translation>
     </message>
     <message>
         <source>ファイルがありません: %1</source>

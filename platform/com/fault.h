@@ -146,6 +146,42 @@ enum class FaultKind : uint16_t {
     VbaPartMissing,          // part
     PackageLibraryNotLoaded, // library, reason
 
+    // Office files other than workbooks.
+    NotOfficeFile,
+    VbaIsStream,     // the storage that holds it
+    VbaStorageNoDir, // the storage that holds it
+    VisioNotSupported,
+    AccessNotSupported,
+    PptNoCurrentUser,
+    PptCurrentUserBad,
+    PptNoDocumentStream,
+    PptOutside,        // what, offset
+    PptEditsLoop,      // offset
+    PptTooManyEdits,   // limit
+    PptRecordNot,      // what, offset
+    PptPersistMissing, // persist id
+    PptVbaNotCompound,
+    ZlibDamaged,
+    ZlibTooLarge, // limit in MiB
+    ZlibSizeMismatch,
+
+    // The kinds of Office file, as a message names them.
+    HostExcel,
+    HostWord,
+    HostPowerPoint,
+    HostVisio,
+    HostOutlook,
+    HostAccess,
+    HostVbaProjectFile,
+    HostOffice,
+    NoMacrosIn,    // file, the kind
+    XlmMacrosOnly, // file, sheet count
+
+    // Code that hides from the VBA editor: warnings, never a refusal.
+    WarnNotInProject,  // module
+    WarnNamesDisagree, // module, the code page's name, the Unicode name
+    WarnSourceRemoved, // module, compiled bytes
+
     Count
 };
 

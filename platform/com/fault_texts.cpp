@@ -46,10 +46,10 @@ constexpr Row kRows[] = {
 
     {K::UnsupportedFile,
      u"'%1' は開けません。この種類のファイルは VB "
-     u"のプロジェクトでもマクロを含むブックでもありません"
+     u"のプロジェクトでもマクロを含む Office ファイルでもありません"
      u" (開けるのは %2 です)。",
-     u"'%1' cannot be opened. A file of this kind is neither a VB project nor a workbook with"
-     u" macros (the files that open are %2)."},
+     u"'%1' cannot be opened. A file of this kind is neither a VB project nor an Office file"
+     u" with macros (the files that open are %2)."},
     {K::SameExportName,
      u"別のモジュールが同じ名前のファイル %2 に書き出されます (大文字と小文字は区別しません): %1",
      u"Another module is written to the file of the same name, %2 (letter case aside): %1"},
@@ -213,14 +213,81 @@ constexpr Row kRows[] = {
     {K::RelationshipsLoop, u"リレーションシップが循環しています (\"%1\")",
      u"The relationships loop (\"%1\")"},
     {K::PackageLacks, u"パッケージに %1 がありません", u"The package has no %1"},
-    {K::NoWorkbookRelationship, u"パッケージにブックのパーツへのリレーションシップがありません",
-     u"The package has no relationship to a workbook part"},
-    {K::WorkbookPartMissing, u"ブックのパーツ \"%1\" がありません",
-     u"The workbook part \"%1\" is missing"},
+    {K::NoWorkbookRelationship, u"パッケージに文書のパーツへのリレーションシップがありません",
+     u"The package has no relationship to a main document part"},
+    {K::WorkbookPartMissing, u"文書のパーツ \"%1\" がありません",
+     u"The main document part \"%1\" is missing"},
     {K::VbaPartMissing, u"VBA プロジェクトのパーツ \"%1\" がありません",
      u"The VBA project part \"%1\" is missing"},
     {K::PackageLibraryNotLoaded, u"ZIP パッケージを読むライブラリ %1 を読み込めません (%2)",
      u"The library that reads ZIP packages, %1, cannot be loaded (%2)"},
+
+    {K::NotOfficeFile,
+     u"Office のファイルではありません (OLE2 複合ドキュメントでも ZIP パッケージでもありません)",
+     u"It is not an Office file (neither an OLE2 compound document nor a ZIP package)"},
+    {K::VbaIsStream, u"\"%1\" の VBA がストレージではなくストリームです",
+     u"The VBA of \"%1\" is a stream, not a storage"},
+    {K::VbaStorageNoDir, u"\"%1\" の VBA ストレージに dir ストリームがありません",
+     u"The VBA storage of \"%1\" has no dir stream"},
+    {K::VisioNotSupported,
+     u"Visio 97-2003 の図面 (.vsd) には対応していません (VBA プロジェクトが Visio "
+     u"独自の圧縮ストリームにあります)",
+     u"Visio 97-2003 drawings (.vsd) are not supported (their VBA project lies in Visio's own"
+     u" compressed stream)"},
+    {K::AccessNotSupported, u"Access のデータベースには対応していません",
+     u"Access databases are not supported"},
+    {K::PptNoCurrentUser, u"PowerPoint のファイルに Current User ストリームがありません",
+     u"The PowerPoint file has no Current User stream"},
+    {K::PptCurrentUserBad, u"PowerPoint の Current User ストリームが壊れています",
+     u"The Current User stream of the PowerPoint file is damaged"},
+    {K::PptNoDocumentStream, u"PowerPoint のファイルに PowerPoint Document ストリームがありません",
+     u"The PowerPoint file has no PowerPoint Document stream"},
+    {K::PptOutside, u"PowerPoint Document ストリームの %1 がストリームの外 (%2) を指しています",
+     u"The %1 of the PowerPoint Document stream points outside the stream (%2)"},
+    {K::PptEditsLoop, u"PowerPoint の編集の記録が循環しています (%1)",
+     u"The PowerPoint file's chain of edits loops (%1)"},
+    {K::PptTooManyEdits, u"PowerPoint の編集の記録が多すぎます (上限 %1 個)",
+     u"The PowerPoint file holds too many edits (the limit is %1)"},
+    {K::PptRecordNot, u"PowerPoint Document ストリームの %2 にあるのは %1 ではありません",
+     u"The record at %2 of the PowerPoint Document stream is not a %1"},
+    {K::PptPersistMissing, u"PowerPoint の持続オブジェクト %1 が見つかりません",
+     u"The PowerPoint persist object %1 is not in the persist directory"},
+    {K::PptVbaNotCompound, u"PowerPoint の VBA プロジェクトが複合ドキュメントではありません",
+     u"The PowerPoint VBA project is not a compound document"},
+    {K::ZlibDamaged, u"zlib で圧縮されたデータが壊れているか、途中で切れています",
+     u"The zlib-compressed data is damaged or cut short"},
+    {K::ZlibTooLarge, u"zlib で圧縮されたデータが大きすぎます (上限 %1 MiB)",
+     u"The zlib-compressed data is too large (the limit is %1 MiB)"},
+    {K::ZlibSizeMismatch, u"zlib で圧縮されたデータの大きさが記録と合いません",
+     u"The zlib-compressed data does not inflate to the size recorded"},
+
+    {K::HostExcel, u"Excel ブック", u"an Excel workbook"},
+    {K::HostWord, u"Word 文書", u"a Word document"},
+    {K::HostPowerPoint, u"PowerPoint プレゼンテーション", u"a PowerPoint presentation"},
+    {K::HostVisio, u"Visio 図面", u"a Visio drawing"},
+    {K::HostOutlook, u"Outlook の VBA プロジェクト", u"an Outlook VBA project"},
+    {K::HostAccess, u"Access データベース", u"an Access database"},
+    {K::HostVbaProjectFile, u"VBA プロジェクト ファイル", u"a VBA project file"},
+    {K::HostOffice, u"Office ファイル", u"an Office file"},
+    {K::NoMacrosIn, u"'%1' はマクロ (VBA プロジェクト) のない %2です。",
+     u"'%1' is %2 with no macros (no VBA project)."},
+    {K::XlmMacrosOnly,
+     u"'%1' のマクロは Excel 4.0 マクロシート (XLM、%2 枚) で、VBA のコードはありません。",
+     u"The macros of '%1' are Excel 4.0 macro sheets (XLM, %2 of them), not VBA code."},
+
+    {K::WarnNotInProject,
+     u"モジュール %1 は dir にありますが PROJECT ストリームにないため、VBA "
+     u"エディターに表示されません",
+     u"The module %1 is listed in dir but not in the PROJECT stream: the VBA editor hides it"},
+    {K::WarnNamesDisagree,
+     u"モジュール %1 の名前がコード ページでは \"%2\"、Unicode では \"%3\" で、一致しません",
+     u"The names of the module %1 disagree: \"%2\" in the code page, \"%3\" in Unicode"},
+    {K::WarnSourceRemoved,
+     u"モジュール %1 のソースは空か Attribute 行だけですが、コンパイル済みの部分が %2 "
+     u"バイトあります"
+     u" (ソースが消され、コンパイル済みのコードだけが残っている可能性があります)",
+     u"The source of the module %1 is empty or only Attribute lines, yet its compiled part holds"
+     u" %2 bytes (the source may have been removed and only compiled code left)"},
 };
 
 constexpr bool RowsInKindOrder() {

@@ -101,6 +101,47 @@ constexpr ProjectType ProjectTypeFromCode(int32_t code) {
     return code >= 1 && code <= 3 ? static_cast<ProjectType>(code) : ProjectType::None;
 }
 
+// The Office program an opened file belongs to, as the Excel engine answers it (`Host`): where
+// its VBA project was found. VbaProjectFile is a bare project (vbaProject.bin, an Outlook
+// VbaProject.OTM, another host's project file) with no document around it.
+enum class OfficeHost : int32_t {
+    None = 0,
+    Excel = 1,
+    Word = 2,
+    PowerPoint = 3,
+    Visio = 4,
+    Outlook = 5,
+    Access = 6,
+    VbaProjectFile = 7,
+};
+
+constexpr OfficeHost OfficeHostFromCode(int32_t code) {
+    return code >= 1 && code <= 7 ? static_cast<OfficeHost>(code) : OfficeHost::None;
+}
+
+// "Excel", "Word", ...: the host as qmdump's JSON names it.
+constexpr std::string_view OfficeHostName(OfficeHost host) {
+    switch (host) {
+    case OfficeHost::None:
+        return "";
+    case OfficeHost::Excel:
+        return "Excel";
+    case OfficeHost::Word:
+        return "Word";
+    case OfficeHost::PowerPoint:
+        return "PowerPoint";
+    case OfficeHost::Visio:
+        return "Visio";
+    case OfficeHost::Outlook:
+        return "Outlook";
+    case OfficeHost::Access:
+        return "Access";
+    case OfficeHost::VbaProjectFile:
+        return "VBA project";
+    }
+    return {};
+}
+
 // Our own error numbers, above the user-error base as vbObjectError's were.
 namespace err {
 // Analyze of an analyzer or a project finds no file to read; also the wrapper's

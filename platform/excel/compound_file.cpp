@@ -298,6 +298,18 @@ bool Storage::Has(std::string_view name) const {
     return Find(name) != nullptr;
 }
 
+bool Storage::HasStream(std::string_view name) const {
+    const Child *c = Find(name);
+    return c && !c->storage;
+}
+
+std::vector<std::string> Storage::ChildStorageNames() const {
+    std::vector<std::string> names;
+    for (const Child &c : children_)
+        if (c.storage) names.push_back(com::ToUtf8(c.name));
+    return names;
+}
+
 Storage OpenCompoundFile(std::string_view bytes) {
     if (!bytes.starts_with(layout::kCompoundFileSignature))
         Fail(ReadFault::NotCompoundFile, com::FaultKind::NotCompoundFile);

@@ -24,6 +24,10 @@ public:
     std::optional<std::string> ReadStream(std::string_view name) const;
     // Whether a child of that name exists, stream or storage.
     bool Has(std::string_view name) const;
+    // Whether that child is a stream (false when there is none, or it is a storage).
+    bool HasStream(std::string_view name) const;
+    // The names of the child storages (UTF-8), in the order of their folded names.
+    std::vector<std::string> ChildStorageNames() const;
 
 private:
     friend Storage OpenCompoundFile(std::string_view bytes);

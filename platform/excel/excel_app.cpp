@@ -9,6 +9,7 @@
 #include "platform/com/class_ids.h"
 #include "platform/com/dispatch.h"
 #include "platform/com/error.h"
+#include "platform/com/fault_variant.h"
 #include "platform/com/fold.h"
 #include "platform/com/server.h"
 #include "platform/com/variant.h"
@@ -186,28 +187,62 @@ private:
     std::vector<Ref<ModuleObject>> items_;
 };
 
-// VBProject: its VBComponents, every component in the project's order.
+Variant TextArray(const std::vector<Text> &texts) {
+    Variant::Array out;
+    for (const Text &t : texts)
+        out.emplace_back(t);
+    return Variant(std::move(out));
+}
+
+// VBProject: its VBComponents, every component in the project's order, and what the project
+// says of itself. Warnings is our own: each a fault as a value (fault_variant.h).
 class VBProjectObject final : public com::Dispatchable<VBProjectObject> {
 public:
-    explicit VBProjectObject(Ref<ModulesObject> components) : components_(std::move(components)) {}
+    VBProjectObject(Ref<ModulesObject> components, ProjectFacts facts,
+                    std::vector<com::Fault> warnings)
+        : components_(std::move(components)), facts_(std::move(facts)),
+          warnings_(std::move(warnings)) {}
 
     static std::span<const Member<VBProjectObject>> Members() {
         static const Member<VBProjectObject> table[] = {
             {"VBComponents", CallKind::PropertyGet,
              [](VBProjectObject &p, Args &) { return Variant(p.components_); }},
+            {"Name", CallKind::PropertyGet,
+             [](VBProjectObject &p, Args &) { return Variant(p.facts_.name); }},
+            // vbext_ProjectProtection: 1 locked for viewing, 0 not.
+            {"Protection", CallKind::PropertyGet,
+             [](VBProjectObject &p, Args &) {
+                 return Variant(int32_t{p.facts_.lockedForViewing ? 1 : 0});
+             }},
+            {"HasPassword", CallKind::PropertyGet,
+             [](VBProjectObject &p, Args &) { return Variant(p.facts_.hasPassword); }},
+            {"CodePage", CallKind::PropertyGet,
+             [](VBProjectObject &p, Args &) { return Variant(int32_t{p.facts_.codePage}); }},
+            {"ReferenceNames", CallKind::PropertyGet,
+             [](VBProjectObject &p, Args &) { return TextArray(p.facts_.references); }},
+            {"Warnings", CallKind::PropertyGet,
+             [](VBProjectObject &p, Args &) {
+                 Variant::Array out;
+                 for (const com::Fault &w : p.warnings_)
+                     out.push_back(com::FaultToVariant(w));
+                 return Variant(std::move(out));
+             }},
         };
         return table;
     }
 
 private:
     Ref<ModulesObject> components_;
+    ProjectFacts facts_;
+    std::vector<com::Fault> warnings_;
 };
 
 class WorkbookObject final : public com::Dispatchable<WorkbookObject> {
 public:
     explicit WorkbookObject(Workbook book)
         : protectStructure_(book.protectStructure), protectWindows_(book.protectWindows),
-          hasVbProject_(book.hasVbaProject) {
+          hasVbProject_(book.hasVbaProject), host_(book.host),
+          xlmMacroSheets_(static_cast<int32_t>(book.xlmMacroSheets)) {
         std::vector<Ref<ModuleObject>> standard, all;
         for (ModuleSheet &sheet : book.modules)
             standard.push_back(com::MakeRef<ModuleObject>(std::move(sheet)));
@@ -217,7 +252,8 @@ public:
         std::stable_sort(all.begin(), all.end(),
                          [](const auto &a, const auto &b) { return a->order() < b->order(); });
         modules_ = com::MakeRef<ModulesObject>(std::move(standard));
-        project_ = com::MakeRef<VBProjectObject>(com::MakeRef<ModulesObject>(std::move(all)));
+        project_ = com::MakeRef<VBProjectObject>(com::MakeRef<ModulesObject>(std::move(all)),
+                                                 std::move(book.project), std::move(book.warnings));
     }
 
     static std::span<const Member<WorkbookObject>> Members() {
@@ -232,6 +268,12 @@ public:
              [](WorkbookObject &w, Args &) { return Variant(w.hasVbProject_); }},
             {"VBProject", CallKind::PropertyGet,
              [](WorkbookObject &w, Args &) { return Variant(w.project_); }},
+            // Our own: which Office program the file is for (com::OfficeHost), and how many
+            // Excel 4.0 macro sheets it has.
+            {"Host", CallKind::PropertyGet,
+             [](WorkbookObject &w, Args &) { return Variant(static_cast<int32_t>(w.host_)); }},
+            {"XlmMacroSheets", CallKind::PropertyGet,
+             [](WorkbookObject &w, Args &) { return Variant(w.xlmMacroSheets_); }},
         };
         return table;
     }
@@ -244,6 +286,8 @@ private:
     }
 
     bool protectStructure_, protectWindows_, hasVbProject_;
+    com::OfficeHost host_;
+    int32_t xlmMacroSheets_;
     Ref<ModulesObject> modules_;
     Ref<VBProjectObject> project_;
 };

@@ -212,10 +212,12 @@ bool LocalNameIs(xmlTextReaderPtr reader, const char *name) {
                      reinterpret_cast<const xmlChar *>(name)) == 0;
 }
 
-// The relationships of a part, read as a stream of nodes: no tree is built, and the
-// read stops at the first element past kMaxXmlElements. No network, no entity
-// substituted, no DTD allowed.
-std::vector<Relationship> ParseRelationships(std::string_view xml, const std::string &part) {
+// The elements of an XML part, read as a stream of nodes: no tree is built, and the read stops
+// at the first element past kMaxXmlElements. No network, no entity substituted, no DTD allowed.
+// The root element must be `rootName`; `element` is called with each element at depth 1.
+template <class Element>
+void ReadXmlElements(std::string_view xml, const std::string &part, const char *rootName,
+                     Element element) {
     xmlTextReaderPtr reader =
         xmlReaderForMemory(xml.data(), static_cast<int>(xml.size()), nullptr, nullptr,
                            XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
@@ -225,7 +227,6 @@ std::vector<Relationship> ParseRelationships(std::string_view xml, const std::st
         ~Free() { xmlFreeTextReader(reader); }
     } hold{reader};
     xmlTextReaderSetStructuredErrorHandler(reader, QuietXml, nullptr);
-    std::vector<Relationship> out;
     size_t elements = 0;
     int step;
     while ((step = xmlTextReaderRead(reader)) == 1) {
@@ -237,18 +238,62 @@ std::vector<Relationship> ParseRelationships(std::string_view xml, const std::st
                  {com::FaultKind::XmlTooManyElements,
                   {part, com::Fault::Arg::Number(static_cast<long long>(L::kMaxXmlElements))}});
         const int depth = xmlTextReaderDepth(reader);
-        if (depth == 0 && !LocalNameIs(reader, "Relationships"))
+        if (depth == 0 && !LocalNameIs(reader, rootName))
             Corrupt({com::FaultKind::PartNotRelationships, {part}});
-        if (depth != 1 || !LocalNameIs(reader, "Relationship")) continue;
+        if (depth == 1) element(reader);
+    }
+    if (step < 0) Corrupt({com::FaultKind::PartXmlDamaged, {part}});
+    if (elements == 0) Corrupt({com::FaultKind::PartNotRelationships, {part}});
+}
+
+std::vector<Relationship> ParseRelationships(std::string_view xml, const std::string &part) {
+    std::vector<Relationship> out;
+    ReadXmlElements(xml, part, "Relationships", [&](xmlTextReaderPtr reader) {
+        if (!LocalNameIs(reader, "Relationship")) return;
         Relationship r;
         r.type = Attribute(reader, "Type");
         r.target = Attribute(reader, "Target");
         r.external = Attribute(reader, "TargetMode") == "External";
         out.push_back(std::move(r));
-    }
-    if (step < 0) Corrupt({com::FaultKind::PartXmlDamaged, {part}});
-    if (elements == 0) Corrupt({com::FaultKind::PartNotRelationships, {part}});
+    });
     return out;
+}
+
+// The content type [Content_Types].xml gives a part: its Override, else the Default of its
+// extension; empty when it gives none.
+std::string ContentTypeOf(std::string_view xml, std::string_view part) {
+    std::string byOverride, byDefault;
+    const size_t dot = part.rfind('.');
+    const std::string extension =
+        dot == std::string_view::npos ? std::string() : com::LowerAscii(part.substr(dot + 1));
+    const std::string name = "/" + com::LowerAscii(part);
+    ReadXmlElements(xml, L::kContentTypesPart, "Types", [&](xmlTextReaderPtr reader) {
+        if (LocalNameIs(reader, "Override") &&
+            com::LowerAscii(Attribute(reader, "PartName")) == name)
+            byOverride = Attribute(reader, "ContentType");
+        else if (LocalNameIs(reader, "Default") &&
+                 com::LowerAscii(Attribute(reader, "Extension")) == extension)
+            byDefault = Attribute(reader, "ContentType");
+    });
+    return byOverride.empty() ? byDefault : byOverride;
+}
+
+// The program a main part is for: its content type names it ("...wordprocessingml...",
+// "application/vnd.ms-powerpoint...", "...visio..."); where the package has no content type
+// for it, the folder that the Office programs keep it in.
+com::OfficeHost HostOfMainPart(std::string_view contentType, std::string_view part) {
+    const std::string type = com::LowerAscii(contentType);
+    const auto has = [&](std::string_view word) { return type.find(word) != std::string::npos; };
+    if (has("wordprocessingml") || has("ms-word")) return com::OfficeHost::Word;
+    if (has("presentationml") || has("ms-powerpoint")) return com::OfficeHost::PowerPoint;
+    if (has("spreadsheetml") || has("ms-excel")) return com::OfficeHost::Excel;
+    if (has("visio")) return com::OfficeHost::Visio;
+    const std::string folder = com::LowerAscii(part.substr(0, part.find('/')));
+    if (folder == "word") return com::OfficeHost::Word;
+    if (folder == "ppt") return com::OfficeHost::PowerPoint;
+    if (folder == "xl") return com::OfficeHost::Excel;
+    if (folder == "visio") return com::OfficeHost::Visio;
+    return com::OfficeHost::None;
 }
 
 const Relationship *FindRelationship(const std::vector<Relationship> &rels,
@@ -318,7 +363,7 @@ std::optional<std::string> ResolvePartName(std::string_view sourcePart, std::str
     return out;
 }
 
-std::optional<std::string> ReadVbaProjectPart(std::string_view packageBytes) {
+PackageVba ReadVbaProjectPart(std::string_view packageBytes, bool hostOnly) {
     SetUpLibraries();
     const Folder root = OpenZip(packageBytes);
     std::set<std::string> followed{com::LowerAscii(L::kPackageRelationships)};
@@ -327,25 +372,36 @@ std::optional<std::string> ReadVbaProjectPart(std::string_view packageBytes) {
     if (!packageRels) Corrupt({com::FaultKind::PackageLacks, {L::kPackageRelationships}});
     const std::vector<Relationship> fromPackage =
         ParseRelationships(*packageRels, L::kPackageRelationships);
-    const Relationship *toWorkbook =
-        FindRelationship(fromPackage, {L::kRelOfficeDocument, L::kRelOfficeDocumentStrict});
-    if (!toWorkbook) Corrupt(com::FaultKind::NoWorkbookRelationship);
-    const std::string workbook = Follow(*toWorkbook, "", followed);
-    if (!HasPart(root, workbook)) Corrupt({com::FaultKind::WorkbookPartMissing, {workbook}});
+    const Relationship *toMain = FindRelationship(
+        fromPackage, {L::kRelOfficeDocument, L::kRelOfficeDocumentStrict, L::kRelVisioDocument});
+    if (!toMain) Corrupt(com::FaultKind::NoWorkbookRelationship);
+    const std::string main = Follow(*toMain, "", followed);
+    if (!HasPart(root, main)) Corrupt({com::FaultKind::WorkbookPartMissing, {main}});
 
-    const std::string workbookRelsName = RelationshipsPartOf(workbook);
-    if (!followed.insert(com::LowerAscii(workbookRelsName)).second)
-        Corrupt({com::FaultKind::RelationshipsLoop, {workbookRelsName}});
-    const std::optional<std::string> workbookRels = ReadXmlPart(root, workbookRelsName);
-    if (!workbookRels) return std::nullopt; // a workbook that refers to nothing has no macros
-    const std::vector<Relationship> fromWorkbook =
-        ParseRelationships(*workbookRels, workbookRelsName);
-    const Relationship *toVba = FindRelationship(fromWorkbook, {L::kRelVbaProject});
-    if (!toVba) return std::nullopt;
-    const std::string vba = Follow(*toVba, workbook, followed);
-    std::optional<std::string> bytes = ReadPart(root, vba);
-    if (!bytes) Corrupt({com::FaultKind::VbaPartMissing, {vba}});
-    return bytes;
+    PackageVba out;
+    std::string mainType;
+    try {
+        if (const std::optional<std::string> types = ReadXmlPart(root, L::kContentTypesPart))
+            mainType = ContentTypeOf(*types, main);
+    } catch (const ReadError &) {
+        // Only the kind of document is lost: the folder of its part still names it.
+    }
+    out.host = HostOfMainPart(mainType, main);
+    if (toMain->type == L::kRelVisioDocument) out.host = com::OfficeHost::Visio;
+    if (hostOnly) return out;
+
+    const std::string mainRelsName = RelationshipsPartOf(main);
+    if (!followed.insert(com::LowerAscii(mainRelsName)).second)
+        Corrupt({com::FaultKind::RelationshipsLoop, {mainRelsName}});
+    const std::optional<std::string> mainRels = ReadXmlPart(root, mainRelsName);
+    if (!mainRels) return out; // a document that refers to nothing has no macros
+    const std::vector<Relationship> fromMain = ParseRelationships(*mainRels, mainRelsName);
+    const Relationship *toVba = FindRelationship(fromMain, {L::kRelVbaProject});
+    if (!toVba) return out;
+    const std::string vba = Follow(*toVba, main, followed);
+    out.part = ReadPart(root, vba);
+    if (!out.part) Corrupt({com::FaultKind::VbaPartMissing, {vba}});
+    return out;
 }
 
 } // namespace qm::xls

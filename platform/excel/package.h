@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/com/type_library.h"
 #include "platform/excel/xls_layout.h"
 
 namespace qm::xls {
@@ -19,11 +20,20 @@ inline bool IsZipPackage(std::string_view bytes) {
            bytes.starts_with(layout::kZipEmptyArchive);
 }
 
-// The VBA project part (a compound file with the VBA storage at its root), or
-// nothing when the workbook has no VBA project. A missing or damaged part, a
-// relationship that leads back to a part already followed, or a part that
-// claims or inflates to more than 256 MiB raise ReadError.
-std::optional<std::string> ReadVbaProjectPart(std::string_view packageBytes);
+// What a package holds: the program its main document is for (from the main part's content
+// type, else its folder) and the VBA project part (a compound file with the VBA storage at its
+// root), nothing when it has no VBA project.
+struct PackageVba {
+    com::OfficeHost host = com::OfficeHost::None;
+    std::optional<std::string> part;
+};
+
+// The main document is the part the package's relationships name as "officeDocument" (Word,
+// PowerPoint, Excel) or as Visio's "document"; its own relationships name the "vbaProject".
+// With `hostOnly` the VBA part is not read. A missing or damaged part, a relationship that
+// leads outside the package or back to a part already followed, or a part that claims or
+// inflates to more than 256 MiB raise ReadError.
+PackageVba ReadVbaProjectPart(std::string_view packageBytes, bool hostOnly = false);
 
 // A relationship target resolved against the part that holds it ("xl/workbook.xml"
 // and "vbaProject.bin" give "xl/vbaProject.bin"): "." and ".." steps, "%XX"

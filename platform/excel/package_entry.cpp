@@ -11,10 +11,11 @@ namespace qm::xls {
 
 extern "C" void QmReadVbaProjectPart(const char *bytes, size_t size, PackagePartResult *out) {
     try {
-        std::optional<std::string> part = ReadVbaProjectPart({bytes, size});
+        PackageVba read = ReadVbaProjectPart({bytes, size}, out->hostOnly);
+        out->host = read.host;
         out->status =
-            part ? PackagePartResult::Status::Found : PackagePartResult::Status::NoVbaProject;
-        if (part) out->part = std::move(*part);
+            read.part ? PackagePartResult::Status::Found : PackagePartResult::Status::NoVbaProject;
+        if (read.part) out->part = std::move(*read.part);
     } catch (const ReadError &e) {
         out->status = PackagePartResult::Status::Failed;
         out->fault = static_cast<int>(e.fault());

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/com/registry.h"
+#include "platform/excel/package.h"
 #include "platform/excel/read_error.h"
 
 namespace qm::xls {
@@ -70,14 +71,15 @@ void UsePackageReader(QmReadVbaProjectPartFn reader) {
     l.reader = reader;
 }
 
-std::optional<std::string> ReadPackageVbaPart(std::string_view packageBytes) {
+PackageVba ReadPackageVbaPart(std::string_view packageBytes, bool hostOnly) {
     PackagePartResult result;
+    result.hostOnly = hostOnly;
     Reader()(packageBytes.data(), packageBytes.size(), &result);
     switch (result.status) {
     case PackagePartResult::Status::NoVbaProject:
-        return std::nullopt;
+        return {result.host, std::nullopt};
     case PackagePartResult::Status::Found:
-        return std::move(result.part);
+        return {result.host, std::move(result.part)};
     case PackagePartResult::Status::OutOfMemory:
         throw std::bad_alloc();
     case PackagePartResult::Status::Failed:

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/com/fault.h"
+#include "platform/com/type_library.h"
 
 namespace qm::xls {
 
@@ -18,7 +19,9 @@ inline constexpr const char *kPackageLibraryFile = "libQmExcelPackage.so";
 // the result carries C++ objects.
 struct PackagePartResult {
     enum class Status { NoVbaProject, Found, Failed, OutOfMemory };
+    bool hostOnly = false; // asked by the caller: the host alone, no VBA part read
     Status status = Status::Failed;
+    com::OfficeHost host = com::OfficeHost::None;
     int fault = 0; // a ReadFault, when Failed
     std::string part;
     std::optional<com::Fault> detail; // the ReadError's, when Failed
@@ -34,7 +37,8 @@ QmReadVbaProjectPart(const char *bytes, size_t size, PackagePartResult *out);
 // ReadVbaProjectPart through the library, loaded on the first call from beside the
 // code that calls (the stand-in), the program, or P/lib/quillmap. A library that
 // cannot be loaded raises ReadError UnsupportedFormat naming it.
-std::optional<std::string> ReadPackageVbaPart(std::string_view packageBytes);
+struct PackageVba;
+PackageVba ReadPackageVbaPart(std::string_view packageBytes, bool hostOnly = false);
 
 // A program that links the reader itself (the package fuzz target) hands it here
 // instead of loading the library.

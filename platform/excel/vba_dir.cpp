@@ -8,6 +8,9 @@ namespace qm::xls {
 namespace {
 
 namespace D = layout::dir;
+// REFERENCECONTROL (0x002F) may hold a second REFERENCENAME, its "extended" name, right after its
+// twiddled part: it names the same reference again.
+constexpr uint16_t kReferenceControl = 0x002F;
 
 struct ModuleBuilder {
     DirModule module;
@@ -34,9 +37,12 @@ VbaDir ParseVbaDir(std::string_view dir) {
     // the terminator in every project Excel wrote that we have seen; the Unicode
     // halves of paired records are records of their own. Each record takes at
     // least its 6-byte header, so the walk ends with the data.
+    uint16_t previous = 0;
     for (;;) {
         if (r.atEnd()) Corrupt(com::FaultKind::DirNoEnd);
         const uint16_t id = r.U16();
+        const uint16_t before = previous;
+        previous = id;
         uint32_t size = r.U32();
         // Real files (and the format) give PROJECTVERSION a size field of 4 with 6 bytes after it.
         if (id == D::kProjectVersion) size = layout::dir::kProjectVersionDataSize;
@@ -48,6 +54,13 @@ VbaDir ParseVbaDir(std::string_view dir) {
                 if (data.size() < 2) Corrupt(com::FaultKind::DirBadCodePage);
                 result.codePage = LoadU16(reinterpret_cast<const unsigned char *>(data.data()));
                 haveCodePage = true;
+            } else if (id == D::kProjectName) {
+                result.projectName = std::string(data);
+            } else if (id == D::kReferenceName && before != kReferenceControl) {
+                result.references.push_back({std::string(data), std::nullopt});
+            } else if (id == D::kReferenceNameUnicode && before == D::kReferenceName &&
+                       !result.references.empty() && !result.references.back().unicodeName) {
+                result.references.back().unicodeName = Utf16Le(data);
             } else if (id == D::kProjectModules) {
                 if (data.size() < 2) Corrupt(com::FaultKind::DirBadModuleCount);
                 declaredModules = LoadU16(reinterpret_cast<const unsigned char *>(data.data()));

@@ -20,9 +20,17 @@ struct DirModule {
     bool procedural = false; // MODULETYPE 0x0021 (a standard module)
 };
 
+// One entry of PROJECTREFERENCES: its REFERENCENAME.
+struct DirReference {
+    std::string name;                          // in the project code page
+    std::optional<std::u16string> unicodeName; // its Unicode half
+};
+
 struct VbaDir {
-    uint16_t codePage = 0;          // PROJECTCODEPAGE
-    std::vector<DirModule> modules; // in the dir stream's order
+    uint16_t codePage = 0;                // PROJECTCODEPAGE
+    std::string projectName;              // PROJECTNAME, in the project code page
+    std::vector<DirReference> references; // in the dir stream's order
+    std::vector<DirModule> modules;       // in the dir stream's order
 };
 
 // Parses a decompressed dir stream. Records that run past the stream, a module

@@ -5,9 +5,12 @@
 #include "platform/com/fold.h"
 #include "platform/excel/biff_globals.h"
 #include "platform/excel/compound_file.h"
+#include "platform/excel/office_file.h"
 #include "platform/excel/ovba_decompress.h"
 #include "platform/excel/package.h"
 #include "platform/excel/package_library.h"
+#include "platform/excel/ppt_vba.h"
+#include "platform/excel/project_stream.h"
 #include "platform/excel/read_error.h"
 #include "platform/excel/vba_dir.h"
 #include "platform/excel/xls_layout.h"
@@ -68,46 +71,46 @@ std::string ModuleSource(const Storage &vba, const DirModule &d, int codePage,
     return DecompressContainer(std::string_view(*stream).substr(d.textOffset), limit);
 }
 
-// The kinds the PROJECT stream gives its modules ("Class=Name", "BaseClass=Name"
-// for a form, "Document=Name/&H..."), by name without regard to ASCII case.
-// The dir stream only tells standard modules from the rest.
-std::vector<std::pair<com::Text, ComponentKind>> ProjectKinds(const Storage &project,
-                                                              int codePage) {
-    std::vector<std::pair<com::Text, ComponentKind>> kinds;
-    const std::optional<std::string> stream = project.ReadStream(L::kProjectStream);
-    if (!stream) return kinds;
-    for (std::string_view line : sys::SplitLines(*stream)) {
-        if (line.starts_with('[')) break; // the host's sections follow the modules
-        const size_t eq = line.find('=');
-        if (eq == std::string_view::npos) continue;
-        const std::string_view key = line.substr(0, eq);
-        std::string_view value = line.substr(eq + 1);
-        ComponentKind kind;
-        if (key == "Class") {
-            kind = ComponentKind::Class;
-        } else if (key == "BaseClass") {
-            kind = ComponentKind::Form;
-        } else if (key == "Document") {
-            kind = ComponentKind::Document;
-            value = value.substr(0, value.find('/'));
-        } else {
-            continue;
-        }
-        kinds.emplace_back(sys::Decode(value, codePage), kind);
-    }
-    return kinds;
-}
-
-ComponentKind KindOf(const std::vector<std::pair<com::Text, ComponentKind>> &kinds,
-                     const com::Text &name) {
+// The kind the PROJECT stream gives a module ("Class=Name", "BaseClass=Name" for a form,
+// "Document=Name/&H..."), by name without regard to ASCII case; the dir stream only tells
+// standard modules from the rest. Nothing when the stream does not name it.
+std::optional<ComponentKind> KindOf(const std::vector<std::pair<com::Text, ComponentKind>> &kinds,
+                                    const com::Text &name) {
     for (const auto &[n, kind] : kinds)
         if (com::EqualsNoCase(n, name)) return kind;
-    return ComponentKind::Class; // not named there: code without a document or a designer
+    return std::nullopt;
+}
+
+// Whether a source holds nothing but Attribute lines and blank lines.
+bool OnlyAttributes(std::string_view source) {
+    for (std::string_view line : sys::SplitLines(source)) {
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+            line.remove_prefix(1);
+        if (!line.empty() && !com::StartsWithLower(line, "attribute ")) return false;
+    }
+    return true;
+}
+
+// What hides a module from the VBA editor, as the tools that look for hostile macros report it.
+void WarnOfHiding(const DirModule &d, const ModuleSheet &m, int codePage, bool listed,
+                  bool haveProjectStream, std::vector<com::Fault> &warnings) {
+    if (haveProjectStream && !listed)
+        warnings.push_back({com::FaultKind::WarnNotInProject, {m.name}});
+    if (d.unicodeName) {
+        const com::Text ansi = sys::Decode(d.name, codePage);
+        if (ansi != *d.unicodeName)
+            warnings.push_back({com::FaultKind::WarnNamesDisagree, {m.name, ansi, *d.unicodeName}});
+    }
+    if (!m.fault && d.textOffset >= kRemovedSourceCompiledBytes && OnlyAttributes(m.source))
+        warnings.push_back(
+            {com::FaultKind::WarnSourceRemoved,
+             {m.name, com::Fault::Arg::Number(static_cast<long long>(d.textOffset))}});
 }
 
 // Every component of the VBA storage under `project`, in the dir stream's order:
 // the standard modules into book.modules, the others into book.otherComponents.
 void ReadVbaProject(const Storage &project, Workbook &book) {
+    if (project.HasStream(L::kVbaStorage)) Corrupt({com::FaultKind::VbaIsStream, {"/"}});
     std::optional<Storage> vba = project.ChildStorage(L::kVbaStorage);
     if (!vba) Corrupt(com::FaultKind::NoVbaStorage);
     std::optional<std::string> dirStream = vba->ReadStream(L::kDirStream);
@@ -121,7 +124,16 @@ void ReadVbaProject(const Storage &project, Workbook &book) {
     dirBytes = std::string();
     const int codePage = dir.codePage;
     NeedKnownCodePage(codePage);
-    const auto kinds = ProjectKinds(project, codePage);
+    const std::optional<std::string> projectStream = project.ReadStream(L::kProjectStream);
+    const ProjectStreamInfo info =
+        projectStream ? ReadProjectStream(*projectStream, codePage) : ProjectStreamInfo{};
+    book.project.name = sys::Decode(dir.projectName, codePage);
+    book.project.codePage = codePage;
+    book.project.lockedForViewing = info.lockedForViewing;
+    book.project.hasPassword = info.hasPassword;
+    for (const DirReference &r : dir.references)
+        book.project.references.push_back(r.unicodeName ? *r.unicodeName
+                                                        : sys::Decode(r.name, codePage));
 
     for (size_t i = 0; i < dir.modules.size(); ++i) {
         const DirModule &d = dir.modules[i];
@@ -129,7 +141,9 @@ void ReadVbaProject(const Storage &project, Workbook &book) {
         m.name = d.unicodeName ? *d.unicodeName : sys::Decode(d.name, codePage);
         m.codePage = codePage;
         m.order = i;
-        m.kind = d.procedural ? ComponentKind::Standard : KindOf(kinds, m.name);
+        const std::optional<ComponentKind> listed = KindOf(info.modules, m.name);
+        // Not named there: code without a document or a designer.
+        m.kind = d.procedural ? ComponentKind::Standard : listed.value_or(ComponentKind::Class);
         const size_t limit = std::min(kMaxModuleSource, budget);
         try {
             m.source = ModuleSource(*vba, d, codePage, m.name, limit);
@@ -144,56 +158,95 @@ void ReadVbaProject(const Storage &project, Workbook &book) {
             m.fault = com::Fault(com::FaultKind::ModuleUnreadable, {m.name, e.detail()});
         }
         budget -= m.source.size();
+        WarnOfHiding(d, m, codePage, listed.has_value(), projectStream.has_value(), book.warnings);
         (d.procedural ? book.modules : book.otherComponents).push_back(std::move(m));
+    }
+}
+
+// A VBA project kept as a compound file of its own (a package's part, PowerPoint's record), with
+// the VBA storage at its root.
+void ReadEmbeddedProject(const std::string &bytes, Workbook &book) {
+    if (!std::string_view(bytes).starts_with(L::kCompoundFileSignature))
+        Corrupt(com::FaultKind::VbaPartNotCompound);
+    try {
+        const Storage project = OpenCompoundFile(bytes);
+        book.hasVbaProject = true;
+        ReadVbaProject(project, book);
+    } catch (const ReadError &e) {
+        Fail(e.fault(), {com::FaultKind::InVbaPart, {e.detail()}});
     }
 }
 
 Workbook ReadPackage(std::string_view fileBytes) {
     Workbook book;
     book.package = true;
-    const std::optional<std::string> part = ReadPackageVbaPart(fileBytes);
-    if (!part) return book;
-    // The part is a compound file of its own, with the VBA storage at its root.
-    if (!part->starts_with(L::kCompoundFileSignature)) Corrupt(com::FaultKind::VbaPartNotCompound);
-    std::optional<Storage> project;
-    try {
-        project.emplace(OpenCompoundFile(*part));
-    } catch (const ReadError &e) {
-        Fail(e.fault(), {com::FaultKind::InVbaPart, {e.detail()}});
-    }
-    book.hasVbaProject = true;
-    ReadVbaProject(*project, book);
+    PackageVba read = ReadPackageVbaPart(fileBytes);
+    book.host = read.host == com::OfficeHost::None ? com::OfficeHost::Excel : read.host;
+    if (read.part) ReadEmbeddedProject(*read.part, book);
     return book;
 }
 
-} // namespace
-
-Workbook ReadWorkbook(std::string_view fileBytes) {
-    if (IsZipPackage(fileBytes)) return ReadPackage(fileBytes);
-    if (!fileBytes.starts_with(L::kCompoundFileSignature))
-        Fail(ReadFault::NotCompoundFile, com::FaultKind::NotWorkbookFile);
-    const Storage root = OpenCompoundFile(fileBytes);
+Workbook ReadExcelCompound(const Storage &root) {
     // Excel 97 can also write a "Book" beside "Workbook" for Excel 5 readers; the
     // BIFF8 stream is the one that holds the workbook as Excel 97 sees it.
     std::optional<std::string> stream = root.ReadStream(L::kBiff8Stream);
     if (!stream) stream = root.ReadStream(L::kBiff5Stream);
-    if (!stream) {
-        // Office 2007 and later keep a package encrypted by password in a compound file.
-        if (root.Has(L::kEncryptionInfoStream) && root.Has(L::kEncryptedPackageStream))
-            FailNeedsPassword();
-        Fail(ReadFault::NoWorkbookStream, com::FaultKind::NoWorkbookStream);
-    }
-
     const BiffGlobals globals = ReadBiffGlobals(*stream);
     Workbook book;
     book.biff8 = globals.version == BiffVersion::Biff8;
     book.protectStructure = globals.protectStructure;
     book.protectWindows = globals.protectWindows;
     book.encrypted = globals.encrypted;
+    for (const BoundSheet &s : globals.sheets)
+        if (s.sheetType == L::kSheetTypeMacro) ++book.xlmMacroSheets;
     if (!book.biff8) {
         book.modules = Excel5ModuleSheets(globals);
         book.hasVbaProject = !book.modules.empty();
-    } else if (std::optional<Storage> project = root.ChildStorage(L::kVbaProjectStorage)) {
+    } else if (std::optional<Storage> project = FindProjectStorage(root, {L::kVbaProjectStorage})) {
+        book.hasVbaProject = true;
+        ReadVbaProject(*project, book);
+    }
+    return book;
+}
+
+} // namespace
+
+Workbook ReadWorkbook(std::string_view fileBytes) {
+    switch (ContainerOf(fileBytes)) {
+    case OfficeContainer::Package:
+        return ReadPackage(fileBytes);
+    case OfficeContainer::AccessDatabase:
+        Fail(ReadFault::UnsupportedFormat, com::FaultKind::AccessNotSupported);
+    case OfficeContainer::None:
+        Fail(ReadFault::NotCompoundFile, com::FaultKind::NotOfficeFile);
+    case OfficeContainer::CompoundFile:
+        break;
+    }
+    const Storage root = OpenCompoundFile(fileBytes);
+    Workbook book;
+    book.host = HostOfCompoundFile(root);
+    switch (book.host) {
+    case com::OfficeHost::Excel:
+        return ReadExcelCompound(root);
+    case com::OfficeHost::Visio:
+        Fail(ReadFault::UnsupportedFormat, com::FaultKind::VisioNotSupported);
+    case com::OfficeHost::PowerPoint:
+        if (const std::optional<std::string> project = ReadPowerPointVbaProject(root))
+            ReadEmbeddedProject(*project, book);
+        return book;
+    case com::OfficeHost::None:
+        // Office 2007 and later keep a package encrypted by password in a compound file.
+        if (root.Has(L::kEncryptionInfoStream) && root.Has(L::kEncryptedPackageStream))
+            FailNeedsPassword();
+        // Another host's file that keeps its project in a storage of its own.
+        if (!FindProjectStorage(root, {}))
+            Fail(ReadFault::NoWorkbookStream, com::FaultKind::NoWorkbookStream);
+        book.host = com::OfficeHost::VbaProjectFile;
+        break;
+    default:
+        break;
+    }
+    if (std::optional<Storage> project = FindProjectStorage(root, {L::kWordMacrosStorage})) {
         book.hasVbaProject = true;
         ReadVbaProject(*project, book);
     }

@@ -9,6 +9,7 @@
 
 #include "platform/com/fault.h"
 #include "platform/com/text.h"
+#include "platform/com/type_library.h"
 
 namespace qm::xls {
 
@@ -34,7 +35,20 @@ struct ModuleSheet {
     size_t order = 0; // place among all components of the project (the dir stream's order)
 };
 
+// What the VBA project says of itself: the dir stream's name, code page and references, the
+// PROJECT stream's protection.
+struct ProjectFacts {
+    com::Text name;
+    int codePage = 0;
+    bool lockedForViewing = false;
+    bool hasPassword = false;
+    std::vector<com::Text> references;
+};
+
+// The file the project was found in: an Excel workbook, or any other Office document or project
+// file (the name stays, as it names the stand-in's model).
 struct Workbook {
+    com::OfficeHost host = com::OfficeHost::Excel;
     bool biff8 = true;
     bool protectStructure = false;
     bool protectWindows = false;
@@ -45,15 +59,26 @@ struct Workbook {
     // Class modules, forms and document modules, in the project's order; with
     // `modules` they are every component (VBProject.VBComponents).
     std::vector<ModuleSheet> otherComponents;
+    ProjectFacts project;
+    // Code that hides from the VBA editor (a module the PROJECT stream does not list, names
+    // that disagree, a source removed with its compiled code left), in the project's order.
+    std::vector<com::Fault> warnings;
+    size_t xlmMacroSheets = 0; // Excel 4.0 macro sheets (BOUNDSHEET type 1)
 };
 
-// Reads a whole workbook held in memory, deciding the container by its first
-// bytes: an .xls compound file (the globals of its workbook stream and, for
-// BIFF8, its VBA project) or an Office Open XML package (its VBA project part).
+// Reads a whole Office file held in memory, deciding the container by its first bytes and the
+// host by what the container holds (office_file.h): an .xls compound file (the globals of its
+// workbook stream and, for BIFF8, its VBA project), another host's compound file (its VBA
+// storage wherever it lies), a PowerPoint 97-2003 presentation (the project kept in its
+// document stream) or an Office Open XML package of any host (its VBA project part).
 // Failures raise ReadError. A module whose own stream is damaged is kept with
 // its `fault`; the workbook is refused when its sources together would
 // decompress to more than kMaxWorkbookSource (ovba_decompress.h).
 Workbook ReadWorkbook(std::string_view fileBytes);
+
+// A module whose source is empty or only Attribute lines while its compiled part is at least
+// this large is reported: an empty module's compiled part is well under a kilobyte.
+inline constexpr size_t kRemovedSourceCompiledBytes = 4096;
 
 // Workbooks are read whole into memory: Workbooks.Open refuses a larger file by its
 // size before reading it. Excel's own books stay well below (its 32-bit editions could

@@ -17,6 +17,18 @@ inline constexpr const char *kVbaProjectStorage = "_VBA_PROJECT_CUR";
 inline constexpr const char *kVbaStorage = "VBA";
 inline constexpr const char *kDirStream = "dir";
 inline constexpr const char *kProjectStream = "PROJECT";
+// Where other hosts keep their project in a compound file: Word 97-2003 under "Macros" beside
+// "WordDocument"; PowerPoint 97-2003 inside its document stream (ppt below); Visio 97-2003 in its
+// own compressed "VisioDocument" stream, which we do not read.
+inline constexpr const char *kWordMacrosStorage = "Macros";
+inline constexpr const char *kWordDocumentStream = "WordDocument";
+inline constexpr const char *kPowerPointDocumentStream = "PowerPoint Document";
+inline constexpr const char *kPowerPointCurrentUserStream = "Current User";
+inline constexpr const char *kVisioDocumentStream = "VisioDocument";
+// Access databases are Jet or ACE files, not compound files (the name at byte 4).
+inline constexpr std::string_view kJetSignature{"Standard Jet DB", 15};
+inline constexpr std::string_view kAceSignature{"Standard ACE DB", 15};
+inline constexpr size_t kJetSignatureAt = 4;
 // An encrypted Office 2007+ package is a compound file holding these two ([MS-OFFCRYPTO] 2.3.4).
 inline constexpr const char *kEncryptionInfoStream = "EncryptionInfo";
 inline constexpr const char *kEncryptedPackageStream = "EncryptedPackage";
@@ -67,6 +79,10 @@ inline constexpr std::string_view kRelOfficeDocument =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument";
 inline constexpr std::string_view kRelOfficeDocumentStrict =
     "http://purl.oclc.org/ooxml/officeDocument/relationships/officeDocument";
+// Visio 2013 and later name their main part with a relationship type of their own.
+inline constexpr std::string_view kRelVisioDocument =
+    "http://schemas.microsoft.com/visio/2010/relationships/document";
+inline constexpr const char *kContentTypesPart = "[Content_Types].xml";
 inline constexpr std::string_view kRelVbaProject =
     "http://schemas.microsoft.com/office/2006/relationships/vbaProject";
 // No part is inflated past this, and no package may claim more for the parts read.
@@ -75,6 +91,36 @@ inline constexpr size_t kMaxPartSize = size_t{256} << 20;
 // refused as too large before it is inflated, or at the first element past the count.
 inline constexpr size_t kMaxXmlPartSize = size_t{4} << 20;
 inline constexpr size_t kMaxXmlElements = 10000;
+
+// PowerPoint 97-2003 ([MS-PPT] 2.3): every record starts with an 8-byte header: recVer (4 bits)
+// and recInstance (12 bits) in one 16-bit field, recType, recLen.
+namespace ppt {
+inline constexpr size_t kRecordHeaderSize = 8;
+inline constexpr uint16_t kCurrentUserAtom = 0x0FF6;
+inline constexpr uint32_t kCurrentUserSize = 0x14;
+inline constexpr uint32_t kHeaderTokenPlain = 0xE391C05F;
+inline constexpr uint32_t kHeaderTokenEncrypted = 0xF3D1C4DF;
+inline constexpr size_t kCurrentUserOffsetToEditAt = 16; // from the record's start
+inline constexpr uint16_t kUserEditAtom = 0x0FF5;
+// UserEditAtom after its header: lastSlideIdRef 4, version 2, minor 1, major 1, then these.
+inline constexpr size_t kUserEditLastEditAt = 8;
+inline constexpr size_t kUserEditPersistDirectoryAt = 12;
+inline constexpr size_t kUserEditDocPersistIdAt = 16;
+inline constexpr size_t kUserEditMinSize = 28;
+inline constexpr uint16_t kPersistDirectoryAtom = 0x1772;
+inline constexpr uint32_t kPersistIdMask = 0x000FFFFF; // PersistDirectoryEntry: 20 bits id,
+inline constexpr uint32_t kPersistCountShift = 20;     // then 12 bits of count
+inline constexpr uint16_t kDocumentContainer = 0x03E8;
+inline constexpr uint16_t kDocInfoList = 0x07D0;
+inline constexpr uint16_t kVbaInfo = 0x03FF;
+inline constexpr uint16_t kVbaInfoAtom = 0x0400;
+inline constexpr size_t kVbaInfoAtomSize = 12; // persistIdRef, fHasMacros, version
+inline constexpr uint16_t kExOleObjStg = 0x1011;
+inline constexpr uint16_t kInstanceCompressed = 1; // a 4-byte decompressed size, then zlib
+inline constexpr uint8_t kContainerVersion = 0xF;
+// Edits are appended to the stream; a real file holds tens. The walk stops past this.
+inline constexpr size_t kMaxUserEdits = 4096;
+} // namespace ppt
 
 // BIFF record header: 2-byte id, 2-byte size.
 inline constexpr size_t kBiffHeaderSize = 4;
@@ -102,6 +148,7 @@ inline constexpr uint16_t kBofGlobals = 0x0005;
 // BOUNDSHEET: lbPlyPos (4, never encrypted, never read here), hsState (bits 0-1 of byte 4),
 // dt (byte 5), name.
 inline constexpr uint8_t kHsStateMask = 0x03;
+inline constexpr uint8_t kSheetTypeMacro = 0x01;  // Excel 4.0 macro sheet (XLM)
 inline constexpr uint8_t kSheetTypeModule = 0x06; // VB module sheet of Excel 5/95
 inline constexpr uint8_t kHighByteFlag = 0x01;    // BIFF8 names: 1 UTF-16LE, 0 one byte per char
 
@@ -142,6 +189,9 @@ inline constexpr size_t kRawChunkSizeField = 0x0FFF; // the only size a raw chun
 inline constexpr size_t kDirRecordHeaderSize = 6;
 namespace dir {
 inline constexpr uint16_t kProjectCodePage = 0x0003;
+inline constexpr uint16_t kProjectName = 0x0004;
+inline constexpr uint16_t kReferenceName = 0x0016;
+inline constexpr uint16_t kReferenceNameUnicode = 0x003E;
 // PROJECTVERSION's size field is a reserved 4, yet 6 bytes follow it.
 inline constexpr uint16_t kProjectVersion = 0x0009;
 inline constexpr uint32_t kProjectVersionDataSize = 6;

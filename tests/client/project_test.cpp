@@ -103,9 +103,9 @@ TEST_F(ProjectTest, OtherEndingSaysWhatKindOfFileItIsNot) {
             EXPECT_EQ(e.number(), com::kUserErrorBase + 515);
             EXPECT_EQ(e.source(), u"CPrj!Analyze");
             EXPECT_NE(e.description().find(U16(path)), com::Text::npos);
-            EXPECT_NE(
-                e.description().find(u"VB のプロジェクトでもマクロを含むブックでもありません"),
-                com::Text::npos);
+            EXPECT_NE(e.description().find(
+                          u"VB のプロジェクトでもマクロを含む Office ファイルでもありません"),
+                      com::Text::npos);
         }
         EXPECT_EQ(p->PrjType(), 0);
         EXPECT_FALSE(p->IsInit());
@@ -285,8 +285,8 @@ TEST(ProjectMessagesTest, WorkbookWithoutMacrosSaysSoThroughTheGivenService) {
     p->SetFileName(U16(book));
     ASSERT_NO_THROW(p->Analyze());
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].text.find(u"'" + U16(book) + u"' にはマクロ (VBA プロジェクト)"),
-              0u);
+    EXPECT_EQ(messages.shown[0].text,
+              u"'" + U16(book) + u"' はマクロ (VBA プロジェクト) のない Excel ブックです。");
     EXPECT_EQ(messages.shown[0].caption, u"Quill Map");
     EXPECT_EQ(messages.shown[0].style, com::msg::kOkOnly | com::msg::kInformation);
     EXPECT_EQ(p->CodesCount(), 0);

@@ -73,9 +73,10 @@ TEST_F(UiTextTest, ShownLinesAreTranslatedWholeAndFaultsFromTheirTable) {
         {client::RuntimeErrorText(com::Error(53, u"", u"x")).substr(0, 20),
          u"Run-time error '53':"},
         {client::ShownFault(client::UnsupportedFileFault(u"/x/a 日本.xlsx")),
-         u"'/x/a 日本.xlsx' cannot be opened. A file of this kind is neither a VB project nor a "
-         u"workbook with macros (the files that open are .vbp .mak .vbg .xls .xla .xlt "
-         u".xlsm .xlam .xltm .xlsb)."},
+         u"'/x/a 日本.xlsx' cannot be opened. A file of this kind is neither a VB project nor an "
+         u"Office file with macros (the files that open are .vbp .mak .vbg .xls .xla .xlt "
+         u".xlsm .xlam .xltm .xlsb .doc .dot .docm .dotm .ppt .pot .pps .ppa .pptm .potm .ppsm "
+         u".ppam .vsdm .vstm .vssm .bin .otm)."},
         // The reason inside is shown in its turn; a reason given whole without a row stays.
         {notCompound, u"'/x/b.xls' cannot be opened. It is not an OLE2 compound document."},
         {client::ShownFault(

@@ -678,10 +678,20 @@ void MainWindowTest::openDialogSettingsCancelAndFolder() {
         s.filters,
         QStringList(
             {"すべての対応ファイル (*.vbp *.mak *.vbg *.xls *.xla *.xlt *.xlsm *.xlam "
-             "*.xltm *.xlsb)",
+             "*.xltm *.xlsb *.doc *.dot *.docm *.dotm *.ppt *.pot *.pps *.ppa *.pptm *.potm "
+             "*.ppsm *.ppam *.vsdm *.vstm *.vssm *.bin *.otm)",
+             "マクロを含む Office ファイル (*.xls *.xla *.xlt *.xlsm *.xlam *.xltm *.xlsb *.doc "
+             "*.dot *.docm *.dotm *.ppt *.pot *.pps *.ppa *.pptm *.potm *.ppsm *.ppam *.vsdm "
+             "*.vstm *.vssm *.bin *.otm)",
              "Visual Basic 4.0～6.0 ﾌﾟﾛｼﾞｪｸﾄ (*.vbp)", "Visual Basic 2.0 ﾌﾟﾛｼﾞｪｸﾄ (*.mak)",
              "Visual Basic ﾌﾟﾛｼﾞｪｸﾄ ｸﾞﾙｰﾌﾟ (*.vbg)", "Microsoft Excel ﾌﾞｯｸ (*.xls *.xla *.xlt)",
-             "Microsoft Excel ﾏｸﾛ有効ﾌﾞｯｸ (*.xlsm *.xlam *.xltm *.xlsb)", "すべてのファイル (*)"}));
+             "Microsoft Excel ﾏｸﾛ有効ﾌﾞｯｸ (*.xlsm *.xlam *.xltm *.xlsb)",
+             "Microsoft Word 文書 (*.doc *.dot *.docm *.dotm)",
+             "Microsoft PowerPoint ﾌﾟﾚｾﾞﾝﾃｰｼｮﾝ (*.ppt *.pot *.pps *.ppa *.pptm *.potm *.ppsm "
+             "*.ppam)",
+             "Microsoft Visio 図面 (*.vsdm *.vstm *.vssm)",
+             "VBA ﾌﾟﾛｼﾞｪｸﾄ (vbaProject.bin, VbaProject.OTM) (*.bin *.otm)",
+             "すべてのファイル (*)"}));
     QCOMPARE(s.filterIndex, 0);
     QCOMPARE(s.title, QStringLiteral("ファイルを開く"));
     // An initial name would hide what the first filter shows.

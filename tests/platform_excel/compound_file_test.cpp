@@ -173,7 +173,7 @@ TEST(CompoundFile, EveryCorpusFileReadsAsLibgsfReadsIt) {
     if (!std::filesystem::is_directory(packages)) return;
     for (const auto &entry : std::filesystem::directory_iterator(packages)) {
         if (entry.path().extension() != ".xlsm") continue;
-        if (const auto part = ReadVbaProjectPart(ReadBytes(entry.path().string())))
+        if (const auto part = ReadVbaProjectPart(ReadBytes(entry.path().string())).part)
             ExpectSameAsGsf(*part, entry.path().filename().string());
     }
 }

@@ -181,8 +181,8 @@ TEST(Package, DamagedPackagesNameWhatIsWrong) {
     };
     const Case cases[] = {
         {"no package relationships", drop("_rels/.rels"), "_rels/.rels"},
-        {"no workbook relationship", set("_rels/.rels", rels("other", "xl/workbook.xml")),
-         "ブックのパーツへのリレーションシップがありません"},
+        {"no main document relationship", set("_rels/.rels", rels("other", "xl/workbook.xml")),
+         "文書のパーツへのリレーションシップがありません"},
         {"workbook part missing", drop("xl/workbook.xml"), "xl/workbook.xml"},
         {"VBA part missing", drop("xl/vbaProject.bin"), "xl/vbaProject.bin"},
         {"relationship back to the workbook",

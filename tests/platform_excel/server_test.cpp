@@ -166,7 +166,8 @@ TEST_F(ExcelServer, OpenFailuresNameTheFileAndSayWhy) {
         << whole.substr(0, whole.size() / 2);
     const Case cases[] = {
         {"missing file", (folder / "nothing.xls").string(), u"見つかりません"},
-        {"not a compound file", (folder / "text.xls").string(), u"複合ドキュメントではありません"},
+        {"not a compound file", (folder / "text.xls").string(),
+         u"複合ドキュメントでも ZIP パッケージでもありません"},
         {"no workbook stream", (folder / "other.xls").string(), u"Workbook または Book"},
         {"cut in half", (folder / "cut.xls").string(), u"途中で切れています"},
         {"user password", Write("user.xls", userPassword), u"パスワードが必要です"},

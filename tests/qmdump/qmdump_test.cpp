@@ -539,7 +539,7 @@ TEST_F(QmdumpTest, ProjectLevelFailuresAndMissingFiles) {
     // Not error 91 of an engine never made: the file's kind is named as the reason.
     EXPECT_EQ(o["error"].toObject()["number"].toInt(), -2147220989);
     EXPECT_TRUE(o["error"].toObject()["description"].toString().contains(
-        QStringLiteral("VB のプロジェクトでもマクロを含むブックでもありません")));
+        QStringLiteral("VB のプロジェクトでもマクロを含む Office ファイルでもありません")));
     EXPECT_FALSE(o.contains("codes"));
     QFile(dir.filePath("Plain.xlsx")).open(QIODevice::WriteOnly);
     Outcome xlsx = Qmdump({dir.filePath("Plain.xlsx")});
@@ -547,7 +547,7 @@ TEST_F(QmdumpTest, ProjectLevelFailuresAndMissingFiles) {
     EXPECT_TRUE(xlsx.out.isEmpty());
     EXPECT_TRUE(QString::fromUtf8(xlsx.err).contains(QStringLiteral("Plain.xlsx")));
     EXPECT_TRUE(QString::fromUtf8(xlsx.err).contains(
-        QStringLiteral("VB のプロジェクトでもマクロを含むブックでもありません")))
+        QStringLiteral("VB のプロジェクトでもマクロを含む Office ファイルでもありません")))
         << xlsx.err.toStdString();
 
     for (const QStringList &args :
@@ -825,8 +825,8 @@ TEST_F(QmdumpExcelTest, PackageWithoutMacrosSaysSoAndListsNothing) {
     Outcome r = Qmdump({"--json", book});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(Json(r)["codes"].toArray().isEmpty());
-    EXPECT_TRUE(
-        QString::fromUtf8(r.err).contains(QStringLiteral("マクロ (VBA プロジェクト) がありません")))
+    EXPECT_TRUE(QString::fromUtf8(r.err).contains(
+        QStringLiteral("マクロ (VBA プロジェクト) のない Excel ブックです")))
         << r.err.toStdString();
 
     // A damaged package is the stand-in's 1004, naming the file.

@@ -327,17 +327,20 @@ private slots:
             QCOMPARE(TranslateLines(line), line);
         // The texts with changing parts read as they always did.
         const QString endings =
-            QStringLiteral(".vbp .mak .vbg .xls .xla .xlt .xlsm .xlam .xltm .xlsb");
+            QStringLiteral(".vbp .mak .vbg .xls .xla .xlt .xlsm .xlam .xltm .xlsb .doc .dot .docm "
+                           ".dotm .ppt .pot .pps .ppa .pptm .potm .ppsm .ppam .vsdm .vstm .vssm "
+                           ".bin .otm");
         const std::map<QString, QString> japanese = {
             {"no such project", "プロジェクトファイルが指定されていません。\n\n'<dir>/gone.vbp' "
                                 "というファイルはありません。"},
             {"a folder", "プロジェクトファイルが指定されていません。\n\n'<dir>' はフォルダです。"},
-            {"unsupported file", "'<dir>/Plain.xlsx' "
-                                 "は開けません。この種類のファイルは VB "
-                                 "のプロジェクトでもマクロを含むブックでもありません (開けるのは " +
-                                     endings + " です)。"},
+            {"unsupported file",
+             "'<dir>/Plain.xlsx' "
+             "は開けません。この種類のファイルは VB "
+             "のプロジェクトでもマクロを含む Office ファイルでもありません (開けるのは " +
+                 endings + " です)。"},
             {"workbook without macros",
-             "'<dir>/NoMacros.xlsm' にはマクロ (VBA プロジェクト) がありません。"},
+             "'<dir>/NoMacros.xlsm' はマクロ (VBA プロジェクト) のない Excel ブックです。"},
             {"greyed lines",
              "プロジェクトを読めませんでした: <dir>/Lost.vbp\n(エラー -2147220991) "
              "'<dir>/Lost.vbp' というファイルはありません。\n--\nファイルがありません:"
