@@ -45,7 +45,6 @@ inline constexpr size_t kContentHeadBytes = 64;
 // ("vbp", "mak", "vbg", "xls", ...); the help names the same.
 std::vector<com::Text> OpenedEndings();
 
-
 // "すべての対応ファイル (*.vbp ...)", one filter per family, "すべてのファイル (*)", in the
 // interface's language.
 std::vector<com::Text> OpenDialogFilters();
