@@ -86,6 +86,7 @@ int32_t ModuleAnalyzer::GetPathAndTitle(TextView fileName, Text &path, Text &tit
 }
 
 void ModuleAnalyzer::Analyze() {
+    std::lock_guard hold(analysing_);
     if (fault_) throw *fault_;
     if (analysed_) {
         const sys::PathKind found = sys::KindOfPath(fileName_);
@@ -108,6 +109,8 @@ void ModuleAnalyzer::RaiseNoFile() const {
 void ModuleAnalyzer::Cut(sys::FileBytes bytes) {
     if (kind_.refusesBinary && bytes.view().find('\0') != std::string_view::npos)
         com::Raise(kErrFileFormat, ErrorSource(kind_.tag, "Analyze"), Text(kBinaryFileText));
+    // A cut that failed before left the records it had made: this one starts afresh.
+    procedures_ = SlotList<CProcedure>();
     CutModuleFile(std::move(bytes), kind_, ErrorSource(kind_.tag, "Analyze"),
                   [this](Text name, com::ProcKind procKind, RecordText text, RecordPlace place) {
                       auto record = com::MakeRef<CProcedure>();

@@ -17,6 +17,7 @@
 // com::Error with the numbers, sources and descriptions the callers see.
 
 #include <cstdint>
+#include <mutex>
 #include <optional>
 
 #include "engine_common/analyzer_kinds.h"
@@ -57,7 +58,9 @@ public:
     void SetComponentType(Component value) noexcept { component_ = value; }
 
     // Raises kErrNoFile when the file name names no file; reads and cuts the
-    // file the first time it succeeds, never again.
+    // file the first time it succeeds, never again. Safe to call from several
+    // threads at once (the window's lists, the search and the go-to box read
+    // the same modules): one cuts, the others wait for its records.
     void Analyze();
     // A fault that kept the module's file from being made (its export failed):
     // from now on Analyze raises it, and the other modules stay readable.
@@ -90,6 +93,7 @@ private:
     Text fileTitle_;
     sys::SeenFile seen_;
     SlotList<CProcedure> procedures_;
+    std::mutex analysing_;
     bool analysed_ = false;
     std::optional<com::Error> fault_;
 };

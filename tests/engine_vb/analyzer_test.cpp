@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <thread>
 
 #include "engine_common/path_helpers.h"
 #include "tests/engine_vb/vb_test_support.h"
@@ -203,20 +204,42 @@ TEST(Analyzers, ReadOnceThenOnlyTheExistenceTest) {
     EXPECT_EQ(Utf8(Get(a, "FileTitle").text()), "compat.bas");
 }
 
-TEST(Analyzers, FailedHeadCutKeepsRecordsAndTheNextAnalyzeAppends) {
+// A failed cut keeps the records made before the failure until the next one,
+// which starts afresh: the records of a file mended meanwhile are its own alone.
+TEST(Analyzers, FailedHeadCutKeepsRecordsAndTheNextAnalyzeStartsAfresh) {
     TempFolder tmp;
     const fs::path f = tmp.Write("m.bas", "Sub A()\r\nEnd Sub\r\nSub B\r\nEnd Sub\r\n");
     Ref<Object> a = AnalyzerFor("AddModule", f);
     for (int32_t pass = 1; pass <= 2; ++pass) {
         ExpectRaises([&] { Call(a, "Analyze"); }, {err::kInvalidCall, u"CVBMdl!Analyze", {}});
-        EXPECT_EQ(Call(a, "ProceduresCount").lng(), pass);
+        EXPECT_EQ(Call(a, "ProceduresCount").lng(), 1);
     }
     tmp.Write("m.bas", "Sub A()\r\nEnd Sub\r\nSub B()\r\nEnd Sub\r\n");
     Call(a, "Analyze");
     std::vector<std::string> names;
     for (const Record &r : Records(a))
         names.push_back(Utf8(r.name));
-    EXPECT_EQ(names, (std::vector<std::string>{"A", "A", "A", "B", "(General)"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"A", "B", "(General)"}));
+}
+
+// The window's lists, the search and the go-to box analyse the same modules on
+// their own threads: one cut, whoever asks first.
+TEST(Analyzers, AnalyzeFromManyThreadsCutsOnce) {
+    TempFolder tmp;
+    std::string text;
+    for (int i = 0; i < 3000; ++i)
+        text +=
+            "Sub P" + std::to_string(i) + "()\r\n    x = " + std::to_string(i) + "\r\nEnd Sub\r\n";
+    const fs::path f = tmp.Write("m.bas", text);
+    for (int round = 0; round < 10; ++round) {
+        Ref<Object> a = AnalyzerFor("AddModule", f);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 8; ++t)
+            threads.emplace_back([&] { Call(a, "Analyze"); });
+        for (std::thread &t : threads)
+            t.join();
+        ASSERT_EQ(Call(a, "ProceduresCount").lng(), 3001) << "round " << round;
+    }
 }
 
 int OpenFdCount() {
