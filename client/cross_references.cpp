@@ -1,59 +1,158 @@
 #include "client/cross_references.h"
 
+#include <algorithm>
+#include <mutex>
 #include <new>
+#include <numeric>
 
+#include "engine_common/xref/parallel.h"
 #include "engine_common/xref/tokens.h"
 #include "platform/system/lines.h"
+#include "platform/system/native_path.h"
 
 namespace qm::client {
+namespace {
 
-std::vector<com::Text> ModuleLines(const CodeInfo &code) {
-    std::vector<com::Text> lines = sys::ReadTextLines(code.fileName, u"Quillmap!CrossReferences");
-    if (lines.size() == 1 && lines[0].empty()) lines.clear(); // an empty file has no line
-    return lines;
+constexpr char16_t kSource[] = u"Quillmap!CrossReferences";
+
+// One code's module as the index reads it, or why it could not be read.
+struct ReadModule {
+    std::optional<xref::ModuleSource> module;
+    std::optional<com::Error> error;
+};
+
+ReadModule ReadOne(const CodeInfo &code, com::ProjectType type) {
+    ReadModule out;
+    try {
+        xref::ModuleSource m;
+        m.lines = ModuleLines(code);
+        // A workbook's module is named by its sheet; a VB module by its VB_Name.
+        m.name = type == com::ProjectType::Workbook ? code.name
+                                                    : xref::ModuleNameOf(m.lines, code.fileTitle);
+        m.type = code.component.value_or(com::ComponentType::Standard);
+        out.module = std::move(m);
+    } catch (const com::Error &e) {
+        out.error = e;
+    } catch (const std::bad_alloc &) {
+        out.error = com::StdError(com::err::kOutOfMemory, kSource);
+    }
+    return out;
 }
 
-ProjectIndex BuildIndex(const CodeWalk &walk, const com::Text &projectFile,
-                        const std::function<bool()> &cancel) {
-    ProjectIndex out{projectFile, xref::Index(xref::HostOf(walk.Type())), {}, {}, {}};
-    std::vector<xref::ModuleSource> modules;
-    const int32_t n = walk.CodesCount();
-    for (int32_t i = 1; i <= n; ++i) {
-        if (cancel && cancel()) break;
-        try {
-            const CodeInfo code = walk.Code(i);
-            xref::ModuleSource m;
-            m.lines = ModuleLines(code);
-            // A workbook's module is named by its sheet; a VB module by its VB_Name.
-            m.name = walk.Type() == com::ProjectType::Workbook
-                         ? code.name
-                         : xref::ModuleNameOf(m.lines, code.fileTitle);
-            m.type = code.component.value_or(com::ComponentType::Standard);
-            modules.push_back(std::move(m));
-            out.codes.push_back(i);
-            out.files.push_back(code.fileName);
-        } catch (const com::Error &e) {
-            out.errors.push_back(e);
-        } catch (const std::bad_alloc &) {
-            out.errors.push_back(
-                com::StdError(com::err::kOutOfMemory, u"Quillmap!CrossReferences"));
+ProjectIndex Build(const IndexSource &source, IndexProgress *progress,
+                   const std::function<bool()> &cancel) {
+    ProjectIndex out{source.file, xref::Index(xref::HostOf(source.type)), {}, {}, {}, {}};
+    const size_t n = source.codes.size();
+    if (progress) progress->total.store(static_cast<uint32_t>(n));
+    std::vector<ReadModule> read(n);
+    std::mutex cancelLock;
+    // Module files are read and decoded on several threads: for a large project the
+    // reading is as long as the index's own build.
+    xref::ParallelFor(n, xref::WorkerCount(0, n, 16), [&](size_t i, unsigned) {
+        if (progress && progress->cancel.load(std::memory_order_relaxed)) return;
+        if (cancel) {
+            std::lock_guard hold(cancelLock);
+            if (cancel()) return;
         }
+        // A code the walk found unreadable already is not read again.
+        if (std::binary_search(source.errorCodes.begin(), source.errorCodes.end(),
+                               source.codes[i].position))
+            return;
+        read[i] = ReadOne(source.codes[i], source.type);
+        if (progress) progress->read.fetch_add(1, std::memory_order_relaxed);
+    });
+    std::vector<xref::ModuleSource> modules;
+    modules.reserve(n);
+    // Errors in the walk's order, those the walk met and those of the reading.
+    std::vector<std::pair<int32_t, com::Error>> errors;
+    for (size_t k = 0; k < source.errors.size(); ++k)
+        errors.emplace_back(source.errorCodes[k], source.errors[k]);
+    for (size_t i = 0; i < n; ++i) {
+        if (read[i].module) {
+            modules.push_back(std::move(*read[i].module));
+            out.codes.push_back(source.codes[i].position);
+            out.files.push_back(source.codes[i].fileName);
+        } else if (read[i].error) {
+            errors.emplace_back(source.codes[i].position, std::move(*read[i].error));
+        }
+    }
+    std::stable_sort(errors.begin(), errors.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (auto &[position, e] : errors) {
+        out.errorCodes.push_back(position);
+        out.errors.push_back(std::move(e));
     }
     out.index.Build(std::move(modules));
     return out;
 }
 
-std::vector<ProjectIndex> BuildIndexes(const CodeWalk &walk, const com::Text &file,
-                                       const std::function<bool()> &cancel) {
-    std::vector<ProjectIndex> out;
+IndexSource SourceOf(const CodeWalk &walk, const com::Text &file) {
+    IndexSource s;
+    s.file = file;
+    s.type = walk.Type();
+    const int32_t n = walk.CodesCount();
+    s.codes.reserve(static_cast<size_t>(std::max(n, 0)));
+    for (int32_t i = 1; i <= n; ++i) {
+        try {
+            CodeInfo code = walk.Code(i);
+            // A module whose file is missing is said as the engine says it, as the
+            // listing and the file list say it.
+            if (!sys::FileExists(code.fileName))
+                if (CodeRecords r = walk.Records(i, RecordParts::Names); r.error) {
+                    s.errors.push_back(*r.error);
+                    s.errorCodes.push_back(i);
+                }
+            s.codes.push_back(std::move(code));
+        } catch (const com::Error &e) {
+            s.errors.push_back(e);
+            s.errorCodes.push_back(i);
+        } catch (const std::bad_alloc &) {
+            s.errors.push_back(com::StdError(com::err::kOutOfMemory, kSource));
+            s.errorCodes.push_back(i);
+        }
+    }
+    return s;
+}
+
+} // namespace
+
+std::vector<com::Text> ModuleLines(const CodeInfo &code) {
+    std::vector<com::Text> lines = sys::ReadTextLines(code.fileName, kSource);
+    if (lines.size() == 1 && lines[0].empty()) lines.clear(); // an empty file has no line
+    return lines;
+}
+
+std::vector<IndexSource> IndexSources(const CodeWalk &walk, const com::Text &file) {
+    std::vector<IndexSource> out;
     if (walk.Type() != com::ProjectType::VbGroup) {
-        out.push_back(BuildIndex(walk, file, cancel));
+        out.push_back(SourceOf(walk, file));
         return out;
     }
     for (const CodeWalk::Member &m : walk.Members()) {
-        if (m.error) continue;
-        out.push_back(BuildIndex(m.Walk(), m.fileName, cancel));
+        if (m.error) {
+            out.push_back(
+                IndexSource{m.fileName, com::ProjectType::VbProject, {}, {}, {}, m.error});
+            continue;
+        }
+        out.push_back(SourceOf(m.Walk(), m.fileName));
     }
+    return out;
+}
+
+ProjectIndex BuildIndex(const IndexSource &source, IndexProgress *progress) {
+    return Build(source, progress, nullptr);
+}
+
+ProjectIndex BuildIndex(const CodeWalk &walk, const com::Text &projectFile,
+                        const std::function<bool()> &cancel) {
+    return Build(SourceOf(walk, projectFile), nullptr, cancel);
+}
+
+std::vector<ProjectIndex> BuildIndexes(const CodeWalk &walk, const com::Text &file,
+                                       const std::function<bool()> &cancel) {
+    std::vector<ProjectIndex> out;
+    for (const IndexSource &s : IndexSources(walk, file))
+        if (!s.projectError) out.push_back(Build(s, nullptr, cancel));
     return out;
 }
 

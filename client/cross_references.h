@@ -5,7 +5,9 @@
 // The index is plain code over text (engine_common/xref), the one part of the
 // engines' shared code that clients link: it holds no engine object.
 
+#include <atomic>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "client/code_records.h"
@@ -20,11 +22,38 @@ struct ProjectIndex {
     std::vector<int32_t> codes;     // for each module of the index, the code's position in the walk
     std::vector<com::Text> files;   // ... and its file
     std::vector<com::Error> errors; // codes whose text could not be read (left out)
+    std::vector<int32_t> errorCodes; // ... the walk position of each
 };
 
 // The module's text as the index reads it: its file's lines, decoded as the
 // engines decode them. Errors of the file raise.
 std::vector<com::Text> ModuleLines(const CodeInfo &code);
+
+// What one project's index is read from: its codes as the walk names them. Gathered
+// where the project's objects live (the engines are asked by member name); the
+// reading after it touches files only, so it may run on another thread.
+struct IndexSource {
+    com::Text file;
+    com::ProjectType type = com::ProjectType::None;
+    std::vector<CodeInfo> codes;            // in project order, every code the walk could name
+    std::vector<com::Error> errors;         // codes the walk could not name or read
+    std::vector<int32_t> errorCodes;        // ... their positions, ascending
+    std::optional<com::Error> projectError; // a group's member that could not be read
+};
+
+// A VB project or workbook: one source; a group: one per member, in its order
+// (a member that could not be read carries its error and no code).
+std::vector<IndexSource> IndexSources(const CodeWalk &walk, const com::Text &file);
+
+// How far a build has come, for a progress bar on another thread; `cancel` set
+// stops the reading (what was read is indexed).
+struct IndexProgress {
+    std::atomic<uint32_t> read{0}, total{0};
+    std::atomic<bool> cancel{false};
+};
+
+// Reads the source's module files (on several threads) and builds its index.
+ProjectIndex BuildIndex(const IndexSource &source, IndexProgress *progress = nullptr);
 
 // Builds the index of every module the walk lists; `cancel`, when it answers
 // true, stops the reading (what was read is indexed).

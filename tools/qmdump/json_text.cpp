@@ -1,5 +1,6 @@
 #include "tools/qmdump/json_text.h"
 
+#include <charconv>
 #include <cstddef>
 
 #include "platform/system/codepage_json.h"
@@ -66,6 +67,12 @@ std::string JsonString(com::TextView text) {
     std::string out;
     AppendJsonString(out, text);
     return out;
+}
+
+void AppendNumber(std::string &out, int64_t n) {
+    char digits[24];
+    const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, n);
+    out.append(digits, r.ptr);
 }
 
 } // namespace qm::qmdump

@@ -1,6 +1,7 @@
 #pragma once
 // JSON string literals from UTF-16 text.
 
+#include <cstdint>
 #include <string>
 
 #include "platform/com/text.h"
@@ -12,5 +13,7 @@ namespace qm::qmdump {
 std::string JsonString(com::TextView text);
 // The same, appended to `out`.
 void AppendJsonString(std::string &out, com::TextView text);
+// A number's digits, appended to `out` (also for the text forms).
+void AppendNumber(std::string &out, int64_t n);
 
 } // namespace qm::qmdump

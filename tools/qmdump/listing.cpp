@@ -1,6 +1,5 @@
 #include "tools/qmdump/listing.h"
 
-#include <charconv>
 #include <new>
 #include <optional>
 
@@ -14,12 +13,6 @@ namespace {
 using client::CodeInfo;
 using client::CodeWalk;
 using client::ProcRecord;
-
-void AppendNumber(std::string &out, int32_t n) {
-    char digits[12];
-    const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, n);
-    out.append(digits, r.ptr);
-}
 
 void AppendOptionalJson(std::string &out, const std::optional<CodeInfo> &code,
                         const com::Text CodeInfo::*field) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "tools/qmdump/terminal_text.h"
 #include "tools/qmdump/textconv_command.h"
 #include "tools/qmdump/walk_command.h"
+#include "tools/qmdump/xref_command.h"
 
 namespace {
 
@@ -36,6 +38,8 @@ constexpr const char *kUsage =
     "              [--ctags [-o TAGS]] FILE\n"
     "       qmdump --diff [--json] [--ignore-space] [--ignore-case] A B\n"
     "       qmdump --textconv FILE\n"
+    "       qmdump --xref | --callers NAME | --callees NAME | --metrics [--json | --csv]\n"
+    "              | --dot FILE\n"
     "       qmdump [-r] [-j N] [--json | --textconv | --export DIR] FILE|FOLDER...\n"
     "  FILE is a VB project (.vbp, .mak), a project group (.vbg) or a workbook (.xls,\n"
     "  .xla, .xlt, .xlsm, .xlam, .xltm, .xlsb). Prints each code and, indented, its\n"
@@ -58,6 +62,11 @@ constexpr const char *kUsage =
     "  exit status 0 the same, 1 different, 2 trouble.\n"
     "  --textconv prints every module's code, each after \"' ==== Name (kind)\", for\n"
     "  git's textconv.\n"
+    "  --xref prints every symbol and reference of the project as JSON; --callers and\n"
+    "  --callees NAME (Module.Procedure or a bare name) print a line per call,\n"
+    "  \"Module.Procedure:line\" of the other end and the line of the call;\n"
+    "  --metrics a table of every procedure's figures (--json, --csv); --dot the call\n"
+    "  graph in Graphviz DOT. They read every component of a workbook.\n"
     "  Several files, or folders (walked with -r), are read in parallel, every file\n"
     "  that holds VB or VBA code; each file's result is written as it finishes (JSON:\n"
     "  one object per line), a summary on standard error; --export writes each\n"
@@ -87,7 +96,26 @@ struct Request {
     bool allComponents = false;      // --all-components
     const char *exportDir = nullptr; // --export DIR
     qm::client::ExportOptions exportOptions;
+    std::optional<XrefRequest> xref; // --xref, --callers, --callees, --metrics, --dot
 };
+
+// --xref, --callers NAME, --callees NAME, --metrics, --dot: the request, its NAME taken.
+std::optional<XrefRequest> XrefOption(std::string_view arg, int &i, int argc, char **argv) {
+    XrefRequest r;
+    if (arg == "--xref") {
+        r.form = XrefForm::Xref;
+    } else if (arg == "--metrics") {
+        r.form = XrefForm::Metrics;
+    } else if (arg == "--dot") {
+        r.form = XrefForm::Dot;
+    } else if ((arg == "--callers" || arg == "--callees") && i + 1 < argc) {
+        r.form = arg == "--callers" ? XrefForm::Callers : XrefForm::Callees;
+        r.name = qm::sys::FromNativePath(argv[++i]);
+    } else {
+        return std::nullopt;
+    }
+    return r;
+}
 
 int Dump(const qm::com::Text &argument, const Request &request, FileCounts *counts = nullptr) {
     const Form form = request.form;
@@ -134,7 +162,9 @@ int Dump(const qm::com::Text &argument, const Request &request, FileCounts *coun
             return status;
         }
     }
-    if (form == Form::Ctags)
+    if (request.xref)
+        status = WriteXrefForm(opened, *request.xref, out);
+    else if (form == Form::Ctags)
         status = WriteTags(opened, tags, out);
     else if (form == Form::Textconv)
         status = WriteTextconv(opened, out);
@@ -177,7 +207,8 @@ int main(int argc, char **argv) {
     qm::client::UseTranslationFile(qm::sys::ProgramFolder());
     bool json = false, ctags = false, encoding = false, diff = false, textconv = false;
     bool codePageGiven = false;
-    bool recursive = false;
+    bool recursive = false, csv = false;
+    std::optional<XrefRequest> xref;
     unsigned workers = 0;
     qm::client::compare::CompareOptions compare;
     Request request;
@@ -196,6 +227,10 @@ int main(int argc, char **argv) {
             compare.ignoreCase = true;
         } else if (arg == "--textconv" && !textconv) {
             textconv = true;
+        } else if (std::optional<XrefRequest> x = XrefOption(arg, i, argc, argv); x && !xref) {
+            xref = x;
+        } else if (arg == "--csv" && !csv) {
+            csv = true;
         } else if ((arg == "-r" || arg == "--recursive") && !recursive) {
             recursive = true;
         } else if ((arg == "-j" || arg == "--jobs") && i + 1 < argc) {
@@ -247,6 +282,23 @@ int main(int argc, char **argv) {
         }
     }
     const bool exporting = request.exportDir != nullptr;
+    if (xref) {
+        // One file, every component of a workbook: a call from a sheet's module counts.
+        if (files.size() != 1 || recursive || ctags || textconv || diff || exporting ||
+            request.outFile || encoding || request.exportOptions.force ||
+            (csv && (json || xref->form != XrefForm::Metrics)) ||
+            (json && xref->form != XrefForm::Metrics && xref->form != XrefForm::Xref)) {
+            std::fputs(kUsage, stderr);
+            return kExitUsage;
+        }
+        xref->table = csv ? TableForm::Csv : json ? TableForm::Json : TableForm::Text;
+        request.xref = xref;
+        request.allComponents = true;
+        json = xref->form == XrefForm::Xref || xref->table == TableForm::Json;
+    } else if (csv) {
+        std::fputs(kUsage, stderr);
+        return kExitUsage;
+    }
     const bool comparing = compare.ignoreCase || compare.ignoreSpace;
     if (diff) {
         if (files.size() != 2 || ctags || textconv || exporting || recursive || request.outFile ||

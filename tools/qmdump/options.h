@@ -10,9 +10,10 @@
 namespace qm::qmdump {
 
 inline constexpr std::string_view kOptions[] = {
-    "--json",     "--ctags",     "-o",     "--all-components", "--codepage",    "--export",
-    "--encoding", "--force",     "--diff", "--ignore-space",   "--ignore-case", "--textconv",
-    "-r",         "--recursive", "-j",     "--jobs",           "--help",        "-h",
+    "--json",     "--ctags",     "-o",        "--all-components", "--codepage",    "--export",
+    "--encoding", "--force",     "--diff",    "--ignore-space",   "--ignore-case", "--textconv",
+    "-r",         "--recursive", "-j",        "--jobs",           "--help",        "-h",
+    "--xref",     "--callers",   "--callees", "--metrics",        "--dot",         "--csv",
 };
 
 constexpr bool IsOption(std::string_view arg) {
