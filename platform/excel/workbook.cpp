@@ -141,7 +141,10 @@ void ReadVbaProject(const Storage &project, Workbook &book) {
         m.name = d.unicodeName ? *d.unicodeName : sys::Decode(d.name, codePage);
         m.codePage = codePage;
         m.order = i;
-        const std::optional<ComponentKind> listed = KindOf(info.modules, m.name);
+        // The PROJECT stream names a module in the code page: where the two names disagree
+        // (warned of below) either one is taken.
+        std::optional<ComponentKind> listed = KindOf(info.modules, m.name);
+        if (!listed) listed = KindOf(info.modules, sys::Decode(d.name, codePage));
         // Not named there: code without a document or a designer.
         m.kind = d.procedural ? ComponentKind::Standard : listed.value_or(ComponentKind::Class);
         const size_t limit = std::min(kMaxModuleSource, budget);

@@ -7,6 +7,9 @@
 #include <gsf/gsf-output-memory.h>
 #include <gsf/gsf-utils.h>
 
+#include <zlib.h>
+
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <set>
@@ -109,9 +112,40 @@ std::string SheetNameBiff8(com::TextView name) {
     return d;
 }
 
+// A protection value of the PROJECT stream encrypted as [MS-OVBA] 2.4.3.2 has it, in
+// hexadecimal; `seed` chooses the bytes ignored after the header.
+std::u16string EncryptedValue(std::string_view data, uint8_t seed, uint8_t projectKey) {
+    std::string out;
+    const uint8_t versionEnc = seed ^ 2, projKeyEnc = seed ^ projectKey;
+    out += static_cast<char>(seed);
+    out += static_cast<char>(versionEnc);
+    out += static_cast<char>(projKeyEnc);
+    uint8_t unencrypted1 = projectKey, encrypted1 = projKeyEnc, encrypted2 = versionEnc;
+    auto put = [&](uint8_t plain) {
+        const uint8_t enc = plain ^ static_cast<uint8_t>(encrypted2 + unencrypted1);
+        out += static_cast<char>(enc);
+        encrypted2 = encrypted1;
+        encrypted1 = enc;
+        unencrypted1 = plain;
+    };
+    for (int i = 0; i < (seed & 6) / 2; ++i)
+        put(0x5A);
+    for (int i = 0; i < 4; ++i)
+        put(static_cast<uint8_t>(data.size() >> (8 * i)));
+    for (char c : data)
+        put(static_cast<uint8_t>(c));
+    std::u16string hex;
+    for (unsigned char c : out) {
+        hex += u"0123456789ABCDEF"[c >> 4];
+        hex += u"0123456789ABCDEF"[c & 15];
+    }
+    return hex;
+}
+
 std::string ProjectStream(const Workbook &wb) {
     std::u16string text = u"ID=\"{5A454C0A-0000-4000-8000-000000000001}\"\r\n";
     for (const VbaModule &m : wb.modules) {
+        if (!m.inProjectStream) continue;
         switch (m.kind) {
         case ModuleKind::Standard:
             text += u"Module=" + m.name + u"\r\n";
@@ -129,7 +163,16 @@ std::string ProjectStream(const Workbook &wb) {
     }
     text += u"Name=\"" + wb.projectName +
             u"\"\r\nHelpContextID=\"0\"\r\n"
-            u"VersionCompatible32=\"393222000\"\r\n\r\n[Host Extender Info]\r\n"
+            u"VersionCompatible32=\"393222000\"\r\n" +
+            (u"CMG=\"" +
+             EncryptedValue(std::string(4, wb.lockedForViewing ? '\x01' : '\0'), 0x31, 0x47) +
+             u"\"\r\nDPB=\"" +
+             EncryptedValue(wb.lockedForViewing ? std::string(29, '\x7E') : std::string(1, '\0'),
+                            0x1B, 0x47) +
+             u"\"\r\nGC=\"" +
+             EncryptedValue(std::string(1, wb.lockedForViewing ? '\0' : '\xFF'), 0x24, 0x47) +
+             u"\"\r\n") +
+            u"\r\n[Host Extender Info]\r\n"
             u"&H00000001={3832D640-CF90-11CF-8E43-00A0C911005A};VBE;&H00000000\r\n";
     return Mbcs(text, wb.codePage);
 }
@@ -263,6 +306,19 @@ PackageNames NamesOf(PackageKind kind) {
         return {"xl/workbook.xml", "application/vnd.ms-excel.template.macroEnabled.main+xml"};
     case PackageKind::Xlsb:
         return {"xl/workbook.bin", "application/vnd.ms-excel.sheet.binary.macroEnabled.main"};
+    case PackageKind::Docm:
+        return {"word/document.xml", "application/vnd.ms-word.document.macroEnabled.main+xml"};
+    case PackageKind::Dotm:
+        return {"word/document.xml",
+                "application/vnd.ms-word.template.macroEnabledTemplate.main+xml"};
+    case PackageKind::Pptm:
+        return {"ppt/presentation.xml",
+                "application/vnd.ms-powerpoint.presentation.macroEnabled.main+xml"};
+    case PackageKind::Ppam:
+        return {"ppt/presentation.xml",
+                "application/vnd.ms-powerpoint.addin.macroEnabled.main+xml"};
+    case PackageKind::Vsdm:
+        return {"visio/document.xml", "application/vnd.ms-visio.drawing.macroEnabled.main+xml"};
     }
     return {};
 }
@@ -367,7 +423,7 @@ std::string DirStream(const Workbook &wb) {
     RecU16(d, 0x0013, 0xFFFF);
     for (const VbaModule &m : wb.modules) {
         Rec(d, 0x0019, Mbcs(m.name, cp));
-        if (m.unicodeName) Rec(d, 0x0047, Utf16Le(m.name));
+        if (m.unicodeName) Rec(d, 0x0047, Utf16Le(m.unicodeNameAs ? *m.unicodeNameAs : m.name));
         Rec(d, 0x001A, Mbcs(StreamName(m), cp));
         Rec(d, 0x0032, Utf16Le(StreamName(m)));
         Rec(d, 0x001C, "");
@@ -483,7 +539,14 @@ std::string BuildVbaProjectPart(const Workbook &wb) {
 std::vector<PackagePart> PackageParts(const Workbook &wb, PackageKind kind) {
     const PackageNames names = NamesOf(kind);
     const std::string workbookPart = names.workbookPart;
-    const std::string workbookFile = workbookPart.substr(3); // after "xl/"
+    const size_t slash = workbookPart.find('/');
+    const std::string folder = workbookPart.substr(0, slash + 1);
+    const std::string workbookFile = workbookPart.substr(slash + 1);
+    // Visio names its main part with a relationship type of its own.
+    const char *mainType =
+        kind == PackageKind::Vsdm
+            ? "http://schemas.microsoft.com/visio/2010/relationships/document"
+            : "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument";
     std::string types =
         XmlHead() + "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
                     "<Default Extension=\"rels\" "
@@ -497,11 +560,7 @@ std::vector<PackagePart> PackageParts(const Workbook &wb, PackageKind kind) {
 
     std::vector<PackagePart> parts;
     parts.push_back({"[Content_Types].xml", types});
-    parts.push_back(
-        {"_rels/.rels",
-         Relationships({{"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
-                         "officeDocument",
-                         workbookPart}})});
+    parts.push_back({"_rels/.rels", Relationships({{mainType, workbookPart}})});
     if (kind == PackageKind::Xlsb) {
         parts.push_back({workbookPart, XlsbWorkbookPart()});
     } else {
@@ -513,10 +572,10 @@ std::vector<PackagePart> PackageParts(const Workbook &wb, PackageKind kind) {
     }
     if (wb.vba) {
         parts.push_back(
-            {"xl/_rels/" + workbookFile + ".rels",
+            {folder + "_rels/" + workbookFile + ".rels",
              Relationships({{"http://schemas.microsoft.com/office/2006/relationships/vbaProject",
                              "vbaProject.bin"}})});
-        parts.push_back({"xl/vbaProject.bin", BuildVbaProjectPart(wb)});
+        parts.push_back({folder + "vbaProject.bin", BuildVbaProjectPart(wb)});
     }
     return parts;
 }
@@ -554,6 +613,129 @@ std::string ZipParts(const std::vector<PackagePart> &parts) {
     for (auto it = openOrder.rbegin(); it != openOrder.rend(); ++it)
         GsfWriter::Close(*it);
     return w.Finish();
+}
+
+std::string BuildWordDocument(const Workbook &wb) {
+    GsfWriter w;
+    // FIB's wIdent; what a reader of the text would need is of no concern here.
+    GsfWriter::Stream(w.root, u"WordDocument", std::string("\xEC\xA5\xC1\x00", 4));
+    GsfWriter::Stream(w.root, u"1Table", std::string(8, '\0'));
+    if (wb.vba) {
+        GsfOutfile *macros = GsfWriter::Storage(w.root, "Macros");
+        WriteVbaProject(macros, wb);
+        GsfWriter::Close(macros);
+    }
+    return w.Finish();
+}
+
+std::string BuildCompoundFile(const std::vector<std::pair<com::Text, std::string>> &streams) {
+    GsfWriter w;
+    for (const auto &[name, bytes] : streams)
+        GsfWriter::Stream(w.root, name, bytes);
+    return w.Finish();
+}
+
+namespace {
+
+std::string PptRecord(uint8_t version, uint16_t instance, uint16_t type, std::string_view body) {
+    std::string r;
+    U16(r, static_cast<uint16_t>(version | (instance << 4)));
+    U16(r, type);
+    U32(r, static_cast<uint32_t>(body.size()));
+    return r + std::string(body);
+}
+
+std::string Zlib(std::string_view bytes) {
+    uLongf size = compressBound(bytes.size());
+    std::string out(size, '\0');
+    if (compress(reinterpret_cast<Bytef *>(out.data()), &size,
+                 reinterpret_cast<const Bytef *>(bytes.data()), bytes.size()) != Z_OK)
+        throw std::runtime_error("zlib");
+    out.resize(size);
+    return out;
+}
+
+} // namespace
+
+std::string PowerPointDocumentStream(const Workbook &wb, PptVba how, int edits) {
+    std::string stream;
+    uint32_t lastEdit = 0;
+    for (int e = 1; e <= edits; ++e) {
+        const bool newest = e == edits;
+        const bool withVba = newest && how != PptVba::None;
+        // Persist ids: 1 the document, 2 the VBA project.
+        std::vector<std::pair<uint32_t, uint32_t>> persist;
+        if (withVba) {
+            const std::string project = BuildVbaProjectPart(wb);
+            std::string body;
+            if (how == PptVba::Compressed) {
+                U32(body, static_cast<uint32_t>(project.size()));
+                body += Zlib(project);
+            } else {
+                body = project;
+            }
+            persist.emplace_back(2, static_cast<uint32_t>(stream.size()));
+            stream += PptRecord(0, how == PptVba::Compressed ? 1 : 0, 0x1011, body);
+        }
+        std::string docBody = PptRecord(1, 0, 0x03E9, std::string(40, '\0')); // DocumentAtom
+        if (withVba) {
+            std::string atom;
+            U32(atom, 2); // persistIdRef
+            U32(atom, 1); // fHasMacros
+            U32(atom, 2); // version
+            const std::string info = PptRecord(0xF, 1, 0x03FF, PptRecord(2, 0, 0x0400, atom));
+            docBody += PptRecord(0xF, 0, 0x07D0, PptRecord(0xF, 0, 0x0FF0, "") + info);
+        }
+        docBody += PptRecord(0, 0, 0x03EA, ""); // EndDocumentAtom
+        persist.emplace_back(1, static_cast<uint32_t>(stream.size()));
+        stream += PptRecord(0xF, 0, 0x03E8, docBody);
+
+        std::sort(persist.begin(), persist.end());
+        std::string dir;
+        for (const auto &[id, offset] : persist) {
+            U32(dir, id | (1u << 20));
+            U32(dir, offset);
+        }
+        const uint32_t dirAt = static_cast<uint32_t>(stream.size());
+        stream += PptRecord(0, 0, 0x1772, dir);
+        std::string edit;
+        U32(edit, 256);      // lastSlideIdRef
+        U16(edit, 0);        // version
+        U8(edit, 0);         // minorVersion
+        U8(edit, 3);         // majorVersion
+        U32(edit, lastEdit); // offsetLastEdit
+        U32(edit, dirAt);    // offsetPersistDirectory
+        U32(edit, 1);        // docPersistIdRef
+        U32(edit, 3);        // persistIdSeed
+        U16(edit, 1);        // lastView
+        U16(edit, 0);        // unused
+        lastEdit = static_cast<uint32_t>(stream.size());
+        stream += PptRecord(0, 0, 0x0FF5, edit);
+    }
+    return stream;
+}
+
+std::string PowerPointCurrentUser(uint32_t offsetToCurrentEdit) {
+    std::string body;
+    U32(body, 0x14);
+    U32(body, 0xE391C05F);
+    U32(body, offsetToCurrentEdit);
+    U16(body, 4);      // lenUserName
+    U16(body, 0x03F4); // docFileVersion
+    U8(body, 3);
+    U8(body, 0);
+    U16(body, 0);
+    body += "Test";
+    U32(body, 8); // relVersion
+    return PptRecord(0, 0, 0x0FF6, body);
+}
+
+std::string BuildPowerPoint(const Workbook &wb, PptVba how, int edits) {
+    const std::string document = PowerPointDocumentStream(wb, how, edits);
+    // The last record of the stream is the newest UserEditAtom.
+    const uint32_t lastEdit = static_cast<uint32_t>(document.size() - 8 - 28);
+    return BuildCompoundFile(
+        {{u"Current User", PowerPointCurrentUser(lastEdit)}, {u"PowerPoint Document", document}});
 }
 
 std::string BuildPackage(const Workbook &wb, PackageKind kind) {

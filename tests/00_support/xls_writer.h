@@ -44,6 +44,8 @@ struct VbaModule {
     // The stream's whole content as given instead of `cache` and the compressed
     // `code`, for damaged modules. Modules naming a stream already written share it.
     std::optional<std::string> rawStream;
+    bool inProjectStream = true;            // named in the PROJECT stream (the editor shows it)
+    std::optional<com::Text> unicodeNameAs; // MODULENAMEUNICODE other than the name
 };
 
 struct Workbook {
@@ -61,6 +63,7 @@ struct Workbook {
     com::Text projectName = u"VBAProject";
     std::vector<VbaModule> modules;
     ChunkMode chunks = ChunkMode::Compressed;
+    bool lockedForViewing = false; // CMG, DPB and GC as the editor writes a locked project
 };
 
 // Lines joined with CR LF after each, as the VBA editor stores source.
@@ -84,7 +87,7 @@ void WriteXls(const std::string &path, const Workbook &wb);
 
 // Office Open XML packages: .xlsm, .xlam, .xltm and .xlsb differ in the
 // workbook part's name and content type.
-enum class PackageKind { Xlsm, Xlam, Xltm, Xlsb };
+enum class PackageKind { Xlsm, Xlam, Xltm, Xlsb, Docm, Dotm, Pptm, Ppam, Vsdm };
 
 struct PackagePart {
     std::string name; // from the package root, as stored in the ZIP
@@ -102,6 +105,21 @@ std::string BuildVbaProjectPart(const Workbook &wb);
 std::vector<PackagePart> PackageParts(const Workbook &wb, PackageKind kind);
 std::string ZipParts(const std::vector<PackagePart> &parts);
 std::string BuildPackage(const Workbook &wb, PackageKind kind);
+// A Word 97-2003 document: a WordDocument stream and the project under "Macros".
+std::string BuildWordDocument(const Workbook &wb);
+
+// A PowerPoint 97-2003 presentation: Current User, and a PowerPoint Document stream holding
+// a DocumentContainer, the VBA project's record (stored, or zlib-compressed after its size;
+// none without), a persist directory and the UserEditAtom that names them, as [MS-PPT] lays
+// them out. `edits` > 1 writes that many edits, each with its own directory, the older ones
+// pointing at a document without VBA that the newest replaces.
+enum class PptVba { None, Stored, Compressed };
+std::string PowerPointDocumentStream(const Workbook &wb, PptVba how, int edits = 1);
+std::string PowerPointCurrentUser(uint32_t offsetToCurrentEdit);
+std::string BuildPowerPoint(const Workbook &wb, PptVba how, int edits = 1);
+// The compound file holding the given streams at its root.
+std::string BuildCompoundFile(const std::vector<std::pair<com::Text, std::string>> &streams);
+
 // Writes `bytes` to `path`; throws std::runtime_error on failure.
 void WriteBytes(const std::string &path, std::string_view bytes);
 

@@ -1,4 +1,5 @@
 #include "client/code_records.h"
+#include "client/file_walk.h"
 #include "client/project.h"
 
 #include <gtest/gtest.h>
@@ -319,6 +320,70 @@ TEST(ProjectGroupTest, MemberErrorKeepsItsFaultAcrossTheEngine) {
         EXPECT_EQ(e->description(),
                   u"ファイルが大きすぎて読み込めません (上限 64 MiB): " + U16(dir / "Huge.vbp"));
     }
+}
+
+// An Office file opens by what it holds, whatever its ending says; the engine answers its host
+// and the project's facts.
+TEST(ProjectOfficeFilesTest, TheContentDecidesNotTheEnding) {
+    TempFolder dir;
+    qm::test::Workbook wb;
+    wb.projectName = u"Project";
+    wb.modules = {qm::test::Component(u"ThisDocument", qm::test::ModuleKind::Document, u""),
+                  qm::test::StandardModule(u"Module1", u"Sub TestMacro()\r\nEnd Sub\r\n")};
+    struct Case {
+        const char *name;
+        std::string bytes;
+        com::OfficeHost host;
+    };
+    const Case cases[] = {
+        {"Report.doc", qm::test::BuildWordDocument(wb), com::OfficeHost::Word},
+        {"ReallyWord.xls", qm::test::BuildWordDocument(wb), com::OfficeHost::Word},
+        {"Word97.docm", qm::test::BuildWordDocument(wb), com::OfficeHost::Word},
+        {"Deck.pptm.bak", qm::test::BuildPowerPoint(wb, qm::test::PptVba::Compressed),
+         com::OfficeHost::PowerPoint},
+        {"vbaProject.bin", qm::test::BuildVbaProjectPart(wb), com::OfficeHost::VbaProjectFile},
+        {"VbaProject.OTM", qm::test::BuildVbaProjectPart(wb), com::OfficeHost::VbaProjectFile},
+        {"drawing.zip", qm::test::BuildPackage(wb, qm::test::PackageKind::Vsdm),
+         com::OfficeHost::Visio},
+        {"noending", qm::test::BuildPackage(wb, qm::test::PackageKind::Pptm),
+         com::OfficeHost::PowerPoint},
+        {"book.docx", qm::test::BuildPackage(wb, qm::test::PackageKind::Xlsm),
+         com::OfficeHost::Excel},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path path = dir / c.name;
+        qm::test::WriteBytes(path.string(), c.bytes);
+        const com::ProjectType type = client::ProjectTypeToOpen(U16(path));
+        ASSERT_EQ(type, com::ProjectType::Workbook);
+        RecordingMessages messages;
+        auto p = com::MakeRef<client::CProject>(0, messages);
+        p->SetFileName(U16(path));
+        p->SetTypeByContent(type);
+        ASSERT_NO_THROW(p->Analyze());
+        EXPECT_TRUE(messages.shown.empty());
+        ASSERT_EQ(p->CodesCount(), 1);
+        EXPECT_EQ(com::Get(p->Codes(com::Variant(int32_t{1})), "Name").ToText(), u"Module1");
+        EXPECT_EQ(p->Facts().host, c.host);
+        EXPECT_EQ(p->Facts().projectName, u"Project");
+        EXPECT_EQ(p->Facts().references, std::vector<com::Text>{u"stdole"});
+    }
+}
+
+TEST(ProjectOfficeFilesTest, ADocumentWithoutMacrosNamesItsKind) {
+    TempFolder dir;
+    qm::test::Workbook wb;
+    wb.vba = false;
+    const std::filesystem::path path = dir / "Letter.doc";
+    qm::test::WriteBytes(path.string(), qm::test::BuildWordDocument(wb));
+    RecordingMessages messages;
+    auto p = com::MakeRef<client::CProject>(0, messages);
+    p->SetFileName(U16(path));
+    p->SetTypeByContent(client::ProjectTypeToOpen(U16(path)));
+    ASSERT_NO_THROW(p->Analyze());
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text,
+              u"'" + U16(path) + u"' はマクロ (VBA プロジェクト) のない Word 文書です。");
 }
 
 } // namespace

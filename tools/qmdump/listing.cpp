@@ -148,6 +148,46 @@ void WriteGroup(const OpenedProject &opened, bool json, Output &out) {
     if (json) out.Put("]}\n");
 }
 
+// What an Office file's project says of itself, and the warnings of code that hides: the
+// "project" object and the "warnings" array beside "codes". A warning's text is its Japanese
+// sentence, as an error's description is.
+void AppendProjectJson(std::string &s, const client::CProject::OfficeFacts &f) {
+    s += ", \"project\": {\"host\": \"";
+    s += com::OfficeHostName(f.host);
+    s += "\", \"hasVbaProject\": ";
+    s += f.hasVbaProject ? "true" : "false";
+    if (f.hasVbaProject) {
+        s += ", \"name\": ";
+        AppendJsonString(s, f.projectName);
+        s += ", \"codePage\": ";
+        AppendNumber(s, f.codePage);
+        s += ", \"locked\": ";
+        s += f.locked ? "true" : "false";
+        s += ", \"password\": ";
+        s += f.hasPassword ? "true" : "false";
+        s += ", \"references\": [";
+        for (size_t i = 0; i < f.references.size(); ++i) {
+            if (i > 0) s += ", ";
+            AppendJsonString(s, f.references[i]);
+        }
+        s += ']';
+    }
+    if (f.xlmMacroSheets > 0) {
+        s += ", \"xlmMacroSheets\": ";
+        AppendNumber(s, f.xlmMacroSheets);
+    }
+    s += "}, \"warnings\": [";
+    for (size_t i = 0; i < f.warnings.size(); ++i) {
+        if (i > 0) s += ", ";
+        s += "{\"kind\": ";
+        AppendNumber(s, static_cast<int32_t>(f.warnings[i].kind()));
+        s += ", \"text\": ";
+        AppendJsonString(s, com::FaultText(f.warnings[i], com::FaultLanguage::Japanese));
+        s += '}';
+    }
+    s += ']';
+}
+
 } // namespace
 
 int WriteListing(const OpenedProject &opened, bool json, Output &out) {
@@ -159,7 +199,12 @@ int WriteListing(const OpenedProject &opened, bool json, Output &out) {
         out.Put("{\"file\": " + JsonString(opened.file) + ", \"prjType\": " +
                 std::to_string(static_cast<int32_t>(opened.walk.Type())) + ", \"codes\": [");
     WriteCodes(opened.walk, json, out);
-    if (json) out.Put("]}\n");
+    if (json) {
+        std::string tail = "]";
+        if (opened.walk.Type() == com::ProjectType::Workbook)
+            AppendProjectJson(tail, opened.project->Facts());
+        out.Put(tail + "}\n");
+    }
     return kExitOk;
 }
 

@@ -1,0 +1,24 @@
+// The PowerPoint 97-2003 chain from Current User to the VBA project's record: the input is a
+// 4-byte length, the Current User stream of that length, then the PowerPoint Document stream.
+// The bytes go to the chain directly, not through a compound file, so that mutations reach the
+// pointers. Anything but a project or a ReadError is a finding.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/excel/ppt_vba.h"
+#include "platform/excel/read_error.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char *>(data), size);
+    if (bytes.size() < 4) return 0;
+    const size_t userSize = static_cast<size_t>(data[0]) | (static_cast<size_t>(data[1]) << 8);
+    const std::string_view rest = bytes.substr(4);
+    if (userSize > rest.size()) return 0;
+    try {
+        qm::xls::PowerPointVbaProject(rest.substr(0, userSize), rest.substr(userSize));
+    } catch (const qm::xls::ReadError &) {
+    }
+    return 0;
+}
