@@ -19,6 +19,7 @@
 #include "viewer/ui_translation.h"
 
 #include "viewer/main_window/main_window_factory.h"
+#include "viewer/main_window/window_look.h"
 
 namespace {
 
@@ -39,6 +40,9 @@ int main(int argc, char **argv) {
     qm::viewer::QmApplication app(argc, argv, messages);
     qm::viewer::InstallStartupTrace(app);
     qm::com::SetMessageService(&messages);
+    // QUILLMAP_PALETTE=dark: a dark palette on a desktop that gives none, to see the
+    // window as users of dark themes do.
+    if (qgetenv("QUILLMAP_PALETTE") == "dark") qm::viewer::UseDarkPalette(app);
 
     // The English interface where the desktop's locale asks for it; otherwise Qt's own
     // dialogs (open, save, font) speak Japanese like the rest of the program.

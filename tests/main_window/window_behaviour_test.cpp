@@ -92,6 +92,7 @@ private slots:
     void projectSearchIsDockedInTheListsOrder();
     void aWorkbookWithoutStandardModulesSaysWhereItsCodeIs();
     void theNextStartTakesUpTheLastSession();
+    void toolbarImagesFollowADarkPalette();
 
 private:
     void OpenSample();
@@ -642,6 +643,38 @@ void WindowBehaviourTest::theNextStartTakesUpTheLastSession() {
     QCOMPARE(plain->txtFunction()->font().pointSizeF(), 9.0);
     plain->CommandAction(Cmd::SessionMemory)->trigger(); // on again for the tests after
     plain->close();
+}
+
+// On a dark palette the style buttons' letters are drawn in its button text, not in
+// black on dark grey; back on a light one they are the images as drawn.
+void WindowBehaviourTest::toolbarImagesFollowADarkPalette() {
+    auto strokes = [&](const char16_t *key) {
+        const QImage img =
+            w_->fonts().ToolButton(key)->icon().pixmap(16, 16).toImage().convertToFormat(
+                QImage::Format_ARGB32);
+        int dark = 0, light = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QColor c = img.pixelColor(x, y);
+                if (c.alpha() < 128) continue;
+                (c.lightness() < 96 ? dark : light) += 1;
+            }
+        return std::pair{dark, light};
+    };
+    for (const char16_t *key : {u"bold", u"italic", u"underline", u"strikethrou"})
+        QVERIFY(strokes(key).first > 0); // drawn in black
+    QPalette dark = w_->palette();
+    dark.setColor(QPalette::Button, QColor(0x2d, 0x2d, 0x30));
+    dark.setColor(QPalette::ButtonText, QColor(0xe0, 0xe0, 0xe0));
+    dark.setColor(QPalette::Window, QColor(0x2d, 0x2d, 0x30));
+    const QPalette light = w_->palette();
+    w_->setPalette(dark);
+    for (const char16_t *key : {u"bold", u"italic", u"underline", u"strikethrou"}) {
+        const auto [black, lifted] = strokes(key);
+        QVERIFY2(black == 0 && lifted > 0, qPrintable(QString::fromUtf16(key)));
+    }
+    w_->setPalette(light);
+    QVERIFY(strokes(u"bold").first > 0);
 }
 
 QTEST_MAIN(WindowBehaviourTest)

@@ -57,7 +57,9 @@ FontsToolbar::FontsToolbar(WindowHost &host, double tppX) : host_(host) {
             continue;
         case ToolButtonStyle::Push:
         case ToolButtonStyle::Check:
-            a = tbrFile_->addAction(ToolbarImage(button.image), ToQString(button.toolTip));
+            a = tbrFile_->addAction(ToolbarImage(button.image, tbrFile_->palette()),
+                                    ToQString(button.toolTip));
+            images_.emplace_back(a, button.image);
             a->setCheckable(button.style == ToolButtonStyle::Check);
             break;
         case ToolButtonStyle::Placeholder: {
@@ -76,8 +78,17 @@ FontsToolbar::FontsToolbar(WindowHost &host, double tppX) : host_(host) {
         for (const auto &[key, action] : toolButtons_)
             if (action == a) return tbrFile_ButtonClick(key);
     });
+    // A palette changed on the desktop (light to dark) draws the images again.
+    tbrFile_->installEventFilter(this);
     connect(cboFontName_, &QComboBox::activated, this, [this] { cboFontName_Click(); });
     connect(cboFontSize_, &QComboBox::activated, this, [this] { cboFontSize_Click(); });
+}
+
+bool FontsToolbar::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == tbrFile_ && event->type() == QEvent::PaletteChange)
+        for (const auto &[action, image] : images_)
+            action->setIcon(ToolbarImage(image, tbrFile_->palette()));
+    return WindowFeature::eventFilter(watched, event);
 }
 
 void FontsToolbar::Load() {

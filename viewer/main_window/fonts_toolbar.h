@@ -6,6 +6,8 @@
 #include <QToolBar>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "viewer/main_window/window_host.h"
 
@@ -38,6 +40,9 @@ public:
     // The font dialog for `pane`.
     void SetFont(Pane pane);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void FillFontBoxes();
     void EnableFontTools(bool enabled);
@@ -55,6 +60,7 @@ private:
     QComboBox *cboFontName_ = nullptr;
     QComboBox *cboFontSize_ = nullptr;
     std::map<std::u16string, QAction *, std::less<>> toolButtons_;
+    std::vector<std::pair<QAction *, std::u16string_view>> images_; // each button's image
     PaneFontMemory fontMemory_;
     struct Busy {
         bool nameBox = false, sizeBox = false;

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPalette>
 #include <QPixmap>
 #include <QScreen>
 #include <QStringList>
@@ -52,6 +54,28 @@ double ScreenTwipsPerPixel(bool horizontal) {
                                     : screen->logicalDotsPerInchY());
 }
 
+void UseDarkPalette(QApplication &app) {
+    app.setStyle(QStringLiteral("Fusion"));
+    QPalette p;
+    const QColor window(0x2d, 0x2d, 0x30), base(0x1e, 0x1e, 0x1e), text(0xe0, 0xe0, 0xe0);
+    p.setColor(QPalette::Window, window);
+    p.setColor(QPalette::WindowText, text);
+    p.setColor(QPalette::Base, base);
+    p.setColor(QPalette::AlternateBase, window);
+    p.setColor(QPalette::Text, text);
+    p.setColor(QPalette::Button, window);
+    p.setColor(QPalette::ButtonText, text);
+    p.setColor(QPalette::ToolTipBase, window);
+    p.setColor(QPalette::ToolTipText, text);
+    p.setColor(QPalette::Highlight, QColor(0x26, 0x4f, 0x78));
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    p.setColor(QPalette::Link, QColor(0x6c, 0xb6, 0xff));
+    p.setColor(QPalette::Disabled, QPalette::Text, QColor(0x80, 0x80, 0x80));
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x80, 0x80, 0x80));
+    p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x80, 0x80, 0x80));
+    app.setPalette(p);
+}
+
 QIcon ProgramIcon() {
     // Every drawn size, so the desktop picks a sharp one (16 in a title bar, 48+ in a switcher).
     QIcon icon;
@@ -78,6 +102,28 @@ QIcon ToolbarImage(std::u16string_view key) {
     for (const auto &img : kToolImages)
         if (img.key == key) return QIcon(Path(img.path));
     return {};
+}
+
+QIcon ToolbarImage(std::u16string_view key, const QPalette &palette) {
+    const QIcon drawn = ToolbarImage(key);
+    // The images are drawn in black on nothing: on a dark palette their dark strokes
+    // take the palette's button text, so B, I, U, S and the rest stay readable.
+    const QColor text = palette.color(QPalette::ButtonText);
+    if (drawn.isNull() || palette.color(QPalette::Button).lightness() >= 128) return drawn;
+    QIcon out;
+    for (const QSize size : drawn.availableSizes()) {
+        QImage img = drawn.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QColor c = img.pixelColor(x, y);
+                if (c.alpha() == 0 || c.lightness() > 96) continue;
+                QColor lifted = text;
+                lifted.setAlpha(c.alpha());
+                img.setPixelColor(x, y, lifted);
+            }
+        out.addPixmap(QPixmap::fromImage(img));
+    }
+    return out;
 }
 
 } // namespace qm::viewer
