@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -485,14 +486,28 @@ void WindowBehaviourTest::printingRendersPagesWithTheirHeader() {
     QVERIFY(text.contains(QStringLiteral("日本語のコメント")));
     QVERIFY(text.contains(QStringLiteral("Total = Total + 1")));
     QVERIFY(text.contains(QStringLiteral("LastLineOfLong = 1")));
-    QVERIFY(text.contains(QStringLiteral("1 / 2 ページ")));
-    QVERIFY(text.contains(QStringLiteral("2 / 2 ページ")));
-    QVERIFY(!text.contains(QStringLiteral("3 / ")));
+    // More than one page, each numbered of all, every number once.
+    const QRegularExpression numbered(QStringLiteral("(\\d+) / (\\d+) ページ"));
+    QStringList numbers;
+    for (auto it = numbered.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        numbers << m.captured(1);
+        QCOMPARE(m.captured(2).toInt(), [&] {
+            int all = 0;
+            for (auto k = numbered.globalMatch(text); k.hasNext();)
+                all = std::max(all, k.next().captured(1).toInt());
+            return all;
+        }());
+    }
+    QVERIFY(numbers.size() >= 2);
+    for (int i = 0; i < numbers.size(); ++i)
+        QCOMPARE(numbers[i], QString::number(i + 1));
+    const QString last = QStringLiteral("%1 / %1 ページ").arg(numbers.size());
 
     // The toolbar's button opens the same dialog; the preview paints the same pages.
     QFile::remove(printTo_);
     w_->fonts().tbrFile_ButtonClick(u"print");
-    QVERIFY(PdfText(printTo_).contains(QStringLiteral("2 / 2 ページ")));
+    QVERIFY(PdfText(printTo_).contains(last));
     w_->RunCommand(Cmd::PrintPreview);
     QCOMPARE(previews_, 1);
     QCOMPARE(PdfText(printTo_ + QStringLiteral(".preview.pdf")), PdfText(printTo_));

@@ -1,9 +1,13 @@
 // Every workbook of the corpus opened under the English interface, every component
 // and procedure shown: nothing Japanese reaches the user outside the code itself
 // (the engines' notes in place of code included).
+#include <QAbstractButton>
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
+#include <QDockWidget>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -104,6 +108,30 @@ private slots:
         for (const QString &s : shown)
             QVERIFY2(!HasJapanese(s), qPrintable(s));
         w.CommandAction(Cmd::AllComponents)->trigger(); // as it was for the next
+        w.hide();
+    }
+
+    // The windows made after the main window appeared speak English too: the docked
+    // project search.
+    void laterWindowsAreEnglish() {
+        AppState app;
+        FrmViewFunction w(app, messages_);
+        w.Load();
+        w.show();
+        w.RunCommand(Cmd::FindInProject);
+        QDockWidget *dock = w.findChild<QDockWidget *>(QStringLiteral("dockProjectSearch"));
+        QVERIFY(dock && dock->isVisible());
+        QStringList texts{dock->windowTitle()};
+        for (const QAbstractButton *b : dock->findChildren<QAbstractButton *>())
+            texts << b->text();
+        for (const QComboBox *c : dock->findChildren<QComboBox *>())
+            for (int i = 0; i < c->count(); ++i)
+                texts << c->itemText(i);
+        for (const QLineEdit *e : dock->findChildren<QLineEdit *>())
+            texts << e->placeholderText();
+        for (const QString &t : texts)
+            QVERIFY2(!HasJapanese(t), qPrintable(t));
+        QVERIFY(texts.contains(QStringLiteral("Search in Project")));
         w.hide();
     }
 

@@ -14,6 +14,7 @@
 #include "viewer/search/goto_box.h"
 #include "viewer/search/list_filter.h"
 #include "viewer/search/search_window.h"
+#include "viewer/ui_translation.h"
 
 namespace qm::viewer {
 
@@ -164,6 +165,10 @@ void CodeBrowse::FindInProject() {
         if (searchOptions_) searchWindow_->SetOptions(*searchOptions_);
         searchDock_->setWidget(searchWindow_);
         window.addDockWidget(Qt::BottomDockWidgetArea, searchDock_);
+        // Made after the window appeared: its words are put in the interface's language now.
+        TranslateWidgets(searchDock_);
+        // A third of the window at first: the panes keep the most of it.
+        window.resizeDocks({searchDock_}, {window.height() / 3}, Qt::Vertical);
         connect(searchDock_, &QDockWidget::visibilityChanged, this, [this](bool visible) {
             if (!visible && !searchDock_->isVisible()) searchWindow_->Cancel();
         });

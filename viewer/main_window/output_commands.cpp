@@ -191,6 +191,8 @@ void OutputCommands::PrintText(const com::Text &text, bool preview) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(pages.module.isEmpty() ? pages.project : pages.module);
     printer.setFullPage(false);
+    // A printed page keeps room at its edges, a PDF one too.
+    printer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
     const WindowDialogs &dialogs = host_.Dialogs();
     NormalPointer normal; // the dialogs are the user's to work in
     if (preview) {

@@ -1,6 +1,7 @@
 #include "viewer/main_window/status_line.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QStatusBar>
@@ -21,6 +22,8 @@ QLabel *Part(QStatusBar *bar, const char *name, int stretch) {
     auto *label = new QLabel(bar);
     label->setObjectName(QString::fromLatin1(name));
     label->setTextFormat(Qt::PlainText);
+    label->setContentsMargins(6, 0, 6, 0);
+    if (stretch == 0) label->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     bar->addWidget(label, stretch);
     return label;
 }
@@ -34,6 +37,7 @@ StatusLine::StatusLine(WindowHost &host) : host_(host), bar_(host.Owner().status
     // A long path gives way first: the other parts keep their words.
     file_->setMinimumWidth(40);
     file_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    file_->installEventFilter(this);
     procedure_ = Part(bar_, "staProcedure", 0);
     codePage_ = Part(bar_, "staCodePage", 0);
     counts_ = Part(bar_, "staCounts", 0);
@@ -41,6 +45,18 @@ StatusLine::StatusLine(WindowHost &host) : host_(host), bar_(host.Owner().status
     host_.CommandAction(Cmd::StatusBar)->setChecked(on);
     bar_->setVisible(on);
     ChoiceChanged();
+}
+
+bool StatusLine::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == file_ && event->type() == QEvent::Resize) ElideFile();
+    return WindowFeature::eventFilter(watched, event);
+}
+
+void StatusLine::ElideFile() {
+    // A long path loses its middle, so the folder's start and the file's name stay.
+    const int room = file_->contentsRect().width();
+    file_->setText(room > 0 ? file_->fontMetrics().elidedText(fullFile_, Qt::ElideMiddle, room)
+                            : fullFile_);
 }
 
 StatusLine::~StatusLine() {
@@ -125,8 +141,10 @@ void StatusLine::ChoiceChanged() {
     const WindowState s = host_.State();
     codePage_->setText(TrText(u"文字コード %1", {QString::number(sys::AnsiCodePage())}));
     file_->clear();
+    fullFile_.clear();
     file_->setToolTip({});
     procedure_->clear();
+    procedure_->hide(); // an empty part shows no empty frame
     if (s.walk.Type() == com::ProjectType::None || s.shownCode <= 0) return;
     try {
         const client::CodeInfo code = s.walk.Code(s.shownCode);
@@ -134,7 +152,8 @@ void StatusLine::ChoiceChanged() {
         const QString where = s.walk.Type() == com::ProjectType::Workbook
                                   ? ToQString(code.name)
                                   : ToQString(code.fileName);
-        file_->setText(where);
+        fullFile_ = where;
+        ElideFile();
         file_->setToolTip(where);
     } catch (const com::Error &) {
         // A code the engine cannot describe: nothing to say of it.
@@ -148,6 +167,7 @@ void StatusLine::ChoiceChanged() {
                        {kind, QString::number(r->line), QString::number(r->line + r->lines - 1)}));
         else
             procedure_->setText(kind);
+        procedure_->show();
     }
 }
 

@@ -4,6 +4,7 @@
 // of modules, procedures and modules that could not be read. The procedures are
 // counted on a thread of their own, so a large project opens as fast as before.
 
+#include <QString>
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -34,13 +35,18 @@ public:
     // Whether the procedures are still being counted.
     bool Counting() const { return worker_.joinable() && !counted_; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void ElideFile();
     void Stop();
     void ShowCounts(int32_t modules, int64_t procedures, int32_t unread, bool done);
 
     WindowHost &host_;
     QStatusBar *bar_;
     QLabel *file_, *procedure_, *codePage_, *counts_;
+    QString fullFile_; // the file part's whole words, elided to its width
     std::thread worker_;
     std::shared_ptr<std::atomic<bool>> cancel_;
     bool counted_ = true;
