@@ -1021,5 +1021,101 @@ Do you want to replace it?</translation>
         <source>VBGROUP で始まるプロジェクトグループファイルではありません。</source>
         <translation>This is not a project group file beginning with VBGROUP.</translation>
     </message>
+    <message>
+        <source>%1 に %2 がありません。モジュールの終わりまでがこのプロシージャとして読まれます。</source>
+        <translation>%1 has no %2: the rest of the module is read as this procedure.</translation>
+    </message>
+    <message>
+        <source>プロシージャの終わりの行がありません。モジュールの終わりまでがこのプロシージャとして読まれます。</source>
+        <translation>The procedure has no end line: the rest of the module is read as this procedure.</translation>
+    </message>
+    <message>
+        <source>%1 に %2 がありません。%3 行目のプロシージャも、このプロシージャの一部として読まれます。</source>
+        <translation>%1 has no %2: the procedure on line %3 is read as part of it.</translation>
+    </message>
+    <message>
+        <source>デザイン ブロックに End がありません。%1 行目のプロシージャはデザイン ブロックの一部として読まれます。</source>
+        <translation>The design block has no End: the procedure on line %1 is read as part of the block.</translation>
+    </message>
+    <message>
+        <source>デザイン ブロックに End がありません。ここから後のコードは読まれません。</source>
+        <translation>The design block has no End: no code after it is read.</translation>
+    </message>
+    <message>
+        <source>%1 %2 に Property Get がありません。値を設定できても読み出せません。</source>
+        <translation>%1 %2 has no Property Get: its value can be set but not read.</translation>
+    </message>
+    <message>
+        <source>フォルダの項目が多すぎるため、一部だけを読みました。</source>
+        <translation>The folder has too many entries: only a part of it was read.</translation>
+    </message>
+    <message>
+        <source>ここには名前を変えられるものがありません。</source>
+        <translation>There is nothing here to rename.</translation>
+    </message>
+    <message>
+        <source>ブックのモジュールは読み取り専用です。</source>
+        <translation>A workbook's modules are read-only.</translation>
+    </message>
+    <message>
+        <source>モジュールの名前は VB_Name の行とプロジェクト ファイルが決めるため、ここでは変えられません。</source>
+        <translation>A module's name is set by its VB_Name line and the project file; it is not renamed here.</translation>
+    </message>
+    <message>
+        <source>コントロールの名前はフォームのデザインが決めるため、ここでは変えられません。</source>
+        <translation>A control's name is set by the form's design; it is not renamed here.</translation>
+    </message>
+    <message>
+        <source>イベントの名前はそれを受け取るプロシージャの名前にも入っているため、ここでは変えられません。</source>
+        <translation>An event's name is part of the names of the procedures that handle it; it is not renamed here.</translation>
+    </message>
+    <message>
+        <source>WithEvents 変数の名前はそのイベント プロシージャの名前にも入っているため、ここでは変えられません。</source>
+        <translation>A WithEvents variable's name is part of its event procedures' names; it is not renamed here.</translation>
+    </message>
+    <message>
+        <source>Alias のない Declare の名前は DLL の関数の名前そのものなので、変えられません。</source>
+        <translation>A Declare without Alias is named as the DLL's function; it cannot be renamed.</translation>
+    </message>
+    <message>
+        <source>イベント プロシージャの名前は、そのオブジェクトとイベントの名前で決まるため、変えられません。</source>
+        <translation>An event procedure is named after its object and event; it cannot be renamed.</translation>
+    </message>
+    <message>
+        <source>Implements するインターフェイスのメンバーの名前は、変えられません。</source>
+        <translation>A member of an interface that a module implements cannot be renamed.</translation>
+    </message>
+    <message>
+        <source>Sub Main はプロジェクトの起動時に呼ばれるため、名前を変えられません。</source>
+        <translation>Sub Main is called when the project starts; it cannot be renamed.</translation>
+    </message>
+    <message>
+        <source>この名前はコードの外から呼ばれるため、変えられません。</source>
+        <translation>Something outside the code calls this name; it cannot be renamed.</translation>
+    </message>
+    <message>
+        <source>%1 が Implements するクラスのメンバーなので、名前を変えられません。</source>
+        <translation>This is a member of a class that %1 implements; it cannot be renamed.</translation>
+    </message>
+    <message>
+        <source>%1 の %2 行目の %3 がどの宣言を指すか確かでないため、名前を変えられません。</source>
+        <translation>Not renamed: which declaration %3 on line %2 of %1 refers to is not certain.</translation>
+    </message>
+    <message>
+        <source>%1 の %2 行目の文字列がこの名前を指しているため、名前を変えられません。</source>
+        <translation>Not renamed: a string on line %2 of %1 names it.</translation>
+    </message>
+    <message>
+        <source>%1 は Visual Basic の名前として使えません。</source>
+        <translation>%1 is not a Visual Basic name.</translation>
+    </message>
+    <message>
+        <source>%1 は予約語です。</source>
+        <translation>%1 is a reserved word.</translation>
+    </message>
+    <message>
+        <source>%1 にすると、ほかの名前の指す先が変わるため、名前を変えられません。</source>
+        <translation>Not renamed: with the name %1 other names would refer to something else.</translation>
+    </message>
 </context>
 </TS>
