@@ -8,12 +8,13 @@ build=${1:-build}
 deb=$(ls "$build"/quillmap_*_amd64.deb)
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
 status=0
-for f in ./usr/bin/Quillmap ./usr/bin/qmdump ./usr/lib/quillmap/libZel_VB.so \
+for f in ./usr/bin/Quillmap ./usr/bin/qmdump ./usr/bin/qmls ./usr/lib/quillmap/libZel_VB.so \
   ./usr/lib/quillmap/libZel_Excel.so ./usr/lib/quillmap/libQmExcelApp.so \
   ./usr/lib/quillmap/libQmExcelPackage.so \
   ./usr/share/quillmap/Quillmap.hlp ./usr/share/applications/org.quillmap.Quillmap.desktop \
   ./usr/share/mime/packages/quillmap.xml ./usr/share/metainfo/org.quillmap.Quillmap.metainfo.xml \
-  ./usr/share/icons/hicolor/scalable/apps/quillmap.svg ./usr/share/man/man1/qmdump.1; do
+  ./usr/share/icons/hicolor/scalable/apps/quillmap.svg ./usr/share/man/man1/qmdump.1 \
+  ./usr/share/man/man1/qmls.1; do
   grep -qxF "$f" <<<"$contents" || { echo "missing from the package: $f"; status=1; }
 done
 if grep -E 'test|fake' <<<"$contents"; then echo "test files in the package"; status=1; fi

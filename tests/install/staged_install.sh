@@ -15,14 +15,14 @@ DESTDIR=$stage cmake --install "$build" --prefix /usr >"$stage/install.log" 2>&1
   { cat "$stage/install.log"; echo "0 passed, 1 failed"; exit 1; }
 root=$stage/usr
 
-for f in bin/Quillmap bin/qmdump \
+for f in bin/Quillmap bin/qmdump bin/qmls \
   lib/quillmap/libZel_VB.so lib/quillmap/libZel_Excel.so lib/quillmap/libQmExcelApp.so \
   lib/quillmap/libQmExcelPackage.so \
   lib/quillmap/libqm_com.so lib/quillmap/libqm_system.so \
   share/quillmap/Quillmap.hlp share/applications/org.quillmap.Quillmap.desktop \
   share/mime/packages/quillmap.xml share/metainfo/org.quillmap.Quillmap.metainfo.xml \
   share/icons/hicolor/scalable/apps/quillmap.svg share/icons/hicolor/48x48/apps/quillmap.png \
-  share/man/man1/Quillmap.1 share/man/man1/qmdump.1; do
+  share/man/man1/Quillmap.1 share/man/man1/qmdump.1 share/man/man1/qmls.1; do
   [ -e "$root/$f" ] || fail "not installed: $f"
 done
 # Test programs and their fake engines stay in the build folder.
@@ -30,7 +30,7 @@ extra=$(cd "$root" && find . -name '*test*' -o -name '*fake*' -o -name '*.a')
 [ -z "$extra" ] || fail "installed what is not part of the program: $extra"
 
 # The staged programs find their libraries in the stage, never in the build folder.
-for exe in "$root/bin/Quillmap" "$root/bin/qmdump"; do
+for exe in "$root/bin/Quillmap" "$root/bin/qmdump" "$root/bin/qmls"; do
   libs=$(ldd "$exe")
   echo "$libs" | grep -q "not found" && fail "$exe: a library is missing: $libs"
   echo "$libs" | grep -q "$build" && fail "$exe: loads a library from the build folder"
@@ -87,6 +87,18 @@ expected=$(printf '%s\n' frmStock.frm modStock.bas CItem.cls)
 got=$(echo "$out" | grep -v '^    ' | sort)
 [ "$got" = "$(echo "$expected" | sort)" ] || fail "qmdump of the staged tree on Stock.vbp: $out"
 echo "$out" | grep -q '^    (General)$' || fail "qmdump lists no procedures: $out"
+# The staged language server reads the sample through the staged engines.
+lsp_frame() { printf 'Content-Length: %d\r\n\r\n%s' "$(printf '%s' "$1" | wc -c)" "$1"; }
+out=$( {
+  lsp_frame '{"jsonrpc":"2.0","id":1,"method":"initialize","params":{"processId":null,"rootUri":"file://'"$work"'/sample","capabilities":{}}}'
+  lsp_frame '{"jsonrpc":"2.0","method":"initialized","params":{}}'
+  lsp_frame '{"jsonrpc":"2.0","id":2,"method":"workspace/symbol","params":{"query":"LoadStock"}}'
+  lsp_frame '{"jsonrpc":"2.0","id":3,"method":"shutdown"}'
+  lsp_frame '{"jsonrpc":"2.0","method":"exit"}'
+} | env -u XDG_CACHE_HOME HOME="$work/home" "$root/bin/qmls" 2>&1)
+rc=$?
+[ $rc -eq 0 ] && echo "$out" | grep -q '"name":"LoadStock"' ||
+  fail "qmls of the staged tree on the sample (status $rc): $out"
 out=$(cd "$work" && env -u XDG_CACHE_HOME HOME="$work/home" "$root/bin/qmdump" book.xls 2>&1)
 rc=$?
 [ $rc -eq 0 ] && echo "$out" | grep -q '^    ' || fail "qmdump of the staged tree on a workbook (status $rc): $out"
