@@ -273,4 +273,42 @@ int32_t CProject::CodeProject(int32_t codePosition) {
     return com::Get(engine_, "CodeProject", Args{Variant(codePosition)}).ToLong();
 }
 
+com::Text HostTitle(com::OfficeHost host) {
+    using H = com::OfficeHost;
+    switch (host) {
+    case H::Excel:
+        return Tr(u"Excel ブック");
+    case H::Word:
+        return Tr(u"Word 文書");
+    case H::PowerPoint:
+        return Tr(u"PowerPoint プレゼンテーション");
+    case H::Visio:
+        return Tr(u"Visio 図面");
+    case H::Outlook:
+        return Tr(u"Outlook の VBA プロジェクト");
+    case H::Access:
+        return Tr(u"Access データベース");
+    case H::VbaProjectFile:
+        return Tr(u"VBA プロジェクト ファイル");
+    case H::None:
+        break;
+    }
+    return {};
+}
+
+std::vector<Text> ProjectFactLines(const CProject::OfficeFacts &f) {
+    std::vector<Text> lines;
+    if (!f.hasVbaProject) return lines;
+    Text references;
+    for (const Text &r : f.references)
+        references += (references.empty() ? u"" : u", ") + r;
+    lines.push_back(TrFormat(u"VBA プロジェクト %1 (コード ページ %2)",
+                             {f.projectName, Text(com::FromUtf8(std::to_string(f.codePage)))}));
+    if (f.locked) lines.push_back(Tr(u"表示用にロックされています"));
+    if (!references.empty()) lines.push_back(TrFormat(u"参照設定: %1", {references}));
+    for (const com::Fault &w : f.warnings)
+        lines.push_back(TrFormat(u"警告: %1", {ShownFault(w)}));
+    return lines;
+}
+
 } // namespace qm::client

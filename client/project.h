@@ -90,4 +90,13 @@ private:
 // How a message names the kind of Office file ("a Word document"), as a fault.
 com::Fault HostKindFault(com::OfficeHost host);
 
+// The kind of Office file as a title names it ("Word 文書"), in the interface's language;
+// empty for None.
+com::Text HostTitle(com::OfficeHost host);
+
+// The lines that tell an Office file's project, in the interface's language: its name, code
+// page, protection and references, then one line per warning of code that hides. None for a
+// VB project or a file without a VBA project.
+std::vector<com::Text> ProjectFactLines(const CProject::OfficeFacts &facts);
+
 } // namespace qm::client

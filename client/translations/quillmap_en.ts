@@ -700,6 +700,50 @@
         <translation>Office files with macros (%1)</translation>
     </message>
     <message>
+        <source>Excel ブック</source>
+        <translation>Excel workbook</translation>
+    </message>
+    <message>
+        <source>Word 文書</source>
+        <translation>Word document</translation>
+    </message>
+    <message>
+        <source>PowerPoint プレゼンテーション</source>
+        <translation>PowerPoint presentation</translation>
+    </message>
+    <message>
+        <source>Visio 図面</source>
+        <translation>Visio drawing</translation>
+    </message>
+    <message>
+        <source>Outlook の VBA プロジェクト</source>
+        <translation>Outlook VBA project</translation>
+    </message>
+    <message>
+        <source>Access データベース</source>
+        <translation>Access database</translation>
+    </message>
+    <message>
+        <source>VBA プロジェクト ファイル</source>
+        <translation>VBA project file</translation>
+    </message>
+    <message>
+        <source>VBA プロジェクト %1 (コード ページ %2)</source>
+        <translation>VBA project %1 (code page %2)</translation>
+    </message>
+    <message>
+        <source>表示用にロックされています</source>
+        <translation>Locked for viewing</translation>
+    </message>
+    <message>
+        <source>参照設定: %1</source>
+        <translation>References: %1</translation>
+    </message>
+    <message>
+        <source>警告: %1</source>
+        <translation>Warning: %1</translation>
+    </message>
+    <message>
         <source>'%1' はフォルダです。</source>
         <translation>'%1' is a folder.</translation>
     </message>

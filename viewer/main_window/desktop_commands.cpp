@@ -14,6 +14,7 @@
 #include "client/file_kinds.h"
 #include "client/file_walk.h"
 #include "client/program_texts.h"
+#include "client/project.h"
 #include "platform/com/client.h"
 #include "platform/com/message.h"
 #include "platform/system/codepage.h"
@@ -21,6 +22,8 @@
 #include "platform/system/native_path.h"
 #include "viewer/code_page_setting.h"
 #include "viewer/main_window/output_text.h"
+#include "viewer/main_window/qt_list_box.h"
+#include "viewer/main_window/window_host.h"
 #include "viewer/qt_text.h"
 #include "viewer/recent_files.h"
 
@@ -86,7 +89,18 @@ void DesktopCommands::ShowTitle(const com::Text &projectPath) {
     QString title = ToQString(client::ProgramCaption());
     if (!projectPath.empty())
         title += QStringLiteral(" - ") + QFileInfo(ToQString(projectPath)).fileName();
+    // An Office file names its kind; its project's facts and warnings are the file list's
+    // tooltip.
+    QStringList facts;
+    if (const auto *project = dynamic_cast<const client::CProject *>(host_.State().project.get());
+        project && !projectPath.empty()) {
+        const com::Text kind = client::HostTitle(project->Facts().host);
+        if (!kind.empty()) title += QStringLiteral(" (") + ToQString(kind) + QStringLiteral(")");
+        for (const com::Text &line : client::ProjectFactLines(project->Facts()))
+            facts << ToQString(line);
+    }
     host_.Owner().setWindowTitle(title);
+    host_.FileList().setToolTip(facts.join(QLatin1Char('\n')));
 }
 
 void DesktopCommands::ShowRecentFiles() {
