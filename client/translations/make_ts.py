@@ -172,7 +172,7 @@ ROWS = [
      "' This workbook is protected, and this module sheet is hidden."),
     ("' Zel_Excelは、保護されたブック内の非表示モジュールシートを参照できません。",
      "' Zel_Excel cannot read a hidden module sheet in a protected workbook."),
-    ("ｽﾃｰﾀｽ ﾊﾞｰ(&S)", "&Status Bar"), ("前回の状態を復元(&R)", "&Restore Last Session"), ("印刷プレビュー(&V)...", "Print Pre&view..."),
+    ("ｽﾃｰﾀｽ ﾊﾞｰ(&S)", "&Status Bar"), ("モジュール全体を表示(&O)", "Wh&ole Module"), ("前回の状態を復元(&R)", "&Restore Last Session"), ("印刷プレビュー(&V)...", "Print Pre&view..."),
     ("%1 / %2 ページ", "page %1 of %2"), ("印刷できませんでした (%1)。", "Could not print (%1)."), ("%1 モジュール", "%1 modules"),
     ("%1、プロシージャを数えています...", "%1, counting procedures..."),
     ("%1、%2 プロシージャ", "%1, %2 procedures"), ("文字コード %1", "Code page %1"),

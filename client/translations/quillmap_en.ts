@@ -842,6 +842,10 @@ Do you want to replace it?</translation>
         <translation>&amp;Status Bar</translation>
     </message>
     <message>
+        <source>モジュール全体を表示(&amp;O)</source>
+        <translation>Wh&amp;ole Module</translation>
+    </message>
+    <message>
         <source>前回の状態を復元(&amp;R)</source>
         <translation>&amp;Restore Last Session</translation>
     </message>

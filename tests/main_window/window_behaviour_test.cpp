@@ -23,10 +23,12 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTreeWidget>
 #include <QUrl>
 #include <fstream>
@@ -94,6 +96,7 @@ private slots:
     void aWorkbookWithoutStandardModulesSaysWhereItsCodeIs();
     void theNextStartTakesUpTheLastSession();
     void toolbarImagesFollowADarkPalette();
+    void theWholeModuleWithItsProceduresAsOutline();
 
 private:
     void OpenSample();
@@ -690,6 +693,59 @@ void WindowBehaviourTest::toolbarImagesFollowADarkPalette() {
     }
     w_->setPalette(light);
     QVERIFY(strokes(u"bold").first > 0);
+}
+
+// 表示 > モジュール全体を表示: the text pane shows the chosen module's whole file; a
+// procedure chosen in the list comes to the pane's top, and scrolling marks the
+// procedure in sight in the list. Off again, the pane shows the chosen procedure.
+void WindowBehaviourTest::theWholeModuleWithItsProceduresAsOutline() {
+    QTemporaryDir dir;
+    std::string module = "Attribute VB_Name = \"Long\"\r\nOption Explicit\r\n";
+    for (int p = 1; p <= 6; ++p) {
+        module += "\r\nSub Part" + std::to_string(p) + "()\r\n";
+        for (int i = 0; i < 30; ++i)
+            module += "    x = " + std::to_string(p * 100 + i) + "\r\n";
+        module += "End Sub\r\n";
+    }
+    WriteFile(QDir(dir.path()).filePath(QStringLiteral("long.bas")), module);
+    WriteFile(QDir(dir.path()).filePath(QStringLiteral("Whole.vbp")), "Module=L; long.bas\r\n");
+    QDir::setCurrent(dir.path());
+    w_->resize(900, 500);
+    w_->AutoFile(FromQString(QDir(dir.path()).filePath(QStringLiteral("Whole.vbp"))));
+    Select(w_->lstFileList(), QStringLiteral("long.bas"));
+    Select(w_->lstFunctionList(), QStringLiteral("Part2"));
+    QVERIFY(!w_->txtFunction()->toPlainText().contains(QStringLiteral("Part3")));
+
+    w_->RunCommand(Cmd::WholeModule); // as its item's click, the mark moved first
+    QVERIFY(!w_->CommandAction(Cmd::WholeModule)->isChecked());
+    w_->CommandAction(Cmd::WholeModule)->trigger();
+    QVERIFY(w_->CommandAction(Cmd::WholeModule)->isChecked());
+    QString whole = QString::fromStdString(module);
+    whole.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QCOMPARE(w_->txtFunction()->toPlainText(), whole);
+    auto topLine = [&] {
+        return w_->txtFunction()->cursorForPosition(QPoint(1, 1)).block().text();
+    };
+    QCOMPARE(topLine(), QStringLiteral("Sub Part2()"));
+    Select(w_->lstFunctionList(), QStringLiteral("Part5"));
+    QCOMPARE(topLine(), QStringLiteral("Sub Part5()"));
+    QCOMPARE(w_->State().paneText.find(u"Sub Part1()") != com::Text::npos, true);
+
+    // Scrolled by hand: the list marks what is in sight.
+    QScrollBar *bar = w_->txtFunction()->verticalScrollBar();
+    bar->setValue(0);
+    QCOMPARE(w_->lstFunctionList()->Text(w_->lstFunctionList()->ListIndex()),
+             QStringLiteral("(General)"));
+    const QTextBlock part3 = w_->txtFunction()->document()->findBlockByNumber(
+        whole.left(whole.indexOf(QStringLiteral("Sub Part3()"))).count(QLatin1Char('\n')) + 5);
+    bar->setValue(part3.firstLineNumber());
+    QCOMPARE(w_->lstFunctionList()->Text(w_->lstFunctionList()->ListIndex()),
+             QStringLiteral("Part3"));
+    QVERIFY(topLine().startsWith(QStringLiteral("    x = 3")));
+
+    w_->CommandAction(Cmd::WholeModule)->trigger();
+    QVERIFY(w_->txtFunction()->toPlainText().startsWith(QStringLiteral("Sub Part3()")));
+    QVERIFY(!w_->txtFunction()->toPlainText().contains(QStringLiteral("Part4")));
 }
 
 QTEST_MAIN(WindowBehaviourTest)

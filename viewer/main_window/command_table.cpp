@@ -239,6 +239,14 @@ std::span<const CommandRow> FrmViewFunction::CommandTable() {
          .pane = Pane::Text,
          .checkable = true},
 
+        {.id = Cmd::WholeModule,
+         .name = "mnuWholeModule",
+         .caption = u"モジュール全体を表示(&O)",
+         .menu = M::View,
+         .feature = F::Browse,
+         .pane = Pane::Text,
+         .checkable = true},
+
         {.id = Cmd::HelpContents,
          .name = "mnuHelpContents",
          .caption = u"目次(&C)",

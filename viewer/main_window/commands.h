@@ -44,6 +44,7 @@ enum class Cmd : uint8_t {
     Monospace,
     KindMarks,
     SideBySide,
+    WholeModule,
     HelpContents,
     FindTopic,
     Version,

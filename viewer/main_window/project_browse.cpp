@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QMainWindow>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <algorithm>
 #include <mutex>
 
@@ -14,8 +16,11 @@
 #include "client/ui_text.h"
 #include "platform/com/client.h"
 #include "platform/com/dispatch.h"
+#include "platform/system/codepage.h"
+#include "platform/system/file_read.h"
 #include "platform/system/full_path.h"
 #include "platform/system/native_path.h"
+#include "platform/system/source_text.h"
 #include "viewer/code_view/code_view.h"
 #include "viewer/main_window/kind_icons.h"
 #include "viewer/main_window/list_box.h"
@@ -47,6 +52,11 @@ ProjectBrowse::ProjectBrowse(WindowHost &host) : host_(host) {
     allComponents_ = LoadAllComponents();
     host_.CommandAction(Cmd::AllComponents)->setChecked(allComponents_);
     host_.CommandAction(Cmd::KindMarks)->setChecked(kindMarks_);
+    wholeModule_ = LoadViewFlag(u"WholeModule", false);
+    host_.CommandAction(Cmd::WholeModule)->setChecked(wholeModule_);
+    // Scrolling the whole module marks the procedure in sight.
+    QObject::connect(host_.TextPane().verticalScrollBar(), &QScrollBar::valueChanged, this,
+                     [this] { MarkProcedureInSight(); });
 }
 
 void ProjectBrowse::Run(const CommandRow &row) {
@@ -65,6 +75,17 @@ void ProjectBrowse::Run(const CommandRow &row) {
         // Without the marks the procedure list looks as it always did; it is filled again.
         kindMarks_ = host_.CommandAction(Cmd::KindMarks)->isChecked();
         return RefreshProcList();
+    case Cmd::WholeModule:
+        // The check mark has already moved with the click: it says the new state.
+        wholeModule_ = host_.CommandAction(Cmd::WholeModule)->isChecked();
+        SaveViewFlag(u"WholeModule", wholeModule_);
+        if (wholeModule_) {
+            ShowWholeModule();
+            if (const client::ProcRecord *r = ShownProcedure()) ScrollToProcedure(*r);
+        } else {
+            host_.RunGuarded([this] { RefreshProcedureText(); });
+        }
+        return;
     case Cmd::FileListClear:
         return ClearPanesAndSelections();
     case Cmd::ProcListClear:
@@ -319,7 +340,63 @@ void ProjectBrowse::AddUnreadProjects() {
 
 void ProjectBrowse::RefreshProcList() {
     FillProcList();
+    if (wholeModule_) ShowWholeModule();
     host_.Broadcast([](WindowFeature &f) { f.ChoiceChanged(); });
+}
+
+void ProjectBrowse::ShowWholeModule() {
+    if (recordsOf_ <= 0) return;
+    com::Text text;
+    try {
+        // The module's file as the engine read it: its own encoding, every line.
+        const std::string bytes =
+            sys::ReadFileBytes(walk_.Code(recordsOf_).fileName, u"Quillmap", 128u << 20);
+        const sys::SourceText source = sys::DetectSource(bytes, sys::AnsiCodePage());
+        text = sys::Decode(source.Bytes(bytes), source.codePage);
+    } catch (const com::Error &e) {
+        text = u"' " + client::ShownDescription(e);
+    }
+    const int32_t shown = shownIndex_;
+    SetPaneText(text);
+    shownIndex_ = shown;
+    host_.Broadcast([](WindowFeature &f) { f.TextShown(1); });
+}
+
+void ProjectBrowse::ScrollToProcedure(const client::ProcRecord &r) {
+    if (r.line <= 0) return;
+    CodeView &view = host_.TextPane();
+    const QTextBlock block = view.document()->findBlockByNumber(r.line - 1);
+    if (!block.isValid()) return;
+    // Its first line at the top of the pane.
+    const bool was = following_;
+    following_ = true;
+    view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+    QTextCursor c(block);
+    view.setTextCursor(c);
+    view.ensureCursorVisible();
+    following_ = was;
+}
+
+void ProjectBrowse::MarkProcedureInSight() {
+    if (!wholeModule_ || following_ || records_.empty()) return;
+    CodeView &view = host_.TextPane();
+    const int line = view.cursorForPosition(QPoint(1, 1)).blockNumber() + 1;
+    // The procedure whose lines hold the first line in sight; "(General)" above the first.
+    int32_t index = 0;
+    for (const client::ProcRecord &r : records_)
+        if (r.line > 0 && r.line <= line && line < r.line + std::max(1, r.lines)) index = r.index;
+    if (index == 0)
+        for (const client::ProcRecord &r : records_)
+            if (r.kind.IsGeneral()) index = r.index;
+    QmListBox &procs = host_.ProcedureList();
+    for (int row = 0; row < procs.count(); ++row) {
+        if (procs.ItemData(row) != index) continue;
+        if (procs.ListIndex() == row) return;
+        following_ = true;
+        procs.SetListIndex(row);
+        following_ = false;
+        return;
+    }
 }
 
 void ProjectBrowse::FillProcList() {
@@ -428,6 +505,17 @@ void ProjectBrowse::ProcedureListClick() {
     const int idx = host_.ProcedureList().ListIndex();
     if (idx != -1 && idx != procIdx_) {
         procIdx_ = idx;
+        if (wholeModule_) {
+            // The module stays in the pane: its procedure comes into sight (unless the
+            // list only follows the scrolled text).
+            const int32_t p = host_.ProcedureList().ItemData(idx);
+            if (p >= 1 && p <= static_cast<int32_t>(records_.size())) {
+                shownIndex_ = p;
+                if (!following_) ScrollToProcedure(records_[static_cast<size_t>(p - 1)]);
+                host_.Broadcast([](WindowFeature &f) { f.ChoiceChanged(); });
+            }
+            return;
+        }
         host_.RunGuarded([this] { RefreshProcedureText(); });
     }
 }

@@ -55,6 +55,10 @@ private:
     void ClearText();
     void SetPaneText(const com::Text &text);
     void FillProcList();
+    // The whole module in the text pane, the procedure list its outline.
+    void ShowWholeModule();
+    void ScrollToProcedure(const client::ProcRecord &r);
+    void MarkProcedureInSight();
     void AddUnreadProjects();
     void OfferAllComponents();
     com::Text CodeFile(int32_t position) const; // a VB code's file, empty for a workbook's
@@ -69,6 +73,8 @@ private:
     bool allComponents_ = false;              // workbooks list every VBA component
     bool folderSet_ = false;                  // the project is a folder's set of files
     bool kindMarks_ = true;                   // procedure lines carry the mark of their kind
+    bool wholeModule_ = false;                // the text pane shows the module, not a procedure
+    bool following_ = false;                  // the list follows the scrolled text
     int32_t fileIdx_ = -1;
     int32_t procIdx_ = -1;
     int32_t nameMode_ = 0;
