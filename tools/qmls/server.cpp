@@ -135,8 +135,10 @@ void Server::Dispatch(const json &msg, Out &out) {
     if (shutDown_)
         return out.push_back(ErrorResponse(id, rpc::kInvalidRequest, "the server is shut down"));
     try {
-        const json result = Request(method, params, out);
-        out.insert(out.begin(), Response(id, result));
+        const Result result = Request(method, params, out);
+        out.insert(out.begin(), result.text ? "{\"jsonrpc\":\"2.0\",\"id\":" + Dump(id) +
+                                                  ",\"result\":" + *result.text + "}"
+                                            : Response(id, result.value));
     } catch (const RequestError &e) {
         out.insert(out.begin(), ErrorResponse(id, e.code, e.message));
     } catch (const json::exception &e) {
@@ -147,14 +149,14 @@ void Server::Dispatch(const json &msg, Out &out) {
     }
 }
 
-json Server::Request(const std::string &method, const json &params, Out &out) {
+Result Server::Request(const std::string &method, const json &params, Out &out) {
     if (method == "initialize") {
         if (initialized_) throw RequestError{rpc::kInvalidRequest, "initialize was sent already"};
         return Initialize(params);
     }
     if (method == "shutdown") {
         shutDown_ = true;
-        return nullptr;
+        return json(nullptr);
     }
     EnsureLoaded(out);
     if (method == "textDocument/documentSymbol") return DocumentSymbols(params);

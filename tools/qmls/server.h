@@ -39,6 +39,19 @@ struct RequestError {
     std::string message;
 };
 
+// A request's result: a JSON value, or the JSON text itself where the answer is long
+// (thousands of locations are written straight out, not built as values first).
+struct Result {
+    Result(json v) : value(std::move(v)) {}
+    static Result Text(std::string text) {
+        Result r(nullptr);
+        r.text = std::move(text);
+        return r;
+    }
+    json value;
+    std::optional<std::string> text;
+};
+
 class Server {
 public:
     explicit Server(com::MessageService &messages);
@@ -58,7 +71,7 @@ public:
 private:
     using Out = std::vector<std::string>;
     void Dispatch(const json &msg, Out &out);
-    json Request(const std::string &method, const json &params, Out &out);
+    Result Request(const std::string &method, const json &params, Out &out);
     void Notification(const std::string &method, const json &params, Out &out);
 
     json Initialize(const json &params);
@@ -79,7 +92,9 @@ private:
     json DocumentSymbols(const json &params);
     json WorkspaceSymbols(const json &params);
     json Definition(const json &params);
-    json ReferencesOf(const json &params);
+    Result ReferencesOf(const json &params);
+    // Locations as JSON text; each file's URI is escaped once.
+    std::string LocationsText(const std::vector<client::FileRange> &ranges) const;
     json DocumentHighlights(const json &params);
     json HoverOf(const json &params);
     json PrepareCallHierarchy(const json &params);

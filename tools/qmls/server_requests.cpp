@@ -1,6 +1,7 @@
 // The requests on the code: each turns the protocol's parameters into the
 // workspace's terms, asks the client core, and turns its answer into the protocol's.
 #include <algorithm>
+#include <charconv>
 #include <functional>
 
 #include "tools/qmls/server.h"
@@ -140,16 +141,47 @@ json Server::Definition(const json &params) {
     return out;
 }
 
-json Server::ReferencesOf(const json &params) {
+Result Server::ReferencesOf(const json &params) {
     const client::FileId f = FileOf(Field(params, "textDocument"));
     bool declaration = false;
     if (params.contains("context") && params["context"].is_object() &&
         params["context"].contains("includeDeclaration"))
         declaration = params["context"]["includeDeclaration"].get<bool>();
-    json out = json::array();
-    for (const client::FileRange &r :
-         client::References(*ws_, f, PosOf(f, Field(params, "position")), declaration))
-        out.push_back(Location(r));
+    return Result::Text(LocationsText(
+        client::References(*ws_, f, PosOf(f, Field(params, "position")), declaration)));
+}
+
+std::string Server::LocationsText(const std::vector<client::FileRange> &ranges) const {
+    std::string out = "[";
+    std::optional<client::FileId> last;
+    std::string uri;
+    auto number = [&](uint32_t n) {
+        char buffer[16];
+        const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, n);
+        out.append(buffer, end);
+    };
+    auto position = [&](client::FileId file, client::TextPos p) {
+        out += "{\"line\":";
+        number(p.line);
+        out += ",\"character\":";
+        number(client::ColumnOf(LineOf(file, p.line), p.col, encoding_));
+        out += '}';
+    };
+    for (const client::FileRange &r : ranges) {
+        if (r.file != last) {
+            last = r.file;
+            uri = json(UriOf(r.file)).dump(-1, ' ', false, json::error_handler_t::replace);
+        }
+        if (out.size() > 1) out += ',';
+        out += "{\"uri\":";
+        out += uri;
+        out += ",\"range\":{\"start\":";
+        position(r.file, r.range.start);
+        out += ",\"end\":";
+        position(r.file, r.range.end);
+        out += "}}";
+    }
+    out += ']';
     return out;
 }
 
