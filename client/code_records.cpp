@@ -107,6 +107,14 @@ std::optional<com::Error> KeptProjectError(const Ref<com::Object> &group, int32_
     return std::nullopt;
 }
 
+void CodeWalk::Release(int32_t position) const noexcept {
+    try {
+        com::Call(CodeObject(position), "ReleaseCut");
+    } catch (...) {
+        // An engine without the member, or no code there: nothing held to let go of.
+    }
+}
+
 int32_t CodeWalk::CodesCount() const {
     return Get(project_, "CodesCount").ToLong();
 }

@@ -93,6 +93,11 @@ public:
     CodeRecords Records(int32_t position, RecordParts parts) const {
         return ReadRecords(CodeObject(position), parts);
     }
+    // Lets the engine go of a code's records, for a reader done with it (one that
+    // goes through every code once): what the project holds then stays that of one
+    // code. Records read before live on with their holders; an engine that cannot
+    // (no "ReleaseCut") keeps them. Never raises.
+    void Release(int32_t position) const noexcept;
 
     // The line the file list shows for a code in file-name mode: the module
     // sheet of a workbook, the file's title elsewhere.

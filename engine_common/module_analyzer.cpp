@@ -93,51 +93,84 @@ void ModuleAnalyzer::Analyze() {
         if (found == sys::PathKind::None || found == sys::PathKind::Folder) RaiseNoFile();
         return;
     }
-    // The existence test is the read's own; the file is read whole and closed
-    // before the cut, and a read error adds nothing.
-    std::optional<sys::FileBytes> bytes = sys::ReadExistingModule(
-        fileName_, ErrorSource(kind_.tag, "ReadModule"), kMaxModuleFileBytes, seen_);
-    if (!bytes) RaiseNoFile();
-    Cut(std::move(*bytes));
+    cut_ = store_ ? store_->Take(
+                        fileName_, kind_, kMaxModuleFileBytes,
+                        [this](size_t maxBytes) { return ReadAndCut(maxBytes); },
+                        ErrorSource(kind_.tag, "ReadModule"))
+                  : ReadAndCut(kMaxModuleFileBytes);
     analysed_ = true;
+}
+
+void ModuleAnalyzer::ReleaseCut() noexcept {
+    std::lock_guard hold(analysing_);
+    if (store_ && analysed_) store_->KeepLast(std::move(cut_));
+    cut_.reset();
+    analysed_ = false;
 }
 
 void ModuleAnalyzer::RaiseNoFile() const {
     com::Raise(kErrNoFile, ErrorSource(kind_.tag, "Analyze"), Text(kind_.missingFile));
 }
 
-void ModuleAnalyzer::Cut(sys::FileBytes bytes) {
-    if (kind_.refusesBinary && bytes.view().find('\0') != std::string_view::npos)
+namespace {
+
+// A cut with no records, for a module not analysed yet: position 0 is still an
+// empty record.
+std::shared_ptr<ModuleCut> EmptyCut() {
+    auto cut = std::make_shared<ModuleCut>();
+    cut->records.At(0) = com::MakeRef<CProcedure>();
+    return cut;
+}
+
+} // namespace
+
+// The existence test is the read's own; the file is read whole and closed
+// before the cut, and a read error adds nothing. A cut that fails keeps the
+// records it made, as the analyzer's own; the next one starts afresh.
+std::shared_ptr<ModuleCut> ModuleAnalyzer::ReadAndCut(size_t maxBytes) {
+    auto cut = EmptyCut();
+    std::optional<sys::FileBytes> bytes = sys::ReadExistingModule(
+        fileName_, ErrorSource(kind_.tag, "ReadModule"), maxBytes, seen_, &cut->stamp);
+    if (!bytes) RaiseNoFile();
+    if (kind_.refusesBinary && bytes->view().find('\0') != std::string_view::npos)
         com::Raise(kErrFileFormat, ErrorSource(kind_.tag, "Analyze"), Text(kBinaryFileText));
-    // A cut that failed before left the records it had made: this one starts afresh.
-    procedures_ = SlotList<CProcedure>();
-    CutModuleFile(std::move(bytes), kind_, ErrorSource(kind_.tag, "Analyze"),
-                  [this](Text name, com::ProcKind procKind, RecordText text, RecordPlace place) {
-                      auto record = com::MakeRef<CProcedure>();
-                      record->AddProcedure(std::move(name), procKind.code(), procKind.IsStatic(),
-                                           Text());
-                      record->SetText(std::move(text));
-                      record->SetPlace(place.firstLine, place.lineCount);
-                      procedures_.Grow() = std::move(record);
-                  });
+    try {
+        CutModuleFile(std::move(*bytes), kind_, ErrorSource(kind_.tag, "Analyze"),
+                      [&](Text name, com::ProcKind procKind, RecordText text, RecordPlace place) {
+                          auto record = com::MakeRef<CProcedure>();
+                          record->AddProcedure(std::move(name), procKind.code(),
+                                               procKind.IsStatic(), Text());
+                          record->SetText(std::move(text));
+                          record->SetPlace(place.firstLine, place.lineCount);
+                          cut->records.Grow() = std::move(record);
+                      });
+    } catch (...) {
+        cut_ = cut;
+        throw;
+    }
+    return cut;
 }
 
 com::Ref<CProcedure> ModuleAnalyzer::Procedures(const Variant &index) {
+    if (!cut_) {
+        std::lock_guard hold(analysing_);
+        if (!cut_) cut_ = EmptyCut();
+    }
     // A list read record by record: its errors' source is made only for an error.
-    com::Ref<CProcedure> &slot = procedures_.LookupWith(
+    return cut_->records.LookupWith(
         index, [](const CProcedure &p) -> const Text & { return p.Name(); },
         [this] { return ErrorSource(kind_.tag, "Procedures"); });
-    if (!slot) slot = com::MakeRef<CProcedure>(); // position 0: an empty record, kept
-    return slot;
 }
 
 com::Variant::Array ModuleAnalyzer::ProcedureNames() const {
-    const int32_t n = procedures_.Count();
+    const int32_t n = ProceduresCount();
+    if (n == 0) return {};
+    const SlotList<CProcedure> &records = cut_->records;
     Variant::Array names;
     names.reserve(static_cast<size_t>(n));
     // The records lie apart in memory and the cut left them cold: each one is
     // asked for a few records ahead, and its name a few records after that.
-    auto at = [&](int32_t i) { return procedures_.At(static_cast<size_t>(i)).get(); };
+    auto at = [&](int32_t i) { return records.At(static_cast<size_t>(i)).get(); };
     for (int32_t i = 1; i <= n; ++i) {
         if (i + 16 <= n) __builtin_prefetch(at(i + 16));
         if (i + 8 <= n && at(i + 8)) __builtin_prefetch(at(i + 8)->Name().data());
@@ -156,6 +189,11 @@ bool ModuleAnalyzer::DoInvoke(std::string_view member, CallKind kind, Args &args
     if (com::MemberNameMatches("ProcedureNames", member) &&
         com::KindMatches(CallKind::PropertyGet, kind)) {
         result = Variant(ProcedureNames());
+        return true;
+    }
+    if (com::MemberNameMatches("ReleaseCut", member) && com::KindMatches(CallKind::Method, kind)) {
+        ReleaseCut();
+        result = Variant();
         return true;
     }
     // Each kind's member list is a table of its own.

@@ -17,10 +17,12 @@
 // com::Error with the numbers, sources and descriptions the callers see.
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 
 #include "engine_common/analyzer_kinds.h"
+#include "engine_common/cut_store.h"
 #include "engine_common/procedure.h"
 #include "engine_common/slot_list.h"
 #include "platform/com/error.h"
@@ -58,15 +60,23 @@ public:
     void SetComponentType(Component value) noexcept { component_ = value; }
 
     // Raises kErrNoFile when the file name names no file; reads and cuts the
-    // file the first time it succeeds, never again. Safe to call from several
-    // threads at once (the window's lists, the search and the go-to box read
-    // the same modules): one cuts, the others wait for its records.
+    // file the first time it succeeds, never again (until ReleaseCut). Safe to
+    // call from several threads at once (the window's lists, the search and the
+    // go-to box read the same modules): one cuts, the others wait for its records.
+    // With a store, the cut is the one the project's other analyzers of the same
+    // file hold, and error 7 when the project's cuts would hold more than its bound.
     void Analyze();
+    // The project's store of cuts, set when the analyzer is made.
+    void UseStore(std::shared_ptr<CutStore> store) { store_ = std::move(store); }
+    // "ReleaseCut" by name, beside the type library's members: lets go of the
+    // records (those handed out live on with their holders); the next Analyze
+    // reads the file again. For a reader done with a module (qmdump).
+    void ReleaseCut() noexcept;
     // A fault that kept the module's file from being made (its export failed):
     // from now on Analyze raises it, and the other modules stay readable.
     void SetFault(com::Error fault) { fault_ = std::move(fault); }
 
-    int32_t ProceduresCount() const noexcept { return procedures_.Count(); }
+    int32_t ProceduresCount() const noexcept { return cut_ ? cut_->records.Count() : 0; }
     // "ProcedureNames" by name, beside the type library's members: the Name of
     // every record from position 1 on, in one array, for a reader that lists
     // names alone without a call for each record.
@@ -83,7 +93,7 @@ protected:
 
 private:
     [[noreturn]] void RaiseNoFile() const;
-    void Cut(sys::FileBytes bytes);
+    std::shared_ptr<ModuleCut> ReadAndCut(size_t maxBytes);
 
     const AnalyzerKind &kind_;
     Component component_ = kind_.component;
@@ -92,7 +102,8 @@ private:
     Text filePath_;
     Text fileTitle_;
     sys::SeenFile seen_;
-    SlotList<CProcedure> procedures_;
+    std::shared_ptr<const ModuleCut> cut_; // none before Analyze
+    std::shared_ptr<CutStore> store_;
     std::mutex analysing_;
     bool analysed_ = false;
     std::optional<com::Error> fault_;

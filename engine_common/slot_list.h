@@ -53,6 +53,12 @@ public:
         com::RaiseStd(com::err::kSubscript, sourceOf());
     }
 
+    template <class NameOf, class SourceOf>
+    const com::Ref<T> &LookupWith(const com::Variant &index, NameOf nameOf,
+                                  SourceOf sourceOf) const {
+        return const_cast<SlotList *>(this)->LookupWith(index, nameOf, sourceOf);
+    }
+
 private:
     std::vector<com::Ref<T>> slots_;
 };

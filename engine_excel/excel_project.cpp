@@ -132,6 +132,7 @@ Ref<CExcelModule> CExcelProject::AddModuleFor(TextView moduleName, const Text &e
         m.SetName(Text(moduleName));
         m.SetFileName(exportFile);
         m.KeepFolder(runFolder_);
+        m.UseStore(store_);
     });
 }
 

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine_common/cut_store.h"
 #include "engine_common/project_lists.h"
 #include "engine_common/slot_list.h"
 #include "engine_excel/excel_module.h"
@@ -64,6 +65,7 @@ private:
     std::shared_ptr<sys::RunFolder> runFolder_;
     engine::SlotList<CExcelModule> modules_;
     engine::SlotList<CExcelModule> codes_; // the same analyzers; never creates one
+    std::shared_ptr<engine::CutStore> store_ = std::make_shared<engine::CutStore>();
     bool analysed_ = false;
     bool hasVbProject_ = true;
     bool allComponents_ = false;

@@ -116,6 +116,7 @@ void CVBGroup::ReadGroup() {
         const TextView key = l.substr(0, eq);
         if (!com::EqualsLower(key, "project") && !com::EqualsLower(key, "startupproject")) continue;
         Member m{com::MakeRef<CVBProject>(), std::nullopt};
+        m.project->UseStore(store_);
         try {
             Text path;
             {

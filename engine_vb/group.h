@@ -48,6 +48,9 @@ private:
 
     std::vector<Member> members_;
     std::vector<CodeRef> codes_;
+    // One store for every member: a module that several members name is held once,
+    // and the bound is the group's.
+    std::shared_ptr<engine::CutStore> store_ = std::make_shared<engine::CutStore>();
     bool analysed_ = false;
 };
 

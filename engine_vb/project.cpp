@@ -1,5 +1,8 @@
 #include "engine_vb/project.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "engine_common/path_helpers.h"
 #include "platform/com/error.h"
 #include "platform/com/file_members.h"
@@ -106,6 +109,13 @@ std::span<const com::Member<CVBProject>> CVBProject::Members() {
          [](P &self, Args &) { return Variant(self.UserDocumentsCount()); }},
         {"DesignersCount", CallKind::PropertyGet,
          [](P &self, Args &) { return Variant(self.DesignersCount()); }},
+        {"HeldTextBound", CallKind::PropertyGet,
+         [](P &self, Args &) { return Variant(self.HeldTextBound()); }},
+        {"HeldTextBound", CallKind::PropertyLet,
+         [](P &self, Args &args) {
+             self.SetHeldTextBound(args.Value().ToLong());
+             return Variant();
+         }},
     };
     return table;
 }
@@ -129,7 +139,17 @@ template <class T> void CVBProject::Add(engine::SlotList<T> &list, TextView file
         sys::SeenFile seen;
         const Text full = FullPath(fileName, &seen);
         a.SetFileName(full, seen);
+        a.UseStore(store_);
     });
+}
+
+int32_t CVBProject::HeldTextBound() const noexcept {
+    return static_cast<int32_t>(std::min<size_t>(store_->Bound(), INT32_MAX));
+}
+
+void CVBProject::SetHeldTextBound(int32_t bytes) {
+    if (bytes <= 0) com::RaiseStd(com::err::kInvalidProperty, ErrorSource(kTag, "HeldTextBound"));
+    store_->SetBound(static_cast<size_t>(bytes));
 }
 
 void CVBProject::AddForm(TextView fileName) {

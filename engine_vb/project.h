@@ -2,8 +2,10 @@
 // CVBProject: reads a .vbp or .mak project file and keeps one analyzer per
 // module line, in a list per kind and in the list of all codes.
 
+#include <memory>
 #include <span>
 
+#include "engine_common/cut_store.h"
 #include "engine_common/project_lists.h"
 #include "engine_vb/analyzers.h"
 #include "platform/com/dispatch.h"
@@ -52,6 +54,13 @@ public:
     int32_t DesignersCount() const noexcept { return designers_.Count(); }
     int32_t CodesCount() const noexcept { return codes_.Count(); }
 
+    // Where the analyzers of this project keep their cuts: its own, or a group's,
+    // set before the project is read. "HeldTextBound" by name, beside the type
+    // library's members: the bound of what the cuts hold together, in bytes.
+    void UseStore(std::shared_ptr<engine::CutStore> store) { store_ = std::move(store); }
+    int32_t HeldTextBound() const noexcept;
+    void SetHeldTextBound(int32_t bytes);
+
 private:
     void ReadProject();
     Text FullPath(TextView fileName, sys::SeenFile *seen) const;
@@ -66,6 +75,7 @@ private:
     engine::SlotList<CVBDesigner> designers_;
     engine::SlotList<engine::ModuleAnalyzer> codes_;
     bool analysed_ = false;
+    std::shared_ptr<engine::CutStore> store_ = std::make_shared<engine::CutStore>();
     sys::FullPaths *reading_ =
         nullptr; // the full paths of the project file's entries while it is read
 };

@@ -33,6 +33,7 @@ enum class FaultKind : uint16_t {
     FileExistsAt,
     FileTooLarge, // limit in MiB, path
     ReadRefused,
+    ProjectTextTooLarge, // limit in MiB, path
 
     // The file writing (platform/system), each with the file's path.
     LinkNotFollowed,

@@ -29,6 +29,9 @@ constexpr Row kRows[] = {
      u"The file is too large to be read (the limit is %1 MiB): %2"},
     {K::ReadRefused, u"読み込みできません (アクセスが拒否されました): %1",
      u"The file cannot be read (access denied): %1"},
+    {K::ProjectTextTooLarge,
+     u"プロジェクトのモジュールが保持するテキストが上限 (%1 MiB) を超えるため読み込みません: %2",
+     u"The project's modules would hold more text than the limit (%1 MiB), so it is not read: %2"},
 
     {K::LinkNotFollowed, u"シンボリックリンクの先には書き込みません: %1",
      u"Nothing is written through a symbolic link: %1"},

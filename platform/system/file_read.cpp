@@ -103,7 +103,8 @@ Buffer ReadOpened(const Fd &fd, const struct stat &st, TextView path, TextView s
 // found a regular file; the non-blocking open and the check of the opened
 // handle cover a swap in between.
 template <class Buffer>
-Buffer ReadFile(TextView path, TextView source, size_t maxBytes, bool knownFile) {
+Buffer ReadFile(TextView path, TextView source, size_t maxBytes, bool knownFile,
+                FileStamp *stamp = nullptr) {
     const std::string native = NativePath(path);
     struct stat st;
     if (!knownFile && ::stat(native.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
@@ -111,6 +112,7 @@ Buffer ReadFile(TextView path, TextView source, size_t maxBytes, bool knownFile)
     Fd fd(::open(native.c_str(), kReadFlags));
     if (fd.get() < 0) RaiseReadError(errno, path, source);
     if (::fstat(fd.get(), &st) != 0) RaiseReadError(errno, path, source);
+    if (stamp) *stamp = StampOfStat(st);
     return ReadOpened<Buffer>(fd, st, path, source, maxBytes);
 }
 
@@ -124,7 +126,7 @@ namespace {
 
 template <class Buffer>
 std::optional<Buffer> ReadExisting(TextView path, TextView source, size_t maxBytes,
-                                   const SeenFile &seen) {
+                                   const SeenFile &seen, FileStamp *stamp = nullptr) {
     if (seen.RegularJustNow()) {
         Fd fd(::open(NativePath(path).c_str(), kReadFlags));
         // An open that fails is looked at again as if nothing had been seen:
@@ -133,12 +135,13 @@ std::optional<Buffer> ReadExisting(TextView path, TextView source, size_t maxByt
             struct stat st;
             if (::fstat(fd.get(), &st) != 0) RaiseReadError(errno, path, source);
             if (S_ISDIR(st.st_mode)) return std::nullopt;
+            if (stamp) *stamp = StampOfStat(st);
             return ReadOpened<Buffer>(fd, st, path, source, maxBytes);
         }
     }
     const PathKind kind = KindOfPath(path);
     if (kind == PathKind::None || kind == PathKind::Folder) return std::nullopt;
-    return ReadFile<Buffer>(path, source, maxBytes, kind == PathKind::File);
+    return ReadFile<Buffer>(path, source, maxBytes, kind == PathKind::File, stamp);
 }
 
 } // namespace
@@ -149,8 +152,8 @@ std::optional<std::string> ReadExistingFile(TextView path, TextView source, size
 }
 
 std::optional<FileBytes> ReadExistingModule(TextView path, TextView source, size_t maxBytes,
-                                            const SeenFile &seen) {
-    return ReadExisting<FileBytes>(path, source, maxBytes, seen);
+                                            const SeenFile &seen, FileStamp *stamp) {
+    return ReadExisting<FileBytes>(path, source, maxBytes, seen, stamp);
 }
 
 void MapLargeModules(bool on) noexcept {

@@ -24,9 +24,10 @@ std::string ReadFileBytes(TextView path, TextView source = {}, size_t maxBytes =
 std::optional<std::string> ReadExistingFile(TextView path, TextView source, size_t maxBytes,
                                             const SeenFile &seen);
 // The same into a FileBytes, for a file held whole (a module): its buffer is
-// not zero-filled before the read.
+// not zero-filled before the read. `stamp`, when given, gets how the file read
+// stood when it was opened.
 std::optional<FileBytes> ReadExistingModule(TextView path, TextView source, size_t maxBytes,
-                                            const SeenFile &seen);
+                                            const SeenFile &seen, FileStamp *stamp = nullptr);
 // Whether ReadExistingModule may map a module of a megabyte or more instead of
 // reading it: only for a process that takes the SIGBUS of a file cut short
 // while mapped (qmdump, which ends with an error then). Off unless set; a

@@ -132,12 +132,6 @@ void SplitLast(TextView path, Text &folder, Text &name) {
 
 } // namespace
 
-std::optional<FileIdentity> IdentityOf(TextView path) {
-    struct stat st;
-    if (path.empty() || ::stat(NativePath(path).c_str(), &st) != 0) return std::nullopt;
-    return FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
-}
-
 FolderWriter::FolderWriter(TextView folder, TextView source, TextView shown) : folder_(folder) {
     const std::string native = folder.empty() ? std::string(".") : NativePath(folder);
     fd_ = ::open(native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

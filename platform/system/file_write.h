@@ -13,20 +13,12 @@
 #include <string_view>
 
 #include "platform/com/text.h"
+#include "platform/system/native_path.h"
 
 namespace qm::sys {
 
 using com::Text;
 using com::TextView;
-
-// Which file a path leads to, however it is named (links, hard links, case).
-struct FileIdentity {
-    uint64_t device = 0, inode = 0;
-    friend auto operator<=>(const FileIdentity &, const FileIdentity &) = default;
-};
-// The file `path` leads to, links followed as a read follows them; nothing when
-// there is none. Never raises.
-std::optional<FileIdentity> IdentityOf(TextView path);
 
 // Files written by name into one folder, which is opened once, as named (it may
 // itself be a link, as the user named it): whatever its path comes to lead to

@@ -51,6 +51,24 @@ bool FileExists(TextView path) {
     return k == PathKind::File || k == PathKind::Other;
 }
 
+std::optional<FileIdentity> IdentityOf(TextView path) {
+    struct stat st;
+    if (path.empty() || ::stat(NativePath(path).c_str(), &st) != 0) return std::nullopt;
+    return FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+}
+
+FileStamp StampOfStat(const struct stat &st) {
+    return {{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)},
+            static_cast<uint64_t>(st.st_size),
+            static_cast<int64_t>(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec};
+}
+
+std::optional<FileStamp> StampOf(TextView path) {
+    struct stat st;
+    if (path.empty() || ::stat(NativePath(path).c_str(), &st) != 0) return std::nullopt;
+    return StampOfStat(st);
+}
+
 PathKind KindOfPath(TextView path) {
     PathKind kind = PathKind::None;
     if (!path.empty() && !StatKind(NativePath(path), kind)) kind = PathKind::None;

@@ -4,10 +4,15 @@
 // tests of what a path names.
 
 #include <chrono>
+#include <compare>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/com/text.h"
+
+struct stat;
 
 namespace qm::sys {
 
@@ -24,6 +29,27 @@ bool FolderExists(TextView path);
 // What one reading of the attributes finds. Never raises.
 enum class PathKind { None, Folder, File, Other };
 PathKind KindOfPath(TextView path);
+
+// Which file a path leads to, however it is named (links, hard links, case).
+struct FileIdentity {
+    uint64_t device = 0, inode = 0;
+    friend auto operator<=>(const FileIdentity &, const FileIdentity &) = default;
+};
+// The file `path` leads to, links followed as a read follows them; nothing when
+// there is none. Never raises.
+std::optional<FileIdentity> IdentityOf(TextView path);
+
+// A file as it stood when it was looked at: the same stamp again is the same file
+// with the same content, as far as its size and its time of change tell.
+struct FileStamp {
+    FileIdentity file;
+    uint64_t size = 0;
+    int64_t changedNs = 0;
+    friend bool operator==(const FileStamp &, const FileStamp &) = default;
+};
+std::optional<FileStamp> StampOf(TextView path);
+// The stamp of what a stat() found.
+FileStamp StampOfStat(const struct stat &st);
 
 // What the test of a path's existence found, and when. A regular file seen a
 // moment ago (kSeenFor) is opened without its attributes being read first.

@@ -59,6 +59,25 @@ TEST(Group, MembersInLineOrderFromAnyCurrentFolder) {
         ExpectRaises([&] { Get(g, list, {Variant(int32_t{0})}); }, {9, {}, {}});
 }
 
+// A module that several members name is read once for the whole group.
+TEST(Group, MembersShareTheReadOfAModuleTheyBothName) {
+    TempFolder tmp;
+    tmp.Write("shared.bas", "Sub Shared()\r\nEnd Sub\r\n");
+    tmp.Write("one/One.vbp", "Module=S; ..\\shared.bas\r\n");
+    tmp.Write("two/Two.vbp", "Module=S; ../shared.bas\r\n");
+    Ref<Object> g = ReadGroup(tmp.Write("G.vbg", "VBGROUP 5.0\r\nProject=one/One.vbp\r\n"
+                                                 "Project=two/Two.vbp\r\n"));
+    ASSERT_EQ(Get(g, "CodesCount").lng(), 2);
+    Ref<Object> records[2];
+    for (int32_t i = 1; i <= 2; ++i) {
+        Ref<Object> code = Get(g, "Codes", {Variant(i)}).object();
+        Call(code, "Analyze");
+        records[i - 1] = Call(code, "Procedures", {Variant(int32_t{1})}).object();
+    }
+    EXPECT_TRUE(records[0] == records[1]);
+    EXPECT_EQ(Utf8(Get(records[0], "Name").text()), "Shared");
+}
+
 TEST(Group, RefusesWhatIsNoGroupAndReadsOnce) {
     TempFolder tmp;
     tmp.Write("a/a.vbp", "Module=M; m.bas\r\n");

@@ -364,6 +364,55 @@ TEST(Project, ThousandsOfEntriesNamingOneModule) {
     EXPECT_EQ(Call(first, "ProceduresCount").lng(), 0); // each analyzer reads on its own
 }
 
+// A module the project names many times is read once: its analyzers hand out the
+// same records, until the file changes. An analyzer let go of its cut reads again;
+// what the cuts hold together stays under the project's bound, error 7 past it.
+TEST(Project, ModuleNamedManyTimesIsReadOnceAndHeldUnderTheBound) {
+    TempFolder tmp;
+    const std::string pad = "' " + std::string(990, 'x') + "\r\n";
+    for (const char *name : {"m", "a", "b", "c"})
+        tmp.Write(std::string(name) + ".bas", pad + "Sub " + name + "()\r\nEnd Sub\r\n");
+    const CurrentFolder cwd(tmp.path());
+    Ref<Object> p = Read(tmp.Write("p.vbp", "Module=M1; m.bas\r\nModule=M2; m.bas\r\nModule=A; "
+                                            "a.bas\r\nModule=B; b.bas\r\nModule=C; c.bas\r\n"
+                                            "Module=M3; m.bas\r\n"));
+    Let(p, "HeldTextBound", Variant(int32_t{3500}));
+    EXPECT_EQ(Get(p, "HeldTextBound").lng(), 3500);
+    auto record = [&](int32_t code) {
+        Call(At(p, "Codes", code), "Analyze");
+        return Call(At(p, "Codes", code), "Procedures", {Variant(int32_t{1})}).object();
+    };
+    const Ref<Object> first = record(1);
+    EXPECT_TRUE(record(2) == first);
+    record(3);
+    record(4);
+    // m, a and b take 3 KB of the 3.5: c is not read, and says why.
+    try {
+        Call(At(p, "Codes", 5), "Analyze");
+        ADD_FAILURE() << "c.bas was read past the bound";
+    } catch (const qm::com::Error &e) {
+        EXPECT_EQ(e.number(), err::kOutOfMemory);
+        EXPECT_NE(e.description().find(P(tmp.path() / "c.bas")), Text::npos);
+    }
+    EXPECT_EQ(Call(At(p, "Codes", 5), "ProceduresCount").lng(), 0);
+    EXPECT_TRUE(record(6) == first); // held already: no more room taken
+    // Let go of, a and b leave room (the last one let go of stays, for the next code).
+    Call(At(p, "Codes", 3), "ReleaseCut");
+    Call(At(p, "Codes", 4), "ReleaseCut");
+    EXPECT_EQ(Call(At(p, "Codes", 3), "ProceduresCount").lng(), 0);
+    EXPECT_EQ(Utf8(Get(record(5), "Name").text()), "c");
+    // A changed file is read again; the records handed out before stay as they were.
+    tmp.Write("m.bas", pad + "Sub m2()\r\nEnd Sub\r\n");
+    Call(At(p, "Codes", 1), "ReleaseCut");
+    Call(At(p, "Codes", 2), "ReleaseCut");
+    Call(At(p, "Codes", 6), "ReleaseCut");
+    const Ref<Object> again = record(1);
+    EXPECT_FALSE(again == first);
+    EXPECT_EQ(Utf8(Get(again, "Name").text()), "m2");
+    EXPECT_EQ(Utf8(Get(first, "Name").text()), "m");
+    EXPECT_TRUE(Utf8(Get(first, "ProcText").text()).ends_with("\r\nSub m()\r\nEnd Sub\r\n"));
+}
+
 // What the project's read found of a module is not the last word: a module
 // that is gone, a folder or a pipe when its Analyze comes says so as if the
 // read had never looked, among many modules of one folder as alone.

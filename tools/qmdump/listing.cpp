@@ -106,6 +106,8 @@ void WriteCode(const CodeWalk &walk, int32_t position, bool json, Output &out) {
             error = OutOfMemory();
         }
     }
+    // Each code is read once: what the engine holds for it can go.
+    walk.Release(position);
     if (json) {
         s += "], \"error\": " + (error ? ErrorJson(*error) : std::string("null")) + "}";
         out.Spill();

@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <new>
+#include <optional>
+#include <set>
+#include <utility>
 
 #include "platform/system/codepage.h"
 #include "platform/system/file_read.h"
@@ -24,8 +27,12 @@ std::string RelativeName(const com::Text &path, const std::filesystem::path &fol
 // One code's procedures for the tags file. The module is named by its sheet in
 // a workbook and by its file's title without the ending in a VB project; its
 // file relative to the tags file's folder.
-TagModule ReadTags(const client::CodeWalk &walk, int32_t position,
-                   const std::filesystem::path &tagsFolder, Output &out) {
+// A module named again under the same name has the same tags: nothing, then.
+// A procedure's text is kept as far as its head line, all a tag asks of it.
+std::optional<TagModule> ReadTags(const client::CodeWalk &walk, int32_t position,
+                                  const std::filesystem::path &tagsFolder,
+                                  std::set<std::pair<std::string, com::Text>> &tagged,
+                                  Output &out) {
     TagModule m;
     com::Text which = CodeLabel(position);
     try {
@@ -37,9 +44,16 @@ TagModule ReadTags(const client::CodeWalk &walk, int32_t position,
         }
         which = walk.ListName(code);
         m.file = RelativeName(code.fileName, tagsFolder);
+        if (!tagged.emplace(m.file, m.module).second) return std::nullopt;
         client::CodeRecords read = walk.Records(position, client::RecordParts::All);
-        for (const client::ProcRecord &r : read.procedures)
-            m.procedures.push_back({r.name, r.kind.code(), r.Text(), r.line});
+        for (const client::ProcRecord &r : read.procedures) {
+            com::Text text = r.Text();
+            int32_t index = 0;
+            const com::TextView head = HeadLine(text, index);
+            if (!head.empty())
+                text.resize(static_cast<size_t>(head.data() - text.data()) + head.size());
+            m.procedures.push_back({r.name, r.kind.code(), std::move(text), r.line});
+        }
         if (read.error) throw *read.error;
     } catch (const com::Error &e) {
         out.Error(which, ErrorLine(e));
@@ -47,6 +61,7 @@ TagModule ReadTags(const client::CodeWalk &walk, int32_t position,
         m.procedures.clear();
         out.Error(which, ErrorLine(OutOfMemory()));
     }
+    walk.Release(position);
     return m;
 }
 
@@ -102,8 +117,11 @@ bool WriteTagsFile(const std::string &bytes, const OpenedProject &opened,
 int WriteTags(const OpenedProject &opened, const TagsRequest &request, Output &out) {
     std::vector<TagModule> tags;
     const int32_t count = opened.walk.CodesCount();
+    std::set<std::pair<std::string, com::Text>> tagged;
     for (int32_t i = 1; i <= count; ++i) {
-        tags.push_back(ReadTags(opened.walk, i, request.folder, out));
+        std::optional<TagModule> m = ReadTags(opened.walk, i, request.folder, tagged, out);
+        if (!m) continue;
+        tags.push_back(std::move(*m));
         if (request.exported)
             for (const client::ExportedModule &e : *request.exported)
                 if (e.position == i && !e.error)

@@ -1,5 +1,7 @@
 #include "viewer/search/search_window.h"
 
+#include <malloc.h>
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -303,6 +305,10 @@ void ProjectSearchWindow::AddModule(client::ModuleHits &&m) {
 
 void ProjectSearchWindow::Done(const client::SearchRun &run) {
     Join();
+    // The hits of every module went through the search's threads, each allocating in
+    // an arena of its own; what they freed goes back to the system now, not when the
+    // allocator next gets round to it.
+    ::malloc_trim(0);
     finished_ = true;
     search_->setEnabled(true);
     stop_->setEnabled(false);
