@@ -19,15 +19,30 @@ end
 
 -- Shift-JIS sources read as such.
 vim.o.fileencodings = 'ucs-bom,utf-8,cp932'
-vim.cmd('edit ' .. vim.fn.fnameescape(file))
-local buf = vim.api.nvim_get_current_buf()
 local ready = false
 local id = vim.lsp.start_client({
   name = 'qmls', cmd = { qmls }, root_dir = root,
   on_init = function() ready = true end,
 })
-vim.lsp.buf_attach_client(buf, id)
 check('initialized', vim.wait(10000, function() return ready end, 20), 'no initialize answer')
+local client = vim.lsp.get_client_by_id(id)
+-- A workbook's modules, as the README has it: their text from the server.
+vim.api.nvim_create_autocmd('BufReadCmd', { pattern = 'qmls://*', callback = function(ev)
+  local r = client.request_sync('qmls/moduleText', { uri = ev.match }, 10000)
+  if r and r.result then
+    vim.api.nvim_buf_set_lines(ev.buf, 0, -1, false, vim.split(r.result.text, '\n'))
+    vim.bo[ev.buf].modifiable = false
+    vim.lsp.buf_attach_client(ev.buf, id)
+  end
+end })
+if case == 'workbook' then
+  local found = client.request_sync('workspace/symbol', { query = 'ParseJson' }, 10000)
+  file = found and found.result and found.result[1] and found.result[1].location.uri or 'none'
+  check('a workbook procedure found', file:sub(1, 5) == 'qmls:', found)
+end
+vim.cmd('edit ' .. vim.fn.fnameescape(file))
+local buf = vim.api.nvim_get_current_buf()
+if case ~= 'workbook' then vim.lsp.buf_attach_client(buf, id) end
 
 local function ask(method, params)
   local answers = vim.lsp.buf_request_sync(buf, method, params, 10000) or {}
@@ -67,6 +82,21 @@ if case == 'sample' then
   check('incoming calls', vim.deep_equal(callers, { 'Form_Load', 'cmdAdd_Click' }), callers)
   local hover = ask('textDocument/hover', at(71, 12))
   check('hover', hover and hover.contents.value:find('在庫ファイルを読み込んで商品を集める', 1, true) ~= nil, hover)
+elseif case == 'workbook' then
+  check('its text', vim.fn.search('Public Function ParseJson') > 0, vim.api.nvim_buf_get_lines(buf, 0, 5, false))
+  -- The client's own jump, inside the workbook's module: a call of json_ParseObject.
+  local line = vim.fn.search('= json_ParseObject(')
+  local col = vim.fn.col('.') + 2
+  vim.api.nvim_win_set_cursor(0, { line, col })
+  local def = ask('textDocument/definition', at(line - 1, col)) or {}
+  check('definition in a qmls: module', #def == 1 and def[1].uri == file, def)
+  vim.lsp.buf.definition()
+  local target = def[1] and def[1].range.start.line + 1 or -1
+  check('definition jumps', vim.wait(10000, function() return vim.api.nvim_win_get_cursor(0)[1] == target end, 20),
+        { target, vim.api.nvim_win_get_cursor(0) })
+  local refs = ask('textDocument/references', vim.tbl_extend('force', at(target - 1, def[1].range.start.character),
+    { context = { includeDeclaration = true } })) or {}
+  check('references', #refs >= 2, refs)
 else
   -- A folder that qmdump --export wrote: every procedure of the file is in its outline,
   -- each is its own definition and reference, and the hierarchy answers for each.

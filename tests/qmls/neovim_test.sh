@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # qmls through a real editor's client: Neovim's, headless, on the sample project and on
-# a folder that qmdump --export wrote from a corpus workbook. Skipped (77) without nvim.
+# a folder that qmdump --export wrote from a corpus workbook, and on that workbook, whose
+# modules open by their qmls: URIs. Skipped (77) without nvim.
 set -u
 qmls=${1:?qmls} src=${2:?source folder} shared=${3:-} qmdump=${4:-}
 command -v nvim >/dev/null || { echo "nvim is not installed: skipped"; exit 77; }
@@ -30,8 +31,11 @@ book=$shared/corpus/xlsm/vba-json-specs.xlsm
 if [ -n "$qmdump" ] && [ -f "$book" ]; then
   "$qmdump" --all-components --export "$work/export" "$book" >/dev/null
   run export "$work/export" "$work/export/JsonConverter.bas"
+  # The workbook itself: its modules as qmls: URIs.
+  mkdir -p "$work/book" && ln -s "$book" "$work/book/specs.xlsm"
+  run workbook "$work/book" ""
 else
-  echo "the corpus workbook is absent: the export folder is not tried"
+  echo "the corpus workbook is absent: the export folder and the workbook are not tried"
 fi
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -83,8 +83,10 @@ std::optional<std::string> PathOfFileUri(std::string_view uri) {
 
 std::string WorkbookModuleUri(std::string_view workbook, std::string_view moduleUtf8,
                               std::string_view ending) {
+    // An empty authority, as file URIs have: editors (Vim among them) take "scheme://"
+    // for a URL and leave it as it is rather than as a relative file name.
     std::string out(kModuleScheme);
-    out += ':';
+    out += "://";
     out += PercentEncode(workbook);
     out += '/';
     out += PercentEncode(moduleUtf8, false);
@@ -97,9 +99,8 @@ std::optional<ModuleUri> ParseModuleUri(std::string_view uri) {
     std::optional<std::string_view> rest = AfterScheme(uri, kModuleScheme);
     if (!rest) return std::nullopt;
     std::string_view r = *rest;
-    // "qmls:///path" as some clients write it back.
-    while (r.starts_with("//"))
-        r.remove_prefix(1);
+    // "qmls:///path", and "qmls:/path" as some clients write it back.
+    if (r.starts_with("//")) r.remove_prefix(2);
     const size_t slash = r.rfind('/');
     if (slash == std::string_view::npos || slash == 0) return std::nullopt;
     std::string_view name = r.substr(slash + 1);

@@ -1,8 +1,8 @@
 #pragma once
 // Document URIs: file URIs for the files on disk, and qmls: URIs for the modules
-// of a workbook, which have no file of their own: "qmls:" + the workbook's path +
+// of a workbook, which have no file of their own: "qmls://" + the workbook's path +
 // "/" + the module's name and the ending its kind exports to, each part
-// percent-encoded ("qmls:/home/u/Book.xlsm/Module1.bas").
+// percent-encoded ("qmls:///home/u/Book.xlsm/Module1.bas").
 
 #include <optional>
 #include <string>
