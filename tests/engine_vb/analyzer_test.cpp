@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "engine_common/path_helpers.h"
 #include "tests/engine_vb/vb_test_support.h"
@@ -233,12 +234,20 @@ TEST(Analyzers, AnalyzeFromManyThreadsCutsOnce) {
     const fs::path f = tmp.Write("m.bas", text);
     for (int round = 0; round < 10; ++round) {
         Ref<Object> a = AnalyzerFor("AddModule", f);
+        // Each reader also asks for position 0: an empty record made when first asked for
+        // and kept, one for them all.
+        std::vector<Object *> empties(8, nullptr);
         std::vector<std::thread> threads;
         for (int t = 0; t < 8; ++t)
-            threads.emplace_back([&] { Call(a, "Analyze"); });
+            threads.emplace_back([&, t] {
+                Call(a, "Analyze");
+                empties[t] = Get(a, "Procedures", {Variant(int32_t{0})}).ToObject().get();
+            });
         for (std::thread &t : threads)
             t.join();
         ASSERT_EQ(Call(a, "ProceduresCount").lng(), 3001) << "round " << round;
+        for (Object *e : empties)
+            EXPECT_EQ(e, empties[0]) << "round " << round;
     }
 }
 
