@@ -6,7 +6,4 @@ scripts/install-deps.sh --tests
 # QM_CMAKE_ARGS adds options to the configure step (CI passes -DQM_WERROR=ON).
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${QM_CMAKE_ARGS:-} >/dev/null
 cmake --build build
-# A test that fails is run once more before the run fails: the window tests have aborted once in
-# a while under full parallel load, which has not been reproduced alone. The output keeps the
-# first failure.
-ctest --test-dir build --output-on-failure --repeat until-pass:2 -j "$(nproc)"
+ctest --test-dir build --output-on-failure -j "$(nproc)"

@@ -29,11 +29,12 @@ done
 extra=$(cd "$root" && find . -name '*test*' -o -name '*fake*' -o -name '*.a')
 [ -z "$extra" ] || fail "installed what is not part of the program: $extra"
 
-# The staged programs find their libraries in the stage, never in the build folder.
+# The staged programs find their libraries in the stage, never in the build folder. (Tests read
+# text from here-strings: `echo | grep -q` fails under pipefail when grep stops reading early.)
 for exe in "$root/bin/Quillmap" "$root/bin/qmdump" "$root/bin/qmls"; do
   libs=$(ldd "$exe")
-  echo "$libs" | grep -q "not found" && fail "$exe: a library is missing: $libs"
-  echo "$libs" | grep -q "$build" && fail "$exe: loads a library from the build folder"
+  grep -q "not found" <<<"$libs" && fail "$exe: a library is missing: $libs"
+  grep -q "$build" <<<"$libs" && fail "$exe: loads a library from the build folder"
 done
 
 desktop-file-validate "$root/share/applications/org.quillmap.Quillmap.desktop" ||
@@ -86,7 +87,7 @@ out=$(cd "$work" && env -u XDG_CACHE_HOME HOME="$work/home" "$root/bin/qmdump" s
 expected=$(printf '%s\n' frmStock.frm modStock.bas CItem.cls)
 got=$(echo "$out" | grep -v '^    ' | sort)
 [ "$got" = "$(echo "$expected" | sort)" ] || fail "qmdump of the staged tree on Stock.vbp: $out"
-echo "$out" | grep -q '^    (General)$' || fail "qmdump lists no procedures: $out"
+grep -q '^    (General)$' <<<"$out" || fail "qmdump lists no procedures: $out"
 # The staged language server reads the sample through the staged engines.
 lsp_frame() { printf 'Content-Length: %d\r\n\r\n%s' "$(printf '%s' "$1" | wc -c)" "$1"; }
 out=$( {
@@ -97,17 +98,17 @@ out=$( {
   lsp_frame '{"jsonrpc":"2.0","method":"exit"}'
 } | env -u XDG_CACHE_HOME HOME="$work/home" "$root/bin/qmls" 2>&1)
 rc=$?
-[ $rc -eq 0 ] && echo "$out" | grep -q '"name":"LoadStock"' ||
+[ $rc -eq 0 ] && grep -q '"name":"LoadStock"' <<<"$out" ||
   fail "qmls of the staged tree on the sample (status $rc): $out"
 out=$(cd "$work" && env -u XDG_CACHE_HOME HOME="$work/home" "$root/bin/qmdump" book.xls 2>&1)
 rc=$?
-[ $rc -eq 0 ] && echo "$out" | grep -q '^    ' || fail "qmdump of the staged tree on a workbook (status $rc): $out"
+[ $rc -eq 0 ] && grep -q '^    ' <<<"$out" || fail "qmdump of the staged tree on a workbook (status $rc): $out"
 # A package is read by the library the stand-in loads on demand, from the stage too.
 cp "$src/fuzz/package_read/corpus/every-kind.xlsm" "$work/book.xlsm"
 out=$(cd "$work" && env -u XDG_CACHE_HOME HOME="$work/home" LD_DEBUG=libs LD_DEBUG_OUTPUT="$work/ld" \
   "$root/bin/qmdump" book.xlsm 2>&1)
 rc=$?
-[ $rc -eq 0 ] && echo "$out" | grep -q '^    ' || fail "qmdump of the staged tree on a package (status $rc): $out"
+[ $rc -eq 0 ] && grep -q '^    ' <<<"$out" || fail "qmdump of the staged tree on a package (status $rc): $out"
 grep -q "calling init: $root/lib/quillmap/libQmExcelPackage.so" "$work"/ld.* ||
   fail "the package library was not loaded from the stage"
 rm -f "$work"/ld.*
@@ -121,7 +122,7 @@ rm "$root/lib/quillmap/libQmExcelPackage.so"
 out=$(cd "$work" && env -u XDG_CACHE_HOME HOME="$work/home" "$root/bin/qmdump" book.xls 2>&1) ||
   fail "qmdump on an .xls without the package library: $out"
 out=$(cd "$work" && env -u XDG_CACHE_HOME HOME="$work/home" "$root/bin/qmdump" book.xlsm 2>&1)
-echo "$out" | grep -q 'libQmExcelPackage.so を読み込めません' ||
+grep -q 'libQmExcelPackage.so を読み込めません' <<<"$out" ||
   fail "qmdump on a package without the package library: $out"
 [ -d "$work/home/.cache/quillmap/tmp" ] || fail "the per-user work folder was not made"
 [ ! -e "$root/bin/tmp" ] && [ ! -e "$root/lib/quillmap/tmp" ] ||
