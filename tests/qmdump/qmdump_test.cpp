@@ -18,6 +18,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -261,6 +262,14 @@ TEST_F(QmdumpTest, NamesInvalidInTheCodePageAreFoundByTheirBytes) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const std::string folder = dir.path().toStdString();
+    // QTemporaryDir names its entries in UTF-8 and cannot remove these: they go by their bytes.
+    const struct RemovedByBytes {
+        std::string folder;
+        ~RemovedByBytes() {
+            std::error_code ec;
+            std::filesystem::remove_all(folder, ec);
+        }
+    } removed{folder};
     std::filesystem::create_directory(folder + "/d\x81.ir");
     WriteFile(folder + "/x\x81 y.bas", "Sub Alpha()\r\nEnd Sub\r\n");
     WriteFile(folder + "/d\x81.ir/M\x82.cls", "Property Get Beta()\r\nEnd Property\r\n");
@@ -973,8 +982,8 @@ TEST_F(QmdumpTest, RunningOutOfMemoryIsErrorSevenForThatModule) {
     {
         const std::string line = "    x = x + 1 ' " + std::string(80, 'y') + "\r\n";
         std::string big = "Sub Big()\r\n";
-        big.reserve(101u << 20);
-        while (big.size() < (100u << 20))
+        big.reserve(33u << 20);
+        while (big.size() < (32u << 20))
             big += line;
         big += "End Sub\r\n";
         QFile f(dir.filePath("Big.bas"));
@@ -990,24 +999,42 @@ TEST_F(QmdumpTest, RunningOutOfMemoryIsErrorSevenForThatModule) {
     vbp.write("Module=Big; Big.bas\r\nModule=Small; Small.bas\r\n");
     vbp.close();
 
-    int outOfMemory = 0;
-    for (int megabytes : {200, 250, 300, 450, 500, 550, 2000}) {
-        SCOPED_TRACE(megabytes);
-        QProcess p;
-        p.setWorkingDirectory(dir.path());
+    // Every limit at once, each run writing its listing into a file of its own; the
+    // listings are read on threads of their own too.
+    const int limits[] = {40, 50, 60, 70, 80, 90, 100, 120, 2000};
+    std::vector<std::unique_ptr<QProcess>> runs;
+    for (int megabytes : limits) {
+        auto p = std::make_unique<QProcess>();
+        p->setWorkingDirectory(dir.path());
+        p->setStandardOutputFile(dir.filePath(QStringLiteral("out%1.json").arg(megabytes)));
         const rlim_t limit = static_cast<rlim_t>(megabytes) << 20;
-        p.setChildProcessModifier([limit] {
+        p->setChildProcessModifier([limit] {
             const struct rlimit r = {limit, limit};
             ::setrlimit(RLIMIT_AS, &r);
         });
-        p.start(BinFolder() + "/qmdump", {"--json", "P.vbp"});
-        ASSERT_TRUE(p.waitForFinished(120000));
+        p->start(BinFolder() + "/qmdump", {"--json", "P.vbp"});
+        runs.push_back(std::move(p));
+    }
+    std::vector<std::future<QJsonDocument>> listings;
+    for (size_t k = 0; k < runs.size(); ++k) {
+        QProcess &p = *runs[k];
+        ASSERT_TRUE(p.waitForFinished(120000)) << limits[k];
         const QByteArray err = p.readAllStandardError();
-        ASSERT_EQ(p.exitStatus(), QProcess::NormalExit) << err.toStdString();
-        ASSERT_EQ(p.exitCode(), 0) << err.toStdString();
-        Outcome r;
-        r.out = p.readAllStandardOutput();
-        const QJsonArray codes = Json(r)["codes"].toArray();
+        ASSERT_EQ(p.exitStatus(), QProcess::NormalExit) << limits[k] << err.toStdString();
+        ASSERT_EQ(p.exitCode(), 0) << limits[k] << err.toStdString();
+        const QString file = dir.filePath(QStringLiteral("out%1.json").arg(limits[k]));
+        listings.push_back(std::async(std::launch::async, [file] {
+            QFile listing(file);
+            return listing.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(listing.readAll())
+                                                     : QJsonDocument();
+        }));
+    }
+    int outOfMemory = 0;
+    for (size_t k = 0; k < runs.size(); ++k) {
+        SCOPED_TRACE(limits[k]);
+        const QJsonDocument listing = listings[k].get();
+        ASSERT_TRUE(listing.isObject()); // whole
+        const QJsonArray codes = listing.object()["codes"].toArray();
         ASSERT_EQ(codes.size(), 2);
         const QJsonObject bigCode = codes[0].toObject();
         if (bigCode["error"].isNull()) {
