@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-l10n-tools libgsf-1-dev libxml2-dev libdtl-dev zlib1g-dev
   nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-noto-cjk fonts-ipafont qt6-translations-l10n cups-client
+  fonts-noto-cjk fonts-ipafont fonts-dejavu-core qt6-translations-l10n cups-client
 )
 if [ "${1:-}" = "--tests" ]; then
   # The tests and the second build add these.

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +30,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QTreeWidget>
 #include <QUrl>
 #include <fstream>
@@ -97,6 +99,7 @@ private slots:
     void theNextStartTakesUpTheLastSession();
     void toolbarImagesFollowADarkPalette();
     void theWholeModuleWithItsProceduresAsOutline();
+    void otherScriptsTakeAProportionalFace();
 
 private:
     void OpenSample();
@@ -746,6 +749,50 @@ void WindowBehaviourTest::theWholeModuleWithItsProceduresAsOutline() {
     w_->CommandAction(Cmd::WholeModule)->trigger();
     QVERIFY(w_->txtFunction()->toPlainText().startsWith(QStringLiteral("Sub Part3()")));
     QVERIFY(!w_->txtFunction()->toPlainText().contains(QStringLiteral("Part4")));
+}
+
+// Cyrillic names and text are drawn in a proportional face, not the Japanese gothic's
+// full-width glyphs, in the lists and in the text pane; Japanese and Latin keep the
+// Japanese face.
+void WindowBehaviourTest::otherScriptsTakeAProportionalFace() {
+    QTemporaryDir dir;
+    const QString cyrillic = QStringLiteral("Диаграмма");
+    WriteFile(QDir(dir.path()).filePath(cyrillic + QStringLiteral(".bas")),
+              "Sub Draw()\r\n    ' \xd0\x94\xd0\xb8\xd0\xb0\xd0\xb3\xd1\x80\xd0\xb0\xd0\xbc"
+              "\xd0\xbc\xd0\xb0 \xe6\x97\xa5\xe6\x9c\xac\r\nEnd Sub\r\n");
+    WriteFile(QDir(dir.path()).filePath(QStringLiteral("Ru.vbp")),
+              "Module=D; " + cyrillic.toStdString() + ".bas\r\nModule=A; a.bas\r\n");
+    WriteFile(QDir(dir.path()).filePath(QStringLiteral("a.bas")), "Sub A()\r\nEnd Sub\r\n");
+    QDir::setCurrent(dir.path());
+    w_->AutoFile(FromQString(QDir(dir.path()).filePath(QStringLiteral("Ru.vbp"))));
+    QmListBox *files = w_->lstFileList();
+    const int row = files->Lines().indexOf(cyrillic + QStringLiteral(".bas"));
+    QVERIFY(row >= 0);
+    const QVariant face = files->model()->index(row, 0).data(Qt::FontRole);
+    QVERIFY(face.isValid());
+    QCOMPARE(face.value<QFont>().families().value(0), QStringLiteral("DejaVu Sans"));
+    QVERIFY(!files->model()->index(1 - row, 0).data(Qt::FontRole).isValid()); // a.bas
+    if (QFontInfo(face.value<QFont>()).family() == QStringLiteral("DejaVu Sans")) {
+        // Proportional: narrower than the full-width glyphs of the gothic.
+        const int wide = QFontMetrics(files->font()).horizontalAdvance(cyrillic);
+        const int narrow = QFontMetrics(face.value<QFont>()).horizontalAdvance(cyrillic);
+        QVERIFY2(narrow * 10 < wide * 8, qPrintable(QStringLiteral("%1 %2").arg(narrow).arg(wide)));
+    }
+
+    Select(files, cyrillic + QStringLiteral(".bas"));
+    Select(w_->lstFunctionList(), QStringLiteral("Draw"));
+    const QTextBlock comment = w_->txtFunction()->document()->findBlockByNumber(1);
+    QVERIFY(comment.text().contains(cyrillic));
+    auto familiesAt = [&](int column) {
+        for (const QTextLayout::FormatRange &r : comment.layout()->formats())
+            if (r.start <= column && column < r.start + r.length)
+                return r.format.fontFamilies().toStringList();
+        return QStringList();
+    };
+    const int at = static_cast<int>(comment.text().indexOf(cyrillic));
+    QCOMPARE(familiesAt(at).value(0), QStringLiteral("DejaVu Sans"));
+    QVERIFY(familiesAt(static_cast<int>(comment.text().indexOf(QStringLiteral("日本")))).isEmpty());
+    QVERIFY(familiesAt(4).isEmpty()); // the comment mark
 }
 
 QTEST_MAIN(WindowBehaviourTest)

@@ -27,6 +27,10 @@ private:
 
 CodeView::CodeView(QWidget *parent) : QPlainTextEdit(parent), gutter_(new Gutter(this)) {
     gutter_->hide();
+    // Always there for the faces of other scripts; its colours only with colouring on.
+    highlighter_ = new VbHighlighter(document(), palette());
+    highlighter_->SetColours(false);
+    highlighter_->SetBaseFont(font());
     // A new text: the places found in the old one mean nothing in it.
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         marks_.clear();
@@ -61,15 +65,11 @@ void CodeView::ShowLineNumbers(bool on) {
 }
 
 void CodeView::SetColouring(bool on) {
-    if (on == Colouring()) return;
-    if (on) {
-        highlighter_ = new VbHighlighter(document(), palette());
-    } else {
-        // Taken off the document, the highlighter clears the formats it set.
-        highlighter_->setDocument(nullptr);
-        delete highlighter_;
-        highlighter_ = nullptr;
-    }
+    highlighter_->SetColours(on);
+}
+
+bool CodeView::Colouring() const {
+    return highlighter_->Colours();
 }
 
 int CodeView::GutterWidth() const {
@@ -104,9 +104,9 @@ void CodeView::resizeEvent(QResizeEvent *e) {
 
 void CodeView::changeEvent(QEvent *e) {
     QPlainTextEdit::changeEvent(e);
-    if (e->type() == QEvent::PaletteChange && highlighter_)
-        static_cast<VbHighlighter *>(highlighter_)->SetPalette(palette());
+    if (e->type() == QEvent::PaletteChange) highlighter_->SetPalette(palette());
     if (e->type() == QEvent::FontChange) {
+        highlighter_->SetBaseFont(font());
         UpdateGutter();
         if (!marks_.empty()) ShowMarksInSight();
     }

@@ -9,6 +9,8 @@ class QSyntaxHighlighter;
 
 namespace qm::viewer {
 
+class VbHighlighter;
+
 // The background of found places (the current one has the selection's colours);
 // the project search marks its hits with it too.
 QColor FindMarkColour(const QPalette &palette);
@@ -24,7 +26,7 @@ public:
     void ShowLineNumbers(bool on);
     bool LineNumbersShown() const { return numbers_; }
     void SetColouring(bool on);
-    bool Colouring() const { return highlighter_ != nullptr; }
+    bool Colouring() const;
 
     // Marks every found place (in document order); `current` (an index into
     // `marks`, or -1) stronger. Only the marks of the lines in sight are laid on
@@ -53,7 +55,7 @@ private:
     void ShowMarksInSight();
 
     QWidget *gutter_;
-    QSyntaxHighlighter *highlighter_ = nullptr;
+    VbHighlighter *highlighter_ = nullptr;
     int firstLine_ = 1;
     int topBand_ = 0;
     std::vector<Mark> marks_;

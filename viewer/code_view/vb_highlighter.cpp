@@ -3,6 +3,7 @@
 #include <QPalette>
 
 #include "client/vb_colouring.h"
+#include "viewer/code_view/script_faces.h"
 
 namespace qm::viewer {
 
@@ -29,7 +30,37 @@ void VbHighlighter::SetPalette(const QPalette &palette) {
     rehighlight();
 }
 
+void VbHighlighter::SetColours(bool on) {
+    if (on == colours_) return;
+    colours_ = on;
+    rehighlight();
+}
+
+void VbHighlighter::SetBaseFont(const QFont &font) {
+    const QStringList families = ProportionalFamilies(font);
+    if (families == foreignFamilies_) return;
+    foreignFamilies_ = families;
+    rehighlight();
+}
+
 void VbHighlighter::highlightBlock(const QString &text) {
+    // Runs of another script than Latin or Japanese in a proportional face.
+    if (!foreignFamilies_.isEmpty()) {
+        for (int i = 0; i < text.size();) {
+            if (!NeedsProportionalFace(text[i])) {
+                ++i;
+                continue;
+            }
+            int end = i;
+            while (end < text.size() && (NeedsProportionalFace(text[end]) || text[end] == u' '))
+                ++end;
+            QTextCharFormat f = format(i);
+            f.setFontFamilies(foreignFamilies_);
+            setFormat(i, end - i, f);
+            i = end;
+        }
+    }
+    if (!colours_) return;
     const int before = previousBlockState();
     const client::LineCarry carry =
         before < 0 ? client::LineCarry::None
@@ -39,8 +70,12 @@ void VbHighlighter::highlightBlock(const QString &text) {
                                  static_cast<size_t>(text.size())),
                    carry);
     for (const client::ColourSpan &s : c.spans)
-        setFormat(static_cast<int>(s.start), static_cast<int>(s.length),
-                  formats_[static_cast<int>(s.colour)]);
+        for (int i = static_cast<int>(s.start); i < static_cast<int>(s.start + s.length); ++i) {
+            // The colour over what the face of its script already set.
+            QTextCharFormat f = format(i);
+            f.merge(formats_[static_cast<int>(s.colour)]);
+            setFormat(i, 1, f);
+        }
     setCurrentBlockState(static_cast<int>(c.carry));
 }
 

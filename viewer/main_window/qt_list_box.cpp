@@ -1,5 +1,7 @@
 #include "viewer/main_window/qt_list_box.h"
 
+#include "viewer/code_view/script_faces.h"
+
 #include <QGuiApplication>
 #include <QPalette>
 
@@ -22,6 +24,9 @@ QVariant LineModel::data(const QModelIndex &index, int role) const {
     if (role == Qt::UserRole) return l.datum;
     if (role == Qt::DecorationRole && !l.icon.isNull()) return l.icon;
     if (role == Qt::ToolTipRole && !l.tip.isEmpty()) return l.tip;
+    // A name in Cyrillic, Greek...: a proportional face before the Japanese one.
+    if (role == Qt::FontRole && view_ && NeedsProportionalFace(l.text))
+        return WithProportionalFace(view_->font());
     if (role == Qt::ForegroundRole && l.dim)
         return QGuiApplication::palette().brush(QPalette::Disabled, QPalette::Text);
     return {};
@@ -65,6 +70,7 @@ bool QmListBox::Before(const QString &a, const QString &b) {
 }
 
 QmListBox::QmListBox(QWidget *parent) : QListView(parent), model_(new LineModel(this)) {
+    model_->SetView(this);
     setModel(model_);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);

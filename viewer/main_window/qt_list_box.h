@@ -23,6 +23,8 @@ class LineModel : public QAbstractListModel {
     Q_OBJECT
 public:
     using QAbstractListModel::QAbstractListModel;
+    // The list it serves, whose font the faces of other scripts lead.
+    void SetView(const QWidget *view) { view_ = view; }
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
 
@@ -36,6 +38,7 @@ public:
         bool dim = false;
     };
     const std::vector<Line> &Lines() const { return lines_; }
+    const QWidget *view_ = nullptr;
     void Insert(int row, Line line);
     void Remove(int row);
     void Clear();
