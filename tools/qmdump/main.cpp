@@ -78,8 +78,9 @@ constexpr const char *kUsage =
 // Why a code page given by number is not taken, naming the value.
 std::string CodePageRefusal(const qm::com::Text &value) {
     const std::string shown = TerminalText(value);
+    const std::string digits = qm::com::ToUtf8(value); // `end` points into it
     char *end = nullptr;
-    const long cp = std::strtol(qm::com::ToUtf8(value).c_str(), &end, 10);
+    const long cp = std::strtol(digits.c_str(), &end, 10);
     if (!value.empty() && *end == '\0' && cp > 0 && cp <= 65535 &&
         qm::sys::CodePageKnown(static_cast<int>(cp)))
         return "code page " + shown +
