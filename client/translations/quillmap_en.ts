@@ -838,6 +838,26 @@ Do you want to replace it?</translation>
         <translation>' Zel_Excel cannot read a hidden module sheet in a protected workbook.</translation>
     </message>
     <message>
+        <source>グループをツリーで表示(&amp;G)</source>
+        <translation>&amp;Group as a Tree</translation>
+    </message>
+    <message>
+        <source>標準モジュール</source>
+        <translation>Standard modules</translation>
+    </message>
+    <message>
+        <source>クラス モジュール</source>
+        <translation>Class modules</translation>
+    </message>
+    <message>
+        <source>フォーム</source>
+        <translation>Forms</translation>
+    </message>
+    <message>
+        <source>ドキュメント モジュール</source>
+        <translation>Document modules</translation>
+    </message>
+    <message>
         <source>ｽﾃｰﾀｽ ﾊﾞｰ(&amp;S)</source>
         <translation>&amp;Status Bar</translation>
     </message>

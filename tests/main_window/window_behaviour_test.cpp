@@ -100,6 +100,7 @@ private slots:
     void toolbarImagesFollowADarkPalette();
     void theWholeModuleWithItsProceduresAsOutline();
     void otherScriptsTakeAProportionalFace();
+    void groupsAndWorkbooksAsATree();
 
 private:
     void OpenSample();
@@ -793,6 +794,57 @@ void WindowBehaviourTest::otherScriptsTakeAProportionalFace() {
     QCOMPARE(familiesAt(at).value(0), QStringLiteral("DejaVu Sans"));
     QVERIFY(familiesAt(static_cast<int>(comment.text().indexOf(QStringLiteral("日本")))).isEmpty());
     QVERIFY(familiesAt(4).isEmpty()); // the comment mark
+}
+
+// 表示 > グループをツリーで表示: a group's file list as each project with its modules
+// under it, a workbook's as its kinds with their components, marked with their kind;
+// a head holds no code; off again, the lines are as they always were.
+void WindowBehaviourTest::groupsAndWorkbooksAsATree() {
+    QTemporaryDir dir;
+    const QDir d(dir.path());
+    QDir().mkpath(d.filePath(QStringLiteral("one")));
+    QDir().mkpath(d.filePath(QStringLiteral("two")));
+    WriteFile(d.filePath(QStringLiteral("one/z.bas")), "Sub Z()\r\nEnd Sub\r\n");
+    WriteFile(d.filePath(QStringLiteral("one/a.bas")), "Sub A()\r\nEnd Sub\r\n");
+    WriteFile(d.filePath(QStringLiteral("one/One.vbp")), "Module=Z; z.bas\r\nModule=A; a.bas\r\n");
+    WriteFile(d.filePath(QStringLiteral("two/m.bas")), "Sub M()\r\nEnd Sub\r\n");
+    WriteFile(d.filePath(QStringLiteral("two/Two.vbp")), "Module=M; m.bas\r\n");
+    WriteFile(d.filePath(QStringLiteral("Both.vbg")),
+              "VBGROUP 5.0\r\nStartupProject=one\\One.vbp\r\nProject=two\\Two.vbp\r\n");
+    QDir::setCurrent(dir.path());
+    w_->AutoFile(FromQString(d.filePath(QStringLiteral("Both.vbg"))));
+    QmListBox *files = w_->lstFileList();
+    const QStringList plain = files->Lines();
+    QCOMPARE(plain, QStringList({"[One.vbp] a.bas", "[One.vbp] z.bas", "[Two.vbp] m.bas"}));
+
+    w_->CommandAction(Cmd::GroupTree)->trigger();
+    QCOMPARE(files->Lines(),
+             QStringList({"[One.vbp]", "    a.bas", "    z.bas", "[Two.vbp]", "    m.bas"}));
+    QVERIFY(files->model()->index(1, 0).data(Qt::DecorationRole).isValid());
+    QVERIFY(!files->model()->index(0, 0).data(Qt::DecorationRole).isValid());
+    files->SetListIndex(0);
+    QCOMPARE(w_->lstFunctionList()->count(), 0); // a head has no code
+    files->SetListIndex(4);
+    QVERIFY(w_->lstFunctionList()->Lines().contains(QStringLiteral("M")));
+
+    // A workbook by the kinds of its components.
+    if (!w_->CommandAction(Cmd::AllComponents)->isChecked())
+        w_->CommandAction(Cmd::AllComponents)->trigger();
+    test::Workbook wb;
+    wb.modules = {test::StandardModule(u"Tools", u"Sub T()\r\nEnd Sub\r\n"),
+                  test::Component(u"Item", test::ModuleKind::Class, u"Sub C()\r\nEnd Sub\r\n"),
+                  test::Component(u"ThisWorkbook", test::ModuleKind::Document, u"")};
+    const QString book = d.filePath(QStringLiteral("kinds.xls"));
+    test::WriteXls(book.toStdString(), wb);
+    w_->AutoFile(FromQString(book));
+    QCOMPARE(files->Lines(),
+             QStringList({"標準モジュール", "    Tools", "クラス モジュール", "    Item",
+                          "ドキュメント モジュール", "    ThisWorkbook"}));
+    w_->CommandAction(Cmd::AllComponents)->trigger();
+
+    w_->CommandAction(Cmd::GroupTree)->trigger();
+    w_->AutoFile(FromQString(d.filePath(QStringLiteral("Both.vbg"))));
+    QCOMPARE(files->Lines(), plain);
 }
 
 QTEST_MAIN(WindowBehaviourTest)

@@ -112,7 +112,7 @@ std::vector<client::SearchModule> CodeBrowse::Modules() const {
             const int32_t i = files.ItemData(row);
             if (i <= 0) continue; // a group's member that could not be read
             const bool hasFile = walk.Type() != com::ProjectType::Workbook;
-            out.push_back({i, FromQString(files.Text(row)), walk.CodeObject(i),
+            out.push_back({i, FromQString(files.Text(row).trimmed()), walk.CodeObject(i),
                            hasFile ? walk.Code(i).fileName : com::Text()});
         }
     } catch (const com::Error &) {

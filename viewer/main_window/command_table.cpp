@@ -246,6 +246,13 @@ std::span<const CommandRow> FrmViewFunction::CommandTable() {
          .feature = F::Browse,
          .pane = Pane::Text,
          .checkable = true},
+        {.id = Cmd::GroupTree,
+         .name = "mnuGroupTree",
+         .caption = u"グループをツリーで表示(&G)",
+         .menu = M::View,
+         .feature = F::Browse,
+         .pane = Pane::FileList,
+         .checkable = true},
 
         {.id = Cmd::HelpContents,
          .name = "mnuHelpContents",

@@ -45,6 +45,7 @@ enum class Cmd : uint8_t {
     KindMarks,
     SideBySide,
     WholeModule,
+    GroupTree,
     HelpContents,
     FindTopic,
     Version,

@@ -46,7 +46,45 @@ QIcon Paint(com::ProcKind kind) {
     return icon;
 }
 
+QIcon PaintWord(const QString &word, QColor colour) {
+    QIcon icon;
+    for (const int scale : {1, 2}) {
+        QPixmap pm(kKindIconSize * scale);
+        pm.setDevicePixelRatio(scale);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF box(1.5, 1.5, kKindIconSize.width() - 3.0, kKindIconSize.height() - 3.0);
+        p.setPen(QPen(colour, 1.2));
+        p.setBrush(QBrush(colour));
+        p.drawRoundedRect(box, 3, 3);
+        QFont f = p.font();
+        f.setPixelSize(9);
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(QColor(Qt::white));
+        p.drawText(box, Qt::AlignCenter, word);
+        p.end();
+        icon.addPixmap(pm);
+    }
+    return icon;
+}
+
 } // namespace
+
+QIcon ComponentKindIcon(com::ComponentType type) {
+    switch (type) {
+    case com::ComponentType::Standard:
+        return PaintWord(QStringLiteral("Bas"), QColor(0xff2b6cb0));
+    case com::ComponentType::Class:
+        return PaintWord(QStringLiteral("Cls"), QColor(0xff2f855a));
+    case com::ComponentType::Form:
+        return PaintWord(QStringLiteral("Frm"), QColor(0xff6b46c1));
+    case com::ComponentType::Document:
+        return PaintWord(QStringLiteral("Doc"), QColor(0xffc05621));
+    }
+    return {};
+}
 
 QIcon ProcKindIcon(com::ProcKind kind) {
     static std::array<QIcon, 21> made;

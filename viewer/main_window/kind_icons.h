@@ -14,5 +14,7 @@ inline constexpr QSize kKindIconSize{30, 16};
 
 // A null icon for "(General)" and codes outside 1-20.
 QIcon ProcKindIcon(com::ProcKind kind);
+// The mark of a component's kind in the file list's tree: "Bas", "Cls", "Frm", "Doc".
+QIcon ComponentKindIcon(com::ComponentType type);
 
 } // namespace qm::viewer

@@ -97,6 +97,7 @@ void FrmViewFunction::CreatePanes() {
 
     lstFileList_ = new QmListBox(picFrame_);
     lstFileList_->setObjectName(QStringLiteral("lstFileList"));
+    lstFileList_->setIconSize(kKindIconSize); // the kinds of the tree view
     lstFunctionList_ = new QmListBox(picFrame_);
     lstFunctionList_->setObjectName(QStringLiteral("lstFunctionList"));
     lstFunctionList_->setIconSize(kKindIconSize);

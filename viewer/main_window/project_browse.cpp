@@ -52,6 +52,8 @@ ProjectBrowse::ProjectBrowse(WindowHost &host) : host_(host) {
     allComponents_ = LoadAllComponents();
     host_.CommandAction(Cmd::AllComponents)->setChecked(allComponents_);
     host_.CommandAction(Cmd::KindMarks)->setChecked(kindMarks_);
+    groupTree_ = LoadViewFlag(u"GroupTree", false);
+    host_.CommandAction(Cmd::GroupTree)->setChecked(groupTree_);
     wholeModule_ = LoadViewFlag(u"WholeModule", false);
     host_.CommandAction(Cmd::WholeModule)->setChecked(wholeModule_);
     // Scrolling the whole module marks the procedure in sight.
@@ -75,6 +77,17 @@ void ProjectBrowse::Run(const CommandRow &row) {
         // Without the marks the procedure list looks as it always did; it is filled again.
         kindMarks_ = host_.CommandAction(Cmd::KindMarks)->isChecked();
         return RefreshProcList();
+    case Cmd::GroupTree: {
+        groupTree_ = host_.CommandAction(Cmd::GroupTree)->isChecked();
+        SaveViewFlag(u"GroupTree", groupTree_);
+        const int32_t code = fileIdx_ >= 0 ? host_.FileList().ItemData(fileIdx_) : 0;
+        const int32_t proc = procIdx_ >= 0 ? host_.ProcedureList().ItemData(procIdx_) : 0;
+        host_.RunGuarded([&] {
+            RefreshFileList();
+            SelectCode(code, proc);
+        });
+        return;
+    }
     case Cmd::WholeModule:
         // The check mark has already moved with the click: it says the new state.
         wholeModule_ = host_.CommandAction(Cmd::WholeModule)->isChecked();
@@ -254,6 +267,7 @@ void ProjectBrowse::RefreshFileList() {
         walk_ = client::CodeWalk(project_, type);
         const int32_t n = walk_.CodesCount();
         if (type == com::ProjectType::None) return;
+        if (groupTree_ && FillTree(type)) return;
         BulkFill bulk(files);
         for (int32_t i = 1; i <= n; ++i) {
             const client::CodeInfo code = walk_.Code(i);
@@ -323,6 +337,76 @@ void ProjectBrowse::OfferAllComponents() {
         if (!host_.CommandAction(Cmd::AllComponents)->isChecked())
             host_.CommandAction(Cmd::AllComponents)->trigger();
     });
+}
+
+// A group as its projects, each with its modules under it; a workbook as the kinds of
+// its components, each with its components under it. The lines keep this order (no
+// sort across them), the headers carry no code, the modules their kind's mark.
+bool ProjectBrowse::FillTree(com::ProjectType type) {
+    if (type != com::ProjectType::VbGroup && type != com::ProjectType::Workbook) return false;
+    QmListBox &files = host_.FileList();
+    struct Entry {
+        com::Text line;
+        int32_t position;
+        std::optional<com::ComponentType> component;
+        com::Text missing; // a file that is gone
+    };
+    // The heads in their order, each with its lines.
+    std::vector<std::pair<com::Text, std::vector<Entry>>> heads;
+    auto headFor = [&](const com::Text &head) -> std::vector<Entry> & {
+        for (auto &[h, entries] : heads)
+            if (h == head) return entries;
+        heads.emplace_back(head, std::vector<Entry>());
+        return heads.back().second;
+    };
+    if (type == com::ProjectType::VbGroup)
+        for (const client::CodeWalk::Member &m : walk_.Members())
+            headFor(u"[" + m.fileTitle + u"]");
+    else
+        for (const char16_t *kind :
+             {u"標準モジュール", u"クラス モジュール", u"フォーム", u"ドキュメント モジュール"})
+            headFor(client::Tr(kind));
+    const int32_t n = walk_.CodesCount();
+    for (int32_t i = 1; i <= n; ++i) {
+        const client::CodeInfo code = walk_.Code(i);
+        const com::Text line = nameMode_ == 1 ? code.fileName : walk_.ListName(code);
+        com::Text head;
+        if (type == com::ProjectType::VbGroup) {
+            head = u"[" + walk_.MemberTitle(code.project) + u"]";
+        } else {
+            const com::ComponentType kind = code.component.value_or(com::ComponentType::Standard);
+            head = client::Tr(kind == com::ComponentType::Class  ? u"クラス モジュール"
+                              : kind == com::ComponentType::Form ? u"フォーム"
+                              : kind == com::ComponentType::Document ? u"ドキュメント モジュール"
+                                                                     : u"標準モジュール");
+        }
+        const bool gone = type != com::ProjectType::Workbook && !sys::FileExists(code.fileName);
+        headFor(head).push_back({line, i, code.component, gone ? code.fileName : com::Text()});
+    }
+    const std::vector<client::CodeWalk::Member> members = walk_.Members();
+    for (auto &[head, entries] : heads) {
+        std::stable_sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+            return QmListBox::Before(ToQString(a.line), ToQString(b.line));
+        });
+        if (entries.empty() && type == com::ProjectType::Workbook) continue; // a kind it lacks
+        int row = files.AddLine(ToQString(head), files.count());
+        files.SetItemData(row, 0);
+        for (const client::CodeWalk::Member &m : members)
+            if (m.error && u"[" + m.fileTitle + u"]" == head)
+                files.SetItemMark(row, {}, ToQString(UnreadProjectNote(m.fileName, *m.error)),
+                                  true);
+        for (const Entry &e : entries) {
+            row = files.AddLine(QStringLiteral("    ") + ToQString(e.line), files.count());
+            files.SetItemData(row, e.position);
+            const QIcon icon =
+                ComponentKindIcon(e.component.value_or(com::ComponentType::Standard));
+            if (!e.missing.empty())
+                files.SetItemMark(row, icon, ToQString(MissingFileNote(e.missing)), true);
+            else
+                files.SetItemMark(row, icon, {}, false);
+        }
+    }
+    return true;
 }
 
 // Each member project of a group that could not be read: a greyed line in its

@@ -60,6 +60,7 @@ private:
     void ScrollToProcedure(const client::ProcRecord &r);
     void MarkProcedureInSight();
     void AddUnreadProjects();
+    bool FillTree(com::ProjectType type); // false where no tree is shown
     void OfferAllComponents();
     com::Text CodeFile(int32_t position) const; // a VB code's file, empty for a workbook's
 
@@ -73,8 +74,10 @@ private:
     bool allComponents_ = false;              // workbooks list every VBA component
     bool folderSet_ = false;                  // the project is a folder's set of files
     bool kindMarks_ = true;                   // procedure lines carry the mark of their kind
-    bool wholeModule_ = false;                // the text pane shows the module, not a procedure
-    bool following_ = false;                  // the list follows the scrolled text
+    bool wholeModule_ = false;
+    bool groupTree_ = false; // a group's (or workbook's) file list as a tree                // the
+                             // text pane shows the module, not a procedure
+    bool following_ = false; // the list follows the scrolled text
     int32_t fileIdx_ = -1;
     int32_t procIdx_ = -1;
     int32_t nameMode_ = 0;
