@@ -68,7 +68,7 @@ TextRange LineRange(std::span<const com::Text> lines, uint32_t line) {
 // Where the engines' cut starts the record of the procedure whose head is on `line`.
 uint32_t RecordStart(const xref::ModuleReading &reading, uint32_t line) {
     for (const xref::ReadRecord &r : reading.records)
-        if (r.procType != 0 && r.lineCount && r.firstLine <= line &&
+        if (!r.kind.IsGeneral() && r.lineCount && r.firstLine <= line &&
             line < r.firstLine + r.lineCount)
             return r.firstLine;
     return 0;

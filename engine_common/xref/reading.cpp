@@ -56,17 +56,16 @@ ModuleReading ReadAsTheEngineDoes(std::span<const Text> lines, Host host) {
     bool probeReached = false, stopped = false;
     std::vector<std::pair<uint32_t, uint32_t>> spans; // each procedure record's lines
     auto sink = [&](Text name, com::ProcKind procKind, Text, engine::RecordPlace place) {
-        const int32_t procType = procKind.code();
-        if (procType != 0 && name == kProbeName) {
+        if (!procKind.IsGeneral() && name == kProbeName) {
             probeReached = true;
             return;
         }
-        ReadRecord r{std::move(name), procType, static_cast<uint32_t>(place.firstLine),
+        ReadRecord r{std::move(name), procKind, static_cast<uint32_t>(place.firstLine),
                      static_cast<uint32_t>(place.lineCount)};
         const uint32_t last = r.lineCount ? r.firstLine + r.lineCount - 1 : 0;
         if (r.lineCount && last > n) r.lineCount = r.firstLine > n ? 0 : n - r.firstLine + 1;
         if (!r.lineCount) r.firstLine = 0;
-        if (procType != 0 && r.lineCount)
+        if (!procKind.IsGeneral() && r.lineCount)
             spans.emplace_back(r.firstLine, last); // past n: it ran into the probe
         out.records.push_back(std::move(r));
     };

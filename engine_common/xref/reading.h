@@ -18,7 +18,7 @@ namespace qm::xref {
 
 struct ReadRecord {
     com::Text name;
-    int32_t procType = 0;   // the kind code (0 for "(General)")
+    com::ProcKind kind;     // "(General)" or a procedure's
     uint32_t firstLine = 0; // 1-based, its leading comments included
     uint32_t lineCount = 0; // 0 for an empty "(General)"
 };

@@ -145,7 +145,10 @@ TEST(Ctags, HostileNamesAreEscapedAsUniversalCtagsDoes) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.line);
         std::vector<qmdump::LeftOutTag> leftOut;
-        const TagModule m{"M.bas", u"M", {{c.name, 1, c.head + u"\r\nEnd Sub\r\n", 3}}};
+        const TagModule m{"M.bas",
+                          u"M",
+                          {{c.name, com::ProcKind(com::ProcWord::Sub, false, false),
+                            c.head + u"\r\nEnd Sub\r\n", 3}}};
         const std::string tags = qmdump::CtagsFile({m}, &leftOut);
         EXPECT_TRUE(leftOut.empty());
         const size_t start = tags.find('\n', tags.find("!_TAG_PROGRAM_NAME")) + 1;
@@ -155,7 +158,10 @@ TEST(Ctags, HostileNamesAreEscapedAsUniversalCtagsDoes) {
     }
     // A name of blanks only has no tag, and is said to have none.
     std::vector<qmdump::LeftOutTag> leftOut;
-    const TagModule blank{"M.bas", u"M\x1b", {{u"  ", 1, u"Sub   ()\r\nEnd Sub\r\n", 7}}};
+    const TagModule blank{
+        "M.bas",
+        u"M\x1b",
+        {{u"  ", com::ProcKind(com::ProcWord::Sub, false, false), u"Sub   ()\r\nEnd Sub\r\n", 7}}};
     const std::string tags = qmdump::CtagsFile({blank}, &leftOut);
     ASSERT_EQ(leftOut.size(), 1u);
     EXPECT_EQ(leftOut[0].line, 7);

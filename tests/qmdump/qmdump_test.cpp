@@ -216,7 +216,10 @@ TEST(Ctags, FileFieldIsEscapedAsUniversalCtagsDoes) {
     };
     for (const auto &[file, field] : cases) {
         SCOPED_TRACE(field);
-        qm::qmdump::TagModule m{file, u"Calc", {{u"A", 1, u"Sub A()\r\nEnd Sub\r\n", 3}}};
+        qm::qmdump::TagModule m{file,
+                                u"Calc",
+                                {{u"A", qm::com::ProcKind(qm::com::ProcWord::Sub, false, false),
+                                  u"Sub A()\r\nEnd Sub\r\n", 3}}};
         const std::string tags = qm::qmdump::CtagsFile({m});
         const size_t at = tags.find("\nA\t");
         ASSERT_NE(at, std::string::npos);

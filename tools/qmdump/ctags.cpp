@@ -6,9 +6,17 @@
 namespace qm::qmdump {
 namespace {
 
-char KindLetter(int32_t procType) {
-    if (procType >= 1 && procType <= 4) return 's';
-    if (procType >= 5 && procType <= 8) return 'f';
+char KindLetter(com::ProcKind kind) {
+    switch (kind.word()) {
+    case com::ProcWord::Sub:
+        return 's';
+    case com::ProcWord::Function:
+        return 'f';
+    case com::ProcWord::PropertyGet:
+    case com::ProcWord::PropertyLet:
+    case com::ProcWord::PropertySet:
+        return 'p';
+    }
     return 'p';
 }
 
@@ -163,7 +171,7 @@ std::string CtagsFile(const std::vector<TagModule> &modules, std::vector<LeftOut
         const std::string module = EscapedValue(com::ToUtf8(m.module));
         const std::string file = EscapedValue(m.file);
         for (const TagProcedure &p : m.procedures) {
-            if (p.procType == 0) continue;
+            if (p.kind.IsGeneral()) continue;
             std::string name = com::ToUtf8(p.name);
             while (!name.empty() && (name.back() == ' ' || name.back() == '\t'))
                 name.pop_back();
@@ -174,7 +182,7 @@ std::string CtagsFile(const std::vector<TagModule> &modules, std::vector<LeftOut
                 continue;
             }
             std::string line = NameField(name) + "\t" + file + "\t" + Pattern(head) + "\t" +
-                               KindLetter(p.procType) + "\tline:" + std::to_string(p.line + index) +
+                               KindLetter(p.kind) + "\tline:" + std::to_string(p.line + index) +
                                "\taccess:" + Access(head);
             if (!module.empty()) line += "\tmodule:" + module;
             lines.push_back(std::move(line) + "\n");

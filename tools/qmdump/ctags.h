@@ -6,14 +6,15 @@
 #include <vector>
 
 #include "platform/com/text.h"
+#include "platform/com/type_library.h"
 
 namespace qm::qmdump {
 
 struct TagProcedure {
     com::Text name;
-    int32_t procType = 0; // 0 "(General)" is not a tag
-    com::Text text;       // the record's text, CR LF lines
-    int32_t line = 0;     // the file line of the text's first line
+    com::ProcKind kind; // "(General)" is not a tag
+    com::Text text;     // the record's text, CR LF lines
+    int32_t line = 0;   // the file line of the text's first line
 };
 
 struct TagModule {

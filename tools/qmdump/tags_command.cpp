@@ -52,7 +52,7 @@ std::optional<TagModule> ReadTags(const client::CodeWalk &walk, int32_t position
             const com::TextView head = HeadLine(text, index);
             if (!head.empty())
                 text.resize(static_cast<size_t>(head.data() - text.data()) + head.size());
-            m.procedures.push_back({r.name, r.kind.code(), std::move(text), r.line});
+            m.procedures.push_back({r.name, r.kind, std::move(text), r.line});
         }
         if (read.error) throw *read.error;
     } catch (const com::Error &e) {
