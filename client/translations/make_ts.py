@@ -164,7 +164,7 @@ ROWS = [
     ("標準モジュールはありません。ほかの %1 個の VBA モジュールにもコードはありません — すべての VBA モジュールを表示",
      "No standard modules; the %1 other VBA modules hold no code either — show all VBA modules"),
     ("%1、%2 行は式に時間がかかりすぎるため飛ばしました",
-     "%1, %2 lines skipped: the expression took too long on them"),
+     "%1; the expression took too long on %2 of the lines, which were skipped"),
     ("(式に時間がかかりすぎるため飛ばしました)", "(skipped: the expression takes too long here)"),
     ("' このモジュールシートのコードは Excel 5.0/95 の形式で保存されているため、表示できません。",
      "' The code of this module sheet is saved in the Excel 5.0/95 form and cannot be shown."),

@@ -819,7 +819,7 @@ Do you want to replace it?</translation>
     </message>
     <message>
         <source>%1、%2 行は式に時間がかかりすぎるため飛ばしました</source>
-        <translation>%1, %2 lines skipped: the expression took too long on them</translation>
+        <translation>%1; the expression took too long on %2 of the lines, which were skipped</translation>
     </message>
     <message>
         <source>(式に時間がかかりすぎるため飛ばしました)</source>

@@ -376,6 +376,7 @@ void CodeBrowseTest::projectSearchSaysWhichLinesItSkipped() {
     s->Field()->setText(QStringLiteral("(a|aa)+s"));
     s->Start();
     QVERIFY(done.wait(30000));
+    QVERIFY(s->Results()->topLevelItem(0)->text(0).endsWith(QStringLiteral("(1)")));
     QTreeWidgetItem *proc = s->Results()->topLevelItem(0)->child(0);
     QCOMPARE(proc->childCount(), 2);
     QVERIFY(proc->child(0)->text(0).startsWith(QStringLiteral("    2: ")));

@@ -255,9 +255,10 @@ void ProjectSearchWindow::Start() {
 }
 
 void ProjectSearchWindow::AddModule(client::ModuleHits &&m) {
-    size_t count = 0;
+    size_t count = 0; // the lines with hits; a skipped one has none
     for (const client::ProcedureHits &p : m.procedures)
-        count += p.lines.size();
+        for (const client::SearchLineHit &l : p.lines)
+            count += l.skipped ? 0 : 1;
     auto *module = new QTreeWidgetItem(results_);
     module->setText(0, m.error.empty()
                            ? QStringLiteral("%1  (%2)").arg(ToQString(m.title)).arg(count)
