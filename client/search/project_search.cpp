@@ -123,9 +123,13 @@ CodeRecords ReadUnderHold(const com::Ref<com::Object> &code, std::shared_mutex &
     return ReadRecords(code, RecordParts::All);
 }
 
+// `handed` counts the lines handed on so far; past `wanted` only counts are kept.
+// A large module's records are searched on `recordThreads` threads of its own.
 ModuleHits SearchModuleOnce(const SearchModule &m, const LineMatcher &matcher,
                             const SearchOptions &options, std::shared_mutex &analysing,
-                            const std::atomic<bool> &cancel, ModuleShare &share) {
+                            const std::atomic<bool> &cancel, ModuleShare &share,
+                            const std::atomic<size_t> &handed, size_t wanted,
+                            unsigned recordThreads) {
     ModuleHits out;
     out.position = m.position;
     out.title = m.title;
@@ -151,12 +155,16 @@ ModuleHits SearchModuleOnce(const SearchModule &m, const LineMatcher &matcher,
         }
         // A record without a place counts its own lines.
         const int32_t first = r.line > 0 ? r.line : 1;
+        // Taken before the record is searched: those after the lines wanted keep counts.
+        const bool keepLines = handed.load(std::memory_order_relaxed) < wanted;
         // The lines searched go to the progress a few at a time; a cancel stops the
         // record at the next line.
         size_t pending = 0;
         TextWatch watch;
         watch.skipped = [&](size_t k, com::TextView line) {
-            p.lines.push_back({first + static_cast<int32_t>(k), line, p.marks.size(), 0, true});
+            ++p.skippedLines;
+            if (keepLines)
+                p.lines.push_back({first + static_cast<int32_t>(k), line, p.marks.size(), 0, true});
         };
         watch.lineDone = [&] {
             if (++pending == 64) {
@@ -168,14 +176,16 @@ ModuleHits SearchModuleOnce(const SearchModule &m, const LineMatcher &matcher,
         SearchText(
             *text, matcher, options,
             [&](size_t k, com::TextView line, const std::vector<LineHit> &hits) {
+                ++p.hitLines;
+                if (!keepLines) return;
                 p.lines.push_back(
                     {first + static_cast<int32_t>(k), line, p.marks.size(), hits.size()});
                 p.marks.insert(p.marks.end(), hits.begin(), hits.end());
             },
             &watch);
         share.LinesDone(pending);
-        if (!p.lines.empty()) {
-            p.text = std::move(text);
+        if (p.hitLines + p.skippedLines > 0) {
+            if (!p.lines.empty()) p.text = std::move(text);
             p.index = static_cast<int32_t>(i + 1);
             p.name = r.name;
             p.kind = r.kind;
@@ -183,14 +193,14 @@ ModuleHits SearchModuleOnce(const SearchModule &m, const LineMatcher &matcher,
         return p;
     };
     auto keep = [&](ProcedureHits &&p, size_t) {
-        if (!p.lines.empty()) out.procedures.push_back(std::move(p));
+        if (p.hitLines + p.skippedLines > 0) out.procedures.push_back(std::move(p));
     };
     size_t lines = 0;
     for (const ProcRecord &r : records)
         lines += static_cast<size_t>(std::max(r.lines, 0));
     share.SetLines(lines);
-    // A large module's records are made and searched on every core too.
-    const unsigned threads = lines >= kLargeModule ? 0 : 1;
+    // A large module's records are made and searched on the cores the modules leave.
+    const unsigned threads = lines >= kLargeModule ? recordThreads : 1;
     InOrder<ProcedureHits>(records.size(), threads, cancel, searchRecord, keep);
     return out;
 }
@@ -230,20 +240,30 @@ SearchRun SearchProject(const std::vector<SearchModule> &modules, const LineMatc
     const size_t total = modules.size();
     SearchRun run;
     ProgressMeter meter(total, report, cancel);
+    std::atomic<size_t> handed{0};
+    // The cores are shared out once: the modules' threads, and for a large module as many
+    // more as leave each core one thread. Threads within threads on every core would run
+    // hundreds at once, each with an allocator arena that keeps what it held.
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned moduleThreads = static_cast<unsigned>(
+        std::min<size_t>(threads == 0 ? cores : threads, std::max<size_t>(total, 1)));
+    const unsigned recordThreads = std::max(1u, cores / moduleThreads);
     const size_t emitted = InOrder<ModuleHits>(
         total, threads, cancel,
         [&](size_t k) {
             ModuleShare share(&meter);
-            ModuleHits hits =
-                SearchModuleOnce(modules[k], matcher, options, analysing, cancel, share);
+            ModuleHits hits = SearchModuleOnce(modules[k], matcher, options, analysing, cancel,
+                                               share, handed, report.linesWanted, recordThreads);
             if (!cancel.load()) share.Finish();
             return hits;
         },
         [&](ModuleHits &&h, size_t) {
             if (!h.procedures.empty() || !h.error.empty()) {
-                for (const ProcedureHits &p : h.procedures)
-                    for (const SearchLineHit &l : p.lines)
-                        ++(l.skipped ? run.skipped : run.lines);
+                for (const ProcedureHits &p : h.procedures) {
+                    run.lines += p.hitLines;
+                    run.skipped += p.skippedLines;
+                    handed.fetch_add(p.lines.size(), std::memory_order_relaxed);
+                }
                 if (!h.error.empty()) ++run.unread;
                 if (report.module) report.module(std::move(h));
             }

@@ -5,6 +5,7 @@
 // The modules are read through the client core's walk.
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -41,8 +42,9 @@ struct ProcedureHits {
     com::Text name;
     com::ProcKind kind;
     std::shared_ptr<const com::Text> text;
-    std::vector<SearchLineHit> lines;
+    std::vector<SearchLineHit> lines; // none once the lines wanted were handed on
     std::vector<LineHit> marks;
+    size_t hitLines = 0, skippedLines = 0; // counted always
 
     std::span<const LineHit> MarksOf(const SearchLineHit &l) const {
         return std::span<const LineHit>(marks).subspan(l.firstMark, l.markCount);
@@ -66,6 +68,10 @@ struct SearchReport {
     // Units done of the total (modules x kProgressUnits), rising, from any of the
     // search's threads one at a time; at most about a thousand calls a search.
     std::function<void(size_t done, size_t total)> progress;
+    // How many lines, with their texts and hits, the reader takes in all (a window
+    // shows so many): once they are handed on, later procedures come with their
+    // counts alone, and the search holds no more of their texts.
+    size_t linesWanted = SIZE_MAX;
 };
 
 struct SearchRun {

@@ -109,6 +109,23 @@ TEST_F(ProjectSearchTest, HitsByModuleAndProcedureWithFileLines) {
         EXPECT_EQ(run.lines, 5u);
         EXPECT_FALSE(run.cancelled);
     }
+
+    // Past the lines a reader wants, procedures come with their counts alone.
+    std::vector<client::ModuleHits> got;
+    client::SearchReport counted{[&](ModuleHits &&m) { got.push_back(std::move(m)); }, {}, 2};
+    client::SearchOptions options;
+    options.pattern = u"total";
+    const PlainMatcher matcher(options.pattern, false);
+    std::atomic<bool> cancel{false};
+    const SearchRun run = SearchProject(modules, matcher, options, counted, cancel, analysing_, 1);
+    EXPECT_EQ(run.lines, 5u);
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0].procedures.at(0).lines.size(), 2u); // A was searched before any was handed on
+    const ProcedureHits &total = got[1].procedures.at(0);
+    EXPECT_EQ(com::ToUtf8(total.name), "Total");
+    EXPECT_EQ(total.hitLines, 2u);
+    EXPECT_TRUE(total.lines.empty());
+    EXPECT_FALSE(total.text);
 }
 
 TEST_F(ProjectSearchTest, ACancelStopsTheSearchAndHandsOnNothingMore) {

@@ -224,6 +224,7 @@ void ProjectSearchWindow::Start() {
     worker_ =
         std::thread([this, generation, cancel, matcher, options, modules = std::move(modules)] {
             client::SearchReport report;
+            report.linesWanted = kMostShown; // more are counted, not shown
             report.module = [&](client::ModuleHits &&m) {
                 QMetaObject::invokeMethod(
                     this,
@@ -257,8 +258,7 @@ void ProjectSearchWindow::Start() {
 void ProjectSearchWindow::AddModule(client::ModuleHits &&m) {
     size_t count = 0; // the lines with hits; a skipped one has none
     for (const client::ProcedureHits &p : m.procedures)
-        for (const client::SearchLineHit &l : p.lines)
-            count += l.skipped ? 0 : 1;
+        count += p.hitLines;
     auto *module = new QTreeWidgetItem(results_);
     module->setText(0, m.error.empty()
                            ? QStringLiteral("%1  (%2)").arg(ToQString(m.title)).arg(count)
