@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -113,29 +114,68 @@ std::optional<Head> FindHead(const Ch *p, size_t n, uint16_t recognisers) noexce
     return std::nullopt;
 }
 
-// True when one of the statements of `line` (split at ":" outside string
-// literals, up to a comment) begins with `endKw`: the procedure ends on its head line.
-template <class Ch>
-bool HasEndStatement(std::basic_string_view<Ch> line, std::string_view endKw) noexcept {
+// How a walk over the statements of a line ended.
+enum class Walked { Stopped, InComment, InCode, InString };
+
+// Walks the statements of `line` as VB splits them, at ":" outside string literals,
+// up to a comment ("'", or "Rem" at a statement's start); `stop(rest)` is asked at
+// each statement's start, past its blanks, and ends the walk when it answers true.
+template <class Ch, class Stop>
+Walked WalkStatements(std::basic_string_view<Ch> line, Stop stop) noexcept {
     size_t k = 0;
+    bool quoted = false;
     while (k < line.size()) {
         k += Indent(line.data() + k, line.size() - k);
         const std::basic_string_view<Ch> rest = line.substr(k);
-        if (BeginsWith(rest.data(), rest.size(), endKw)) return true;
+        if (stop(rest)) return Walked::Stopped;
         if (BeginsWith(rest.data(), rest.size(), "rem") &&
             (rest.size() == 3 || IsBlank(rest[3]) || rest[3] == ':'))
-            return false;
-        bool quoted = false;
+            return Walked::InComment;
+        quoted = false;
         for (; k < line.size(); ++k) {
             const Ch c = line[k];
             if (c == '"') quoted = !quoted;
             if (quoted) continue;
-            if (c == '\'') return false;
+            if (c == '\'') return Walked::InComment;
             if (c == ':') break;
         }
         ++k;
     }
-    return false;
+    return quoted ? Walked::InString : Walked::InCode;
+}
+
+// True when one of the statements of `line` begins with `endKw`: the procedure
+// ends on its head line.
+template <class Ch>
+bool HasEndStatement(std::basic_string_view<Ch> line, std::string_view endKw) noexcept {
+    return WalkStatements(line, [endKw](std::basic_string_view<Ch> rest) {
+               return BeginsWith(rest.data(), rest.size(), endKw);
+           }) == Walked::Stopped;
+}
+
+// True when `line` goes on in the next one: it ends in a blank and "_" outside a
+// string literal (a comment goes on too).
+template <class Ch> bool Continues(std::basic_string_view<Ch> line) noexcept {
+    size_t e = line.size();
+    while (e > 0 && IsBlank(line[e - 1]))
+        --e;
+    if (e < 2 || line[e - 1] != '_' || !IsBlank(line[e - 2])) return false;
+    return WalkStatements(line, [](std::basic_string_view<Ch>) { return false; }) !=
+           Walked::InString;
+}
+
+// A logical line's physical lines joined as one for reading a head: each " _" and
+// the blanks around it, and the next line's indent, become one blank.
+template <class Ch>
+void AppendContinued(std::basic_string<Ch> &joined, std::basic_string_view<Ch> next) {
+    while (!joined.empty() && IsBlank(joined.back()))
+        joined.pop_back();
+    if (!joined.empty() && joined.back() == Ch('_')) joined.pop_back();
+    while (!joined.empty() && IsBlank(joined.back()))
+        joined.pop_back();
+    joined += Ch(' ');
+    const size_t k = Indent(next.data(), next.size());
+    joined.append(next.data() + k, next.size() - k);
 }
 
 // Where a line stands: its position and, for the byte source, its bytes.
@@ -288,6 +328,36 @@ struct CutOutcome {
     LineRef end;
 };
 
+// A logical line: the physical lines from one to the first that does not end in " _".
+template <class Ch> struct LogicalLine {
+    const Ch *first = nullptr; // its first physical line
+    size_t firstSize = 0;
+    const Ch *text = nullptr; // past the first line's indent: that line, or `joined`
+    size_t size = 0;
+    std::basic_string<Ch> joined;
+};
+
+// Reads the logical line that begins with the source's current line (`p`, `n`,
+// `cur`), which are then its last physical line, and the head it begins with.
+template <class Source, class Ch>
+std::optional<Head> ReadHead(Source &src, const Ch *&p, size_t &n, LineRef &cur, LogicalLine<Ch> &l,
+                             uint16_t recognisers) {
+    using View = std::basic_string_view<Ch>;
+    l.first = p;
+    l.firstSize = n;
+    const size_t indent = src.Indent(p, n);
+    l.text = p + indent;
+    l.size = n - indent;
+    if (Continues(View(p, n))) {
+        l.joined.assign(l.text, l.size);
+        while (Continues(View(p, n)) && src.Next(p, n, cur))
+            AppendContinued(l.joined, View(p, n));
+        l.text = l.joined.data();
+        l.size = l.joined.size();
+    }
+    return FindHead(l.text, l.size, recognisers);
+}
+
 // The state machine in one pass over the lines, with the inner lines of blocks
 // and procedures walked as the states InBlock and In<kind> would walk them.
 // `emit(name, kind, first, last)` hands on each procedure's record. Starts in
@@ -308,6 +378,7 @@ CutOutcome CutFrom(Source &src, const AnalyzerKind &kind, TextView errorSource, 
     const Ch *p = nullptr;
     size_t n = 0;
     LineRef cur;
+    LogicalLine<Ch> logical;
     // From the start, never false: an empty file is one empty line.
     for (bool more = src.Next(p, n, cur); more; more = src.Next(p, n, cur)) {
         LineRef last = cur; // the last line of what this step reads
@@ -334,13 +405,13 @@ CutOutcome CutFrom(Source &src, const AnalyzerKind &kind, TextView errorSource, 
         } else if (((rec & kRecVersion) && BeginsWith(p, n, "version")) ||
                    ((rec & kRecAttribute) && BeginsWith(p, n, "attribute"))) {
             general.TakenFrom(cur, prev);
-        } else if (const size_t indent = src.Indent(p, n);
-                   const std::optional<Head> head = FindHead(p + indent, n - indent, rec)) {
-            // The name is the rest of the head line up to its first "(", without
-            // the blanks before it.
+        } else if (const LineRef first = cur;
+                   const std::optional<Head> head = ReadHead(src, p, n, cur, logical, rec)) {
+            // The name is the rest of the head up to its first "(", without the
+            // blanks before it.
             Text name;
             bool ended = false;
-            src.WithRest(p, n, indent + head->length, [&](auto rest) {
+            src.WithRest(logical.text, logical.size, head->length, [&](auto rest) {
                 const size_t paren = rest.find('(');
                 if (paren == rest.npos) com::RaiseStd(com::err::kInvalidCall, Text(errorSource));
                 auto nameView = rest.substr(0, paren);
@@ -350,9 +421,9 @@ CutOutcome CutFrom(Source &src, const AnalyzerKind &kind, TextView errorSource, 
                 ended = HasEndStatement(rest, head->end);
             });
             // Comment lines directly above the head belong to it.
-            const LineRef s = inRun ? runStart : cur;
+            const LineRef s = inRun ? runStart : first;
             const LineRef beforeS = inRun ? beforeRun : prev;
-            ended = ended || IndentedBeginsWith(src, p, n, head->end);
+            ended = ended || IndentedBeginsWith(src, logical.first, logical.firstSize, head->end);
             LineRef e = cur;
             if (!ended) ended = src.FindEnd(head->end, e);
             emit(std::move(name), head->kind, &s, e);
@@ -366,12 +437,13 @@ CutOutcome CutFrom(Source &src, const AnalyzerKind &kind, TextView errorSource, 
             }
             last = e;
         } else {
-            general.Untaken(cur, cur);
-            comment = IsLeadingCommentLine(p, n);
+            general.Untaken(first, cur);
+            comment = IsLeadingCommentLine(logical.first, logical.firstSize);
             if (comment && !inRun) {
-                runStart = cur;
+                runStart = first;
                 beforeRun = prev;
             }
+            last = cur;
         }
         inRun = comment;
         prev = last;

@@ -274,6 +274,36 @@ TEST(StateMachine, Cases) {
          &kinds::kVBModule,
          {"Sub A(x, _", "   y)", "End Sub"},
          {{"A", 1, false, "Sub A(x, _\r\n   y)\r\nEnd Sub\r\n"}, {"(General)", 0, false, ""}}},
+        {"a head split before its parenthesis is read across the continuation",
+         &kinds::kVBModule,
+         {"Public Sub Foo _", "(ByVal x As Long)", "End Sub", "Sub B _", "  ()", "End Sub"},
+         {{"Foo", 1, false, "Public Sub Foo _\r\n(ByVal x As Long)\r\nEnd Sub\r\n"},
+          {"B", 1, false, "Sub B _\r\n  ()\r\nEnd Sub\r\n"},
+          {"(General)", 0, false, ""}}},
+        {"a head's words on lines of their own",
+         &kinds::kVBClass,
+         {"Public Property _", "Get Bar() As Long", "End Property", "Private _", "  Static _",
+          "  Function F() _", "  As Long", "End Function"},
+         {{"Bar", 9, false, "Public Property _\r\nGet Bar() As Long\r\nEnd Property\r\n"},
+          {"F", 8, true,
+           "Private _\r\n  Static _\r\n  Function F() _\r\n  As Long\r\nEnd Function\r\n"},
+          {"(General)", 0, false, ""}}},
+        {"a head whose logical line ends the procedure",
+         &kinds::kVBModule,
+         {"Sub A(x, _", "  y): End Sub", "Sub B()", "End Sub"},
+         {{"A", 1, false, "Sub A(x, _\r\n  y): End Sub\r\n"},
+          {"B", 1, false, "Sub B()\r\nEnd Sub\r\n"},
+          {"(General)", 0, false, ""}}},
+        {"a continued comment above a head is one comment; a continued statement is no head",
+         &kinds::kVBModule,
+         {"Dim x _", "Sub Old()", "' about _", "  more", "Sub A()", "End Sub"},
+         {{"A", 1, false, "' about _\r\n  more\r\nSub A()\r\nEnd Sub\r\n"},
+          {"(General)", 0, false, "Dim x _\r\nSub Old()\r\n"}}},
+        {"\" _\" inside a string goes on in no next line",
+         &kinds::kVBModule,
+         {"Const S = \"a _", "Sub A()", "End Sub"},
+         {{"A", 1, false, "Sub A()\r\nEnd Sub\r\n"},
+          {"(General)", 0, false, "Const S = \"a _\r\n"}}},
         {"two procedures of one name",
          &kinds::kVBModule,
          {"Sub A()", "End Sub", "Sub A()", "End Sub"},
@@ -287,7 +317,7 @@ TEST(StateMachine, Cases) {
 
 TEST(StateMachine, HeadWithoutParenthesisFailsAfterTheRecordsBeforeIt) {
     std::vector<Cut> got;
-    const std::vector<Text> lines = {u"Sub A()", u"End Sub", u"Sub B _", u"  ()", u"End Sub"};
+    const std::vector<Text> lines = {u"Sub A()", u"End Sub", u"Sub B _", u"  As Long", u"End Sub"};
     vbtest::ExpectRaises(
         [&] { CutModuleLines(lines, kinds::kVBModule, u"CVBMdl!Analyze", Collect(got)); },
         {qm::com::err::kInvalidCall, u"CVBMdl!Analyze", {}});
@@ -328,26 +358,14 @@ TEST(BytePath, AgreesWithDecodedLines) {
 // never end or fail), the records, their places and the error are those of
 // the cut from the start.
 TEST(BytePath, CutInPartsAgreesWithTheCutFromTheStart) {
-    const char *const lines[] = {"Sub A()",
-                                 "End Sub",
-                                 "  End Sub",
-                                 "End Function",
-                                 "\tEnd Property",
-                                 "Function F(x)",
-                                 "Property Get P()",
-                                 "Private Sub S()",
-                                 "Sub T(): End Sub",
-                                 "' comment",
-                                 "",
-                                 "x = 1",
-                                 "End If",
-                                 "Begin VB.Form F",
-                                 "End",
-                                 "Attribute VB_Name = \"M\"",
-                                 "\x83\x65\x83\x58\x83\x67",
-                                 "Sub NoParen",
-                                 "Static Function G()",
-                                 "    Dim e"};
+    const char *const lines[] = {
+        "Sub A()", "End Sub", "  End Sub", "End Function", "\tEnd Property", "Function F(x)",
+        "Property Get P()", "Private Sub S()", "Sub T(): End Sub", "' comment", "", "x = 1",
+        "End If", "Begin VB.Form F", "End", "Attribute VB_Name = \"M\"", "\x83\x65\x83\x58\x83\x67",
+        "Sub NoParen", "Static Function G()", "    Dim e",
+        // Lines that go on in the next one, heads split by them.
+        "Public Sub Foo _", "(ByVal x As Long)", "Public Property _", "Get Bar()", "Sub C(a, _",
+        "  b): End Sub", "x = 1 _", "' note _", "End Sub _"};
     const char *const marks[] = {"\r\n", "\r\n", "\r\n", "\n", "\r"};
     struct Got {
         std::vector<std::string> records;
