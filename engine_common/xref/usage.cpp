@@ -25,6 +25,15 @@ constexpr std::u16string_view kAutoMacros[] = {u"auto_open",       u"auto_close"
                                                u"auto_deactivate", u"autoexec",   u"autoopen",
                                                u"autonew",         u"autoclose",  u"autoexit"};
 
+// The events of the controls a UserForm holds (MSForms), whose design the module's
+// text never shows.
+constexpr std::u16string_view kControlEvents[] = {
+    u"click",      u"dblclick",      u"change",  u"afterupdate",    u"beforeupdate",
+    u"enter",      u"exit",          u"keydown", u"keypress",       u"keyup",
+    u"mousedown",  u"mousemove",     u"mouseup", u"error",          u"beforedragover",
+    u"spinup",     u"spindown",      u"scroll",  u"zoom",           u"beforedroporpaste",
+    u"addcontrol", u"removecontrol", u"layout",  u"dropbuttonclick"};
+
 bool In(std::span<const std::u16string_view> words, TextView folded) {
     return std::find(words.begin(), words.end(), folded) != words.end();
 }
@@ -93,15 +102,24 @@ private:
             if (type != ComponentType::Standard && In(kModuleObjects, object))
                 return UsageRule::ModuleEvent;
         }
+        // A workbook's UserForm comes without its design block: a control's event by the
+        // event's name alone.
+        const size_t last = name.rfind(u'_');
+        if (type == ComponentType::Form && index_.Tokens(m).designer == kNoName && !controls_ &&
+            last != TextView::npos && last > 0 && In(kControlEvents, name.substr(last + 1)))
+            return UsageRule::ControlEvent;
         return std::nullopt;
     }
 
     void Objects(uint32_t m) {
         objectsOf_ = m;
         objects_.clear();
+        controls_ = false;
         for (const Symbol &s : index_.Symbols(m).first(index_.ModuleLevelCount(m))) {
-            if (s.kind == SymbolKind::Control)
+            if (s.kind == SymbolKind::Control) {
                 objects_.emplace_back(s.name, UsageRule::ControlEvent);
+                controls_ = true;
+            }
             if (s.kind == SymbolKind::Variable && (s.flags & kSymbolWithEvents))
                 objects_.emplace_back(s.name, UsageRule::WithEventsEvent);
         }
@@ -170,6 +188,7 @@ private:
     std::vector<std::vector<uint32_t>> others_, selves_;
     std::vector<bool> strings_;
     uint32_t objectsOf_ = kNoIndex;
+    bool controls_ = false; // the module of objects_ has controls in its design block
     std::vector<std::pair<NameId, UsageRule>> objects_; // sorted by name, the first kept
 };
 

@@ -12,7 +12,8 @@ namespace qm::xref {
 
 enum class UsageRule : uint8_t {
     Referenced,              // another procedure or a declaration names it
-    ControlEvent,            // cmdGo_Click for a control of the form's design block
+    ControlEvent,            // cmdGo_Click for a control of the form's design block (a
+                             // workbook's UserForm, which has none: any X_Click, X_Change...)
     WithEventsEvent,         // mApp_NewWorkbook for a WithEvents variable of the module
     ModuleEvent,             // Form_Load, Class_Initialize, Workbook_Open...
     InterfaceImplementation, // IReport_Print in a module that Implements IReport

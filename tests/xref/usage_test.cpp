@@ -193,6 +193,15 @@ TEST(Usage, WorkbookMacrosFunctionsAndStrings) {
                                 "End Sub"),
             Doc("Sheet1", "Private Sub Worksheet_Change(ByVal Target As Range)\n"
                           "End Sub"),
+            // A UserForm's code alone: its controls are known by their events' names.
+            Frm("frmLogin", "Private Sub cmdOK_Click()\n"
+                            "End Sub\n"
+                            "Private Sub txtName_AfterUpdate()\n"
+                            "End Sub\n"
+                            "Private Sub UserForm_Initialize()\n"
+                            "End Sub\n"
+                            "Private Sub Check_Values()\n"
+                            "End Sub"),
         },
         Host::Workbook);
     const std::vector<std::string> expected = {
@@ -210,6 +219,10 @@ TEST(Usage, WorkbookMacrosFunctionsAndStrings) {
         "ThisWorkbook.Workbook_Open: module event",
         "ThisWorkbook.FromSheet: macro",
         "Sheet1.Worksheet_Change: module event",
+        "frmLogin.cmdOK_Click: control event",
+        "frmLogin.txtName_AfterUpdate: control event",
+        "frmLogin.UserForm_Initialize: module event",
+        "frmLogin.Check_Values: UNUSED", // no event of that name
     };
     EXPECT_EQ(Classified(index), expected);
 }
