@@ -128,13 +128,17 @@ std::vector<IndexSource> IndexSources(const CodeWalk &walk, const com::Text &fil
         out.push_back(SourceOf(walk, file));
         return out;
     }
+    int32_t base = 0; // the group lists its members' codes one member after the other
     for (const CodeWalk::Member &m : walk.Members()) {
         if (m.error) {
             out.push_back(
-                IndexSource{m.fileName, com::ProjectType::VbProject, {}, {}, {}, m.error});
+                IndexSource{m.fileName, com::ProjectType::VbProject, {}, {}, {}, m.error, base});
             continue;
         }
-        out.push_back(SourceOf(m.Walk(), m.fileName));
+        const CodeWalk member = m.Walk();
+        out.push_back(SourceOf(member, m.fileName));
+        out.back().positionBase = base;
+        base += member.CodesCount();
     }
     return out;
 }

@@ -39,6 +39,9 @@ struct IndexSource {
     std::vector<com::Error> errors;         // codes the walk could not name or read
     std::vector<int32_t> errorCodes;        // ... their positions, ascending
     std::optional<com::Error> projectError; // a group's member that could not be read
+    // In a group, the group's position of the member's code 0: the member's code k is
+    // the group's code positionBase + k. 0 elsewhere.
+    int32_t positionBase = 0;
 };
 
 // A VB project or workbook: one source; a group: one per member, in its order

@@ -19,7 +19,7 @@ for f in ./usr/bin/Quillmap ./usr/bin/qmdump ./usr/bin/qmls ./usr/lib/quillmap/l
 done
 if grep -E 'test|fake' <<<"$contents"; then echo "test files in the package"; status=1; fi
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libqt6widgets6 libgsf-1-114 libc6; do
+for lib in libqt6widgets6 libqt6svg6 libgvc6 libgsf-1-114 libc6; do
   grep -q "$lib" <<<"$depends" || { echo "Depends lacks $lib: $depends"; status=1; }
 done
 [ "$(dpkg-deb -f "$deb" Version)" = "$(sed -n 's/^project(Quillmap VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)" ] ||

@@ -5,13 +5,13 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config dpkg-dev file
   qt6-base-dev qt6-base-dev-tools qt6-l10n-tools libgsf-1-dev libxml2-dev libdtl-dev zlib1g-dev
-  nlohmann-json3-dev
+  nlohmann-json3-dev libgraphviz-dev qt6-svg-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk fonts-ipafont fonts-dejavu-core qt6-translations-l10n cups-client
 )
 if [ "${1:-}" = "--tests" ]; then
   # The tests and the second build add these.
-  packages+=(clang clang-format libclang-rt-dev universal-ctags libgsf-bin desktop-file-utils appstream libglib2.0-bin shared-mime-info xvfb xauth x11-utils imagemagick poppler-utils neovim)
+  packages+=(clang clang-format libclang-rt-dev universal-ctags libgsf-bin desktop-file-utils appstream libglib2.0-bin shared-mime-info xvfb xauth x11-utils imagemagick poppler-utils neovim graphviz)
 fi
 
 missing=()

@@ -1185,5 +1185,381 @@ Do you want to replace it?</translation>
         <source>%1 にすると、ほかの名前の指す先が変わるため、名前を変えられません。</source>
         <translation>Not renamed: with the name %1 other names would refer to something else.</translation>
     </message>
+    <message>
+        <source>定義へ移動(&amp;D)</source>
+        <translation>Go to &amp;Definition</translation>
+    </message>
+    <message>
+        <source>進む(&amp;A)</source>
+        <translation>Forw&amp;ard</translation>
+    </message>
+    <message>
+        <source>参照の検索(&amp;R)</source>
+        <translation>Find &amp;References</translation>
+    </message>
+    <message>
+        <source>呼び出し階層(&amp;H)</source>
+        <translation>Call &amp;Hierarchy</translation>
+    </message>
+    <message>
+        <source>メトリクスの列(&amp;N)</source>
+        <translation>Metrics Colum&amp;ns</translation>
+    </message>
+    <message>
+        <source>未使用のプロシージャ(&amp;U)</source>
+        <translation>&amp;Unused Procedures</translation>
+    </message>
+    <message>
+        <source>メトリクス(&amp;E)</source>
+        <translation>M&amp;etrics</translation>
+    </message>
+    <message>
+        <source>呼び出しグラフ(&amp;P)</source>
+        <translation>Call Gra&amp;ph</translation>
+    </message>
+    <message>
+        <source>参照の検索</source>
+        <translation>Find References</translation>
+    </message>
+    <message>
+        <source>呼び出し階層</source>
+        <translation>Call Hierarchy</translation>
+    </message>
+    <message>
+        <source>未使用のプロシージャ</source>
+        <translation>Unused Procedures</translation>
+    </message>
+    <message>
+        <source>メトリクス</source>
+        <translation>Metrics</translation>
+    </message>
+    <message>
+        <source>呼び出しグラフ</source>
+        <translation>Call Graph</translation>
+    </message>
+    <message>
+        <source>呼び出しグラフ - %1</source>
+        <translation>Call Graph - %1</translation>
+    </message>
+    <message>
+        <source>参照の索引を作っています...</source>
+        <translation>Building the cross-reference index...</translation>
+    </message>
+    <message>
+        <source>未使用のプロシージャを探しています...</source>
+        <translation>Looking for unused procedures...</translation>
+    </message>
+    <message>
+        <source>呼び出しグラフを配置しています...</source>
+        <translation>Laying out the call graph...</translation>
+    </message>
+    <message>
+        <source>ここにある名前の定義は見つかりません。</source>
+        <translation>No definition was found for the name here.</translation>
+    </message>
+    <message>
+        <source>そのモジュールはファイル一覧にありません。</source>
+        <translation>That module is not in the file list.</translation>
+    </message>
+    <message>
+        <source>参照を探す名前がありません。</source>
+        <translation>There is no name to find references to.</translation>
+    </message>
+    <message>
+        <source>呼び出し階層を表示するプロシージャを選んでください。</source>
+        <translation>Choose the procedure whose call hierarchy is to be shown.</translation>
+    </message>
+    <message>
+        <source>呼び出しグラフを表示するモジュールを選んでください。</source>
+        <translation>Choose the module whose call graph is to be shown.</translation>
+    </message>
+    <message>
+        <source>%1 はデザイン部分の %2 行目で宣言されています。</source>
+        <translation>%1 is declared in the design block, on line %2.</translation>
+    </message>
+    <message>
+        <source>'%1' の参照: %2 件</source>
+        <translation>References to '%1': %2</translation>
+    </message>
+    <message>
+        <source>参照: %1 件</source>
+        <translation>References: %1</translation>
+    </message>
+    <message>
+        <source>%1 の呼び出し階層</source>
+        <translation>Call hierarchy of %1</translation>
+    </message>
+    <message>
+        <source>呼び出し元</source>
+        <translation>Called by</translation>
+    </message>
+    <message>
+        <source>呼び出し先</source>
+        <translation>Calls</translation>
+    </message>
+    <message>
+        <source>(%1 行)</source>
+        <translation>(line %1)</translation>
+    </message>
+    <message>
+        <source>(%1 行ほか %2 か所)</source>
+        <translation>(line %1 and %2 in all)</translation>
+    </message>
+    <message>
+        <source>(%1 か所)</source>
+        <translation>(%1 calls)</translation>
+    </message>
+    <message>
+        <source>(呼び出しはありません)</source>
+        <translation>(it calls nothing)</translation>
+    </message>
+    <message>
+        <source>(呼び出し元はありません)</source>
+        <translation>(nothing calls it)</translation>
+    </message>
+    <message>
+        <source>(コードからの呼び出しはありません: %1)</source>
+        <translation>(no call in the code: %1)</translation>
+    </message>
+    <message>
+        <source>モジュール</source>
+        <translation>Module</translation>
+    </message>
+    <message>
+        <source>プロシージャ</source>
+        <translation>Procedure</translation>
+    </message>
+    <message>
+        <source>理由</source>
+        <translation>Why</translation>
+    </message>
+    <message>
+        <source>プロジェクト</source>
+        <translation>Project</translation>
+    </message>
+    <message>
+        <source>種類</source>
+        <translation>Kind</translation>
+    </message>
+    <message>
+        <source>行</source>
+        <translation>Line</translation>
+    </message>
+    <message>
+        <source>行数</source>
+        <translation>Lines</translation>
+    </message>
+    <message>
+        <source>コード</source>
+        <translation>Code</translation>
+    </message>
+    <message>
+        <source>コメント</source>
+        <translation>Comments</translation>
+    </message>
+    <message>
+        <source>空行</source>
+        <translation>Blank</translation>
+    </message>
+    <message>
+        <source>複雑度</source>
+        <translation>Complexity</translation>
+    </message>
+    <message>
+        <source>ネスト</source>
+        <translation>Nesting</translation>
+    </message>
+    <message>
+        <source>名前</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>未使用のプロシージャ: %1 個</source>
+        <translation>Unused procedures: %1</translation>
+    </message>
+    <message>
+        <source>(標準モジュールだけを調べました。ほかのモジュールからの呼び出しも見るには [すべての VBA モジュール] をオンにしてください)</source>
+        <translation>(Only the standard modules were read. To see calls from the other modules too, turn on [All VBA modules].)</translation>
+    </message>
+    <message>
+        <source>テキストに書き出す...</source>
+        <translation>Write as Text...</translation>
+    </message>
+    <message>
+        <source>すべての VBA モジュールで調べ直す</source>
+        <translation>Look Again in All VBA Modules</translation>
+    </message>
+    <message>
+        <source>CSV に書き出す...</source>
+        <translation>Write as CSV...</translation>
+    </message>
+    <message>
+        <source>未使用のプロシージャを書き出す</source>
+        <translation>Write the Unused Procedures</translation>
+    </message>
+    <message>
+        <source>メトリクスを書き出す</source>
+        <translation>Write the Metrics</translation>
+    </message>
+    <message>
+        <source>呼び出しグラフを保存</source>
+        <translation>Save the Call Graph</translation>
+    </message>
+    <message>
+        <source>テキスト ファイル (*.txt)</source>
+        <translation>Text files (*.txt)</translation>
+    </message>
+    <message>
+        <source>CSV ファイル (*.csv)</source>
+        <translation>CSV files (*.csv)</translation>
+    </message>
+    <message>
+        <source>SVG ファイル (*.svg)</source>
+        <translation>SVG files (*.svg)</translation>
+    </message>
+    <message>
+        <source>PNG ファイル (*.png)</source>
+        <translation>PNG files (*.png)</translation>
+    </message>
+    <message>
+        <source>プロシージャ %1 個、%2 行、複雑度の合計 %3 (最大 %4)</source>
+        <translation>%1 procedures, %2 lines, complexity %3 in all (%4 at most)</translation>
+    </message>
+    <message>
+        <source>このモジュール</source>
+        <translation>This module</translation>
+    </message>
+    <message>
+        <source>プロジェクト全体</source>
+        <translation>The whole project</translation>
+    </message>
+    <message>
+        <source>拡大</source>
+        <translation>Zoom In</translation>
+    </message>
+    <message>
+        <source>縮小</source>
+        <translation>Zoom Out</translation>
+    </message>
+    <message>
+        <source>全体を表示</source>
+        <translation>Fit</translation>
+    </message>
+    <message>
+        <source>SVG で保存...</source>
+        <translation>Save as SVG...</translation>
+    </message>
+    <message>
+        <source>PNG で保存...</source>
+        <translation>Save as PNG...</translation>
+    </message>
+    <message>
+        <source>%1 個のプロシージャ、%2 本の呼び出し</source>
+        <translation>%1 procedures, %2 calls</translation>
+    </message>
+    <message>
+        <source>プロジェクトが大きすぎます (%1 個のプロシージャ)</source>
+        <translation>The project is too large (%1 procedures)</translation>
+    </message>
+    <message>
+        <source>ほかのプロシージャから呼ばれています</source>
+        <translation>Another procedure calls it</translation>
+    </message>
+    <message>
+        <source>フォームのコントロールのイベントです</source>
+        <translation>An event of a control of the form</translation>
+    </message>
+    <message>
+        <source>WithEvents 変数のイベントです</source>
+        <translation>An event of a WithEvents variable</translation>
+    </message>
+    <message>
+        <source>モジュール自身のイベントです</source>
+        <translation>An event of the module itself</translation>
+    </message>
+    <message>
+        <source>Implements したインターフェイスの実装です</source>
+        <translation>It implements an interface the module Implements</translation>
+    </message>
+    <message>
+        <source>起動時に呼ばれる Sub Main です</source>
+        <translation>The Sub Main the program starts with</translation>
+    </message>
+    <message>
+        <source>自動実行マクロです</source>
+        <translation>An automatic macro</translation>
+    </message>
+    <message>
+        <source>ユーザーが実行できるマクロです</source>
+        <translation>A macro the user can run</translation>
+    </message>
+    <message>
+        <source>ワークシート関数として使えます</source>
+        <translation>Usable as a worksheet function</translation>
+    </message>
+    <message>
+        <source>リボンのコールバックです</source>
+        <translation>A ribbon callback</translation>
+    </message>
+    <message>
+        <source>クラスの公開メンバーです</source>
+        <translation>A public member of a class</translation>
+    </message>
+    <message>
+        <source>文字列の中で名前が使われています</source>
+        <translation>A string names it</translation>
+    </message>
+    <message>
+        <source>自分自身からしか呼ばれていません</source>
+        <translation>Only it calls itself</translation>
+    </message>
+    <message>
+        <source>どこからも呼ばれていません</source>
+        <translation>Nothing calls it</translation>
+    </message>
+    <message>
+        <source>変数</source>
+        <translation>Variable</translation>
+    </message>
+    <message>
+        <source>定数</source>
+        <translation>Constant</translation>
+    </message>
+    <message>
+        <source>ユーザー定義型</source>
+        <translation>User-defined type</translation>
+    </message>
+    <message>
+        <source>メンバー</source>
+        <translation>Member</translation>
+    </message>
+    <message>
+        <source>列挙型</source>
+        <translation>Enum</translation>
+    </message>
+    <message>
+        <source>列挙型のメンバー</source>
+        <translation>Enum member</translation>
+    </message>
+    <message>
+        <source>イベント</source>
+        <translation>Event</translation>
+    </message>
+    <message>
+        <source>引数</source>
+        <translation>Parameter</translation>
+    </message>
+    <message>
+        <source>ローカル変数</source>
+        <translation>Local variable</translation>
+    </message>
+    <message>
+        <source>ローカル定数</source>
+        <translation>Local constant</translation>
+    </message>
+    <message>
+        <source>コントロール</source>
+        <translation>Control</translation>
+    </message>
 </context>
 </TS>

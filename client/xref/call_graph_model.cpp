@@ -1,6 +1,7 @@
 #include "client/xref/call_graph_model.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 
 #include "engine_common/xref/call_graph.h"
@@ -115,11 +116,16 @@ CallGraph ModuleCallGraph(const xref::Index &index, uint32_t module) {
     }
     b.AddNodes();
     b.AddEdges(touching);
+    for (size_t c = 0; c < g.clusters.size(); ++c)
+        if (g.clusters[c].module == module) g.focus = c;
     return g;
 }
 
-std::string CallGraphDotText(const CallGraph &g) {
+std::string CallGraphDotText(const CallGraph &g, const NodeSize &size, bool leftToRight) {
     std::string out = "digraph calls {\n  node [shape=box];\n";
+    // A picture that draws its own words puts a group's name at its left, in its size.
+    if (size) out += "  graph [labeljust=l, fontsize=11];\n";
+    if (leftToRight) out += "  rankdir=LR;\n";
     auto id = [](size_t n) { return "n" + std::to_string(n); };
     for (size_t c = 0; c < g.clusters.size(); ++c) {
         const GraphCluster &cl = g.clusters[c];
@@ -131,6 +137,14 @@ std::string CallGraphDotText(const CallGraph &g) {
             out += "    " + id(n) + " [label=" + xref::DotQuoted(com::ToUtf8(node.label));
             if (node.shape == GraphNode::Shape::General) out += ", style=dashed";
             if (node.shape == GraphNode::Shape::Declare) out += ", shape=ellipse";
+            if (size) {
+                // Graphviz takes inches.
+                const auto [w, h] = size(n);
+                char dims[96];
+                std::snprintf(dims, sizeof dims, ", width=%.3f, height=%.3f, fixedsize=true",
+                              w / 72.0, h / 72.0);
+                out += dims;
+            }
             out += "];\n";
         }
         out += "  }\n";

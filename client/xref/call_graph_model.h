@@ -3,6 +3,8 @@
 // project (qmdump's --dot), or of one module's procedures with those they call
 // and those that call them (the viewer's picture). Plain data; DOT for Graphviz.
 
+#include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -35,6 +37,7 @@ struct CallGraph {
     std::vector<GraphNode> nodes;
     std::vector<GraphCluster> clusters; // in project order, none empty
     std::vector<GraphEdge> edges;       // each pair once, in the callers' order
+    size_t focus = SIZE_MAX;            // the cluster a module's picture is of
     // The node of a symbol, or SIZE_MAX.
     size_t NodeOf(uint32_t project, xref::SymbolId symbol) const;
 };
@@ -50,7 +53,11 @@ void AddProjectGraph(CallGraph &graph, const xref::Index &index, uint32_t projec
 CallGraph ModuleCallGraph(const xref::Index &index, uint32_t module);
 
 // digraph with a cluster per module, a box per procedure; "(General)" dashed,
-// a Declare an ellipse.
-std::string CallGraphDotText(const CallGraph &graph);
+// a Declare an ellipse. With `size`, each node is given that width and height
+// (in points), as a picture that draws its own words needs.
+using NodeSize = std::function<std::pair<double, double>(size_t node)>;
+// `leftToRight` ranks the calls from left to right instead of from top to bottom.
+std::string CallGraphDotText(const CallGraph &graph, const NodeSize &size = nullptr,
+                             bool leftToRight = false);
 
 } // namespace qm::client

@@ -31,6 +31,11 @@ enum class Cmd : uint8_t {
     FilterProcedures,
     NextChange,
     PreviousChange,
+    GotoDefinition,
+    NavigateBack,
+    NavigateForward,
+    FindUsages,
+    CallHierarchy,
     TopMost,
     TaskBarIcon,
     NameOnly,
@@ -43,9 +48,13 @@ enum class Cmd : uint8_t {
     Colouring,
     Monospace,
     KindMarks,
+    MetricsColumns,
     SideBySide,
     WholeModule,
     GroupTree,
+    UnusedProcedures,
+    MetricsReport,
+    CallGraph,
     HelpContents,
     FindTopic,
     Version,
@@ -93,8 +102,9 @@ enum class Feature : uint8_t {
     Compare,      // the open project beside a second file
     Program,      // help, version, always on top, the tray, the end
     Status,       // the status bar
+    Xref,         // who calls what: definitions, usages, calls, unused, figures, the graph
 };
-inline constexpr size_t kFeatureCount = static_cast<size_t>(Feature::Status) + 1;
+inline constexpr size_t kFeatureCount = static_cast<size_t>(Feature::Xref) + 1;
 
 // When a command's item is enabled, asked each time its menu opens.
 enum class EnabledWhen : uint8_t {

@@ -31,6 +31,7 @@
 #include "viewer/main_window/status_line.h"
 #include "viewer/main_window/window_guards.h"
 #include "viewer/main_window/window_look.h"
+#include "viewer/main_window/xref_commands.h"
 #include "viewer/services/win_pos.h"
 
 namespace qm::viewer {
@@ -142,6 +143,7 @@ FrmViewFunction::FrmViewFunction(const AppState &app, com::MessageService &messa
 }
 
 FrmViewFunction::~FrmViewFunction() {
+    xref_.reset(); // its index is the open project's
     compare_.reset();
     codeBrowse_.reset(); // its searches end while the project is still held
     status_.reset();     // and so does its counting
@@ -159,6 +161,7 @@ void FrmViewFunction::CreateFeatures() {
     codeBrowse_ = std::make_unique<CodeBrowse>(host);
     status_ = std::make_unique<StatusLine>(host); // reads the state the others hold
     compare_ = std::make_unique<CompareView>(host);
+    xref_ = std::make_unique<XrefCommands>(host);
 }
 
 WindowFeature &FrmViewFunction::FeatureOf(Feature feature) const {
@@ -177,6 +180,8 @@ WindowFeature &FrmViewFunction::FeatureOf(Feature feature) const {
         return *status_;
     case Feature::Compare:
         return *compare_;
+    case Feature::Xref:
+        return *xref_;
     case Feature::Program:
         break;
     }
@@ -184,8 +189,8 @@ WindowFeature &FrmViewFunction::FeatureOf(Feature feature) const {
 }
 
 std::array<WindowFeature *, kFeatureCount + 1> FrmViewFunction::Features() const {
-    return {browse_.get(),       status_.get(),  desktop_.get(),    fonts_.get(),  output_.get(),
-            moduleExport_.get(), program_.get(), codeBrowse_.get(), compare_.get()};
+    return {browse_.get(),       status_.get(),  desktop_.get(),    fonts_.get(),   output_.get(),
+            moduleExport_.get(), program_.get(), codeBrowse_.get(), compare_.get(), xref_.get()};
 }
 
 void FrmViewFunction::Broadcast(const std::function<void(WindowFeature &)> &event) {

@@ -34,6 +34,7 @@ class DesktopCommands;
 class FontsToolbar;
 class ProjectBrowse;
 class StatusLine;
+class XrefCommands;
 
 // Everything the window keeps about one pane, reached through its Pane.
 struct PaneRecord {
@@ -84,6 +85,8 @@ public:
     StatusLine &status() const { return *status_; }
     // Find, find in project, go to procedure, the list filter and the code view toggles.
     CodeBrowse *codeBrowse() const { return codeBrowse_.get(); }
+    // Go to definition, find usages, the call hierarchy, the unused list, the figures, the graph.
+    XrefCommands *xrefCommands() const { return xref_.get(); }
 
     // The commands: the table every menu, pop-up and the toolbar are built from, the
     // item of a command, and running one as its item's click does (its guard, its
@@ -227,6 +230,7 @@ private:
     std::unique_ptr<WindowFeature> output_, moduleExport_, program_;
     std::unique_ptr<CodeBrowse> codeBrowse_;
     std::unique_ptr<CompareView> compare_;
+    std::unique_ptr<XrefCommands> xref_;
 
     // Busy flags of the handlers that are not commands.
     struct Busy {

@@ -228,7 +228,57 @@ void QmListBox::SetHorizontalExtent(int pixels) {
 
 int QmListBox::ScrollWidth() const {
     // The extent measures texts only; icons before them take room of their own.
-    return extent_ > 0 && hasIcons_ ? extent_ + iconSize().width() + 2 * spacing() + 4 : extent_;
+    const int lines =
+        extent_ > 0 && hasIcons_ ? extent_ + iconSize().width() + 2 * spacing() + 4 : extent_;
+    return std::max(lines, minimumScroll_);
+}
+
+void QmListBox::SetTopRoom(int pixels) {
+    topRoom_ = std::max(0, pixels);
+    setViewportMargins(0, topRoom_ + headerRoom_, 0, 0);
+    emit roomChanged();
+}
+
+void QmListBox::SetHeaderRoom(int pixels) {
+    headerRoom_ = std::max(0, pixels);
+    setViewportMargins(0, topRoom_ + headerRoom_, 0, 0);
+    emit roomChanged();
+}
+
+void QmListBox::SetMinimumScrollWidth(int pixels) {
+    if (pixels == minimumScroll_) return;
+    minimumScroll_ = std::max(0, pixels);
+    updateGeometries();
+}
+
+void QmListBox::SortLines(
+    const std::function<bool(const LineModel::Line &, const LineModel::Line &)> &before) {
+    const std::vector<LineModel::Line> &lines = model_->Lines();
+    std::vector<size_t> order(lines.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return before(lines[a], lines[b]); });
+    bool same = true;
+    for (size_t i = 0; i < order.size() && same; ++i)
+        same = order[i] == i;
+    if (same) return;
+    const int selected = ListIndex();
+    std::vector<LineModel::Line> sorted;
+    std::vector<bool> hidden;
+    sorted.reserve(lines.size());
+    for (size_t i : order) {
+        sorted.push_back(lines[i]);
+        hidden.push_back(isRowHidden(static_cast<int>(i)));
+    }
+    int now = -1;
+    for (size_t k = 0; k < order.size(); ++k)
+        if (static_cast<int>(order[k]) == selected) now = static_cast<int>(k);
+    model_->Reset(std::move(sorted));
+    for (size_t k = 0; k < hidden.size(); ++k)
+        setRowHidden(static_cast<int>(k), hidden[k]);
+    // The reset took the selection away unsaid: giving it back tells the window its row.
+    if (now >= 0) SetListIndex(now);
 }
 
 bool QmListBox::NeedsHorizontalBar() const {

@@ -84,8 +84,17 @@ public:
     void SetHorizontalExtent(int pixels);
     // The scrollable width: the extent set, and the room of the icons when lines have them.
     int HorizontalExtent() const { return ScrollWidth(); }
-    // Room above the lines, for a field shown over the list's top edge.
-    void SetTopRoom(int pixels) { setViewportMargins(0, pixels, 0, 0); }
+    // Room above the lines, for a field shown over the list's top edge, and below
+    // it for a row of column headings; roomChanged tells what lies over the top.
+    void SetTopRoom(int pixels);
+    int TopRoom() const { return topRoom_; }
+    void SetHeaderRoom(int pixels);
+    // The scrollable width is at least this (columns drawn after the names need it).
+    void SetMinimumScrollWidth(int pixels);
+    // The lines in another order, their data, marks and hidden rows with them; the
+    // selected line stays selected, a change of row said as a selection's change.
+    void
+    SortLines(const std::function<bool(const LineModel::Line &, const LineModel::Line &)> &before);
 
     // A line of words shown in the empty list, which a click on it answers (nothing: no hint).
     void SetEmptyHint(const QString &text, std::function<void()> clicked);
@@ -97,6 +106,7 @@ public:
 signals:
     // The selected line changed (by the mouse, the keyboard or SetListIndex): VB's Click.
     void itemSelectionChanged();
+    void roomChanged();
 
 protected:
     void updateGeometries() override;
@@ -116,6 +126,8 @@ private:
     LineModel *model_;
     std::vector<LineModel::Line> pending_;
     int extent_ = 0;
+    int minimumScroll_ = 0;
+    int topRoom_ = 0, headerRoom_ = 0;
     bool bulk_ = false;
     bool hasIcons_ = false;
 };

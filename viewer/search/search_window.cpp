@@ -11,16 +11,15 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "viewer/code_view/code_view.h"
 #include "viewer/qt_text.h"
+#include "viewer/search/hit_delegate.h"
 #include "viewer/search/regex_matcher.h"
 #include "viewer/ui_translation.h"
 
@@ -31,57 +30,6 @@ enum Role { kPosition = Qt::UserRole, kProcIndex, kLine, kMarks, kPrefix };
 
 // More lines than this are counted but not listed: the list stays quick.
 constexpr size_t kMostShown = 20000;
-
-// Paints a hit line with its hits on the find colour, as the text pane marks them.
-class HitDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter *p, const QStyleOptionViewItem &option,
-               const QModelIndex &index) const override {
-        const QVariantList marks = index.data(kMarks).toList();
-        if (marks.isEmpty()) {
-            QStyledItemDelegate::paint(p, option, index);
-            return;
-        }
-        QStyleOptionViewItem o = option;
-        initStyleOption(&o, index);
-        const QString text = o.text;
-        o.text.clear();
-        o.widget->style()->drawControl(QStyle::CE_ItemViewItem, &o, p, o.widget);
-        const int prefix = index.data(kPrefix).toInt();
-        const QRect r = o.rect.adjusted(4, 0, -4, 0);
-        const QFontMetrics fm(o.font);
-        const QColor normal = o.palette.color(
-            o.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text);
-        p->save();
-        p->setClipRect(r);
-        p->setFont(o.font);
-        int x = r.left(), at = 0;
-        const bool selected = o.state & QStyle::State_Selected;
-        QFont underlined = o.font;
-        underlined.setUnderline(true);
-        auto piece = [&](const QString &t, bool hit) {
-            const int w = fm.horizontalAdvance(t);
-            // On the selected line the hits are underlined: the whole line has the highlight.
-            p->setFont(hit && selected ? underlined : o.font);
-            if (hit && !selected)
-                p->fillRect(QRect(x, r.top() + 1, w, r.height() - 2), FindMarkColour(o.palette));
-            p->setPen(normal);
-            p->drawText(QRect(x, r.top(), std::max(0, r.right() - x), r.height()),
-                        Qt::AlignVCenter | Qt::TextSingleLine, t);
-            x += w;
-        };
-        for (int k = 0; k + 1 < marks.size(); k += 2) {
-            const int s = prefix + marks[k].toInt(), n = marks[k + 1].toInt();
-            if (s < at) continue;
-            piece(text.mid(at, s - at), false);
-            piece(text.mid(s, n), true);
-            at = s + n;
-        }
-        piece(text.mid(at), false);
-        p->restore();
-    }
-};
 
 } // namespace
 
@@ -111,7 +59,7 @@ ProjectSearchWindow::ProjectSearchWindow(QWidget *parent, std::shared_mutex &ana
     results_->setObjectName(QStringLiteral("searchResults"));
     results_->setHeaderHidden(true);
     results_->setUniformRowHeights(true);
-    results_->setItemDelegate(new HitDelegate(results_));
+    results_->setItemDelegate(new HitDelegate(results_, kMarks, kPrefix));
 
     auto *top = new QHBoxLayout;
     top->addWidget(field_, 1);
