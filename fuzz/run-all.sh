@@ -15,6 +15,7 @@ seeds_of() {
     fuzz_viewer_comline) echo fuzz/viewer_comline/corpus ;;
     fuzz_xls_read) echo fuzz/xls_read/corpus ;;
     fuzz_package_read) echo fuzz/package_read/corpus ;;
+    fuzz_office_read | fuzz_ppt_read) echo "fuzz/office_read/corpus/$1" ;;
     *) echo "fuzz/${1#fuzz_}/corpus" ;;
     esac
 }
