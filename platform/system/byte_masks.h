@@ -1,4 +1,3 @@
-#include "platform/com/fold.h"
 #pragma once
 // The line cursor's 64-byte steps: the line ends and one letter among 64 bytes
 // of a text as bit masks. The line rules are those of SplitLines: a
@@ -8,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+
+#include "platform/com/fold.h"
 
 #ifdef __SSE2__
 #include <emmintrin.h>

@@ -2,6 +2,10 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "platform/system/byte_masks.h"
 
@@ -22,6 +26,26 @@ inline size_t Count(uint64_t x) noexcept {
     return bytes64::Count(x);
 }
 #include "platform/system/byte_pass_body.inc"
+
+size_t AsciiPrefix(const char *p, size_t n) noexcept {
+    size_t i = 0;
+#ifdef __SSE2__
+    for (; i + 16 <= n; i += 16) {
+        const auto high = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i))));
+        if (high != 0) return i + static_cast<size_t>(std::countr_zero(high));
+    }
+#else
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        if (w & 0x8080808080808080u) break;
+    }
+#endif
+    while (i < n && static_cast<unsigned char>(p[i]) < 0x80)
+        ++i;
+    return i;
+}
 } // namespace base
 
 #ifdef QM_PASS_AVX2
@@ -56,6 +80,19 @@ inline size_t Count(uint64_t x) noexcept {
     return static_cast<size_t>(__builtin_popcountll(x));
 }
 #include "platform/system/byte_pass_body.inc"
+
+size_t AsciiPrefix(const char *p, size_t n) noexcept {
+    size_t i = 0;
+    for (; i + 64 <= n; i += 64) {
+        const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + i));
+        const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + i + 32));
+        if (_mm256_movemask_epi8(_mm256_or_si256(lo, hi)) == 0) continue;
+        const uint64_t high = uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(lo))} |
+                              uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(hi))} << 32;
+        return i + static_cast<size_t>(std::countr_zero(high));
+    }
+    return i + base::AsciiPrefix(p + i, n - i);
+}
 } // namespace avx2
 #ifdef __clang__
 #pragma clang attribute pop
@@ -66,13 +103,16 @@ inline size_t Count(uint64_t x) noexcept {
 
 struct Forms {
     PassFn all[2] = {base::Pass, nullptr};
+    AsciiFn ascii[2] = {base::AsciiPrefix, nullptr};
     size_t count = 1;
     Forms() noexcept {
 #ifdef QM_PASS_AVX2
         __builtin_cpu_init();
         if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
-            __builtin_cpu_supports("bmi"))
-            all[count++] = avx2::Pass;
+            __builtin_cpu_supports("bmi")) {
+            all[count] = avx2::Pass;
+            ascii[count++] = avx2::AsciiPrefix;
+        }
 #endif
     }
 };
@@ -92,6 +132,15 @@ PassStop PassLines(const char *p, size_t n, size_t pos, std::string_view keyword
 
 std::span<const PassFn> PassForms() noexcept {
     return {Built().all, Built().count};
+}
+
+size_t AsciiPrefix(const char *p, size_t n) noexcept {
+    static const AsciiFn ascii = Built().ascii[Built().count - 1];
+    return ascii(p, n);
+}
+
+std::span<const AsciiFn> AsciiForms() noexcept {
+    return {Built().ascii, Built().count};
 }
 
 } // namespace qm::sys

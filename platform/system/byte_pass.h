@@ -27,4 +27,10 @@ PassStop PassLines(const char *p, size_t n, size_t pos, std::string_view keyword
 using PassFn = PassStop (*)(const char *, size_t, size_t, std::string_view, bool &) noexcept;
 std::span<const PassFn> PassForms() noexcept;
 
+// How many of the n bytes at p, from the first, are ASCII (below 0x80): 16 or 64
+// bytes at a time, in the same forms as PassLines.
+size_t AsciiPrefix(const char *p, size_t n) noexcept;
+using AsciiFn = size_t (*)(const char *, size_t) noexcept;
+std::span<const AsciiFn> AsciiForms() noexcept;
+
 } // namespace qm::sys

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "platform/com/text.h"
+#include "platform/system/byte_pass.h"
 
 namespace qm::sys {
 namespace {
@@ -27,16 +28,19 @@ std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
 } // namespace
 
 bool IsUtf8WithNonAscii(std::string_view bytes) {
-    bool nonAscii = false;
-    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
-    const unsigned char *const end = p + bytes.size();
+    // Runs of ASCII are passed over many bytes at a time; only what is not ASCII
+    // is read byte by byte. A file that is all ASCII is not UTF-8 with non-ASCII.
+    const size_t ascii = AsciiPrefix(bytes.data(), bytes.size());
+    if (ascii == bytes.size()) return false;
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data()) + ascii;
+    const unsigned char *const end =
+        reinterpret_cast<const unsigned char *>(bytes.data()) + bytes.size();
     while (p < end) {
         const unsigned char c = *p;
         if (c < 0x80) {
-            ++p;
+            p += AsciiPrefix(reinterpret_cast<const char *>(p), static_cast<size_t>(end - p));
             continue;
         }
-        nonAscii = true;
         size_t n;
         uint32_t min, cp;
         if ((c & 0xE0) == 0xC0) {
@@ -56,7 +60,7 @@ bool IsUtf8WithNonAscii(std::string_view bytes) {
         if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp < 0xE000)) return false;
         p += n + 1;
     }
-    return nonAscii;
+    return true;
 }
 
 SourceText DetectSource(std::string_view file, int ansiCodePage) {

@@ -858,6 +858,16 @@ TEST(SourceText, EachFileReadInItsEncoding) {
         {"overlong slash", "\xC0\xAF", 932, "\xC0\xAF"},
         {"surrogate", "\xED\xA0\x80", 932, "\xED\xA0\x80"},
         {"past U+10FFFF", "\xF4\x90\x80\x80", 932, "\xF4\x90\x80\x80"},
+        // Past long runs of ASCII, which are passed over many bytes at a time.
+        {"UTF-8 after 1,000 ASCII bytes", std::string(1000, 'a') + "\xC3\xA9", 65001,
+         std::string(1000, 'a') + "\xC3\xA9"},
+        {"Windows-1252 after 70 ASCII bytes", std::string(70, 'a') + "\xE9" + std::string(70, 'b'),
+         932, std::string(70, 'a') + "\xE9" + std::string(70, 'b')},
+        {"UTF-8, ASCII, then a broken sequence",
+         "\xC3\xA9" + std::string(130, 'a') + "\xC3" + std::string(64, 'a'), 932,
+         "\xC3\xA9" + std::string(130, 'a') + "\xC3" + std::string(64, 'a')},
+        {"ASCII of every length up to the vector's", std::string(63, 'x'), 932,
+         std::string(63, 'x')},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -1057,6 +1067,25 @@ TEST(Lines, EveryFormOfThePassAgrees) {
             }
         }
     }
+}
+
+// The length of the ASCII run at the start, in every form, against byte by byte: a
+// byte of 0x80 or above at every place of texts of many lengths, from every offset.
+TEST(Lines, EveryFormOfTheAsciiRunAgrees) {
+    std::string bytes(300, 'a');
+    for (const AsciiFn form : AsciiForms())
+        for (size_t high = 0; high <= bytes.size(); ++high) {
+            std::string b = bytes;
+            if (high < b.size()) b[high] = static_cast<char>(0x80 + high % 128);
+            for (size_t from : {size_t{0}, size_t{1}, size_t{7}, size_t{33}})
+                for (size_t n : {b.size() - from, (b.size() - from) / 2, size_t{15}, size_t{64}}) {
+                    if (from + n > b.size()) continue;
+                    const size_t want = high >= from && high < from + n ? high - from : n;
+                    EXPECT_EQ(form(b.data() + from, n), want)
+                        << "high at " << high << " from " << from << " n " << n;
+                }
+        }
+    EXPECT_EQ(AsciiPrefix(bytes.data(), 0), 0u);
 }
 
 TEST(Lines, ReadTextLinesDecodes) {
