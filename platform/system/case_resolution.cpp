@@ -56,7 +56,8 @@ Text Folded(TextView s) {
 // in one large folder does not read the folder once per name.
 struct Listing {
     struct Entry {
-        bool several = false; // two or more entries fold to this name
+        bool several = false;            // two or more entries fold to this name
+        unsigned char type = DT_UNKNOWN; // as the listing gives it
         std::string native;
         Text text;
     };
@@ -98,6 +99,7 @@ std::shared_ptr<Listing> ReadListing(const std::string &folder) {
         Text decoded = IsUtf8(name) ? com::FromUtf8(name) : DecodeName(name, AnsiCodePage());
         auto [it, added] = listing->byFolded.try_emplace(Folded(decoded));
         if (added) {
+            it->second.type = e->d_type;
             it->second.native = name;
             it->second.text = std::move(decoded);
         } else {
@@ -112,7 +114,8 @@ std::shared_ptr<Listing> ReadListing(const std::string &folder) {
 // The settled listings of recently used folders, most recent first.
 class ListingCache {
 public:
-    std::shared_ptr<const Listing> Get(const std::string &folder) {
+    // `fresh`: read again, whatever is kept.
+    std::shared_ptr<const Listing> Get(const std::string &folder, bool fresh = false) {
         struct stat st;
         if (::stat(folder.c_str(), &st) != 0) return nullptr;
         {
@@ -120,7 +123,8 @@ public:
             auto found = index_.find(folder);
             if (found != index_.end()) {
                 const Listing &l = *found->second->second;
-                if (l.dev == st.st_dev && l.ino == st.st_ino && SameTime(l.mtime, st.st_mtim)) {
+                if (!fresh && l.dev == st.st_dev && l.ino == st.st_ino &&
+                    SameTime(l.mtime, st.st_mtim)) {
                     order_.splice(order_.begin(), order_, found->second);
                     return found->second->second;
                 }
@@ -207,6 +211,96 @@ Text ResolveCase(TextView path) {
         result += parts[i];
     }
     return result;
+}
+
+struct CaseResolver::State {
+    struct Folder {
+        bool ok = false;    // resolved to a folder on disk
+        Text text;          // as resolved
+        std::string native; // its bytes on disk ("" for the root)
+    };
+    struct Listed {
+        std::shared_ptr<const Listing> listing; // null: the folder cannot be read
+        bool readAgain = false;                 // whether a missing name had it read again
+    };
+    std::unordered_map<Text, Folder> folders; // by the lexical path, as spelled
+    std::unordered_map<std::string, Listed> listings;
+
+    const Listed &ListingOf(const std::string &native) {
+        const std::string folder = native.empty() ? "/" : native;
+        auto found = listings.find(folder);
+        if (found == listings.end())
+            found = listings.emplace(folder, Listed{Listings().Get(folder), false}).first;
+        return found->second;
+    }
+
+    // `name` inside the resolved folder `in`: the entry whose name folds as it does,
+    // found in the folder's listing of this batch.
+    bool Component(const Folder &in, TextView name, Folder &out, unsigned char &type) {
+        const std::string folder = in.native.empty() ? "/" : in.native;
+        for (int pass = 0; pass < 2; ++pass) {
+            const Listed &l = ListingOf(in.native);
+            if (!l.listing) break;
+            const auto match = l.listing->byFolded.find(Folded(name));
+            if (match != l.listing->byFolded.end() && !match->second.several) {
+                out = {true, in.text + u'/' + match->second.text,
+                       in.native + "/" + match->second.native};
+                type = match->second.type;
+                return true;
+            }
+            if (match != l.listing->byFolded.end() || l.readAgain) break;
+            // Not there: the folder may have changed since the batch read it.
+            listings[folder] = Listed{Listings().Get(folder, true), true};
+        }
+        // Two entries that fold alike, or a folder that cannot be listed: as spelled only.
+        std::string native;
+        if (!ExistingComponent(in.native, name, native)) return false;
+        out = {true, in.text + u'/' + Text(name), in.native + "/" + native};
+        type = DT_UNKNOWN;
+        return true;
+    }
+
+    // A folder as spelled (an absolute lexical path, "" for the root), resolved once.
+    const Folder &FolderOf(const Text &spelled) {
+        if (auto found = folders.find(spelled); found != folders.end()) return found->second;
+        Folder resolved;
+        if (spelled.empty()) {
+            resolved.ok = true;
+        } else {
+            const size_t slash = spelled.rfind(u'/');
+            const Folder parent = FolderOf(spelled.substr(0, slash));
+            const TextView name = TextView(spelled).substr(slash + 1);
+            std::string native;
+            unsigned char type = DT_UNKNOWN;
+            if (!parent.ok || name.empty()) {
+                resolved.ok = false;
+            } else if (ExistingComponent(parent.native, name, native)) {
+                // Folders on the way mostly exist as spelled: one test, not a listing.
+                resolved = {true, parent.text + u'/' + Text(name), parent.native + "/" + native};
+            } else {
+                Component(parent, name, resolved, type);
+            }
+        }
+        return folders.emplace(spelled, std::move(resolved)).first->second;
+    }
+};
+
+CaseResolver::CaseResolver() : state_(new State) {}
+
+CaseResolver::~CaseResolver() = default;
+
+Text CaseResolver::Resolve(TextView path, bool *regular) {
+    if (regular) *regular = false;
+    const size_t slash = path.rfind(u'/');
+    if (path.empty() || path[0] != u'/' || slash + 1 == path.size()) return ResolveCase(path);
+    const State::Folder &folder = state_->FolderOf(Text(path.substr(0, slash)));
+    if (!folder.ok) return ResolveCase(path);
+    State::Folder file;
+    unsigned char type = DT_UNKNOWN;
+    if (!state_->Component(folder, path.substr(slash + 1), file, type))
+        return folder.text + Text(path.substr(slash));
+    if (regular) *regular = type == DT_REG;
+    return file.text;
 }
 
 } // namespace qm::sys

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
@@ -74,11 +75,15 @@ Text LexicalFullPath(TextView path, const Text *folderSteps, bool &drive) {
 
 // What FullPathName answers once the lexical full path is made and whether it
 // exists as spelled is known.
-Text FinishFullPath(Text full, bool exists) {
-    if (!exists) full = ResolveCase(full);
+// The full path within this platform's bound: empty past PATH_MAX.
+Text Bounded(Text full) {
     // At most three bytes a unit: most paths need no count.
     if (full.size() * 3 >= PATH_MAX && com::Utf8Length(full) >= PATH_MAX) return {};
     return full;
+}
+
+Text FinishFullPath(Text full, bool exists) {
+    return Bounded(exists ? std::move(full) : ResolveCase(full));
 }
 
 } // namespace
@@ -102,18 +107,21 @@ struct NameHash {
 };
 using EntryKinds = std::unordered_map<std::string, unsigned char, NameHash, std::equal_to<>>;
 
-// Reads the entries of `folder`; false when it cannot be read or holds more than `most`.
-bool ReadEntryKinds(const std::string &folder, size_t most, EntryKinds &kinds) {
+enum class Entries { Read, Missing, Unread };
+
+// Reads the entries of `folder`: Missing when there is no such folder, Unread when it
+// cannot be read or holds more than `most`.
+Entries ReadEntryKinds(const std::string &folder, size_t most, EntryKinds &kinds) {
     std::unique_ptr<DIR, int (*)(DIR *)> dir(::opendir(folder.c_str()), ::closedir);
-    if (!dir) return false;
+    if (!dir) return errno == ENOENT || errno == ENOTDIR ? Entries::Missing : Entries::Unread;
     while (const dirent *e = ::readdir(dir.get())) {
         if (kinds.size() == most) {
             kinds.clear();
-            return false;
+            return Entries::Unread;
         }
         kinds.emplace(e->d_name, e->d_type);
     }
-    return true;
+    return Entries::Read;
 }
 
 } // namespace
@@ -125,10 +133,12 @@ struct FullPaths::Folders {
     struct Folder {
         size_t tests = 0;
         bool tried = false; // whether its entries were read, or could not be
-        bool listed = false;
+        Entries entries = Entries::Unread;
         EntryKinds kinds;
     };
+    explicit Folders(size_t most) : mostEntries(most) {}
     size_t mostEntries;
+    CaseResolver resolver; // for the paths that are not there as spelled
     std::unordered_map<std::string, Folder, NameHash, std::equal_to<>> byPath;
     std::string native; // the path being tested, kept for its room
     std::pair<const std::string, Folder> *last = nullptr;
@@ -152,9 +162,11 @@ struct FullPaths::Folders {
         Folder &f = last->second;
         if (!f.tried && ++f.tests > kTestsBeforeReading) {
             f.tried = true;
-            f.listed = ReadEntryKinds(std::string(folderPath), mostEntries, f.kinds);
+            f.entries = ReadEntryKinds(std::string(folderPath), mostEntries, f.kinds);
         }
-        if (f.listed) {
+        // Spelled in another case than on disk, mostly: nothing in it is there as spelled.
+        if (f.entries == Entries::Missing) return false;
+        if (f.entries == Entries::Read) {
             const auto entry = f.kinds.find(std::string_view(native).substr(slash + 1));
             if (entry == f.kinds.end()) return false;
             switch (entry->second) {
@@ -177,8 +189,7 @@ struct FullPaths::Folders {
 };
 
 FullPaths::FullPaths(TextView currentFolder, size_t expected)
-    : folderSteps_(FolderSteps(currentFolder)),
-      folders_(new Folders{4 * expected + 64, {}, {}, nullptr}) {}
+    : folderSteps_(FolderSteps(currentFolder)), folders_(new Folders(4 * expected + 64)) {}
 
 FullPaths::~FullPaths() = default;
 
@@ -189,10 +200,14 @@ Text FullPaths::Make(TextView path, SeenFile *seen) {
     Text full = LexicalFullPath(path, &folderSteps_, drive);
     if (drive) return FinishFullPath(std::move(full), true);
     PathKind kind = PathKind::None;
-    const bool exists = folders_->Test(full, kind);
-    full = FinishFullPath(std::move(full), exists);
-    if (seen && exists && kind == PathKind::File && !full.empty())
-        *seen = SeenFile{true, std::chrono::steady_clock::now()};
+    bool regular = folders_->Test(full, kind);
+    if (regular) {
+        regular = kind == PathKind::File;
+    } else {
+        full = folders_->resolver.Resolve(full, &regular);
+    }
+    full = Bounded(std::move(full));
+    if (seen && regular && !full.empty()) *seen = SeenFile{true, std::chrono::steady_clock::now()};
     return full;
 }
 

@@ -204,7 +204,18 @@ TEST(FullPaths, AgreeWithFullPathNameInAFolderOfManyEntries) {
     fs::create_symlink("loop.bas", mods + "/loop.bas");
     fs::create_symlink("sub.bas", mods + "/folderlink");
     Touch(mods + "/\x83\x65.bas"); // a Shift-JIS name
+    Touch(mods + "/Two.bas");
+    Touch(mods + "/TWO.bas");
     for (const char16_t *p : {u"mods/MIXED.BAS",
+                              u"MODS\\M11.BAS",
+                              u"Mods/Mixed.bas",
+                              u"MODS/NONE.BAS",
+                              u"MODS/NONE/M12.BAS",
+                              u"MODS/two.BAS",
+                              u"MODS/Two.bas",
+                              u"MODS/SUB.BAS/IN.BAS",
+                              u"MODS/PIPE.BAS",
+                              u"MODS/LINK.BAS",
                               u"mods\\mixed.bas",
                               u"mods/none.bas",
                               u"mods/sub.bas",
@@ -237,6 +248,10 @@ TEST(FullPaths, AgreeWithFullPathNameInAFolderOfManyEntries) {
         EXPECT_EQ(ToUtf8(full), ToUtf8(FullPathName(paths[i])));
         EXPECT_TRUE(i >= 20 || seen.regular);
         EXPECT_TRUE(!seen.regular || KindOfPath(full) == PathKind::File);
+        // A name resolved by its case is seen as well, where the folder's listing tells.
+        if (ToUtf8(paths[i]) == "MODS\\M11.BAS") {
+            EXPECT_TRUE(seen.regular);
+        }
     }
     SeenFile seen;
     EXPECT_EQ(fullPaths.Make(u"mods/m10.bas", &seen), dir.text() + u"/mods/m10.bas");
@@ -246,6 +261,23 @@ TEST(FullPaths, AgreeWithFullPathNameInAFolderOfManyEntries) {
     EXPECT_FALSE(seen.regular);
     EXPECT_EQ(fullPaths.Make(u"", &seen), u"");
     EXPECT_FALSE(seen.regular);
+}
+
+// A batch reads a folder's entries once, also those of a folder changed a moment ago: a
+// name made after that is not among them, and has them read again.
+TEST(FullPaths, ANameMadeAfterItsFolderWasReadIsFoundByItsCase) {
+    TempFolder dir;
+    const std::string mods = (dir / "mods").string();
+    fs::create_directory(mods);
+    Touch(mods + "/A.bas");
+    InFolder in(dir.path());
+    FullPaths fullPaths(CurrentFolder(), 4);
+    EXPECT_EQ(fullPaths.Make(u"MODS/a.bas"), dir.text() + u"/mods/A.bas");
+    Touch(mods + "/B.bas");
+    EXPECT_EQ(fullPaths.Make(u"MODS/b.bas"), dir.text() + u"/mods/B.bas");
+    Touch(mods + "/b.BAS"); // now two fold alike: the spelling given, unless it is there
+    EXPECT_EQ(fullPaths.Make(u"MODS/B.bas"), dir.text() + u"/mods/B.bas");
+    EXPECT_EQ(fullPaths.Make(u"MODS/a.bas"), dir.text() + u"/mods/A.bas");
 }
 
 // A module found regular a moment ago may be gone, a folder or a pipe by the
