@@ -19,10 +19,9 @@ com::ProjectType ProjectTypeOf(com::TextView fileName);
 
 // The container a file's first bytes show: an OLE2 compound file (Office 97-2003, a bare
 // vbaProject.bin, Outlook's VbaProject.OTM), a ZIP package (Office 2007 and later), an Access
-// database, or none of them. Which Office program it is for, and where its VBA project lies,
-// the Office engine's reader finds inside the container (platform/excel/office_file.h) and
-// answers as its Host.
-enum class FileContainer { None, CompoundFile, Package, AccessDatabase };
+// database, or none of them. Which Office program it is for, and whether it holds a VBA
+// project, the Office engine answers (CProject's Inspect, before it reads any module).
+using FileContainer = com::FileContainer;
 FileContainer ContainerOfContent(std::string_view head);
 
 // The project type a file's first bytes show: every Office container is read by the Office

@@ -146,6 +146,7 @@ void CProject::RunEngine() {
     if (opensFolder_ && sys::FolderExists(fileName_)) {
         // Every project and workbook of the folder, offered as a group is.
         prjType_ = VbGroup;
+        folderSet_ = true;
         engine_ = com::MakeRef<CProjectSet>(runMode_);
     } else {
         switch (const com::ProjectType type = byName) {
@@ -167,14 +168,15 @@ void CProject::RunEngine() {
     com::Let(engine_, "FileName", Variant(fileName_));
     if (allComponents_ && (prjType_ == Workbook || opensFolder_))
         com::Let(engine_, "AllComponents", Variant(true));
-    com::Call(engine_, "Analyze");
+    const bool withoutMacros = prjType_ == Workbook && InspectedWithoutMacros();
+    if (!withoutMacros) com::Call(engine_, "Analyze");
     // Open from here on, also while a message below waits and events are handled.
     initialized_ = true;
     if ((prjType_ == VbProject || prjType_ == VbGroup) && CodesCount() == 0)
         messages_.Show(TrFormat(u"'%1' には読めるモジュールが一つもありません。", {fileName_}),
                        kProgramName, com::msg::kOkOnly | com::msg::kInformation);
     if (prjType_ != Workbook) return;
-    ReadFacts();
+    if (!withoutMacros) ReadFacts();
     if (facts_.hasVbaProject) return;
     const com::Fault why =
         facts_.xlmMacroSheets > 0
@@ -195,6 +197,19 @@ Variant GetOrEmpty(const com::Ref<com::Object> &engine, const char *member) {
 }
 } // namespace
 
+// The Office engine says what the file is before it reads a module: a file without macros is
+// named by its kind at once and nothing more of it is read. An engine that cannot say, or a
+// file it cannot open, is left to Analyze, which reports it as it always did.
+bool CProject::InspectedWithoutMacros() {
+    try {
+        com::Call(engine_, "Inspect");
+    } catch (const com::Error &) {
+        return false;
+    }
+    ReadFacts();
+    return !facts_.hasVbaProject;
+}
+
 void CProject::ReadFacts() {
     facts_ = OfficeFacts();
     // An engine that does not say is taken at its codes.
@@ -204,6 +219,7 @@ void CProject::ReadFacts() {
         const Variant v = GetOrEmpty(engine_, member);
         return v.is(com::VarKind::Empty) ? int32_t{0} : v.ToLong();
     };
+    facts_.container = com::FileContainerFromCode(number("Container"));
     facts_.host = com::OfficeHostFromCode(number("Host"));
     facts_.xlmMacroSheets = number("XlmMacroSheets");
     facts_.codePage = number("ProjectCodePage");
@@ -296,7 +312,24 @@ com::Text HostTitle(com::OfficeHost host) {
     return {};
 }
 
-std::vector<Text> ProjectFactLines(const CProject::OfficeFacts &f) {
+com::Text OpenedKindTitle(const CProject &project) {
+    if (!project.IsInit()) return {};
+    switch (project.Type()) {
+    case com::ProjectType::VbProject:
+        return Tr(u"VB プロジェクト");
+    case com::ProjectType::VbGroup:
+        return Tr(project.IsFolderSet() ? u"フォルダー" : u"VB プロジェクト グループ");
+    case com::ProjectType::Workbook:
+        return HostTitle(project.Facts().host);
+    case com::ProjectType::None:
+        break;
+    }
+    return {};
+}
+
+namespace {
+// The project's own facts, without the warnings.
+std::vector<Text> ProjectOwnFacts(const CProject::OfficeFacts &f) {
     std::vector<Text> lines;
     if (!f.hasVbaProject) return lines;
     Text references;
@@ -306,9 +339,26 @@ std::vector<Text> ProjectFactLines(const CProject::OfficeFacts &f) {
                              {f.projectName, Text(com::FromUtf8(std::to_string(f.codePage)))}));
     if (f.locked) lines.push_back(Tr(u"表示用にロックされています"));
     if (!references.empty()) lines.push_back(TrFormat(u"参照設定: %1", {references}));
+    return lines;
+}
+} // namespace
+
+std::vector<Text> ProjectFactLines(const CProject::OfficeFacts &f) {
+    std::vector<Text> lines = ProjectOwnFacts(f);
+    if (lines.empty()) return lines;
     for (const com::Fault &w : f.warnings)
         lines.push_back(TrFormat(u"警告: %1", {ShownFault(w)}));
     return lines;
+}
+
+Text ProjectFactsSummary(const CProject::OfficeFacts &f) {
+    Text line;
+    for (const Text &fact : ProjectOwnFacts(f))
+        line += (line.empty() ? u"" : u" \u00B7 ") + fact;
+    if (!line.empty() && !f.warnings.empty())
+        line += u" \u00B7 " +
+                TrFormat(u"警告 %1 件", {com::FromUtf8(std::to_string(f.warnings.size()))});
+    return line;
 }
 
 } // namespace qm::client

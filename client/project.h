@@ -45,6 +45,8 @@ public:
     // Before Analyze: a FileName that is a folder opens every project and workbook
     // in it (and its folders) as one set, a group of them; "OpensFolder" by name.
     void SetOpensFolder(bool value) { opensFolder_ = value; }
+    // Whether Analyze opened a folder's files as one set.
+    bool IsFolderSet() const { return folderSet_; }
     // 1 VB project, 2 workbook, 3 project group: PrjType by name.
     int32_t PrjType() const { return static_cast<int32_t>(prjType_); }
     com::ProjectType Type() const { return prjType_; }
@@ -52,6 +54,7 @@ public:
     // What an Office file's engine says of what it read (all empty for a VB project, and for
     // an engine that does not say).
     struct OfficeFacts {
+        com::FileContainer container = com::FileContainer::None;
         com::OfficeHost host = com::OfficeHost::None;
         bool hasVbaProject = false;
         int32_t xlmMacroSheets = 0;
@@ -73,6 +76,7 @@ public:
 
 private:
     void RunEngine();
+    bool InspectedWithoutMacros();
     void ReadFacts();
 
     com::Text fileName_, filePath_, fileTitle_;
@@ -84,8 +88,13 @@ private:
     bool allComponents_ = false;
     com::ProjectType typeByContent_ = com::ProjectType::None;
     bool opensFolder_ = false;
+    bool folderSet_ = false;
     OfficeFacts facts_;
 };
+
+// The kind of file a project was opened from, as the version box names it ("Word 文書",
+// "VB プロジェクト"), in the interface's language; empty before one is open.
+com::Text OpenedKindTitle(const CProject &project);
 
 // How a message names the kind of Office file ("a Word document"), as a fault.
 com::Fault HostKindFault(com::OfficeHost host);
@@ -98,5 +107,9 @@ com::Text HostTitle(com::OfficeHost host);
 // page, protection and references, then one line per warning of code that hides. None for a
 // VB project or a file without a VBA project.
 std::vector<com::Text> ProjectFactLines(const CProject::OfficeFacts &facts);
+
+// The same facts on one line, as the window shows them above the file list: the project's
+// own facts, then how many warnings there are. Empty where ProjectFactLines has none.
+com::Text ProjectFactsSummary(const CProject::OfficeFacts &facts);
 
 } // namespace qm::client

@@ -69,6 +69,7 @@ struct FactSource {
     const char *from;
 };
 constexpr FactSource kFacts[] = {
+    {"Container", false, "Container"},
     {"Host", false, "Host"},
     {"XlmMacroSheets", false, "XlmMacroSheets"},
     {"ProjectName", true, "Name"},
@@ -141,6 +142,29 @@ void CExcelProject::Analyze() {
     if (analysed_) return;
     ExportModules();
     analysed_ = true;
+}
+
+void CExcelProject::Inspect() {
+    RequireFile();
+    Ref<com::Object> app =
+        com::CreateObject(com::clsid::kExcelProgId, sys::NativePath(EngineFolder()));
+    Args inspect;
+    inspect.Add("FileName", Variant(FileName()));
+    Variant kind;
+    try {
+        kind = com::Call(com::Get(app, "Workbooks").ToObject(), "Inspect", std::move(inspect));
+    } catch (const com::Error &e) {
+        if (e.number() != com::err::kNoSuchMember) throw;
+    }
+    facts_.clear();
+    if (kind.is(com::VarKind::Object)) {
+        const Ref<com::Object> facts = kind.ToObject();
+        for (const char *member : {"Container", "Host", "XlmMacroSheets"})
+            facts_.emplace_back(member, GetOrEmpty(facts, member));
+        const Variant has = GetOrEmpty(facts, "HasVBProject");
+        if (!has.is(com::VarKind::Empty)) hasVbProject_ = has.ToBool();
+    }
+    com::Call(app, "Quit");
 }
 
 void CExcelProject::ExportModules() {
@@ -323,6 +347,13 @@ std::span<const com::Member<CExcelProject>> CExcelProject::Members() {
          [](CExcelProject &self, Args &) { return Variant(self.HasVBProject()); }},
         {"AllComponents", CallKind::PropertyGet,
          [](CExcelProject &self, Args &) { return Variant(self.AllComponents()); }},
+        {"Inspect", CallKind::Method,
+         [](CExcelProject &self, Args &) {
+             self.Inspect();
+             return Variant();
+         }},
+        {"Container", CallKind::PropertyGet,
+         [](CExcelProject &self, Args &) { return self.Fact("Container"); }},
         {"Host", CallKind::PropertyGet,
          [](CExcelProject &self, Args &) { return self.Fact("Host"); }},
         {"XlmMacroSheets", CallKind::PropertyGet,

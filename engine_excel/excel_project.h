@@ -33,6 +33,11 @@ public:
     static std::span<const com::Member<CExcelProject>> Members();
 
     void AddModule(TextView moduleName);
+    // Before Analyze, and in place of it for a file without macros: what the file is (its
+    // container, host, whether it holds a VBA project or Excel 4.0 macro sheets), as the
+    // stand-in answers it without reading any module. An Excel that cannot say leaves the
+    // facts empty; a file it cannot open raises its error.
+    void Inspect();
     void Analyze();
     com::Ref<CExcelModule> Codes(const com::Variant &index);
     int32_t CodesCount() const noexcept { return codes_.Count(); }
@@ -46,9 +51,10 @@ public:
     // workbook's and sheets' modules) in the project's order, not only the
     // module sheets.
     bool AllComponents() const noexcept { return allComponents_; }
-    // What the file last opened says of itself, as the stand-in answers it (Empty where it
-    // does not): its host, its Excel 4.0 macro sheets, the project's name, code page,
-    // protection, references and the warnings of code that hides. By these names.
+    // What the file last opened or inspected says of itself, as the stand-in answers it (Empty
+    // where it does not): its container and host, its Excel 4.0 macro sheets, the project's
+    // name, code page, protection, references and the warnings of code that hides. By these
+    // names.
     const com::Variant &Fact(std::string_view member) const;
     void SetAllComponents(bool value) noexcept { allComponents_ = value; }
 

@@ -115,6 +115,14 @@ enum class OfficeHost : int32_t {
     VbaProjectFile = 7,
 };
 
+// The container an Office file is in, as its first bytes show it: an OLE2 compound file (Office
+// 97-2003, a bare project file), a ZIP package (Office 2007 and later), an Access database.
+enum class FileContainer : int32_t { None = 0, CompoundFile = 1, Package = 2, AccessDatabase = 3 };
+
+constexpr FileContainer FileContainerFromCode(int32_t code) {
+    return code >= 1 && code <= 3 ? static_cast<FileContainer>(code) : FileContainer::None;
+}
+
 constexpr OfficeHost OfficeHostFromCode(int32_t code) {
     return code >= 1 && code <= 7 ? static_cast<OfficeHost>(code) : OfficeHost::None;
 }

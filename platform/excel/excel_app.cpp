@@ -15,6 +15,7 @@
 #include "platform/com/variant.h"
 #include "platform/excel/excel_errors.h"
 #include "platform/excel/module_text.h"
+#include "platform/excel/office_file.h"
 #include "platform/excel/workbook.h"
 #include "platform/system/file_read.h"
 #include "platform/system/file_write.h"
@@ -242,6 +243,7 @@ public:
     explicit WorkbookObject(Workbook book)
         : protectStructure_(book.protectStructure), protectWindows_(book.protectWindows),
           hasVbProject_(book.hasVbaProject), host_(book.host),
+          container_(book.package ? com::FileContainer::Package : com::FileContainer::CompoundFile),
           xlmMacroSheets_(static_cast<int32_t>(book.xlmMacroSheets)) {
         std::vector<Ref<ModuleObject>> standard, all;
         for (ModuleSheet &sheet : book.modules)
@@ -268,10 +270,12 @@ public:
              [](WorkbookObject &w, Args &) { return Variant(w.hasVbProject_); }},
             {"VBProject", CallKind::PropertyGet,
              [](WorkbookObject &w, Args &) { return Variant(w.project_); }},
-            // Our own: which Office program the file is for (com::OfficeHost), and how many
-            // Excel 4.0 macro sheets it has.
+            // Our own: which Office program the file is for (com::OfficeHost), its container
+            // (com::FileContainer), and how many Excel 4.0 macro sheets it has.
             {"Host", CallKind::PropertyGet,
              [](WorkbookObject &w, Args &) { return Variant(static_cast<int32_t>(w.host_)); }},
+            {"Container", CallKind::PropertyGet,
+             [](WorkbookObject &w, Args &) { return Variant(static_cast<int32_t>(w.container_)); }},
             {"XlmMacroSheets", CallKind::PropertyGet,
              [](WorkbookObject &w, Args &) { return Variant(w.xlmMacroSheets_); }},
         };
@@ -287,9 +291,39 @@ private:
 
     bool protectStructure_, protectWindows_, hasVbProject_;
     com::OfficeHost host_;
+    com::FileContainer container_;
     int32_t xlmMacroSheets_;
     Ref<ModulesObject> modules_;
     Ref<VBProjectObject> project_;
+};
+
+// Our own: what a file shows of itself before its project is read (office_file.h).
+class FileFactsObject final : public com::Dispatchable<FileFactsObject> {
+public:
+    explicit FileFactsObject(OfficeFileFacts facts) : facts_(facts) {}
+
+    static std::span<const Member<FileFactsObject>> Members() {
+        static const Member<FileFactsObject> table[] = {
+            {"Container", CallKind::PropertyGet,
+             [](FileFactsObject &f, Args &) {
+                 return Variant(static_cast<int32_t>(f.facts_.container));
+             }},
+            {"Host", CallKind::PropertyGet,
+             [](FileFactsObject &f, Args &) {
+                 return Variant(static_cast<int32_t>(f.facts_.host));
+             }},
+            {"HasVBProject", CallKind::PropertyGet,
+             [](FileFactsObject &f, Args &) { return Variant(f.facts_.hasVbaProject); }},
+            {"XlmMacroSheets", CallKind::PropertyGet,
+             [](FileFactsObject &f, Args &) {
+                 return Variant(static_cast<int32_t>(f.facts_.xlmMacroSheets));
+             }},
+        };
+        return table;
+    }
+
+private:
+    OfficeFileFacts facts_;
 };
 
 class ApplicationObject;
@@ -299,6 +333,8 @@ public:
     static std::span<const Member<WorkbooksObject>> Members() {
         static const Member<WorkbooksObject> table[] = {
             {"Open", CallKind::Method, [](WorkbooksObject &w, Args &a) { return w.Open(a); }},
+            // Our own: the file's kind, without opening it as a workbook.
+            {"Inspect", CallKind::Method, [](WorkbooksObject &w, Args &a) { return w.Inspect(a); }},
         };
         return table;
     }
@@ -310,21 +346,38 @@ public:
     }
 
 private:
-    Variant Open(Args &args) {
-        const Text path = args.Need(0, "FileName").ToText();
+    static std::string FileBytes(const Text &path) {
         if (!sys::FileExists(path)) RaiseFileNotFound(path);
-        std::string bytes;
         try {
-            bytes = sys::ReadFileBytes(path, kExcelErrorSource, kMaxWorkbookFileBytes);
+            return sys::ReadFileBytes(path, kExcelErrorSource, kMaxWorkbookFileBytes);
         } catch (const com::Error &e) {
             RaiseCannotOpen(path, e);
         }
+    }
+
+    Variant Inspect(Args &args) {
+        const Text path = args.Need(0, "FileName").ToText();
+        const std::string bytes = FileBytes(path);
+        OfficeFileFacts facts;
+        try {
+            facts = InspectOfficeFile(bytes);
+        } catch (const ReadError &e) {
+            RaiseCannotOpen(path, e);
+        }
+        facts.host = HostNamedBy(facts.host, com::ToUtf8(path));
+        return Variant(com::MakeRef<FileFactsObject>(facts));
+    }
+
+    Variant Open(Args &args) {
+        const Text path = args.Need(0, "FileName").ToText();
+        const std::string bytes = FileBytes(path);
         Workbook book;
         try {
             book = ReadWorkbook(bytes);
         } catch (const ReadError &e) {
             RaiseCannotOpen(path, e);
         }
+        book.host = HostNamedBy(book.host, com::ToUtf8(path));
         auto opened = com::MakeRef<WorkbookObject>(std::move(book));
         open_.push_back(opened);
         active_ = opened;

@@ -1,9 +1,13 @@
 #include "platform/excel/office_file.h"
 
+#include "platform/com/fold.h"
+#include "platform/excel/biff_globals.h"
 #include "platform/excel/package.h"
 #include "platform/excel/package_library.h"
+#include "platform/excel/ppt_vba.h"
 #include "platform/excel/read_error.h"
 #include "platform/excel/xls_layout.h"
+#include "platform/system/lines.h"
 
 namespace qm::xls {
 namespace {
@@ -15,6 +19,16 @@ bool HoldsProject(const Storage &storage, std::string_view where) {
     if (!storage.Has(L::kVbaStorage)) return false;
     if (storage.HasStream(L::kVbaStorage)) Corrupt({com::FaultKind::VbaIsStream, {where}});
     return true;
+}
+
+// Whether the PROJECT stream at the root names Outlook's document module. The line is ASCII
+// in every code page, and compared without regard to case as the editor writes it.
+bool HasOutlookDocument(const Storage &root) {
+    const std::optional<std::string> project = root.ReadStream(L::kProjectStream);
+    if (!project) return false;
+    for (std::string_view line : sys::SplitLines(*project))
+        if (com::StartsWithLower(line, L::kOutlookDocumentLine)) return true;
+    return false;
 }
 
 } // namespace
@@ -52,22 +66,83 @@ std::optional<Storage> FindProjectStorage(const Storage &root,
     return std::nullopt;
 }
 
-OfficeKind DetectOfficeKind(std::string_view bytes) {
-    OfficeKind kind{ContainerOf(bytes), com::OfficeHost::None};
-    switch (kind.container) {
-    case OfficeContainer::CompoundFile:
-        kind.host = HostOfCompoundFile(OpenCompoundFile(bytes));
+com::OfficeHost ReadableHostOfCompoundFile(const Storage &root) {
+    com::OfficeHost host = HostOfCompoundFile(root);
+    switch (host) {
+    case com::OfficeHost::Visio:
+        Fail(ReadFault::UnsupportedFormat, com::FaultKind::VisioNotSupported);
+    case com::OfficeHost::None:
+        // Office 2007 and later keep a package encrypted by password in a compound file.
+        if (root.Has(L::kEncryptionInfoStream) && root.Has(L::kEncryptedPackageStream))
+            FailNeedsPassword();
+        // Another host's file that keeps its project in a storage of its own.
+        if (!FindProjectStorage(root, {}))
+            Fail(ReadFault::NoWorkbookStream, com::FaultKind::NoWorkbookStream);
+        host = com::OfficeHost::VbaProjectFile;
         break;
-    case OfficeContainer::Package:
-        kind.host = ReadPackageVbaPart(bytes, true).host;
-        break;
-    case OfficeContainer::AccessDatabase:
-        kind.host = com::OfficeHost::Access;
-        break;
-    case OfficeContainer::None:
+    default:
         break;
     }
-    return kind;
+    if (host == com::OfficeHost::VbaProjectFile && HasOutlookDocument(root))
+        host = com::OfficeHost::Outlook;
+    return host;
+}
+
+com::OfficeHost HostNamedBy(com::OfficeHost host, std::string_view fileName) {
+    if (host != com::OfficeHost::VbaProjectFile) return host;
+    const std::string_view ending = L::kOutlookProjectEnding;
+    if (fileName.size() > ending.size() &&
+        com::EqualsNoCase(fileName.substr(fileName.size() - ending.size()), ending))
+        return com::OfficeHost::Outlook;
+    return host;
+}
+
+void RefuseContainer(OfficeContainer container) {
+    switch (container) {
+    case OfficeContainer::AccessDatabase:
+        Fail(ReadFault::UnsupportedFormat, com::FaultKind::AccessNotSupported);
+    case OfficeContainer::None:
+        Fail(ReadFault::NotCompoundFile, com::FaultKind::NotOfficeFile);
+    case OfficeContainer::CompoundFile:
+    case OfficeContainer::Package:
+        break;
+    }
+}
+
+OfficeFileFacts InspectOfficeFile(std::string_view bytes) {
+    OfficeFileFacts facts{ContainerOf(bytes)};
+    RefuseContainer(facts.container);
+    if (facts.container == OfficeContainer::Package) {
+        const PackageVba read = ReadPackageVbaPart(bytes, true);
+        facts.host = read.host;
+        facts.hasVbaProject = read.found;
+        return facts;
+    }
+    const Storage root = OpenCompoundFile(bytes);
+    facts.host = ReadableHostOfCompoundFile(root);
+    switch (facts.host) {
+    case com::OfficeHost::Excel: {
+        std::optional<std::string> stream = root.ReadStream(L::kBiff8Stream);
+        if (!stream) stream = root.ReadStream(L::kBiff5Stream);
+        const BiffGlobals globals = ReadBiffGlobals(*stream);
+        for (const BoundSheet &s : globals.sheets) {
+            if (s.sheetType == L::kSheetTypeMacro) ++facts.xlmMacroSheets;
+            // Excel 5.0/95 keeps its modules as sheets of their own.
+            if (s.sheetType == L::kSheetTypeModule && globals.version != BiffVersion::Biff8)
+                facts.hasVbaProject = true;
+        }
+        if (globals.version == BiffVersion::Biff8)
+            facts.hasVbaProject = FindProjectStorage(root, {L::kVbaProjectStorage}).has_value();
+        break;
+    }
+    case com::OfficeHost::PowerPoint:
+        facts.hasVbaProject = ReadPowerPointVbaProject(root).has_value();
+        break;
+    default:
+        facts.hasVbaProject = FindProjectStorage(root, {L::kWordMacrosStorage}).has_value();
+        break;
+    }
+    return facts;
 }
 
 } // namespace qm::xls

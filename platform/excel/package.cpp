@@ -293,7 +293,8 @@ com::OfficeHost HostOfMainPart(std::string_view contentType, std::string_view pa
     if (folder == "ppt") return com::OfficeHost::PowerPoint;
     if (folder == "xl") return com::OfficeHost::Excel;
     if (folder == "visio") return com::OfficeHost::Visio;
-    return com::OfficeHost::None;
+    // Nothing names it: taken as a workbook, as packages always were.
+    return com::OfficeHost::Excel;
 }
 
 const Relationship *FindRelationship(const std::vector<Relationship> &rels,
@@ -363,7 +364,7 @@ std::optional<std::string> ResolvePartName(std::string_view sourcePart, std::str
     return out;
 }
 
-PackageVba ReadVbaProjectPart(std::string_view packageBytes, bool hostOnly) {
+PackageVba ReadVbaProjectPart(std::string_view packageBytes, bool locateOnly) {
     SetUpLibraries();
     const Folder root = OpenZip(packageBytes);
     std::set<std::string> followed{com::LowerAscii(L::kPackageRelationships)};
@@ -388,7 +389,6 @@ PackageVba ReadVbaProjectPart(std::string_view packageBytes, bool hostOnly) {
     }
     out.host = HostOfMainPart(mainType, main);
     if (toMain->type == L::kRelVisioDocument) out.host = com::OfficeHost::Visio;
-    if (hostOnly) return out;
 
     const std::string mainRelsName = RelationshipsPartOf(main);
     if (!followed.insert(com::LowerAscii(mainRelsName)).second)
@@ -399,8 +399,14 @@ PackageVba ReadVbaProjectPart(std::string_view packageBytes, bool hostOnly) {
     const Relationship *toVba = FindRelationship(fromMain, {L::kRelVbaProject});
     if (!toVba) return out;
     const std::string vba = Follow(*toVba, main, followed);
+    if (locateOnly) {
+        if (!HasPart(root, vba)) Corrupt({com::FaultKind::VbaPartMissing, {vba}});
+        out.found = true;
+        return out;
+    }
     out.part = ReadPart(root, vba);
     if (!out.part) Corrupt({com::FaultKind::VbaPartMissing, {vba}});
+    out.found = true;
     return out;
 }
 

@@ -25,15 +25,16 @@ inline bool IsZipPackage(std::string_view bytes) {
 // root), nothing when it has no VBA project.
 struct PackageVba {
     com::OfficeHost host = com::OfficeHost::None;
-    std::optional<std::string> part;
+    bool found = false;              // the main document names a VBA part that is there
+    std::optional<std::string> part; // its bytes, unless only located
 };
 
 // The main document is the part the package's relationships name as "officeDocument" (Word,
 // PowerPoint, Excel) or as Visio's "document"; its own relationships name the "vbaProject".
-// With `hostOnly` the VBA part is not read. A missing or damaged part, a relationship that
-// leads outside the package or back to a part already followed, or a part that claims or
-// inflates to more than 256 MiB raise ReadError.
-PackageVba ReadVbaProjectPart(std::string_view packageBytes, bool hostOnly = false);
+// With `locateOnly` the VBA part is found but not inflated. A missing or damaged part, a
+// relationship that leads outside the package or back to a part already followed, or a part
+// that claims or inflates to more than 256 MiB raise ReadError.
+PackageVba ReadVbaProjectPart(std::string_view packageBytes, bool locateOnly = false);
 
 // A relationship target resolved against the part that holds it ("xl/workbook.xml"
 // and "vbaProject.bin" give "xl/vbaProject.bin"): "." and ".." steps, "%XX"

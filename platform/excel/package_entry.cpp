@@ -11,10 +11,10 @@ namespace qm::xls {
 
 extern "C" void QmReadVbaProjectPart(const char *bytes, size_t size, PackagePartResult *out) {
     try {
-        PackageVba read = ReadVbaProjectPart({bytes, size}, out->hostOnly);
+        PackageVba read = ReadVbaProjectPart({bytes, size}, out->locateOnly);
         out->host = read.host;
         out->status =
-            read.part ? PackagePartResult::Status::Found : PackagePartResult::Status::NoVbaProject;
+            read.found ? PackagePartResult::Status::Found : PackagePartResult::Status::NoVbaProject;
         if (read.part) out->part = std::move(*read.part);
     } catch (const ReadError &e) {
         out->status = PackagePartResult::Status::Failed;

@@ -71,15 +71,16 @@ void UsePackageReader(QmReadVbaProjectPartFn reader) {
     l.reader = reader;
 }
 
-PackageVba ReadPackageVbaPart(std::string_view packageBytes, bool hostOnly) {
+PackageVba ReadPackageVbaPart(std::string_view packageBytes, bool locateOnly) {
     PackagePartResult result;
-    result.hostOnly = hostOnly;
+    result.locateOnly = locateOnly;
     Reader()(packageBytes.data(), packageBytes.size(), &result);
     switch (result.status) {
     case PackagePartResult::Status::NoVbaProject:
-        return {result.host, std::nullopt};
+        return {result.host, false, std::nullopt};
     case PackagePartResult::Status::Found:
-        return {result.host, std::move(result.part)};
+        if (locateOnly) return {result.host, true, std::nullopt};
+        return {result.host, true, std::move(result.part)};
     case PackagePartResult::Status::OutOfMemory:
         throw std::bad_alloc();
     case PackagePartResult::Status::Failed:

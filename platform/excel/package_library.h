@@ -19,7 +19,7 @@ inline constexpr const char *kPackageLibraryFile = "libQmExcelPackage.so";
 // the result carries C++ objects.
 struct PackagePartResult {
     enum class Status { NoVbaProject, Found, Failed, OutOfMemory };
-    bool hostOnly = false; // asked by the caller: the host alone, no VBA part read
+    bool locateOnly = false; // asked by the caller: the VBA part found, not inflated
     Status status = Status::Failed;
     com::OfficeHost host = com::OfficeHost::None;
     int fault = 0; // a ReadFault, when Failed
@@ -38,7 +38,7 @@ QmReadVbaProjectPart(const char *bytes, size_t size, PackagePartResult *out);
 // code that calls (the stand-in), the program, or P/lib/quillmap. A library that
 // cannot be loaded raises ReadError UnsupportedFormat naming it.
 struct PackageVba;
-PackageVba ReadPackageVbaPart(std::string_view packageBytes, bool hostOnly = false);
+PackageVba ReadPackageVbaPart(std::string_view packageBytes, bool locateOnly = false);
 
 // A program that links the reader itself (the package fuzz target) hands it here
 // instead of loading the library.

@@ -184,7 +184,7 @@ Workbook ReadPackage(std::string_view fileBytes) {
     Workbook book;
     book.package = true;
     PackageVba read = ReadPackageVbaPart(fileBytes);
-    book.host = read.host == com::OfficeHost::None ? com::OfficeHost::Excel : read.host;
+    book.host = read.host;
     if (read.part) ReadEmbeddedProject(*read.part, book);
     return book;
 }
@@ -215,37 +215,19 @@ Workbook ReadExcelCompound(const Storage &root) {
 } // namespace
 
 Workbook ReadWorkbook(std::string_view fileBytes) {
-    switch (ContainerOf(fileBytes)) {
-    case OfficeContainer::Package:
-        return ReadPackage(fileBytes);
-    case OfficeContainer::AccessDatabase:
-        Fail(ReadFault::UnsupportedFormat, com::FaultKind::AccessNotSupported);
-    case OfficeContainer::None:
-        Fail(ReadFault::NotCompoundFile, com::FaultKind::NotOfficeFile);
-    case OfficeContainer::CompoundFile:
-        break;
-    }
+    const OfficeContainer container = ContainerOf(fileBytes);
+    RefuseContainer(container);
+    if (container == OfficeContainer::Package) return ReadPackage(fileBytes);
     const Storage root = OpenCompoundFile(fileBytes);
     Workbook book;
-    book.host = HostOfCompoundFile(root);
+    book.host = ReadableHostOfCompoundFile(root);
     switch (book.host) {
     case com::OfficeHost::Excel:
         return ReadExcelCompound(root);
-    case com::OfficeHost::Visio:
-        Fail(ReadFault::UnsupportedFormat, com::FaultKind::VisioNotSupported);
     case com::OfficeHost::PowerPoint:
         if (const std::optional<std::string> project = ReadPowerPointVbaProject(root))
             ReadEmbeddedProject(*project, book);
         return book;
-    case com::OfficeHost::None:
-        // Office 2007 and later keep a package encrypted by password in a compound file.
-        if (root.Has(L::kEncryptionInfoStream) && root.Has(L::kEncryptedPackageStream))
-            FailNeedsPassword();
-        // Another host's file that keeps its project in a storage of its own.
-        if (!FindProjectStorage(root, {}))
-            Fail(ReadFault::NoWorkbookStream, com::FaultKind::NoWorkbookStream);
-        book.host = com::OfficeHost::VbaProjectFile;
-        break;
     default:
         break;
     }

@@ -25,6 +25,10 @@ inline constexpr const char *kWordDocumentStream = "WordDocument";
 inline constexpr const char *kPowerPointDocumentStream = "PowerPoint Document";
 inline constexpr const char *kPowerPointCurrentUserStream = "Current User";
 inline constexpr const char *kVisioDocumentStream = "VisioDocument";
+// Outlook keeps its macros in a bare project file (VbaProject.OTM) whose document module is
+// ThisOutlookSession; the PROJECT stream names it "Document=ThisOutlookSession/&H00000000".
+inline constexpr std::string_view kOutlookDocumentLine{"document=thisoutlooksession/"};
+inline constexpr std::string_view kOutlookProjectEnding{".otm"};
 // Access databases are Jet or ACE files, not compound files (the name at byte 4).
 inline constexpr std::string_view kJetSignature{"Standard Jet DB", 15};
 inline constexpr std::string_view kAceSignature{"Standard ACE DB", 15};

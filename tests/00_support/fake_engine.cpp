@@ -5,6 +5,9 @@
 //   FakeFail=<error number>                    Analyze raises that error
 //   FakeRaise=<code position>,<error number>   Codes(<position>) raises that error
 //   FakeCount=<n>                              CodesCount answers n whatever is listed
+//   FakeHost=<host code>                       Inspect says: a compound file of that host
+//                                              without macros (without the line, the engine
+//                                              knows no Inspect, as an older one)
 // A module file that does not exist makes that code's Analyze raise 53. Codes takes
 // a Long index only, so a test sees that the index reached it unchanged. The hooks
 // the tests read: a code's Position and ClassId (of the project that handed it
@@ -12,6 +15,7 @@
 // made by the whole server).
 
 #include <atomic>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -173,6 +177,12 @@ public:
         }
     }
 
+    void Inspect() {
+        for (const Text &raw : sys::ReadTextLines(fileName_, u"FakePrj!Inspect"))
+            if (raw.starts_with(u"FakeHost=")) host_ = Variant(raw.substr(9)).ToLong();
+        if (!host_) com::RaiseStd(com::err::kNoSuchMember, u"FakePrj!Inspect");
+    }
+
     static std::span<const Member<FakeProject>> Members() {
         static const Member<FakeProject> m[] = {
             {"FileName", CallKind::PropertyLet,
@@ -203,6 +213,17 @@ public:
                      com::RaiseStd(com::err::kSubscript, u"FakePrj!Codes");
                  return Variant(s.codes_[static_cast<size_t>(i - 1)]);
              }},
+            {"Inspect", CallKind::Method,
+             [](FakeProject &s, Args &) {
+                 s.Inspect();
+                 return Variant();
+             }},
+            {"Host", CallKind::PropertyGet,
+             [](FakeProject &s, Args &) { return s.host_ ? Variant(*s.host_) : Variant(); }},
+            {"Container", CallKind::PropertyGet,
+             [](FakeProject &s, Args &) { return s.host_ ? Variant(int32_t{1}) : Variant(); }},
+            {"HasVBProject", CallKind::PropertyGet,
+             [](FakeProject &s, Args &) { return s.host_ ? Variant(false) : Variant(); }},
             {"ClassId", CallKind::PropertyGet,
              [](FakeProject &s, Args &) { return Variant(s.clsid_); }},
             {"Stats", CallKind::PropertyGet,
@@ -219,6 +240,7 @@ private:
     Text fileName_;
     std::vector<com::Ref<FakeCode>> codes_;
     int32_t raiseAt_ = 0, raiseNumber_ = 0, count_ = -1;
+    std::optional<int32_t> host_;
 };
 
 com::Ref<com::Object> Create(std::string_view clsid) {

@@ -91,6 +91,37 @@ TEST_F(ProjectTest, ChoosesTheEngineByTheEnding) {
     EXPECT_TRUE(messages_.shown.empty());
 }
 
+// An engine that says what the file is before it reads it: a file without macros is named
+// by its kind and never analysed; an engine that cannot say is analysed as before.
+TEST_F(ProjectTest, AFileWithoutMacrosIsNamedBeforeItsModulesAreRead) {
+    struct Case {
+        const char *file, *text;
+        size_t messages;
+        int32_t analyzed;
+    };
+    const Case cases[] = {
+        {"Deck.ppt", "FakeHost=3\r\n", 1, 0},
+        {"Book.xlsm", "Module=First; first.bas\r\n", 0, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        RecordingMessages messages;
+        auto p = com::MakeRef<client::CProject>(0, messages);
+        const std::string path = dir_.Write(c.file, c.text);
+        p->SetFileName(U16(path));
+        const Stats before = ReadStats();
+        ASSERT_NO_THROW(p->Analyze());
+        EXPECT_EQ(ReadStats().analyzed - before.analyzed, c.analyzed);
+        ASSERT_EQ(messages.shown.size(), c.messages);
+        if (c.messages > 0) {
+            EXPECT_EQ(messages.shown[0].text, u"'" + U16(path) +
+                                                  u"' はマクロ (VBA プロジェクト) のない "
+                                                  u"PowerPoint プレゼンテーションです。");
+        }
+        EXPECT_TRUE(p->IsInit());
+    }
+}
+
 TEST_F(ProjectTest, OtherEndingSaysWhatKindOfFileItIsNot) {
     for (const char *file : {"notes.txt", "Plain.xlsx", "vbp.bak", "README"}) {
         SCOPED_TRACE(file);
@@ -342,7 +373,7 @@ TEST(ProjectOfficeFilesTest, TheContentDecidesNotTheEnding) {
         {"Deck.pptm.bak", qm::test::BuildPowerPoint(wb, qm::test::PptVba::Compressed),
          com::OfficeHost::PowerPoint},
         {"vbaProject.bin", qm::test::BuildVbaProjectPart(wb), com::OfficeHost::VbaProjectFile},
-        {"VbaProject.OTM", qm::test::BuildVbaProjectPart(wb), com::OfficeHost::VbaProjectFile},
+        {"VbaProject.OTM", qm::test::BuildVbaProjectPart(wb), com::OfficeHost::Outlook},
         {"drawing.zip", qm::test::BuildPackage(wb, qm::test::PackageKind::Vsdm),
          com::OfficeHost::Visio},
         {"noending", qm::test::BuildPackage(wb, qm::test::PackageKind::Pptm),
@@ -384,6 +415,11 @@ TEST(ProjectOfficeFilesTest, ADocumentWithoutMacrosNamesItsKind) {
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text,
               u"'" + U16(path) + u"' はマクロ (VBA プロジェクト) のない Word 文書です。");
+    EXPECT_EQ(p->Facts().container, com::FileContainer::CompoundFile);
+    EXPECT_EQ(p->Facts().host, com::OfficeHost::Word);
+    EXPECT_FALSE(p->Facts().hasVbaProject);
+    EXPECT_EQ(p->CodesCount(), 0);
+    EXPECT_EQ(OpenedKindTitle(*p), u"Word 文書");
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -80,9 +81,111 @@ TEST(OfficeFile, EveryContainerHandsItsProjectToTheOneReader) {
                   "Attribute VB_Name = \"Module1\"\r\nSub TestMacro()\r\nEnd Sub\r\n");
         EXPECT_EQ(book.project.name, u"Project");
         EXPECT_EQ(book.project.codePage, 1252);
-        EXPECT_EQ(DetectOfficeKind(c.bytes).host, c.host);
+        const OfficeFileFacts facts = InspectOfficeFile(c.bytes);
+        EXPECT_EQ(facts.host, c.host);
+        EXPECT_TRUE(facts.hasVbaProject);
         EXPECT_TRUE(book.warnings.empty());
     }
+}
+
+// What a file is, before any module is read: the container, the host, whether a project is
+// there. A project whose every module is damaged still says it is there: its sources are not
+// decompressed to tell, and where a file is refused the reader and the inspection agree.
+TEST(OfficeFile, InspectionTellsTheKindWithoutReadingAModule) {
+    using C = OfficeContainer;
+    w::Workbook wb = DocumentProject();
+    for (w::VbaModule &m : wb.modules)
+        m.rawStream = std::string(8, '\xFF'); // no module's source could be read
+    w::Workbook none;
+    none.vba = false;
+    w::Workbook xlm = none;
+    xlm.sheets = {{u"Sheet1"}, {u"Macro1", w::SheetType::MacroSheet}};
+    w::Workbook excel5;
+    excel5.biff = w::Biff::Biff5;
+    excel5.sheets = {{u"Sheet1"}, {u"Module1", w::SheetType::Module}};
+    struct Case {
+        const char *what;
+        std::string bytes;
+        C container;
+        OfficeHost host;
+        bool hasVba;
+        size_t xlm = 0;
+    };
+    const Case cases[] = {
+        {"Word 97-2003", w::BuildWordDocument(wb), C::CompoundFile, OfficeHost::Word, true},
+        {"Word 97-2003 without macros", w::BuildWordDocument(none), C::CompoundFile,
+         OfficeHost::Word, false},
+        {"PowerPoint 97-2003, zlib", w::BuildPowerPoint(wb, w::PptVba::Compressed), C::CompoundFile,
+         OfficeHost::PowerPoint, true},
+        {"PowerPoint 97-2003 without macros", w::BuildPowerPoint(none, w::PptVba::None),
+         C::CompoundFile, OfficeHost::PowerPoint, false},
+        {"bare vbaProject.bin", w::BuildVbaProjectPart(wb), C::CompoundFile,
+         OfficeHost::VbaProjectFile, true},
+        {"Excel 97-2003", w::BuildXls(wb), C::CompoundFile, OfficeHost::Excel, true},
+        {"Excel 97-2003, XLM only", w::BuildXls(xlm), C::CompoundFile, OfficeHost::Excel, false, 1},
+        {"Excel 5.0 module sheet", w::BuildXls(excel5), C::CompoundFile, OfficeHost::Excel, true},
+        {".docm", w::BuildPackage(wb, w::PackageKind::Docm), C::Package, OfficeHost::Word, true},
+        {".docm without macros", w::BuildPackage(none, w::PackageKind::Docm), C::Package,
+         OfficeHost::Word, false},
+        {".pptm", w::BuildPackage(wb, w::PackageKind::Pptm), C::Package, OfficeHost::PowerPoint,
+         true},
+        {".vsdm", w::BuildPackage(wb, w::PackageKind::Vsdm), C::Package, OfficeHost::Visio, true},
+        {".xlsm without macros", w::BuildPackage(none, w::PackageKind::Xlsm), C::Package,
+         OfficeHost::Excel, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const OfficeFileFacts facts = InspectOfficeFile(c.bytes);
+        EXPECT_EQ(facts.container, c.container);
+        EXPECT_EQ(facts.host, c.host);
+        EXPECT_EQ(facts.hasVbaProject, c.hasVba);
+        EXPECT_EQ(facts.xlmMacroSheets, c.xlm);
+    }
+    for (const std::string &refused :
+         {w::BuildCompoundFile({{u"VisioDocument", std::string(64, 'v')}}),
+          std::string("\0\1\0\0Standard Jet DB\0", 20) + std::string(64, '\0'),
+          std::string("Sub Main()\r\nEnd Sub\r\n")}) {
+        std::optional<com::FaultKind> read, inspected;
+        try {
+            ReadWorkbook(refused);
+        } catch (const ReadError &e) {
+            read = e.detail().kind();
+        }
+        try {
+            InspectOfficeFile(refused);
+        } catch (const ReadError &e) {
+            inspected = e.detail().kind();
+        }
+        EXPECT_TRUE(read.has_value());
+        EXPECT_EQ(inspected, read);
+    }
+}
+
+// Outlook's VbaProject.OTM is a bare project: its document module, or its name, says whose.
+TEST(OfficeFile, OutlooksProjectIsKnownByItsDocumentModuleOrItsName) {
+    w::Workbook outlook;
+    outlook.modules = {w::Component(u"ThisOutlookSession", w::ModuleKind::Document, u""),
+                       w::StandardModule(u"Module1", u"Sub Rule()\r\nEnd Sub\r\n")};
+    const std::string bytes = w::BuildVbaProjectPart(outlook);
+    EXPECT_EQ(ReadWorkbook(bytes).host, OfficeHost::Outlook);
+    EXPECT_EQ(InspectOfficeFile(bytes).host, OfficeHost::Outlook);
+    // Any other bare project is Outlook's only by Outlook's name for it.
+    const std::string other = w::BuildVbaProjectPart(DocumentProject());
+    EXPECT_EQ(ReadWorkbook(other).host, OfficeHost::VbaProjectFile);
+    struct Case {
+        com::OfficeHost host;
+        const char *name;
+        com::OfficeHost named;
+    };
+    const Case cases[] = {
+        {OfficeHost::VbaProjectFile, "/home/u/.config/VbaProject.OTM", OfficeHost::Outlook},
+        {OfficeHost::VbaProjectFile, "backup.otm", OfficeHost::Outlook},
+        {OfficeHost::VbaProjectFile, "vbaProject.bin", OfficeHost::VbaProjectFile},
+        {OfficeHost::VbaProjectFile, ".otm", OfficeHost::VbaProjectFile},
+        {OfficeHost::Word, "renamed.otm", OfficeHost::Word},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(HostNamedBy(c.host, c.name), c.named) << c.name;
 }
 
 TEST(OfficeFile, FilesWithoutAProjectSayWhatTheyAre) {
