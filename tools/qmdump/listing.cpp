@@ -150,6 +150,20 @@ void WriteGroup(const OpenedProject &opened, bool json, Output &out) {
     if (json) out.Put("]}\n");
 }
 
+// A warning's kind as the JSON names it: words that stay when fault kinds are added.
+std::string_view WarningName(com::FaultKind kind) {
+    switch (kind) {
+    case com::FaultKind::WarnNotInProject:
+        return "notInProject";
+    case com::FaultKind::WarnNamesDisagree:
+        return "namesDisagree";
+    case com::FaultKind::WarnSourceRemoved:
+        return "sourceRemoved";
+    default:
+        return "other";
+    }
+}
+
 // What an Office file's project says of itself, and the warnings of code that hides: the
 // "project" object and the "warnings" array beside "codes". A warning's text is its Japanese
 // sentence, as an error's description is.
@@ -181,9 +195,9 @@ void AppendProjectJson(std::string &s, const client::CProject::OfficeFacts &f) {
     s += "}, \"warnings\": [";
     for (size_t i = 0; i < f.warnings.size(); ++i) {
         if (i > 0) s += ", ";
-        s += "{\"kind\": ";
-        AppendNumber(s, static_cast<int32_t>(f.warnings[i].kind()));
-        s += ", \"text\": ";
+        s += "{\"kind\": \"";
+        s += WarningName(f.warnings[i].kind());
+        s += "\", \"text\": ";
         AppendJsonString(s, com::FaultText(f.warnings[i], com::FaultLanguage::Japanese));
         s += '}';
     }
