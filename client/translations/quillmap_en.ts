@@ -744,6 +744,26 @@
         <translation>Warning: %1</translation>
     </message>
     <message>
+        <source>警告 %1 件</source>
+        <translation>Warnings: %1</translation>
+    </message>
+    <message>
+        <source>VB プロジェクト</source>
+        <translation>VB project</translation>
+    </message>
+    <message>
+        <source>VB プロジェクト グループ</source>
+        <translation>VB project group</translation>
+    </message>
+    <message>
+        <source>フォルダー</source>
+        <translation>Folder</translation>
+    </message>
+    <message>
+        <source>表示中: %1</source>
+        <translation>Open: %1</translation>
+    </message>
+    <message>
         <source>'%1' はフォルダです。</source>
         <translation>'%1' is a folder.</translation>
     </message>

@@ -64,6 +64,13 @@ private slots:
         QVERIFY(box.lblVersion()->text().startsWith(QStringLiteral("Quill Map Ver 0.40")));
         QCOMPARE(box.lblVersion()->text().count(QLatin1Char('\n')), 1); // two lines
         QVERIFY(box.cmdOK()->isDefault());
+        // With a file open, a third line names its kind, inside the label's height.
+        FrmVersion named(nullptr, QStringLiteral("Word 文書"));
+        const QStringList lines = named.lblVersion()->text().split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines[2], QStringLiteral("表示中: Word 文書"));
+        QVERIFY(named.lblVersion()->heightForWidth(named.lblVersion()->width()) <=
+                named.lblVersion()->height());
         QVERIFY(box.imgIcon()->pixmap().toImage() != QImage());
 
         box.show();

@@ -28,6 +28,7 @@
 #include "viewer/main_window/output_commands.h"
 #include "viewer/main_window/program_commands.h"
 #include "viewer/main_window/project_browse.h"
+#include "viewer/main_window/project_facts_line.h"
 #include "viewer/main_window/status_line.h"
 #include "viewer/main_window/window_guards.h"
 #include "viewer/main_window/window_look.h"
@@ -162,6 +163,7 @@ void FrmViewFunction::CreateFeatures() {
     status_ = std::make_unique<StatusLine>(host); // reads the state the others hold
     compare_ = std::make_unique<CompareView>(host);
     xref_ = std::make_unique<XrefCommands>(host);
+    projectFacts_ = std::make_unique<ProjectFactsLine>(host);
 }
 
 WindowFeature &FrmViewFunction::FeatureOf(Feature feature) const {
@@ -188,9 +190,10 @@ WindowFeature &FrmViewFunction::FeatureOf(Feature feature) const {
     return *program_;
 }
 
-std::array<WindowFeature *, kFeatureCount + 1> FrmViewFunction::Features() const {
-    return {browse_.get(),       status_.get(),  desktop_.get(),    fonts_.get(),   output_.get(),
-            moduleExport_.get(), program_.get(), codeBrowse_.get(), compare_.get(), xref_.get()};
+std::array<WindowFeature *, kFeatureCount + 2> FrmViewFunction::Features() const {
+    return {browse_.get(),  status_.get(),       desktop_.get(),     fonts_.get(),
+            output_.get(),  moduleExport_.get(), program_.get(),     codeBrowse_.get(),
+            compare_.get(), xref_.get(),         projectFacts_.get()};
 }
 
 void FrmViewFunction::Broadcast(const std::function<void(WindowFeature &)> &event) {

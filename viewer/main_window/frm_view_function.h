@@ -160,7 +160,7 @@ private:
     bool Enabled(EnabledWhen rule) const;
     WindowFeature &FeatureOf(Feature feature) const;
     // Every feature (the desktop's too, which runs no command), none yet made as null.
-    std::array<WindowFeature *, kFeatureCount + 1> Features() const;
+    std::array<WindowFeature *, kFeatureCount + 2> Features() const; // with those of no command
 
     void Resize();
 
@@ -227,7 +227,7 @@ private:
     std::unique_ptr<StatusLine> status_; // counts on the browsing's project: it ends first
     std::unique_ptr<DesktopCommands> desktop_;
     std::unique_ptr<FontsToolbar> fonts_;
-    std::unique_ptr<WindowFeature> output_, moduleExport_, program_;
+    std::unique_ptr<WindowFeature> output_, moduleExport_, program_, projectFacts_;
     std::unique_ptr<CodeBrowse> codeBrowse_;
     std::unique_ptr<CompareView> compare_;
     std::unique_ptr<XrefCommands> xref_;

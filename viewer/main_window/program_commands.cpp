@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QMainWindow>
 
+#include "client/project.h"
+#include "viewer/qt_text.h"
 #include "viewer/services/help_window.h"
 #include "viewer/services/icon_tray.h"
 #include "viewer/services/session_store.h"
@@ -41,9 +43,13 @@ void ProgramCommands::Run(const CommandRow &row) {
         // The check mark has already moved with the click: it says the new state.
         SaveSessionMemory(host_.CommandAction(Cmd::SessionMemory)->isChecked());
         return;
-    case Cmd::Version:
-        FrmVersion::ShowModal(window);
+    case Cmd::Version: {
+        // The box names the kind of file that is open.
+        const auto *project = dynamic_cast<const client::CProject *>(host_.State().project.get());
+        FrmVersion::ShowModal(window,
+                              project ? ToQString(client::OpenedKindTitle(*project)) : QString());
         return;
+    }
     default:
         return;
     }

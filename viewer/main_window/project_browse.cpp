@@ -292,6 +292,11 @@ void ProjectBrowse::RefreshFileList() {
 // components (document modules, classes, forms): the empty list says so, and a
 // click on its words turns on 表示 > すべての VBA モジュール.
 void ProjectBrowse::OfferAllComponents() {
+    // A file without a VBA project has said so, and has no other modules either: reading it
+    // again would say it twice.
+    if (const auto *p = dynamic_cast<const client::CProject *>(project_.get());
+        p && !p->Facts().hasVbaProject)
+        return;
     int32_t others = 0, withCode = 0;
     bool documents = true;
     try {

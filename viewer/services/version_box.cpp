@@ -1,6 +1,7 @@
 #include "viewer/services/version_box.h"
 
 #include "client/program_texts.h"
+#include "client/ui_text.h"
 #include "viewer/qt_text.h"
 #include "viewer/services/service_icons.h"
 #include "viewer/services/topmost.h"
@@ -45,9 +46,13 @@ QRect ToPixels(const TwipsRect &r, double tppX, double tppY) {
     return QRect(left, top, right - left, bottom - top);
 }
 
-QString VersionText() {
-    return ToQString(client::ProgramCaption()) + QStringLiteral("\n") +
-           QStringLiteral("Visual Basic / Excel プロシージャ ビューア");
+QString VersionText(const QString &openedKind) {
+    QString text = ToQString(client::ProgramCaption()) + QStringLiteral("\n") +
+                   QStringLiteral("Visual Basic / Excel プロシージャ ビューア");
+    if (!openedKind.isEmpty())
+        text += QStringLiteral("\n") +
+                ToQString(client::TrFormat(u"表示中: %1", {FromQString(openedKind)}));
+    return text;
 }
 
 } // namespace
@@ -63,7 +68,7 @@ BookAnimation &ProgramBookAnimation() {
     return animation;
 }
 
-FrmVersion::FrmVersion(QWidget *owner) : QDialog(owner) {
+FrmVersion::FrmVersion(QWidget *owner, const QString &openedKind) : QDialog(owner) {
     setObjectName(QStringLiteral("frmVersion"));
     setWindowTitle(QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"));
     setWindowFlags((windowFlags() | Qt::MSWindowsFixedSizeDialogHint) &
@@ -83,7 +88,7 @@ FrmVersion::FrmVersion(QWidget *owner) : QDialog(owner) {
     imgBook_->setGeometry(ToPixels(kBookPlace, tx, ty));
     imgBook_->setAttribute(Qt::WA_TranslucentBackground);
 
-    lblVersion_ = new QLabel(VersionText(), this);
+    lblVersion_ = new QLabel(VersionText(openedKind), this);
     lblVersion_->setObjectName(QStringLiteral("lblVersion"));
     lblVersion_->setGeometry(ToPixels(kLabelPlace, tx, ty));
     lblVersion_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -119,8 +124,8 @@ FrmVersion::FrmVersion(QWidget *owner) : QDialog(owner) {
 
 FrmVersion::~FrmVersion() = default;
 
-void FrmVersion::ShowModal(QWidget *owner) {
-    QPointer<FrmVersion> box = new FrmVersion(owner);
+void FrmVersion::ShowModal(QWidget *owner, const QString &openedKind) {
+    QPointer<FrmVersion> box = new FrmVersion(owner, openedKind);
     box->exec();
     delete box;
 }

@@ -28,13 +28,15 @@ inline constexpr int kAnimationIntervalMs = 300;
 class FrmVersion : public QDialog {
     Q_OBJECT
 public:
-    explicit FrmVersion(QWidget *owner = nullptr);
+    // `openedKind` names the kind of file the window has open ("Word 文書"): a third line
+    // under the two notice lines; none when nothing is open.
+    explicit FrmVersion(QWidget *owner = nullptr, const QString &openedKind = {});
     ~FrmVersion() override;
 
     // Creating the box is its Load: imgBook shows 118, the box stays on top, the
     // timer runs. Help "ﾊﾞｰｼﾞｮﾝ情報(&A)...": a new box, shown modally, destroyed
     // when closed.
-    static void ShowModal(QWidget *owner);
+    static void ShowModal(QWidget *owner, const QString &openedKind = {});
 
     int BookIcon() const { return bookIcon_; } // icon resource imgBook shows
     QLabel *imgIcon() const { return imgIcon_; }
