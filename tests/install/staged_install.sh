@@ -51,6 +51,16 @@ cp "$src/examples/sample/"* "$src/tests/data/viewer/proj/App.mak" "$files/"
 printf 'VBGROUP 5.0\r\nStartupProject=Stock.vbp\r\n' >"$files/All.vbg"
 printf 'all:\n\tcc -o x x.c\n' >"$files/build.mak"
 printf '\\NeedsTeXFormat{LaTeX2e}\n\\ProvidesClass{note}\n' >"$files/note.cls"
+# Office files with macros, made by the test writer (the seeds of the fuzz targets).
+office=$src/fuzz/office_read/corpus/fuzz_office_read
+package=$src/fuzz/package_read/corpus
+for e in doc dot; do cp "$office/doc" "$files/report.$e"; done
+for e in ppt pot pps ppa; do cp "$office/ppt-zlib" "$files/deck.$e"; done
+cp "$office/vbaproject-bin" "$files/vbaProject.bin"
+cp "$office/vbaproject-bin" "$files/VbaProject.OTM"
+for e in docm dotm; do cp "$package/two-modules.docm" "$files/report.$e"; done
+for e in pptm potm ppsm ppam; do cp "$package/two-modules.pptm" "$files/deck.$e"; done
+for e in vsdm vstm vssm; do cp "$package/two-modules.vsdm" "$files/drawing.$e"; done
 while read -r name type; do
   got=$(XDG_DATA_DIRS="$stage/data:/usr/share" gio info -a standard::content-type \
     "$files/$name" 2>/dev/null | sed -n 's/.*content-type: //p')
@@ -64,17 +74,50 @@ modStock.bas text/x-vb-module
 CItem.cls text/x-vb-class
 note.cls text/x-tex
 frmStock.frm text/x-vb-form
+report.doc application/msword
+report.dot application/msword-template
+report.docm application/vnd.ms-word.document.macroEnabled.12
+report.dotm application/vnd.ms-word.template.macroEnabled.12
+deck.ppt application/vnd.ms-powerpoint
+deck.pot application/vnd.ms-powerpoint
+deck.pps application/vnd.ms-powerpoint
+deck.ppa application/vnd.ms-powerpoint
+deck.pptm application/vnd.ms-powerpoint.presentation.macroEnabled.12
+deck.potm application/vnd.ms-powerpoint.template.macroEnabled.12
+deck.ppsm application/vnd.ms-powerpoint.slideshow.macroEnabled.12
+deck.ppam application/vnd.ms-powerpoint.addin.macroEnabled.12
+drawing.vsdm application/vnd.ms-visio.drawing.macroEnabled.main+xml
+drawing.vstm application/vnd.ms-visio.template.macroEnabled.main+xml
+drawing.vssm application/vnd.ms-visio.stencil.macroEnabled.main+xml
+vbaProject.bin application/x-vba-project
+VbaProject.OTM application/x-outlook-vba-project
 TABLE
-# Every workbook ending the program opens has its shared-mime-info type in the desktop entry.
+# Every Office ending the program opens has its type in the desktop entry: shared-mime-info's
+# own, or ours where it has none.
 desktop=$root/share/applications/org.quillmap.Quillmap.desktop
 while read -r ending type; do
-  grep -q "^MimeType=.*$type;" "$desktop" || fail "the desktop entry lacks $type (.$ending)"
+  sed -n 's/^MimeType=/;/p' "$desktop" | grep -qF ";$type;" ||
+    fail "the desktop entry lacks $type (.$ending)"
 done <<'TABLE'
 xls application/vnd.ms-excel
 xlsm application/vnd.ms-excel.sheet.macroEnabled.12
 xlsb application/vnd.ms-excel.sheet.binary.macroEnabled.12
 xlam application/vnd.ms-excel.addin.macroEnabled.12
 xltm application/vnd.ms-excel.template.macroEnabled.12
+doc application/msword
+dot application/msword-template
+docm application/vnd.ms-word.document.macroEnabled.12
+dotm application/vnd.ms-word.template.macroEnabled.12
+ppt application/vnd.ms-powerpoint
+pptm application/vnd.ms-powerpoint.presentation.macroEnabled.12
+potm application/vnd.ms-powerpoint.template.macroEnabled.12
+ppsm application/vnd.ms-powerpoint.slideshow.macroEnabled.12
+ppam application/vnd.ms-powerpoint.addin.macroEnabled.12
+vsdm application/vnd.ms-visio.drawing.macroEnabled.main+xml
+vstm application/vnd.ms-visio.template.macroEnabled.main+xml
+vssm application/vnd.ms-visio.stencil.macroEnabled.main+xml
+bin application/x-vba-project
+otm application/x-outlook-vba-project
 TABLE
 
 # qmdump from the stage, with the program's folder not writable for the work folder test:
