@@ -39,6 +39,10 @@ std::vector<std::pair<std::string, std::string>> Seeds() {
     out.emplace_back("two-modules.xlam", BuildPackage(two, PackageKind::Xlam));
     out.emplace_back("two-modules.xltm", BuildPackage(two, PackageKind::Xltm));
     out.emplace_back("two-modules.xlsb", BuildPackage(two, PackageKind::Xlsb));
+    // The other hosts' main documents name the project part each in their own way.
+    out.emplace_back("two-modules.docm", BuildPackage(two, PackageKind::Docm));
+    out.emplace_back("two-modules.pptm", BuildPackage(two, PackageKind::Pptm));
+    out.emplace_back("two-modules.vsdm", BuildPackage(two, PackageKind::Vsdm));
 
     Workbook none;
     none.vba = false;
