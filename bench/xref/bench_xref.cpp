@@ -6,7 +6,8 @@
 // once pays it, and the median of fresh builds), find usages, callers, one-module
 // updates and the metrics. `--write DIR` writes the 5,000 modules as files with
 // a .vbp instead, so that a peer (ctags -R) can be timed over the same text;
-// `--threads N` sets the index's threads (0: one per processor).
+// `--modules N` writes that many instead; `--threads N` sets the index's threads (0: one
+// per processor).
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/xref/timing.h"
 #include "engine_common/xref/call_graph.h"
 #include "engine_common/xref/index.h"
 #include "engine_common/xref/metrics.h"
@@ -29,6 +31,8 @@ namespace {
 
 using namespace qm;
 using Clock = std::chrono::steady_clock;
+using bench::Median;
+using bench::Millis;
 
 constexpr int kProcedures = 10;
 
@@ -174,17 +178,6 @@ std::vector<xref::ModuleSource> Project(int modules) {
     return out;
 }
 
-double Millis(const std::function<void()> &f) {
-    const auto t0 = Clock::now();
-    f();
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 long PeakMegabytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -326,13 +319,18 @@ void Write(const std::filesystem::path &dir, int modules) {
 
 int main(int argc, char **argv) {
     unsigned threads = 0;
+    const char *write = nullptr;
+    int modules = 5000;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--write") == 0 && i + 1 < argc) {
-            Write(argv[++i], 5000);
-            return 0;
-        }
+        if (std::strcmp(argv[i], "--write") == 0 && i + 1 < argc) write = argv[++i];
+        if (std::strcmp(argv[i], "--modules") == 0 && i + 1 < argc)
+            modules = std::max(1, std::atoi(argv[++i]));
         if (std::strcmp(argv[i], "--threads") == 0 && i + 1 < argc)
             threads = static_cast<unsigned>(std::atoi(argv[++i]));
+    }
+    if (write) {
+        Write(write, modules);
+        return 0;
     }
     Measure(5000, 7, threads);
     Measure(300, 11, threads);

@@ -1302,6 +1302,10 @@ Do you want to replace it?</translation>
         <translation>References to '%1': %2</translation>
     </message>
     <message>
+        <source>'%1' の参照: %2 件、最初の %3 件を表示</source>
+        <translation>References to '%1': %2, the first %3 shown</translation>
+    </message>
+    <message>
         <source>参照: %1 件</source>
         <translation>References: %1</translation>
     </message>

@@ -1,12 +1,18 @@
 #include "tools/qmdump/xref_command.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <cstring>
 #include <functional>
+#include <future>
 #include <new>
 #include <optional>
 
 #include "client/cross_references.h"
+#include "client/parallel.h"
 #include "client/xref/call_graph_model.h"
 #include "client/xref/metrics_table.h"
 #include "client/xref/symbol_words.h"
@@ -62,6 +68,8 @@ com::Text MemberTitle(const com::Text &file) {
 
 // ---- --xref
 
+// The JSON of --xref, made a few dozen modules at a time on every core and written
+// out in the project's order: a large project's JSON is hundreds of megabytes.
 class XrefJson {
 public:
     XrefJson(const xref::Index &index, Output &out) : index_(index), out_(out) {
@@ -76,88 +84,126 @@ public:
     }
 
     void Write() {
+        // Which procedures are unused is found meanwhile: it reads every reference again.
+        std::future<std::vector<xref::ProcedureUsage>> unused =
+            std::async(std::launch::async, [this] { return xref::UnusedProcedures(index_); });
         std::string &s = out_.buf();
         s += ", \"symbols\": [";
+        Pieces([&](uint32_t m, std::string &piece) { Symbols(m, piece); });
+        out_.buf() += "], \"references\": [";
+        Pieces([&](uint32_t m, std::string &piece) { References(m, piece); });
+        out_.buf() += "], \"unused\": [";
         bool first = true;
-        for (uint32_t m = 0; m < index_.ModuleCount(); ++m) {
-            const std::span<const xref::Symbol> syms = index_.Symbols(m);
-            for (uint32_t i = 0; i < syms.size(); ++i) {
-                if (!first) s += ", ";
-                first = false;
-                Symbol(m, i, syms[i]);
-                out_.Spill();
-            }
-        }
-        s += "], \"references\": [";
-        first = true;
-        for (uint32_t m = 0; m < index_.ModuleCount(); ++m) {
-            places_.assign(index_.Symbols(m).size(), std::string());
-            const std::span<const com::Text> lines = index_.Lines(m);
-            for (const xref::Reference &r : index_.References(m)) {
-                if (!first) s += ", ";
-                first = false;
-                s += "{\"symbol\": ";
-                AppendNumber(s, Id(r.target));
-                s += ", \"module\": ";
-                s += moduleJson_[m];
-                s += ", \"procedure\": ";
-                s += Place(m, r.place);
-                s += ", \"line\": ";
-                AppendNumber(s, r.line);
-                s += ", \"column\": ";
-                const com::TextView line = r.line >= 1 && r.line <= lines.size()
-                                               ? com::TextView(lines[r.line - 1])
-                                               : com::TextView();
-                AppendNumber(s, client::CharacterColumn(line, r.col));
-                s += '}';
-                out_.Spill();
-            }
-        }
-        s += "], \"unused\": [";
-        first = true;
-        for (const xref::ProcedureUsage &u : xref::UnusedProcedures(index_)) {
-            if (!first) s += ", ";
+        std::string &tail = out_.buf();
+        for (const xref::ProcedureUsage &u : unused.get()) {
+            if (!first) tail += ", ";
             first = false;
-            AppendNumber(s, Id(u.procedure));
+            AppendNumber(tail, Id(u.procedure));
         }
-        s += ']';
+        tail += ']';
     }
 
 private:
-    uint32_t Id(SymbolId id) const { return first_[id.module] + id.index; }
+    static constexpr uint32_t kBatch = 512;
 
-    const std::string &Place(uint32_t m, uint32_t place) {
-        std::string &p = places_[place];
-        if (p.empty()) AppendJsonString(p, client::PlaceText(index_, m, place));
-        return p;
+    // Each module's piece (its items parted by ", "), made in batches on several
+    // threads and put out in order, parted in their turn.
+    void Pieces(const std::function<void(uint32_t, std::string &)> &make) {
+        const uint32_t n = index_.ModuleCount();
+        std::vector<std::string> pieces(std::min(n, kBatch));
+        bool any = false;
+        for (uint32_t b = 0; b < n; b += kBatch) {
+            const uint32_t count = std::min(kBatch, n - b);
+            client::ParallelFor(count, client::WorkerCount(0, count, 4), [&](size_t k, unsigned) {
+                pieces[k].clear();
+                make(b + static_cast<uint32_t>(k), pieces[k]);
+            });
+            std::string &s = out_.buf();
+            for (uint32_t k = 0; k < count; ++k) {
+                if (pieces[k].empty()) continue;
+                if (any) s += ", ";
+                s += pieces[k];
+                any = true;
+            }
+            out_.Spill();
+        }
     }
 
-    void Symbol(uint32_t m, uint32_t i, const xref::Symbol &sym) {
-        std::string &s = out_.buf();
-        s += "{\"id\": ";
-        AppendNumber(s, first_[m] + i);
-        s += ", \"name\": ";
-        AppendJsonString(s, index_.Spelling(SymbolId{m, i}));
-        s += ", \"kind\": \"";
-        s += client::KindWord(sym);
-        s += "\", \"module\": ";
-        s += moduleJson_[m];
-        s += ", \"scope\": \"";
-        s += client::ScopeWord(sym);
-        s += "\", \"line\": ";
-        AppendNumber(s, sym.line);
-        if (sym.parent != xref::kNoIndex) {
-            s += ", \"parent\": ";
-            AppendNumber(s, first_[m] + sym.parent);
+    uint32_t Id(SymbolId id) const { return first_[id.module] + id.index; }
+
+    void Symbols(uint32_t m, std::string &s) const {
+        const std::span<const xref::Symbol> syms = index_.Symbols(m);
+        for (uint32_t i = 0; i < syms.size(); ++i) {
+            const xref::Symbol &sym = syms[i];
+            if (i > 0) s += ", ";
+            s += "{\"id\": ";
+            AppendNumber(s, first_[m] + i);
+            s += ", \"name\": ";
+            AppendJsonString(s, index_.Spelling(SymbolId{m, i}));
+            s += ", \"kind\": \"";
+            s += client::KindWord(sym);
+            s += "\", \"module\": ";
+            s += moduleJson_[m];
+            s += ", \"scope\": \"";
+            s += client::ScopeWord(sym);
+            s += "\", \"line\": ";
+            AppendNumber(s, sym.line);
+            if (sym.parent != xref::kNoIndex) {
+                s += ", \"parent\": ";
+                AppendNumber(s, first_[m] + sym.parent);
+            }
+            s += '}';
         }
-        s += '}';
+    }
+
+    // A reference's record in three appends: its head with the symbol's number, the
+    // middle its module and procedure give (made once per procedure), its tail with the
+    // line and column. Millions of them make a large project's JSON.
+    void References(uint32_t m, std::string &s) const {
+        std::vector<std::string> middles(index_.Symbols(m).size());
+        const std::span<const com::Text> lines = index_.Lines(m);
+        // Columns are counted in characters; only a pair of surrogates makes them differ.
+        const bool pairs = std::any_of(lines.begin(), lines.end(), [](const com::Text &l) {
+            return std::any_of(l.begin(), l.end(),
+                               [](char16_t c) { return c >= 0xD800 && c <= 0xDFFF; });
+        });
+        const std::span<const xref::Reference> refs = index_.References(m);
+        s.reserve(s.size() + refs.size() * 96);
+        char buf[80];
+        for (size_t k = 0; k < refs.size(); ++k) {
+            const xref::Reference &r = refs[k];
+            std::string &middle = middles[r.place];
+            if (middle.empty()) {
+                middle = ", \"module\": " + moduleJson_[m] + ", \"procedure\": ";
+                AppendJsonString(middle, client::PlaceText(index_, m, r.place));
+                middle += ", \"line\": ";
+            }
+            char *p = buf;
+            if (k > 0) p = Put(p, ", ");
+            p = Put(p, "{\"symbol\": ");
+            p = std::to_chars(p, buf + sizeof buf, Id(r.target)).ptr;
+            s.append(buf, p);
+            s += middle;
+            p = std::to_chars(buf, buf + sizeof buf, r.line).ptr;
+            p = Put(p, ", \"column\": ");
+            uint32_t col = r.col;
+            if (pairs && r.line >= 1 && r.line <= lines.size())
+                col = client::CharacterColumn(lines[r.line - 1], r.col);
+            p = std::to_chars(p, buf + sizeof buf, col).ptr;
+            *p++ = '}';
+            s.append(buf, p);
+        }
+    }
+
+    template <size_t N> static char *Put(char *p, const char (&text)[N]) {
+        std::memcpy(p, text, N - 1);
+        return p + N - 1;
     }
 
     const xref::Index &index_;
     Output &out_;
     std::vector<uint32_t> first_;
     std::vector<std::string> moduleJson_;
-    std::vector<std::string> places_; // the module's procedures' names, as JSON, when used
 };
 
 void ProjectHead(const com::Text &file, com::ProjectType type, Output &out) {
@@ -373,7 +419,15 @@ int WriteDot(const OpenedProject &opened, std::vector<Read> &reads, Output &out)
 } // namespace
 
 int WriteXrefForm(const OpenedProject &opened, const XrefRequest &request, Output &out) {
-    std::vector<Read> reads;
+    // The index is read on every core, each thread's heap growing by hundreds of
+    // megabytes: grown in large steps, the threads do not wait on one another's
+    // page-table changes at every few pages (glibc's default step is 128 KiB).
+    mallopt(M_TOP_PAD, 64 << 20);
+    // The indexes live to the process's end, which takes their memory back at once:
+    // freeing millions of small pieces one by one would take as long as writing them.
+    static std::vector<Read> *kept = nullptr;
+    if (!kept) kept = new std::vector<Read>();
+    std::vector<Read> &reads = *kept;
     try {
         reads = ReadAll(opened);
     } catch (const com::Error &e) {

@@ -15,6 +15,9 @@ namespace {
 
 enum Role { kPlace = Qt::UserRole, kMarks, kPrefix };
 
+// More references than this are counted but not listed, as the project search does.
+constexpr size_t kMostShown = 20000;
+
 } // namespace
 
 UsagesWindow::UsagesWindow(QWidget *parent)
@@ -47,7 +50,10 @@ void UsagesWindow::Show(const QString &what, const std::vector<client::UsageRow>
     auto closeModule = [&] {
         if (module) module->setText(0, module->text(0) + QStringLiteral("  (%1)").arg(inModule));
     };
-    for (const client::UsageRow &r : rows) {
+    results_->setUpdatesEnabled(false);
+    const size_t shown = std::min(rows.size(), kMostShown);
+    for (size_t k = 0; k < shown; ++k) {
+        const client::UsageRow &r = rows[k];
         if (!module || module->data(0, Qt::UserRole + 10).toInt() != r.place.position) {
             closeModule();
             module = new QTreeWidgetItem(results_, {ToQString(r.module)});
@@ -72,7 +78,11 @@ void UsagesWindow::Show(const QString &what, const std::vector<client::UsageRow>
         line->setData(0, kPrefix, static_cast<int>(prefix.size()));
     }
     closeModule();
-    status_->setText(TrText(u"'%1' の参照: %2 件", {what, QString::number(rows.size())}));
+    results_->setUpdatesEnabled(true);
+    status_->setText(rows.size() > shown
+                         ? TrText(u"'%1' の参照: %2 件、最初の %3 件を表示",
+                                  {what, QString::number(rows.size()), QString::number(shown)})
+                         : TrText(u"'%1' の参照: %2 件", {what, QString::number(rows.size())}));
     if (QTreeWidgetItem *first = results_->topLevelItem(0))
         results_->setCurrentItem(first->childCount() > 0 ? first->child(0) : first);
 }
