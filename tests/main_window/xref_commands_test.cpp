@@ -324,6 +324,17 @@ void XrefCommandsTest::metricsColumnsShowSortAndAreKept() {
     QCOMPARE(list->Lines().first(), QStringLiteral("Log"));
     QCOMPARE(Chosen(list), QStringLiteral("Twice"));
     QCOMPARE(View()->toPlainText().contains(QStringLiteral("Function Twice")), true);
+    // With the procedure filter open, the headings sit below it and the lines below both.
+    w_->RunCommand(Cmd::FilterProcedures);
+    QApplication::processEvents();
+    QWidget *filter = list->findChild<QWidget *>(QStringLiteral("procFilter"));
+    QVERIFY(filter && filter->isVisible());
+    QHeaderView *header = X().columns().Header();
+    QVERIFY(header->geometry().top() >= filter->geometry().bottom());
+    QVERIFY(list->viewport()->geometry().top() >= header->geometry().bottom());
+    QTest::keyClick(filter, Qt::Key_Escape);
+    QApplication::processEvents();
+    QCOMPARE(list->viewport()->geometry().top(), header->geometry().bottom() + 1);
     // Kept: a new window shows them sorted the same.
     Open(QStringLiteral("App.vbp"));
     QVERIFY(w_->CommandAction(Cmd::MetricsColumns)->isChecked());
