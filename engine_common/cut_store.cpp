@@ -1,5 +1,7 @@
 #include "engine_common/cut_store.h"
 
+#include <algorithm>
+#include <functional>
 #include <utility>
 
 #include "platform/com/error.h"
@@ -13,17 +15,38 @@ ModuleCut::~ModuleCut() {
 
 void CutStore::KeepLast(std::shared_ptr<const ModuleCut> cut) {
     std::shared_ptr<const ModuleCut> before;
-    std::lock_guard lock(mu_);
+    std::lock_guard lock(lastMu_);
     before = std::exchange(last_, std::move(cut)); // let go of outside the lock
+}
+
+size_t CutStore::KeyHash::operator()(const Key &k) const noexcept {
+    const size_t h = std::hash<com::Text>{}(std::get<0>(k));
+    return h ^
+           (std::hash<const void *>{}(std::get<1>(k)) * 31 + static_cast<size_t>(std::get<2>(k)));
+}
+
+void CutStore::Shard::SweepLocked() {
+    if (entries.size() < sweepAt) return;
+    for (auto it = entries.begin(); it != entries.end();)
+        if (it->second.use_count() == 1 && it->second->cut.expired())
+            it = entries.erase(it);
+        else
+            ++it;
+    sweepAt = std::max<size_t>(64, 2 * entries.size());
 }
 
 std::shared_ptr<const ModuleCut> CutStore::Take(com::TextView path, const AnalyzerKind &kind,
                                                 size_t moduleMax, const Maker &make,
                                                 com::TextView source) {
+    // The key is made outside the lock: threads reading other modules take it only
+    // to find or add an entry.
+    Key key(com::Text(path), &kind, sys::AnsiCodePage());
+    Shard &shard = shards_[KeyHash{}(key) % kShards];
     std::shared_ptr<Entry> entry;
     {
-        std::lock_guard lock(mu_);
-        std::shared_ptr<Entry> &slot = entries_[Key(com::Text(path), &kind, sys::AnsiCodePage())];
+        std::lock_guard lock(shard.mu);
+        shard.SweepLocked();
+        std::shared_ptr<Entry> &slot = shard.entries[std::move(key)];
         if (!slot) slot = std::make_shared<Entry>();
         entry = slot;
     }

@@ -7,10 +7,10 @@
 #include <atomic>
 #include <cstddef>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <tuple>
+#include <unordered_map>
 
 #include "engine_common/analyzer_kinds.h"
 #include "engine_common/procedure.h"
@@ -68,15 +68,29 @@ public:
 
 private:
     using Key = std::tuple<com::Text, const AnalyzerKind *, int>;
+    struct KeyHash {
+        size_t operator()(const Key &k) const noexcept;
+    };
     struct Entry {
         std::mutex making;
         std::weak_ptr<const ModuleCut> cut;
     };
+    // The entries in shards by their key, each under a lock of its own: threads
+    // reading a project's modules at once seldom wait for one another.
+    struct Shard {
+        std::mutex mu;
+        std::unordered_map<Key, std::shared_ptr<Entry>, KeyHash> entries;
+        size_t sweepAt = 64;
+        // Drops the entries whose cut is gone and that no one is making, once the map
+        // has doubled since the last time: a project read once holds few cuts at a time.
+        void SweepLocked();
+    };
+    static constexpr size_t kShards = 16;
 
     std::atomic<size_t> bound_;
     std::shared_ptr<std::atomic<size_t>> held_ = std::make_shared<std::atomic<size_t>>(0);
-    std::mutex mu_;
-    std::map<Key, std::shared_ptr<Entry>> entries_;
+    Shard shards_[kShards];
+    std::mutex lastMu_;
     std::shared_ptr<const ModuleCut> last_;
 };
 
