@@ -75,8 +75,9 @@ void ModuleAnalyzer::SetFileName(TextView value, const sys::SeenFile &seen) {
     Text path, title;
     if (GetPathAndTitle(value, path, title) != 0)
         com::RaiseStd(com::err::kInvalidProperty, ErrorSource(kind_.tag, "FileName"));
-    fileTitle_ = std::move(title);
-    filePath_ = std::move(path);
+    // Both are parts of the name: the folder before its title, the title at its end.
+    pathLength_ = static_cast<uint32_t>(path.size());
+    titleStart_ = static_cast<uint32_t>(value.size() - title.size());
     fileName_ = Text(value);
     seen_ = seen;
 }

@@ -51,8 +51,9 @@ public:
     // The same, told what the test of the name's existence found a moment ago
     // (the project reader's), which the first Analyze may go on.
     void SetFileName(TextView value, const sys::SeenFile &seen);
-    const Text &FilePath() const noexcept { return filePath_; }
-    const Text &FileTitle() const noexcept { return fileTitle_; }
+    // The folder and the title are parts of the file name: kept as where they lie in it.
+    Text FilePath() const { return fileName_.substr(0, pathLength_); }
+    Text FileTitle() const { return fileName_.substr(titleStart_); }
     const Text &Name() const noexcept { return name_; }
     void SetName(Text value) { name_ = std::move(value); }
     // "ComponentType" by name, beside the type library's members: the row's, unless set.
@@ -74,7 +75,9 @@ public:
     void ReleaseCut() noexcept;
     // A fault that kept the module's file from being made (its export failed):
     // from now on Analyze raises it, and the other modules stay readable.
-    void SetFault(com::Error fault) { fault_ = std::move(fault); }
+    void SetFault(com::Error fault) {
+        fault_ = std::make_unique<const com::Error>(std::move(fault));
+    }
 
     int32_t ProceduresCount() const noexcept { return cut_ ? cut_->records.Count() : 0; }
     // "ProcedureNames" by name, beside the type library's members: the Name of
@@ -99,14 +102,13 @@ private:
     Component component_ = kind_.component;
     Text name_;
     Text fileName_;
-    Text filePath_;
-    Text fileTitle_;
+    uint32_t pathLength_ = 0, titleStart_ = 0;
     sys::SeenFile seen_;
     std::shared_ptr<const ModuleCut> cut_; // none before Analyze
     std::shared_ptr<CutStore> store_;
     std::mutex analysing_;
     bool analysed_ = false;
-    std::optional<com::Error> fault_;
+    std::unique_ptr<const com::Error> fault_; // a project of many modules holds few
 };
 
 } // namespace qm::engine
