@@ -3,6 +3,7 @@
 #include <new>
 #include <optional>
 
+#include "client/codes_ahead.h"
 #include "platform/system/encoded_lines.h"
 #include "tools/qmdump/json_text.h"
 #include "tools/qmdump/terminal_text.h"
@@ -49,21 +50,15 @@ void AppendRecordJson(std::string &s, const ProcRecord &r, bool &bytesOffered) {
     s += '}';
 }
 
-// Reads and writes one code as the file list and the procedure list read it.
-// A failure keeps what was read before it. The text form reads only what it
-// prints: the list line and the procedures' names.
-void WriteCode(const CodeWalk &walk, int32_t position, bool json, Output &out) {
-    std::optional<CodeInfo> code;
-    std::optional<com::Error> error;
-    try {
-        code = walk.Code(position);
-    } catch (const com::Error &e) {
-        error = e;
-    } catch (const std::bad_alloc &) {
-        error = OutOfMemory();
-    }
+// Writes one code as the file list and the procedure list read it. A failure
+// keeps what was read before it. The text form reads only what it prints: the
+// list line and the procedures' names.
+void WriteCode(client::CodesAhead &ahead, client::CodesAhead::Read read, bool json, Output &out) {
+    const int32_t position = read.position;
+    const std::optional<CodeInfo> &code = read.code;
+    std::optional<com::Error> error = std::move(read.error);
     // The file list's line in file-name-only mode.
-    const com::Text *line = code ? &walk.ListName(*code) : nullptr;
+    const com::Text *line = code ? &ahead.Walk().ListName(*code) : nullptr;
     std::string &s = out.buf();
     if (json) {
         s += "{\"position\": " + std::to_string(position) + ", \"name\": ";
@@ -82,12 +77,10 @@ void WriteCode(const CodeWalk &walk, int32_t position, bool json, Output &out) {
         s += '\n';
     }
     if (!error) {
-        client::CodeRecords read =
-            walk.Records(position, json ? client::RecordParts::All : client::RecordParts::Names);
         size_t recordStart = s.size(); // a record that fails half-written is taken back
         try {
             bool bytesOffered = true;
-            for (const ProcRecord &r : read.procedures) {
+            for (const ProcRecord &r : read.records.procedures) {
                 recordStart = s.size();
                 if (json) {
                     AppendRecordJson(s, r, bytesOffered);
@@ -98,7 +91,7 @@ void WriteCode(const CodeWalk &walk, int32_t position, bool json, Output &out) {
                 }
                 out.Spill();
             }
-            error = std::move(read.error);
+            error = std::move(read.records.error);
         } catch (const com::Error &e) {
             error = e;
         } catch (const std::bad_alloc &) {
@@ -106,21 +99,22 @@ void WriteCode(const CodeWalk &walk, int32_t position, bool json, Output &out) {
             error = OutOfMemory();
         }
     }
-    // Each code is read once: what the engine holds for it can go.
-    walk.Release(position);
     if (json) {
         s += "], \"error\": " + (error ? ErrorJson(*error) : std::string("null")) + "}";
         out.Spill();
     } else if (error) {
         out.Error(line ? *line : CodeLabel(position), ErrorLine(*error));
     }
+    // Each code is read once: what the engine holds for it can go.
+    ahead.Done(std::move(read));
 }
 
+// The codes are read ahead on several threads while each is written in turn.
 void WriteCodes(const CodeWalk &walk, bool json, Output &out) {
-    const int32_t count = walk.CodesCount();
-    for (int32_t i = 1; i <= count; ++i) {
-        if (json && i > 1) out.Put(", ");
-        WriteCode(walk, i, json, out);
+    client::CodesAhead ahead(walk, json ? client::RecordParts::All : client::RecordParts::Names);
+    for (client::CodesAhead::Read read; ahead.Next(read);) {
+        if (json && read.position > 1) out.Put(", ");
+        WriteCode(ahead, std::move(read), json, out);
     }
 }
 
