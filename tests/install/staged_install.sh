@@ -10,6 +10,12 @@ stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
+# Nothing of the user's own setup reaches the checks: a MIME database of their own in
+# ~/.local/share (gio reads it before any other), their settings and work folder, their
+# language (the messages checked below are the Japanese ones).
+export HOME=$stage/home LC_ALL=C.UTF-8 QUILLMAP_LANG=ja
+unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_STATE_HOME QUILLMAP_ACP
+mkdir -p "$HOME"
 
 DESTDIR=$stage cmake --install "$build" --prefix /usr >"$stage/install.log" 2>&1 ||
   { cat "$stage/install.log"; echo "0 passed, 1 failed"; exit 1; }
