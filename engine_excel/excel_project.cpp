@@ -222,7 +222,7 @@ void CExcelProject::ExportSheet(const Ref<com::Object> &book, const Ref<com::Obj
                                    com::Get(book, "ProtectWindows").ToBool());
     ExportOne(com::Get(sheet, "Name").ToText(), [&](const Text &path) {
         if (locked) {
-            sys::WriteFileBytes(path, sys::EncodeAnsi(NoticeText()), Source("ExportModules"));
+            sys::WriteWorkFileBytes(path, sys::EncodeAnsi(NoticeText()), Source("ExportModules"));
         } else {
             Args save;
             save.Add("FileName", Variant(path));
@@ -295,7 +295,8 @@ void CExcelProject::ExportComponents(const Ref<com::Object> &book) {
             if (count > 0)
                 text = com::Get(code, "Lines", Args{Variant(int32_t{1}), Variant(count)}).ToText() +
                        u"\r\n";
-            sys::WriteFileBytes(path, sys::EncodeAnsiOrMarkedUtf8(text), Source("ExportModules"));
+            sys::WriteWorkFileBytes(path, sys::EncodeAnsiOrMarkedUtf8(text),
+                                    Source("ExportModules"));
         });
         added->SetComponentType(ComponentOfType(type));
     }

@@ -134,7 +134,8 @@ private:
         if (sheet_.fault) RaiseCannotSave(path, ReadError(ReadFault::Corrupt, *sheet_.fault));
         const std::string bytes = SaveAsTextBytes(sheet_);
         try {
-            sys::WriteFileBytes(path, bytes, kExcelErrorSource);
+            // Into the engine's run folder: as Excel saves, not waited for on the disk.
+            sys::WriteWorkFileBytes(path, bytes, kExcelErrorSource);
         } catch (const com::Error &e) {
             RaiseCannotSave(path, e);
         }

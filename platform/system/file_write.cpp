@@ -197,7 +197,7 @@ void FolderWriter::Write(TextView name, std::string_view bytes, Existing existin
         RaiseFileError(errnum, path, source);
     };
     if (replacing) ::fchmod(fd, mode); // as the file it replaces; a failure keeps the default
-    if (!WriteAll(fd, bytes) || !PutOnDisk(fd)) fail(errno);
+    if (!WriteAll(fd, bytes) || (waitForDisk_ && !PutOnDisk(fd))) fail(errno);
     // Some file systems report a full disk only when the file is closed.
     const int closed = ::close(fd);
     fd = -1;
@@ -208,7 +208,8 @@ void FolderWriter::Write(TextView name, std::string_view bytes, Existing existin
     if (renamed != 0) fail(errno);
 }
 
-void WriteFileBytes(TextView path, std::string_view bytes, TextView source) {
+namespace {
+void ReplaceFile(TextView path, std::string_view bytes, TextView source, bool scratch) {
     const std::string native = FollowNamedLinks(NativePath(path));
     struct stat st;
     if (::stat(native.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
@@ -216,7 +217,17 @@ void WriteFileBytes(TextView path, std::string_view bytes, TextView source) {
     Text folder, name;
     SplitLast(FromNativePath(native), folder, name);
     FolderWriter writer(folder, source, path);
+    if (scratch) writer.WriteScratch();
     writer.Write(name, bytes, FolderWriter::Existing::Replaced, source);
+}
+} // namespace
+
+void WriteFileBytes(TextView path, std::string_view bytes, TextView source) {
+    ReplaceFile(path, bytes, source, false);
+}
+
+void WriteWorkFileBytes(TextView path, std::string_view bytes, TextView source) {
+    ReplaceFile(path, bytes, source, true);
 }
 
 void WriteNewFileBytes(TextView path, std::string_view bytes, TextView source) {

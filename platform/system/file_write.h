@@ -53,9 +53,14 @@ public:
     // flush of the folder, for a batch of files). Never raises.
     void Flush() noexcept;
 
+    // The files written from here on are the program's own scratch: their data is not
+    // waited for on the disk before the rename (see WriteWorkFileBytes).
+    void WriteScratch() noexcept { waitForDisk_ = false; }
+
 private:
     Text folder_;
     int fd_ = -1;
+    bool waitForDisk_ = true;
     std::set<FileIdentity> protected_;
 };
 
@@ -63,6 +68,11 @@ private:
 // caller's to have named: where it is a link, the file the link leads to is
 // replaced and the link stays; a device or a pipe (/dev/stdout) is written into.
 void WriteFileBytes(TextView path, std::string_view bytes, TextView source = {});
+// The same for a file of the program's own work folder: a module handed from the stand-in
+// to the engine, read back in the same run and removed with it. Its data is not waited for
+// on the disk before the rename: a crash loses nothing a later run needs (the run folder
+// goes at the next start), and a workbook's hundreds of modules would each wait for the disk.
+void WriteWorkFileBytes(TextView path, std::string_view bytes, TextView source = {});
 // The same for a file that must not exist yet: 58 (file already exists) when
 // something of that name is there, a link included, which is left as it was.
 void WriteNewFileBytes(TextView path, std::string_view bytes, TextView source = {});

@@ -132,23 +132,31 @@ TEST(FolderWriter, WritesIntoTheFolderItOpened) {
 
 // A replaced file is a new file renamed over the old one: whoever has the old one
 // open reads it whole, the new one keeps the old one's permissions, and only the
-// written names are left.
+// written names are left. A scratch file of the work folder, not waited for on the
+// disk, is replaced the same way.
 TEST(FolderWriter, ReplacesAFileWhole) {
-    TempFolder dir;
-    const fs::path file = dir.Write("m.bas", "old content");
-    ::chmod(file.c_str(), 0640);
-    std::ifstream reader(file, std::ios::binary);
-    struct stat before;
-    ASSERT_EQ(::stat(file.c_str(), &before), 0);
-    FolderWriter w(dir.text());
-    w.Write(u"m.bas", "new content", Existing::Replaced);
-    struct stat after;
-    ASSERT_EQ(::stat(file.c_str(), &after), 0);
-    EXPECT_NE(after.st_ino, before.st_ino);
-    EXPECT_EQ(after.st_mode & 07777, 0640u);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(reader), {}), "old content");
-    EXPECT_EQ(Read(file), "new content");
-    EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"m.bas"}));
+    for (const bool scratch : {false, true}) {
+        SCOPED_TRACE(scratch ? "scratch" : "lasting");
+        TempFolder dir;
+        const fs::path file = dir.Write("m.bas", "old content");
+        ::chmod(file.c_str(), 0640);
+        std::ifstream reader(file, std::ios::binary);
+        struct stat before;
+        ASSERT_EQ(::stat(file.c_str(), &before), 0);
+        if (scratch) {
+            WriteWorkFileBytes(U(file), "new content");
+        } else {
+            FolderWriter w(dir.text());
+            w.Write(u"m.bas", "new content", Existing::Replaced);
+        }
+        struct stat after;
+        ASSERT_EQ(::stat(file.c_str(), &after), 0);
+        EXPECT_NE(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode & 07777, 0640u);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(reader), {}), "old content");
+        EXPECT_EQ(Read(file), "new content");
+        EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"m.bas"}));
+    }
 }
 
 // Neither mode writes over a protected file (found by what it is, under any name: a
