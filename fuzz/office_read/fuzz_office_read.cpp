@@ -1,6 +1,7 @@
 // The read of any Office file from bytes through its container's locator: a compound file's
 // storages (Word's Macros, a bare project's root, PowerPoint's document stream), the project,
-// and every component's code. Anything but a file read or a ReadError is a finding.
+// and every component's code. Anything but a file read or a ReadError is a finding, and so is
+// an inspection that tells another host or another answer to "has it a project" than the read.
 
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +22,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             if (!m.fault) qm::xls::SaveAsTextBytes(m);
         for (const qm::xls::ModuleSheet &m : book.otherComponents)
             if (!m.fault) qm::xls::CodeModuleLines(m);
+        // What was read, the inspection must see as it is.
+        qm::xls::OfficeFileFacts facts;
+        try {
+            facts = qm::xls::InspectOfficeFile(bytes);
+        } catch (const qm::xls::ReadError &) {
+            __builtin_trap();
+        }
+        if (facts.host != book.host || facts.hasVbaProject != book.hasVbaProject) __builtin_trap();
     } catch (const qm::xls::ReadError &) {
     }
     return 0;

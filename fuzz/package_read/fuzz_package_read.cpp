@@ -2,7 +2,8 @@
 // container, the relationships from the package to the workbook part and on to
 // the VBA project part, that part as a compound file, and every component's
 // code as SaveAs and the code module give it. Anything but a workbook or a
-// ReadError is a finding.
+// ReadError is a finding, and so is an inspection of the package that tells
+// another host or another answer to "has it a project" than the read.
 //
 // The relationship targets also go straight to the part name resolver: a
 // mutated ZIP seldom keeps its checksums and structure intact long enough to
@@ -13,6 +14,7 @@
 #include <string_view>
 
 #include "platform/excel/module_text.h"
+#include "platform/excel/office_file.h"
 #include "platform/excel/package.h"
 #include "platform/excel/package_library.h"
 #include "platform/excel/read_error.h"
@@ -31,6 +33,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             if (!m.fault) qm::xls::SaveAsTextBytes(m);
         for (const qm::xls::ModuleSheet &m : book.otherComponents)
             if (!m.fault) qm::xls::CodeModuleLines(m);
+        // What was read, the inspection must see as it is.
+        qm::xls::OfficeFileFacts facts;
+        try {
+            facts = qm::xls::InspectOfficeFile(bytes);
+        } catch (const qm::xls::ReadError &) {
+            __builtin_trap();
+        }
+        if (facts.host != book.host || facts.hasVbaProject != book.hasVbaProject) __builtin_trap();
     } catch (const qm::xls::ReadError &) {
     }
     // "source part" NUL "target": a resolved name never climbs above the root.

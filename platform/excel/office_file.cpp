@@ -136,7 +136,7 @@ OfficeFileFacts InspectOfficeFile(std::string_view bytes) {
         break;
     }
     case com::OfficeHost::PowerPoint:
-        facts.hasVbaProject = ReadPowerPointVbaProject(root).has_value();
+        facts.hasVbaProject = ReadPowerPointVbaProject(root, true).has_value();
         break;
     default:
         facts.hasVbaProject = FindProjectStorage(root, {L::kWordMacrosStorage}).has_value();

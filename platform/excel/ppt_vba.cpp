@@ -113,7 +113,7 @@ std::string InflateZlib(std::string_view compressed, size_t size, size_t limit) 
 }
 
 std::optional<std::string> PowerPointVbaProject(std::string_view currentUser,
-                                                std::string_view document) {
+                                                std::string_view document, bool locateOnly) {
     // CurrentUserAtom: its header, size (0x14), headerToken, offsetToCurrentEdit.
     if (currentUser.size() < P::kCurrentUserOffsetToEditAt + 4)
         Corrupt(com::FaultKind::PptCurrentUserBad);
@@ -161,6 +161,7 @@ std::optional<std::string> PowerPointVbaProject(std::string_view currentUser,
 
     const Record stg =
         NeedRecord(document, Lookup(directory, LoadU32(a)), P::kExOleObjStg, "VbaProjectStg");
+    if (locateOnly) return std::string();
     std::string project;
     if (stg.instance == P::kInstanceCompressed) {
         if (stg.body.size() < 4) Corrupt(com::FaultKind::ZlibDamaged);
@@ -174,12 +175,12 @@ std::optional<std::string> PowerPointVbaProject(std::string_view currentUser,
     return project;
 }
 
-std::optional<std::string> ReadPowerPointVbaProject(const Storage &root) {
+std::optional<std::string> ReadPowerPointVbaProject(const Storage &root, bool locateOnly) {
     const std::optional<std::string> document = root.ReadStream(layout::kPowerPointDocumentStream);
     if (!document) Corrupt(com::FaultKind::PptNoDocumentStream);
     const std::optional<std::string> user = root.ReadStream(layout::kPowerPointCurrentUserStream);
     if (!user) Corrupt(com::FaultKind::PptNoCurrentUser);
-    return PowerPointVbaProject(*user, *document);
+    return PowerPointVbaProject(*user, *document, locateOnly);
 }
 
 } // namespace qm::xls

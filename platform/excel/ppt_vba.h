@@ -16,11 +16,13 @@ namespace qm::xls {
 // The project's compound file bytes, or nothing when the presentation has no VBA project.
 // A pointer outside the stream, a chain of edits that loops, a record of the wrong type, a
 // zlib stream that is damaged, cut short or inflates past kMaxPartSize raise ReadError.
+// With `locateOnly` the project's record is found but neither inflated nor looked into: an
+// empty text says it is there.
 std::optional<std::string> PowerPointVbaProject(std::string_view currentUser,
-                                                std::string_view document);
+                                                std::string_view document, bool locateOnly = false);
 
 // The same from the presentation's root storage.
-std::optional<std::string> ReadPowerPointVbaProject(const Storage &root);
+std::optional<std::string> ReadPowerPointVbaProject(const Storage &root, bool locateOnly = false);
 
 // Inflates a zlib stream that must give exactly `size` bytes, at most `limit`.
 std::string InflateZlib(std::string_view compressed, size_t size, size_t limit);
