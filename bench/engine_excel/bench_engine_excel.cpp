@@ -1,11 +1,17 @@
-// Times the Excel engine on a generated workbook of 300 standard modules of 500
-// lines each and on the corpus's large-userforms.xls: CExcelProject's Analyze
-// (the export through the stand-in) plus every module's Analyze and the Name
-// and ProcText of every record, all by name through the component layer.
-// gsf-vba-dump (libgsf-bin) reads the same files in the same run; the ratio is
-// engine time / gsf-vba-dump time (best of the runs each), target <= 1.0.
+// Times the Excel engine against gsf-vba-dump (libgsf-bin) on the same files, both as whole
+// processes run in turn (engine, gsf, engine, gsf ...), and prints the median of each and
+// their ratio (target <= 1.0 wherever gsf-vba-dump reads the file). The engine's side is
+// bench_engine_excel_read (engine_read.cpp): CExcelProject's Analyze (the read through the
+// stand-in) plus every module's Analyze and the Name and ProcText of every record, all by name
+// through the component layer, with every component listed (gsf-vba-dump prints them all).
 //
-//   bench_engine_excel [runs=5]
+// The files: workbooks of 300 and of 3 x 100 generated modules of 500 lines, the same 100
+// modules in every other kind the engine reads (a Word 97-2003 document, a PowerPoint
+// 97-2003 deck with its project zlib-compressed, .docm, .pptm and .vsdm packages, a bare
+// vbaProject.bin), and the corpus's large-userforms.xls and Office files where present.
+//
+//   bench_engine_excel [pairs=11]       the table (at least 10 pairs)
+//   bench_engine_excel --write FOLDER   writes the generated files only (for bench/compare)
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -14,15 +20,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/com/class_ids.h"
-#include "platform/com/client.h"
 #include "platform/com/error.h"
 #include "platform/com/registry.h"
-#include "platform/system/native_path.h"
 #include "tests/00_support/xls_writer.h"
 
 extern char **environ;
@@ -35,14 +40,6 @@ using Clock = std::chrono::steady_clock;
 
 struct Totals {
     long modules = 0, records = 0, chars = 0;
-    double exportSeconds = 0, analyzeSeconds = 0, recordSeconds = 0; // where the time goes
-
-    Totals &operator+=(const Totals &o) {
-        modules += o.modules, records += o.records, chars += o.chars;
-        exportSeconds += o.exportSeconds, analyzeSeconds += o.analyzeSeconds,
-            recordSeconds += o.recordSeconds;
-        return *this;
-    }
 };
 
 std::string ReadAll(const fs::path &p) {
@@ -56,55 +53,39 @@ std::string ReadAll(const fs::path &p) {
     return bytes;
 }
 
+// What bench_engine_excel_read printed: its modules, records and characters.
+Totals ReadTotals(const fs::path &out) {
+    Totals t;
+    if (std::sscanf(ReadAll(out).c_str(), "%ld %ld %ld", &t.modules, &t.records, &t.chars) != 3)
+        t.modules = -1;
+    return t;
+}
+
 double Seconds(Clock::time_point from) {
     return std::chrono::duration<double>(Clock::now() - from).count();
 }
 
-// One full read: the project, every module analysed, every record's texts read.
-Totals ReadWorkbook(const fs::path &file) {
-    Totals t;
-    Clock::time_point t0 = Clock::now();
-    com::Ref<com::Object> p = com::CreateObject(com::clsid::kExcelProject);
-    com::Let(p, "FileName", com::Variant(sys::FromNativePath(file.string())));
-    com::Call(p, "Analyze");
-    t.exportSeconds = Seconds(t0);
-    const int32_t codes = com::Get(p, "CodesCount").ToLong();
-    for (int32_t i = 1; i <= codes; ++i) {
-        com::Ref<com::Object> m = com::Get(p, "Codes", {com::Variant(i)}).ToObject();
-        t0 = Clock::now();
-        com::Call(m, "Analyze");
-        t.analyzeSeconds += Seconds(t0);
-        t0 = Clock::now();
-        const int32_t n = com::Call(m, "ProceduresCount").ToLong();
-        for (int32_t k = 1; k <= n; ++k) {
-            com::Ref<com::Object> r = com::Call(m, "Procedures", {com::Variant(k)}).ToObject();
-            t.chars += static_cast<long>(com::Get(r, "Name").text().size() +
-                                         com::Get(r, "ProcText").text().size());
-            ++t.records;
-        }
-        t.recordSeconds += Seconds(t0);
-        ++t.modules;
-    }
-    return t;
-}
-
-// gsf-vba-dump writing its listing to `out` (a file, as the engine writes its
-// exports); false when it cannot be run.
-bool RunGsfVbaDump(const fs::path &file, const fs::path &out) {
+// Runs argv with its standard output into `out` (a file: the engine writes its exports too)
+// and its errors into nothing; the seconds it took, or a negative number when it could not
+// be run or failed.
+double RunTimed(std::vector<std::string> argv, const fs::path &out) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::string path = file.string();
-    char prog[] = "gsf-vba-dump";
-    char *argv[] = {prog, path.data(), nullptr};
+    std::vector<char *> args;
+    for (std::string &a : argv)
+        args.push_back(a.data());
+    args.push_back(nullptr);
+    const Clock::time_point t0 = Clock::now();
     pid_t pid;
-    int rc = posix_spawnp(&pid, prog, &actions, nullptr, argv, environ);
+    const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return false;
+    if (rc != 0) return -1;
     int status = 0;
     waitpid(pid, &status, 0);
-    return WIFEXITED(status);
+    const double s = Seconds(t0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? s : -1;
 }
 
 std::string GeneratedModule(int index) {
@@ -126,116 +107,170 @@ std::string GeneratedModule(int index) {
     return s;
 }
 
-fs::path g_workFolder;
-
-void EmptyWorkFolder() {
-    for (const auto &entry : fs::directory_iterator(g_workFolder))
-        if (!entry.is_directory()) fs::remove(entry.path()); // run folders are their runs'
+test::Workbook Generated(int first, int count) {
+    test::Workbook wb;
+    for (int i = first; i < first + count; ++i) {
+        test::VbaModule m;
+        m.name = u"Mod" + com::FromUtf8(std::to_string(i));
+        m.code = "Attribute VB_Name = \"Mod" + std::to_string(i) + "\"\r\n" + GeneratedModule(i);
+        wb.modules.push_back(std::move(m));
+    }
+    return wb;
 }
 
-// What gsf-vba-dump printed: its <module> entries and the bytes of the listing.
-std::pair<long, long> GsfListing(const fs::path &out) {
-    std::string text = ReadAll(out);
+struct Bench {
+    std::string label;
+    std::vector<fs::path> files; // read one after the other: one run
+    const char *note = "";
+};
+
+// The generated files in `folder`. gsf-vba-dump reads no module of a project whose
+// compressed dir stream is longer than about 4 KB, as the 300-module one is: the same
+// modules in three workbooks of 100 are a comparison in which it does its work, and the
+// other kinds hold one such hundred.
+std::vector<Bench> WriteGenerated(const fs::path &folder) {
+    std::vector<Bench> out;
+    const fs::path all = folder / "generated-300x500.xls";
+    test::WriteXls(all.string(), Generated(1, 300));
+    out.push_back({"generated 300 x 500", {all}, "gsf-vba-dump reads none of its modules"});
+    Bench parts{"same, 3 x 100 modules", {}};
+    for (int part = 0; part < 3; ++part) {
+        parts.files.push_back(folder / ("generated-part" + std::to_string(part + 1) + ".xls"));
+        test::WriteXls(parts.files.back().string(), Generated(1 + 100 * part, 100));
+    }
+    out.push_back(parts);
+    const test::Workbook hundred = Generated(1, 100);
+    const struct {
+        const char *label, *name;
+        std::string bytes;
+        const char *note;
+    } kinds[] = {
+        {"made .doc, 100 x 500", "made.doc", test::BuildWordDocument(hundred), ""},
+        {"made .ppt (zlib), 100 x 500", "made.ppt",
+         test::BuildPowerPoint(hundred, test::PptVba::Compressed),
+         "gsf-vba-dump does not read a .ppt's project"},
+        {"made .docm, 100 x 500", "made.docm", test::BuildPackage(hundred, test::PackageKind::Docm),
+         ""},
+        {"made .pptm, 100 x 500", "made.pptm", test::BuildPackage(hundred, test::PackageKind::Pptm),
+         ""},
+        {"made .vsdm, 100 x 500", "made.vsdm", test::BuildPackage(hundred, test::PackageKind::Vsdm),
+         "gsf-vba-dump does not find a Visio package's project"},
+        {"made vbaProject.bin, 100 x 500", "vbaProject.bin", test::BuildVbaProjectPart(hundred),
+         ""},
+    };
+    for (const auto &k : kinds) {
+        const fs::path path = folder / k.name;
+        test::WriteBytes(path.string(), k.bytes);
+        out.push_back({k.label, {path}, k.note});
+    }
+    return out;
+}
+
+std::vector<Bench> CorpusFiles() {
+    std::vector<Bench> out;
+    const fs::path shared = fs::path(QM_SHARED_DIR) / "corpus";
+    const fs::path large = shared / "xls/large-userforms.xls";
+    if (fs::exists(large)) out.push_back({"large-userforms.xls", {large}});
+    std::vector<fs::path> office;
+    if (fs::is_directory(shared / "office"))
+        for (const auto &e : fs::directory_iterator(shared / "office"))
+            if (e.path().extension() != ".vba" && e.path().extension() != ".md")
+                office.push_back(e.path());
+    std::sort(office.begin(), office.end());
+    for (const fs::path &p : office)
+        out.push_back({p.filename().string(), {p}});
+    if (out.empty()) std::printf("no shared corpus at %s: its files are left out\n", QM_SHARED_DIR);
+    return out;
+}
+
+// What gsf-vba-dump printed: its <module> entries.
+long GsfModules(const fs::path &out) {
+    const std::string text = ReadAll(out);
     long modules = 0;
     for (size_t at = 0; (at = text.find("<module name=", at)) != std::string::npos; ++at)
         ++modules;
-    return {modules, static_cast<long>(text.size())};
+    return modules;
 }
 
-// Runs both readers over `files` (one run = every file once) and prints the best of each.
-void Bench(const char *label, const std::vector<fs::path> &files, int runs) {
-    std::vector<double> engine, gsf;
-    Totals totals, best;
-    std::pair<long, long> listing{0, 0};
-    const fs::path out = files.front().parent_path() / "gsf-vba-dump.out";
-    fs::remove(out);
-    for (int r = 0; r < runs; ++r) {
-        // Each run starts as a session does, with an empty work folder: files
-        // rewritten in place cost ext4 a flush at close (auto_da_alloc), which
-        // says nothing about either reader.
-        EmptyWorkFolder();
-        Clock::time_point t0 = Clock::now();
-        totals = Totals();
-        for (const fs::path &file : files)
-            totals += ReadWorkbook(file);
-        engine.push_back(Seconds(t0));
-        if (engine.back() <= *std::min_element(engine.begin(), engine.end())) best = totals;
-        double g = 0;
-        listing = {0, 0};
-        for (const fs::path &file : files) {
-            t0 = Clock::now();
-            if (!RunGsfVbaDump(file, out)) {
-                std::printf("%s: gsf-vba-dump cannot be run (Debian package libgsf-bin)\n", label);
-                return;
-            }
-            g += Seconds(t0);
-            auto [m, b] = GsfListing(out);
-            listing.first += m;
-            listing.second += b;
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Every file of `b` through the engine in a process of its own, then through gsf-vba-dump,
+// `pairs` times in turn; returns false when the ratio is over 1 where gsf read the files.
+bool Run(const Bench &b, const fs::path &reader, const fs::path &base, int pairs) {
+    const fs::path out = base / "listing.out";
+    Totals totals;
+    for (const fs::path &f : b.files) {
+        if (RunTimed({reader.string(), base.string(), f.string()}, out) < 0) {
+            std::printf("%-34s the engine cannot read %s\n", b.label.c_str(), f.c_str());
+            return false;
         }
+        const Totals t = ReadTotals(out);
+        totals.modules += t.modules, totals.records += t.records, totals.chars += t.chars;
+    }
+    long gsfModules = 0;
+    bool gsfRead = true;
+    for (const fs::path &f : b.files) {
+        gsfRead = RunTimed({"gsf-vba-dump", f.string()}, out) >= 0 && gsfRead;
+        gsfModules += GsfModules(out);
+    }
+    std::vector<double> engine, gsf;
+    for (int i = 0; i < pairs; ++i) {
+        double e = 0, g = 0;
+        for (const fs::path &f : b.files) {
+            e += RunTimed({reader.string(), base.string(), f.string()}, out);
+            g += RunTimed({"gsf-vba-dump", f.string()}, out);
+        }
+        engine.push_back(e);
         gsf.push_back(g);
     }
-    const double e = *std::min_element(engine.begin(), engine.end());
-    const double g = *std::min_element(gsf.begin(), gsf.end());
-    std::printf(
-        "%-22s modules %4ld  records %6ld  chars %9ld | engine %8.2f ms  gsf-vba-dump %8.2f ms"
-        "  ratio %.2f %s\n",
-        label, totals.modules, totals.records, totals.chars, e * 1e3, g * 1e3, e / g,
-        e / g <= 1.0 ? "(meets <= 1.0)" : "(over 1.0)");
-    std::printf("%-22s engine split: export %.2f ms, module Analyze %.2f ms, records %.2f ms\n", "",
-                best.exportSeconds * 1e3, best.analyzeSeconds * 1e3, best.recordSeconds * 1e3);
-    std::printf("%-22s gsf-vba-dump listed %ld modules (of all kinds) in %ld bytes%s\n", "",
-                listing.first, listing.second,
-                listing.first == 0 ? ": it read nothing, so its time is only that of failing" : "");
+    const double e = Median(engine), g = Median(gsf);
+    // Where gsf-vba-dump fails or lists fewer modules, its time is not that of the same work.
+    const bool same = gsfRead && gsfModules >= totals.modules;
+    const bool met = e / g <= 1.0;
+    std::printf("%-34s modules %4ld records %6ld | engine %8.2f ms  gsf-vba-dump %8.2f ms"
+                "  ratio %5.2f %s\n",
+                b.label.c_str(), totals.modules, totals.records, e * 1e3, g * 1e3, e / g,
+                !same ? "(no target: gsf-vba-dump does other work)"
+                : met ? "(meets <= 1.0)"
+                      : "(over 1.0)");
+    if (!same)
+        std::printf("%-34s gsf-vba-dump listed %ld of the %ld modules%s%s\n", "", gsfModules,
+                    totals.modules, *b.note ? ": " : "", b.note);
+    return !same || met;
 }
 
 } // namespace
 
 int main(int argc, char **argv) {
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    if (argc == 3 && std::strcmp(argv[1], "--write") == 0) {
+        fs::create_directories(argv[2]);
+        for (const Bench &b : WriteGenerated(argv[2]))
+            for (const fs::path &f : b.files)
+                std::printf("%s\n", f.c_str());
+        return 0;
+    }
+    const int pairs = std::max(10, argc > 1 ? std::atoi(argv[1]) : 11);
     // A private copy of the engine, so its work folder is ours alone.
     const fs::path bin = com::ProgramFolder();
     const fs::path base = bin / ("bench_engine_excel." + std::to_string(::getpid()));
     fs::create_directories(base / "tmp");
-    g_workFolder = base / "tmp";
     fs::copy_file(bin / com::clsid::kExcelServerFile, base / com::clsid::kExcelServerFile);
-    com::RegisterClass({std::string(com::clsid::kExcelProject), "Zel_Excel.CExcelProject",
-                        (base / com::clsid::kExcelServerFile).string()});
     int rc = 0;
     try {
-        test::Workbook wb, part;
-        std::vector<fs::path> parts;
-        for (int i = 1; i <= 300; ++i) {
-            test::VbaModule m;
-            m.name = u"Mod" + com::FromUtf8(std::to_string(i));
-            m.code =
-                "Attribute VB_Name = \"Mod" + std::to_string(i) + "\"\r\n" + GeneratedModule(i);
-            wb.modules.push_back(m);
-            part.modules.push_back(std::move(m));
-            if (part.modules.size() == 100) {
-                parts.push_back(base /
-                                ("generated-part" + std::to_string(parts.size() + 1) + ".xls"));
-                test::WriteXls(parts.back().string(), part);
-                part.modules.clear();
-            }
-        }
-        const fs::path generated = base / "generated-300x500.xls";
-        test::WriteXls(generated.string(), wb);
-        std::printf("runs: %d (best of each)\n", runs);
-        Bench("generated 300 x 500", {generated}, runs);
-        // gsf-vba-dump reads no module of a project whose compressed dir stream is
-        // longer than about 4 KB, as the 300-module one is: the same modules in
-        // three workbooks of 100 are a comparison in which it does its work.
-        Bench("same, 3 x 100 modules", parts, runs);
-
-        const fs::path large = fs::path(QM_SHARED_DIR) / "corpus/xls/large-userforms.xls";
-        if (fs::exists(large))
-            Bench("large-userforms.xls", {large}, runs);
-        else
-            std::printf("large-userforms.xls: no shared corpus at %s, skipped\n", QM_SHARED_DIR);
+        std::printf("%d pairs each, whole processes in turn, medians\n", pairs);
+        std::vector<Bench> benches = WriteGenerated(base);
+        for (Bench &b : CorpusFiles())
+            benches.push_back(std::move(b));
+        const fs::path reader = bin / "bench_engine_excel_read";
+        for (const Bench &b : benches)
+            if (!Run(b, reader, base, pairs)) rc = 1;
     } catch (const std::exception &e) {
         std::fprintf(stderr, "%s\n", e.what());
-        rc = 1;
+        rc = 2;
     }
     if (!std::getenv("QM_BENCH_KEEP")) fs::remove_all(base);
     return rc;
