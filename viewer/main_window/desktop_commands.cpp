@@ -92,8 +92,7 @@ void DesktopCommands::ShowTitle(const com::Text &projectPath) {
     // An Office file names its kind; its project's facts and warnings are the file list's
     // tooltip.
     QStringList facts;
-    if (const auto *project = dynamic_cast<const client::CProject *>(host_.State().project.get());
-        project && !projectPath.empty()) {
+    if (const client::CProject *project = host_.State().opened; project && !projectPath.empty()) {
         const com::Text kind = client::HostTitle(project->Facts().host);
         if (!kind.empty()) title += QStringLiteral(" (") + ToQString(kind) + QStringLiteral(")");
         for (const com::Text &line : client::ProjectFactLines(project->Facts()))

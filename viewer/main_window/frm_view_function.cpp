@@ -406,6 +406,7 @@ const PaneRecord *FrmViewFunction::Record(Pane pane) const {
 
 WindowState FrmViewFunction::State() const {
     return {.project = browse_->Project(),
+            .opened = browse_->Opened(),
             .walk = browse_->Walk(),
             .fileIdx = browse_->FileIdx(),
             .procIdx = browse_->ProcIdx(),

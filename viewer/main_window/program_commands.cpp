@@ -45,7 +45,7 @@ void ProgramCommands::Run(const CommandRow &row) {
         return;
     case Cmd::Version: {
         // The box names the kind of file that is open.
-        const auto *project = dynamic_cast<const client::CProject *>(host_.State().project.get());
+        const client::CProject *project = host_.State().opened;
         FrmVersion::ShowModal(window,
                               project ? ToQString(client::OpenedKindTitle(*project)) : QString());
         return;

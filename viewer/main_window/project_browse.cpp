@@ -247,6 +247,7 @@ void ProjectBrowse::AutoFile(com::TextView fileName, bool folderSet) {
     ClearPanesAndSelections();
     host_.Broadcast([](WindowFeature &f) { f.ProjectChanging(); });
     project_ = project; // the previous project is released here
+    opened_ = project;
     folderSet_ = folderSet;
     RefreshFileList();
     const bool opened = walk_.Type() != com::ProjectType::None && exists;
@@ -294,9 +295,7 @@ void ProjectBrowse::RefreshFileList() {
 void ProjectBrowse::OfferAllComponents() {
     // A file without a VBA project has said so, and has no other modules either: reading it
     // again would say it twice.
-    if (const auto *p = dynamic_cast<const client::CProject *>(project_.get());
-        p && !p->Facts().hasVbaProject)
-        return;
+    if (opened_ && !opened_->Facts().hasVbaProject) return;
     int32_t others = 0, withCode = 0;
     bool documents = true;
     try {

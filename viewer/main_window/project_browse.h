@@ -7,6 +7,7 @@
 
 #include <shared_mutex>
 
+#include "client/project.h"
 #include "viewer/main_window/window_host.h"
 
 namespace qm::viewer {
@@ -37,6 +38,7 @@ public:
 
     // What it holds, for the window's state.
     const com::Ref<com::Object> &Project() const { return project_; }
+    const client::CProject *Opened() const { return opened_.get(); }
     const client::CodeWalk &Walk() const { return walk_; }
     int32_t FileIdx() const { return fileIdx_; }
     int32_t ProcIdx() const { return procIdx_; }
@@ -67,6 +69,7 @@ private:
     WindowHost &host_;
     std::shared_mutex analysing_;
     com::Ref<com::Object> project_;
+    com::Ref<client::CProject> opened_; // the same object, held by its type
     client::CodeWalk walk_;
     std::vector<client::ProcRecord> records_; // those of the module shown
     int32_t recordsOf_ = 0;                   // the code position they belong to

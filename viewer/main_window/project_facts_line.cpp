@@ -30,7 +30,7 @@ void ProjectFactsLine::ProjectChanging() {
 }
 
 void ProjectFactsLine::ProjectOpened(const com::Text &fullPath) {
-    const auto *project = dynamic_cast<const client::CProject *>(host_.State().project.get());
+    const client::CProject *project = host_.State().opened;
     if (fullPath.empty() || !project || project->Type() != com::ProjectType::Workbook) {
         Hide();
         return;

@@ -7,6 +7,7 @@
 #include <QStatusBar>
 #include <mutex>
 
+#include "client/project.h"
 #include "platform/system/codepage.h"
 #include "viewer/main_window/list_marks.h"
 #include "viewer/qt_text.h"
@@ -139,7 +140,13 @@ void StatusLine::ShowCounts(int32_t modules, int64_t procedures, int32_t unread,
 
 void StatusLine::ChoiceChanged() {
     const WindowState s = host_.State();
-    codePage_->setText(TrText(u"文字コード %1", {QString::number(sys::AnsiCodePage())}));
+    // An Office project's modules are read in the project's own code page; a VB
+    // project's files in the chosen one.
+    const int32_t projectCodePage =
+        s.opened && s.walk.Type() == com::ProjectType::Workbook ? s.opened->Facts().codePage : 0;
+    codePage_->setText(
+        TrText(u"文字コード %1",
+               {QString::number(projectCodePage > 0 ? projectCodePage : sys::AnsiCodePage())}));
     file_->clear();
     fullFile_.clear();
     file_->setToolTip({});

@@ -25,6 +25,10 @@ class QMainWindow;
 class QMenu;
 class QWidget;
 
+namespace qm::client {
+class CProject;
+}
+
 namespace qm::viewer {
 
 class CListBox;
@@ -34,6 +38,7 @@ class QmListBox;
 // A read-only view of the window's state; it lives as long as the window.
 struct WindowState {
     const com::Ref<com::Object> &project; // none before a project is opened
+    const client::CProject *opened;       // the same project by its type: its kind and facts
     const client::CodeWalk &walk;         // its codes, once it was read
     int32_t fileIdx;                      // the chosen file line's datum, -1 when none
     int32_t procIdx;                      // the chosen procedure line's datum, -1 when none
