@@ -439,6 +439,18 @@ void WindowBehaviourTest::statusBarTellsWhatIsShown() {
     QCOMPARE(status.CountsPart()->text(),
              QStringLiteral("2 モジュール、1 プロシージャ、1 モジュールは読めませんでした"));
 
+    // A workbook's modules are read in its project's code page, not the chosen one.
+    test::Workbook wb;
+    wb.codePage = 1252;
+    wb.modules = {test::StandardModule(u"Western", u"Sub Caf\u00e9()\r\nEnd Sub\r\n", 1252)};
+    const QString book = QDir(dir.path()).filePath(QStringLiteral("western.xls"));
+    test::WriteXls(book.toStdString(), wb);
+    w_->AutoFile(FromQString(book));
+    Select(w_->lstFileList(), QStringLiteral("Western"));
+    QCOMPARE(status.CodePagePart()->text(), QStringLiteral("文字コード 1252"));
+    OpenSample();
+    QCOMPARE(status.CodePagePart()->text(), QStringLiteral("文字コード 932"));
+
     w_->CommandAction(Cmd::StatusBar)->trigger();
     QVERIFY(!status.Bar()->isVisible());
     FrmViewFunction second(app_, messages_);
