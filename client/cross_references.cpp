@@ -7,8 +7,10 @@
 
 #include "engine_common/xref/parallel.h"
 #include "engine_common/xref/tokens.h"
-#include "platform/system/lines.h"
+#include "platform/system/codepage.h"
+#include "platform/system/file_read.h"
 #include "platform/system/native_path.h"
+#include "platform/system/source_text.h"
 
 namespace qm::client {
 namespace {
@@ -40,40 +42,41 @@ ReadModule ReadOne(const CodeInfo &code, com::ProjectType type) {
 }
 
 ProjectIndex Build(const IndexSource &source, IndexProgress *progress,
-                   const std::function<bool()> &cancel) {
-    ProjectIndex out{source.file, xref::Index(xref::HostOf(source.type)), {}, {}, {}, {}};
+                   const std::function<bool()> &cancel, xref::IndexOptions options) {
+    ProjectIndex out{source.file, xref::Index(xref::HostOf(source.type), options), {}, {}, {}, {}};
     const size_t n = source.codes.size();
     if (progress) progress->total.store(static_cast<uint32_t>(n));
-    std::vector<ReadModule> read(n);
+    std::vector<char> indexed(n, 0);
+    std::vector<std::optional<com::Error>> failed(n);
     std::mutex cancelLock;
-    // Module files are read and decoded on several threads: for a large project the
-    // reading is as long as the index's own build.
-    xref::ParallelFor(n, xref::WorkerCount(0, n, 16), [&](size_t i, unsigned) {
-        if (progress && progress->cancel.load(std::memory_order_relaxed)) return;
+    // Module files are read and decoded on the index's threads, each as its turn
+    // comes, so that only the modules being read are held as text.
+    out.index.Build(n, [&](size_t i) -> std::optional<xref::ModuleSource> {
+        if (progress && progress->cancel.load(std::memory_order_relaxed)) return std::nullopt;
         if (cancel) {
             std::lock_guard hold(cancelLock);
-            if (cancel()) return;
+            if (cancel()) return std::nullopt;
         }
         // A code the walk found unreadable already is not read again.
         if (std::binary_search(source.errorCodes.begin(), source.errorCodes.end(),
                                source.codes[i].position))
-            return;
-        read[i] = ReadOne(source.codes[i], source.type);
+            return std::nullopt;
+        ReadModule read = ReadOne(source.codes[i], source.type);
         if (progress) progress->read.fetch_add(1, std::memory_order_relaxed);
+        failed[i] = std::move(read.error);
+        indexed[i] = read.module.has_value();
+        return std::move(read.module);
     });
-    std::vector<xref::ModuleSource> modules;
-    modules.reserve(n);
     // Errors in the walk's order, those the walk met and those of the reading.
     std::vector<std::pair<int32_t, com::Error>> errors;
     for (size_t k = 0; k < source.errors.size(); ++k)
         errors.emplace_back(source.errorCodes[k], source.errors[k]);
     for (size_t i = 0; i < n; ++i) {
-        if (read[i].module) {
-            modules.push_back(std::move(*read[i].module));
+        if (indexed[i]) {
             out.codes.push_back(source.codes[i].position);
             out.files.push_back(source.codes[i].fileName);
-        } else if (read[i].error) {
-            errors.emplace_back(source.codes[i].position, std::move(*read[i].error));
+        } else if (failed[i]) {
+            errors.emplace_back(source.codes[i].position, std::move(*failed[i]));
         }
     }
     std::stable_sort(errors.begin(), errors.end(),
@@ -82,7 +85,6 @@ ProjectIndex Build(const IndexSource &source, IndexProgress *progress,
         out.errorCodes.push_back(position);
         out.errors.push_back(std::move(e));
     }
-    out.index.Build(std::move(modules));
     return out;
 }
 
@@ -117,7 +119,8 @@ IndexSource SourceOf(const CodeWalk &walk, const com::Text &file) {
 } // namespace
 
 std::vector<com::Text> ModuleLines(const CodeInfo &code) {
-    std::vector<com::Text> lines = sys::ReadTextLines(code.fileName, kSource);
+    std::vector<com::Text> lines =
+        sys::DecodeSourceLines(sys::ReadFileBytes(code.fileName, kSource), sys::AnsiCodePage());
     if (lines.size() == 1 && lines[0].empty()) lines.clear(); // an empty file has no line
     return lines;
 }
@@ -143,20 +146,21 @@ std::vector<IndexSource> IndexSources(const CodeWalk &walk, const com::Text &fil
     return out;
 }
 
-ProjectIndex BuildIndex(const IndexSource &source, IndexProgress *progress) {
-    return Build(source, progress, nullptr);
+ProjectIndex BuildIndex(const IndexSource &source, IndexProgress *progress,
+                        xref::IndexOptions options) {
+    return Build(source, progress, nullptr, options);
 }
 
 ProjectIndex BuildIndex(const CodeWalk &walk, const com::Text &projectFile,
                         const std::function<bool()> &cancel) {
-    return Build(SourceOf(walk, projectFile), nullptr, cancel);
+    return Build(SourceOf(walk, projectFile), nullptr, cancel, {});
 }
 
 std::vector<ProjectIndex> BuildIndexes(const CodeWalk &walk, const com::Text &file,
                                        const std::function<bool()> &cancel) {
     std::vector<ProjectIndex> out;
     for (const IndexSource &s : IndexSources(walk, file))
-        if (!s.projectError) out.push_back(Build(s, nullptr, cancel));
+        if (!s.projectError) out.push_back(Build(s, nullptr, cancel, {}));
     return out;
 }
 

@@ -26,7 +26,8 @@ struct ProjectIndex {
 };
 
 // The module's text as the index reads it: its file's lines, decoded as the
-// engines decode them. Errors of the file raise.
+// engines decode them (sys::DecodeSourceLines), so that a reference's column is
+// one on the line the records show. Errors of the file raise.
 std::vector<com::Text> ModuleLines(const CodeInfo &code);
 
 // What one project's index is read from: its codes as the walk names them. Gathered
@@ -56,7 +57,8 @@ struct IndexProgress {
 };
 
 // Reads the source's module files (on several threads) and builds its index.
-ProjectIndex BuildIndex(const IndexSource &source, IndexProgress *progress = nullptr);
+ProjectIndex BuildIndex(const IndexSource &source, IndexProgress *progress = nullptr,
+                        xref::IndexOptions options = {});
 
 // Builds the index of every module the walk lists; `cancel`, when it answers
 // true, stops the reading (what was read is indexed).

@@ -7,7 +7,6 @@
 #include "engine_common/cut_machine.h"
 #include "platform/system/byte_lines.h"
 #include "platform/system/codepage.h"
-#include "platform/system/lines.h"
 #include "platform/system/source_text.h"
 
 namespace qm::engine {
@@ -159,10 +158,7 @@ void CutDetected(std::string_view file, const AnalyzerKind &kind, TextView error
     const std::string_view bytes = detected.Bytes(file);
     const int cp = detected.codePage;
     if (!sys::AsciiTransparent(cp)) {
-        std::vector<Text> lines;
-        for (std::string_view l : sys::SplitLines(bytes))
-            lines.push_back(sys::Decode(l, cp));
-        CutModuleLines(lines, kind, errorSource, sink);
+        CutModuleLines(sys::DecodeEachLine(bytes, cp), kind, errorSource, sink);
         return;
     }
     CutBytes(
@@ -200,10 +196,7 @@ void CutModuleFile(sys::FileBytes file, const AnalyzerKind &kind, TextView error
     }
     const std::string_view bytes = source->bytes;
     if (!sys::AsciiTransparent(source->codePage)) {
-        std::vector<Text> lines;
-        for (std::string_view l : sys::SplitLines(bytes))
-            lines.push_back(sys::Decode(l, source->codePage));
-        CutModuleLines(lines, kind, errorSource,
+        CutModuleLines(sys::DecodeEachLine(bytes, source->codePage), kind, errorSource,
                        [&](Text name, com::ProcKind procKind, Text text, RecordPlace place) {
                            sink(std::move(name), procKind, RecordText(std::move(text)), place);
                        });

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 
 #include "engine_common/xref/parallel.h"
 #include "engine_common/xref/project_data.h"
@@ -34,10 +35,60 @@ struct Index::Impl {
 
     // Tokens and declarations of one module, with names in a table of its own
     // (so modules can be read at once on several threads).
-    static void Read(ModuleData &md, NameTable &local) {
+    static void Read(ModuleData &md, NameTable &local, bool oneShot) {
         Tokenize(md.lines, local, md.tokens);
+        md.tokens.tokens.shrink_to_fit(); // reserved for the most a text can hold
         md.nameId = local.Intern(Folded(md.name));
         ParseDeclarations(md.tokens, local, md.nameId, md.parsed);
+        if (oneShot) KeepText(md, local);
+    }
+
+    // What Spelling answers, from the lines.
+    static Text SpellingOf(const ModuleData &md, const NameTable &names, uint32_t i) {
+        const Symbol &s = md.Sym(i);
+        if (s.kind == SymbolKind::Module) return md.name;
+        if (s.line == 0 || s.line > md.lines.size()) return Text(names.Text(s.name));
+        const Text &line = md.lines[s.line - 1];
+        if (s.col == 0 || s.col - 1 >= line.size()) return Text(names.Text(s.name));
+        return line.substr(s.col - 1, s.length);
+    }
+
+    // Where a String token's text is in its line: the line, its first unit, how many.
+    static TextView StringIn(const ModuleData &md, uint32_t token) {
+        const uint32_t line = md.tokens.LineOf(token), col = md.tokens.ColOf(token);
+        if (line == 0 || line > md.lines.size() || col == 0) return {};
+        const TextView l = md.lines[line - 1];
+        if (col - 1 >= l.size()) return {};
+        return l.substr(col - 1, StringEnd(l, col - 1) - (col - 1));
+    }
+
+    // A one-shot index keeps of a module's lines only what its answers quote: the
+    // symbols' names as written and the strings. The lines stay where a character
+    // past U+FFFF makes columns and characters differ, for whoever counts characters.
+    static void KeepText(ModuleData &md, const NameTable &names) {
+        const std::vector<Symbol> &syms = md.parsed.symbols;
+        md.kept.clear();
+        md.spellingAt.assign(syms.size() + 1, 0);
+        for (uint32_t i = 1; i < syms.size(); ++i) {
+            md.spellingAt[i] = static_cast<uint32_t>(md.kept.size());
+            md.kept += SpellingOf(md, names, i);
+        }
+        md.spellingAt[syms.size()] = static_cast<uint32_t>(md.kept.size());
+        md.stringAt.clear();
+        const std::vector<Token> &t = md.tokens.tokens;
+        for (uint32_t i = 0; i < t.size(); ++i)
+            if (t[i].kind == TokenKind::String) {
+                md.stringAt.emplace_back(i, static_cast<uint32_t>(md.kept.size()));
+                md.kept += StringIn(md, i);
+            }
+        md.kept.shrink_to_fit();
+        md.stringAt.shrink_to_fit();
+        std::vector<Use>().swap(md.parsed.uses); // parsed again when resolved
+        const bool pairs = std::any_of(md.lines.begin(), md.lines.end(), [](const Text &l) {
+            return std::any_of(l.begin(), l.end(),
+                               [](char16_t c) { return c >= 0xD800 && c <= 0xDFFF; });
+        });
+        if (!pairs) std::vector<Text>().swap(md.lines);
     }
 
     // The project's ids of a module's own table, interned one by one (one module).
@@ -80,16 +131,19 @@ struct Index::Impl {
     }
 
     // The names of many modules' own tables onto the project's at once: each of
-    // kParts parts of the names (by hash) is interned on its own, then the parts
-    // are laid end to end. The ids depend on the modules and their order only.
+    // kParts parts of the names (by hash) is interned on its own, then each part's
+    // new names go into the project's table in part order. The ids depend on the
+    // modules and their order only. `modules[i]` was read into `locals[i]`, which
+    // is emptied.
     static constexpr unsigned kPartBits = 6, kParts = 1u << kPartBits;
     static unsigned PartOf(uint32_t hash) { return hash >> (32 - kPartBits); }
 
-    void MergeAll(std::vector<NameTable> &locals, unsigned workers) {
+    void Merge(std::span<ModuleData *const> modules, std::span<NameTable> locals,
+               unsigned workers) {
         const size_t n = locals.size();
         if (workers <= 1) {
             for (size_t i = 0; i < n; ++i) {
-                Remap(*tables.modules[i], MapNames(locals[i]));
+                Remap(*modules[i], MapNames(locals[i]));
                 locals[i] = NameTable();
             }
             return;
@@ -121,35 +175,63 @@ struct Index::Impl {
                     maps[i][k] = part.Intern(locals[i].Text(k), locals[i].Hash(k));
                 }
         });
-        std::array<NameId, kParts> base;
+        // A name the project has already (from modules merged before) keeps its id.
+        std::array<std::vector<NameId>, kParts> ids;
         for (unsigned p = 0; p < kParts; ++p) {
-            base[p] = static_cast<NameId>(names.size());
+            ids[p].resize(parts[p].size());
             for (NameId k = 0; k < parts[p].size(); ++k)
-                names.Intern(parts[p].Text(k), parts[p].Hash(k));
+                ids[p][k] = names.Intern(parts[p].Text(k), parts[p].Hash(k));
+            parts[p] = NameTable::Bare();
         }
         ParallelFor(n, workers, [&](size_t i, unsigned) {
             std::vector<NameId> &map = maps[i];
             for (NameId k = 0; k < kWordCount && k < map.size(); ++k)
                 map[k] = k;
             for (NameId k = kWordCount; k < map.size(); ++k)
-                map[k] += base[PartOf(locals[i].Hash(k))];
-            Remap(*tables.modules[i], map);
+                map[k] = ids[PartOf(locals[i].Hash(k))][map[k]];
+            Remap(*modules[i], map);
             locals[i] = NameTable();
         });
     }
 
     void ReadOne(ModuleData &md) {
         NameTable local;
-        Read(md, local);
+        Read(md, local, options.oneShot);
         Remap(md, MapNames(local));
+    }
+
+    // A one-shot index unpacks a module's tokens and parses its uses again to resolve
+    // it (they are as large as its tokens), and keeps nothing of that but the references.
+    struct Unpacked {
+        std::vector<Token> tokens;
+        ParsedModule parsed;
+    };
+    std::vector<Unpacked> unpacked; // one per worker
+
+    // A one-shot index's module once its names are the project's.
+    static void Pack(ModuleData &md) {
+        md.packed = PackedTokens(md.tokens.tokens);
+        std::vector<Token>().swap(md.tokens.tokens);
     }
 
     void Resolve(const std::vector<uint32_t> &which) {
         const unsigned workers = WorkerCount(options.threads, which.size(), 32);
         while (resolvers.size() < workers)
             resolvers.push_back(std::make_unique<Resolver>(tables));
-        ParallelFor(which.size(), workers,
-                    [&](size_t k, unsigned w) { resolvers[w]->Resolve(which[k]); });
+        if (options.oneShot && unpacked.size() < workers) unpacked.resize(workers);
+        ParallelFor(which.size(), workers, [&](size_t k, unsigned w) {
+            if (!options.oneShot) return resolvers[w]->Resolve(which[k]);
+            ModuleData &md = Module(which[k]);
+            Unpacked &own = unpacked[w];
+            md.packed.Unpack(own.tokens);
+            ParseDeclarations(md.tokens, own.tokens, names, md.nameId, own.parsed);
+            md.parsed.uses.swap(own.parsed.uses);
+            resolvers[w]->Resolve(which[k], &own.tokens);
+            md.parsed.uses.swap(own.parsed.uses);
+            md.refs.shrink_to_fit();
+            std::vector<NameId>().swap(md.globalDeps);
+            std::vector<uint32_t>().swap(md.looked);
+        });
         lastResolved = static_cast<uint32_t>(which.size());
     }
 
@@ -296,25 +378,57 @@ Index &Index::operator=(Index &&) noexcept = default;
 Index::~Index() = default;
 
 void Index::Build(std::vector<ModuleSource> modules) {
+    Build(modules.size(), [&](size_t i) { return std::optional(std::move(modules[i])); });
+}
+
+void Index::Build(size_t count, const ModuleReader &source) {
     Impl &d = *impl_;
 
     d.names = NameTable();
     d.resolvers.clear();
     d.tables.modules.clear();
-    for (ModuleSource &src : modules) {
-        auto md = std::make_unique<ModuleData>();
-        md->name = std::move(src.name);
-        md->type = src.type;
-        md->lines = std::move(src.lines);
-        d.tables.modules.push_back(std::move(md));
+    const unsigned workers = WorkerCount(d.options.threads, count, 16);
+    // Read a part at a time, each part's names merged before the next is read: a
+    // module's own table holds the words and its names again, thousands of them
+    // together would weigh as much as the tokens.
+    constexpr size_t kPart = 512;
+    std::vector<NameTable> locals;
+    std::vector<ModuleData *> read;
+    for (size_t first = 0; first < count; first += kPart) {
+        const size_t n = std::min(kPart, count - first);
+        std::vector<std::unique_ptr<ModuleData>> part(n);
+        locals.assign(n, NameTable::Bare());
+        ParallelFor(n, workers, [&](size_t i, unsigned) {
+            std::optional<ModuleSource> src = source(first + i);
+            if (!src) return;
+            auto md = std::make_unique<ModuleData>();
+            md->name = std::move(src->name);
+            md->type = src->type;
+            md->lines = std::move(src->lines);
+            locals[i] = NameTable();
+            Impl::Read(*md, locals[i], d.options.oneShot);
+            part[i] = std::move(md);
+        });
+        read.clear();
+        size_t kept = 0;
+        for (size_t i = 0; i < n; ++i)
+            if (part[i]) {
+                read.push_back(part[i].get());
+                if (kept != i) locals[kept] = std::move(locals[i]);
+                ++kept;
+            }
+        locals.resize(kept);
+        d.Merge(read, locals, workers);
+        if (d.options.oneShot)
+            ParallelFor(read.size(), workers, [&](size_t i, unsigned) { Impl::Pack(*read[i]); });
+        for (std::unique_ptr<ModuleData> &md : part)
+            if (md) d.tables.modules.push_back(std::move(md));
     }
-    const size_t n = d.tables.modules.size();
-    const unsigned workers = WorkerCount(d.options.threads, n, 16);
-    std::vector<NameTable> locals(n);
-    ParallelFor(n, workers,
-                [&](size_t i, unsigned) { Impl::Read(*d.tables.modules[i], locals[i]); });
-    d.MergeAll(locals, workers);
     d.tables.Rebuild(d.names.size());
+    if (d.options.oneShot) {
+        d.lastResolved = 0;
+        return;
+    }
     d.ResolveAll();
 }
 
@@ -358,6 +472,26 @@ void Index::RemoveModule(uint32_t module) {
 uint32_t Index::LastResolvedCount() const {
     return impl_->lastResolved;
 }
+
+void Index::ResolveReferences(uint32_t first, uint32_t count) {
+    Impl &d = *impl_;
+    if (!d.options.oneShot) return; // resolved already
+    std::vector<uint32_t> which;
+    for (uint32_t m = first; m < ModuleCount() && m - first < count; ++m)
+        which.push_back(m);
+    d.Resolve(which);
+}
+
+void Index::ReleaseReferences(uint32_t first, uint32_t count) {
+    Impl &d = *impl_;
+    if (!d.options.oneShot) return;
+    for (uint32_t m = first; m < ModuleCount() && m - first < count; ++m)
+        std::vector<Reference>().swap(d.Module(m).refs);
+}
+
+bool Index::OneShot() const {
+    return impl_->options.oneShot;
+}
 Host Index::host() const {
     return impl_->host;
 }
@@ -398,7 +532,7 @@ std::vector<uint32_t> Index::Implemented(uint32_t module) const {
     const ModuleData &md = impl_->Module(module);
     std::vector<uint32_t> out;
     for (uint32_t t : md.parsed.implemented) {
-        const uint32_t m = impl_->tables.moduleByName[md.tokens.tokens[t].name];
+        const uint32_t m = impl_->tables.moduleByName[md.TokenAt(t).name];
         if (m != kNoIndex) out.push_back(m);
     }
     return out;
@@ -415,11 +549,40 @@ const Symbol &Index::At(SymbolId id) const {
 Text Index::Spelling(SymbolId id) const {
     const ModuleData &md = impl_->Module(id.module);
     const Symbol &s = At(id);
-    if (s.kind == SymbolKind::Module) return md.name;
-    if (s.line == 0 || s.line > md.lines.size()) return Text(impl_->names.Text(s.name));
-    const Text &line = md.lines[s.line - 1];
-    if (s.col == 0 || s.col - 1 >= line.size()) return Text(impl_->names.Text(s.name));
-    return line.substr(s.col - 1, s.length);
+    if (!impl_->options.oneShot || s.kind == SymbolKind::Module)
+        return Impl::SpellingOf(md, impl_->names, id.index);
+    const uint32_t at = md.spellingAt[id.index];
+    return md.kept.substr(at, md.spellingAt[id.index + 1] - at);
+}
+
+Token Index::TokenAt(uint32_t module, uint32_t token) const {
+    return impl_->Module(module).TokenAt(token);
+}
+
+void Index::ForEachString(uint32_t module, const std::function<void(TextView)> &take) const {
+    const ModuleData &md = impl_->Module(module);
+    if (impl_->options.oneShot) {
+        for (size_t k = 0; k < md.stringAt.size(); ++k) {
+            const uint32_t end = k + 1 < md.stringAt.size() ? md.stringAt[k + 1].second
+                                                            : static_cast<uint32_t>(md.kept.size());
+            take(TextView(md.kept).substr(md.stringAt[k].second, end - md.stringAt[k].second));
+        }
+        return;
+    }
+    const std::vector<Token> &t = md.tokens.tokens;
+    for (uint32_t i = 0; i < t.size(); ++i)
+        if (t[i].kind == TokenKind::String) take(Impl::StringIn(md, i));
+}
+
+TextView Index::StringText(uint32_t module, uint32_t token) const {
+    const ModuleData &md = impl_->Module(module);
+    if (!impl_->options.oneShot) return Impl::StringIn(md, token);
+    auto it = std::lower_bound(md.stringAt.begin(), md.stringAt.end(),
+                               std::pair<uint32_t, uint32_t>(token, 0));
+    if (it == md.stringAt.end() || it->first != token) return {};
+    const uint32_t end =
+        it + 1 != md.stringAt.end() ? (it + 1)->second : static_cast<uint32_t>(md.kept.size());
+    return TextView(md.kept).substr(it->second, end - it->second);
 }
 
 Text Index::TypeName(SymbolId id) const {
@@ -430,12 +593,16 @@ Text Index::TypeName(SymbolId id) const {
     const uint32_t first =
         s.kind == SymbolKind::Procedure ? md.Sym(s.group).valueType : s.typeToken;
     if (first == kNoIndex) return {};
-    const std::vector<Token> &t = md.tokens.tokens;
+    const uint32_t count = md.TokenCount();
     Text out;
-    for (uint32_t i = first; i < t.size() && t[i].kind == TokenKind::Word; i += 2) {
-        const uint32_t line = md.tokens.LineOf(i), col = md.tokens.ColOf(i);
-        out += TextView(md.lines[line - 1]).substr(col - 1, impl_->names.Text(t[i].name).size());
-        if (i + 2 >= t.size() || t[i + 1].kind != TokenKind::Dot) break;
+    for (uint32_t i = first; i < count && md.TokenAt(i).kind == TokenKind::Word; i += 2) {
+        const uint32_t line = md.tokens.LineOf(i), col = md.tokens.ColOf(i, md.TokenAt(i));
+        const TextView folded = impl_->names.Text(md.TokenAt(i).name);
+        if (line == 0 || line > md.lines.size() || col == 0)
+            out += folded; // a one-shot index keeps no lines
+        else
+            out += TextView(md.lines[line - 1]).substr(col - 1, folded.size());
+        if (i + 2 >= count || md.TokenAt(i + 1).kind != TokenKind::Dot) break;
         out += u'.';
     }
     return out;

@@ -4,6 +4,7 @@
 // read alone and only the modules whose names meet its are resolved again.
 // Plain C++ over UTF-16 lines; no I/O.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -34,6 +35,14 @@ struct Usage {
 
 struct IndexOptions {
     unsigned threads = 0; // 0: one per processor, for large projects
+    // For a tool that reads the project once, in order, and changes nothing (qmdump
+    // --xref): a module's lines are let go once it is read (Lines answers them only
+    // for a module with characters past U+FFFF, whose columns and characters differ;
+    // Spelling and StringText answer what was kept of them), and its references are
+    // resolved only when asked for, a part of the project at a time
+    // (ResolveReferences, ReleaseReferences). Usages, SymbolAt and the changes below
+    // need the full index.
+    bool oneShot = false;
 };
 
 class Index {
@@ -45,6 +54,11 @@ public:
 
     // Everything anew from these modules, in project order.
     void Build(std::vector<ModuleSource> modules);
+    // The same from `count` modules that `read(k)` gives, called on the index's
+    // threads (so that only the modules being read are held as text); a module it
+    // gives nothing for is left out, the others keep their order.
+    using ModuleReader = std::function<std::optional<ModuleSource>(size_t)>;
+    void Build(size_t count, const ModuleReader &read);
     // One module anew (its text, and name or type when they changed).
     void ReplaceModule(uint32_t module, ModuleSource source);
     void UpdateModuleText(uint32_t module, std::vector<com::Text> lines);
@@ -54,6 +68,11 @@ public:
     void RemoveModule(uint32_t module);
     // How many modules the last change resolved again (all of them after Build).
     uint32_t LastResolvedCount() const;
+    // A one-shot index: the references of modules [first, first + count), resolved on
+    // the index's threads, and let go again. A full index resolves them all in Build.
+    void ResolveReferences(uint32_t first, uint32_t count);
+    void ReleaseReferences(uint32_t first, uint32_t count);
+    bool OneShot() const;
 
     Host host() const;
     uint32_t ModuleCount() const;
@@ -75,8 +94,16 @@ public:
     const Symbol &At(SymbolId id) const;
     // As written where it is declared (the module's name for a module).
     com::Text Spelling(SymbolId id) const;
+    // A String token's text as written, from its opening quote to its closing one
+    // (to the line's end when it has none).
+    com::TextView StringText(uint32_t module, uint32_t token) const;
+    // Each String token's text so, in order.
+    void ForEachString(uint32_t module, const std::function<void(com::TextView)> &take) const;
+    // Token `token` of the module (Tokens(module).tokens but in a one-shot index,
+    // which keeps them packed).
+    Token TokenAt(uint32_t module, uint32_t token) const;
     // Its "As" type as written ("Counter", "ADODB.Recordset"; a Function's or a
-    // property's value), a control's class (folded), or empty.
+    // property's value), a control's class (folded), or empty. Folded in a one-shot index.
     com::Text TypeName(SymbolId id) const;
     com::TextView NameText(NameId id) const;   // folded
     NameId FindName(com::TextView name) const; // kNoName when no module uses it

@@ -59,8 +59,11 @@ std::string PlaceName(const Index &index, uint32_t module, uint32_t place) {
 std::string ReferenceLine(const Index &index, uint32_t module, const Reference &ref) {
     std::string out = com::ToUtf8(index.ModuleName(module));
     out += ':' + std::to_string(ref.line) + ':' + std::to_string(ref.col) + ' ';
-    const com::Text &line = index.Lines(module)[ref.line - 1];
-    out += com::ToUtf8(com::TextView(line).substr(ref.col - 1, ref.length));
+    const std::span<const com::Text> lines = index.Lines(module);
+    if (ref.line >= 1 && ref.line <= lines.size() && ref.col >= 1)
+        out += com::ToUtf8(com::TextView(lines[ref.line - 1]).substr(ref.col - 1, ref.length));
+    else // a one-shot index keeps no lines
+        out += com::ToUtf8(index.NameText(index.At(ref.target).name));
     out += " -> " + QualifiedName(index, ref.target) + ' ';
     out += SymbolKindName(index.At(ref.target).kind);
     out += " in " + PlaceName(index, module, ref.place);

@@ -17,8 +17,15 @@ struct ModuleData {
     com::Text name;
     NameId nameId = kNoName;
     com::ComponentType type = com::ComponentType::Standard;
-    std::vector<com::Text> lines;
-    TokenizedModule tokens;
+    std::vector<com::Text> lines; // none in a one-shot index (but where kept, see index.h)
+    // A one-shot index's text of the symbols' names as written (one after the other,
+    // each symbol's at spellingAt[i], its length the symbol's), and of its String
+    // tokens (the k-th of them at stringAt[k]: its token, where its text begins).
+    com::Text kept;
+    std::vector<uint32_t> spellingAt;
+    std::vector<std::pair<uint32_t, uint32_t>> stringAt;
+    TokenizedModule tokens; // a one-shot index's tokens are packed (tokens.tokens empty)
+    PackedTokens packed;
     ParsedModule parsed;
     // Its module-level symbols by name (first declared wins), sorted by name;
     // the fields of its types likewise, all of them.
@@ -33,6 +40,11 @@ struct ModuleData {
     std::vector<uint32_t> looked;
 
     const Symbol &Sym(uint32_t i) const { return parsed.symbols[i]; }
+    // Its tokens, packed or not; several threads may ask at once.
+    uint32_t TokenCount() const {
+        return packed.empty() ? static_cast<uint32_t>(tokens.tokens.size()) : packed.size();
+    }
+    Token TokenAt(uint32_t i) const { return packed.empty() ? tokens.tokens[i] : packed.At(i); }
     // The module-level symbol so named, or kNoIndex.
     uint32_t Find(NameId name) const;
     // The field so named of the type `type`, or kNoIndex.

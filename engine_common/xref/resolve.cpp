@@ -71,10 +71,10 @@ void ProjectTables::Rebuild(size_t nameCount) {
     }
 }
 
-void Resolver::Resolve(uint32_t module) {
+void Resolver::Resolve(uint32_t module, const std::vector<Token> *tokens) {
     module_ = module;
     m_ = tables_.modules[module].get();
-    t_ = &m_->tokens.tokens;
+    t_ = tokens ? tokens : &m_->tokens.tokens;
     const size_t names = tables_.moduleByName.size();
     if (moduleSlot_.size() < names) {
         moduleSlot_.resize(names, 0);
@@ -498,15 +498,18 @@ Resolver::Ctx Resolver::TypeOfSymbol(SymbolId id) {
 }
 
 Resolver::Ctx Resolver::DeclaredType(uint32_t module, uint32_t token) {
-    const std::vector<Token> &t = tables_.modules[module]->tokens.tokens;
-    const Token &first = t[token];
+    // Another module's tokens may be packed.
+    const ModuleData &md = *tables_.modules[module];
+    auto at = [&](uint32_t i) { return module == module_ ? (*t_)[i] : md.TokenAt(i); };
+    const size_t count = module == module_ ? t_->size() : md.TokenCount();
+    const Token first = at(token);
     if (IsKeyword(first)) return {};
     const bool qualified =
-        token + 2 < t.size() && t[token + 1].kind == TokenKind::Dot && IsWordToken(t[token + 2]);
+        token + 2 < count && at(token + 1).kind == TokenKind::Dot && IsWordToken(at(token + 2));
     if (qualified) Dep(first.name);
     const uint32_t named = qualified ? tables_.moduleByName[first.name] : kNoIndex;
     if (named != kNoIndex) {
-        const SymbolId s = TypeMember(named, module, t[token + 2].name);
+        const SymbolId s = TypeMember(named, module, at(token + 2).name);
         return s.valid() ? CtxOfType(s) : Ctx{};
     }
     if (qualified) return {}; // a library's type (ADODB.Recordset)
@@ -523,7 +526,7 @@ int64_t Resolver::AddRef(SymbolId s, size_t token, uint8_t flags) {
     Reference &r = m_->refs.emplace_back();
     r.target = s;
     r.line = LineOf(token);
-    r.col = m_->tokens.ColOf(token);
+    r.col = m_->tokens.ColOf(token, (*t_)[token]);
     r.length = static_cast<uint16_t>(
         std::min<size_t>(tables_.names->Text((*t_)[token].name).size(), UINT16_MAX));
     r.place = place_;

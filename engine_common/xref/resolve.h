@@ -12,8 +12,9 @@ namespace qm::xref {
 class Resolver {
 public:
     explicit Resolver(const ProjectTables &tables) : tables_(tables) {}
-    // Fills the module's refs, globalDeps and looked.
-    void Resolve(uint32_t module);
+    // Fills the module's refs, globalDeps and looked; `tokens`, when given, are
+    // the module's (a one-shot index keeps them packed).
+    void Resolve(uint32_t module, const std::vector<Token> *tokens = nullptr);
 
 private:
     struct Ctx {

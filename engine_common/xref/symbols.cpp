@@ -15,9 +15,9 @@ using com::ProcWord;
 
 class Parser {
 public:
-    Parser(const TokenizedModule &tokens, const NameTable &names, NameId moduleName,
-           ParsedModule &out)
-        : tokens_(tokens), names_(names), t_(tokens.tokens), out_(out) {
+    Parser(const TokenizedModule &tokens, const std::vector<Token> &t, const NameTable &names,
+           NameId moduleName, ParsedModule &out)
+        : tokens_(tokens), names_(names), t_(t), out_(out) {
         out_.symbols.clear();
         out_.uses.clear();
         out_.implemented.clear();
@@ -499,7 +499,7 @@ private:
     void Place(Symbol &s, size_t i) const {
         s.name = t_[i].name;
         s.line = tokens_.LineOf(i);
-        s.col = tokens_.ColOf(i);
+        s.col = tokens_.ColOf(i, t_[i]);
         s.length = static_cast<uint16_t>(std::min<size_t>(names_.Text(s.name).size(), UINT16_MAX));
     }
 
@@ -518,7 +518,12 @@ private:
 
 void ParseDeclarations(const TokenizedModule &tokens, const NameTable &names, NameId moduleName,
                        ParsedModule &out) {
-    Parser(tokens, names, moduleName, out).Run();
+    Parser(tokens, tokens.tokens, names, moduleName, out).Run();
+}
+
+void ParseDeclarations(const TokenizedModule &module, const std::vector<Token> &tokens,
+                       const NameTable &names, NameId moduleName, ParsedModule &out) {
+    Parser(module, tokens, names, moduleName, out).Run();
 }
 
 } // namespace qm::xref

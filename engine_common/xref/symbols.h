@@ -95,5 +95,8 @@ struct ParsedModule {
 // `names` is the table of the tokens' names; `moduleName` the module's name in it.
 void ParseDeclarations(const TokenizedModule &tokens, const NameTable &names, NameId moduleName,
                        ParsedModule &out);
+// The same with the module's tokens apart from the rest (unpacked from PackedTokens).
+void ParseDeclarations(const TokenizedModule &module, const std::vector<Token> &tokens,
+                       const NameTable &names, NameId moduleName, ParsedModule &out);
 
 } // namespace qm::xref

@@ -250,20 +250,8 @@ private:
             }
             flags |= kLineCode;
             if (c == u'"') {
-                size_t q = p + 1;
-                while (q < n) {
-                    if (l[q] == u'"') {
-                        if (q + 1 < n && l[q + 1] == u'"') {
-                            q += 2;
-                            continue;
-                        }
-                        ++q;
-                        break;
-                    }
-                    ++q;
-                }
                 Add(TokenKind::String, p);
-                p = q;
+                p = StringEnd(l, p);
             } else if (IsNameStart(c)) {
                 const size_t e = NameEnd(l, p);
                 if (statementStart_ && e - p == 3 && EqualsLower(l.substr(p, 3), "rem")) {
@@ -436,6 +424,107 @@ private:
 
 } // namespace
 
+size_t StringEnd(TextView line, size_t quote) noexcept {
+    const size_t n = line.size();
+    size_t q = quote + 1;
+    while (q < n) {
+        if (line[q] == u'"') {
+            if (q + 1 < n && line[q + 1] == u'"') {
+                q += 2;
+                continue;
+            }
+            return q + 1;
+        }
+        ++q;
+    }
+    return n;
+}
+
+namespace {
+
+constexpr uint8_t kPackedName = 0x80; // a name follows
+
+void PutVarint(std::vector<uint8_t> &out, uint32_t v) {
+    while (v >= 0x80) {
+        out.push_back(static_cast<uint8_t>(v | 0x80));
+        v >>= 7;
+    }
+    out.push_back(static_cast<uint8_t>(v));
+}
+
+uint32_t GetVarint(std::span<const uint8_t> in, size_t &at) {
+    uint32_t v = 0;
+    for (unsigned shift = 0; at < in.size() && shift < 35; shift += 7) {
+        const uint8_t b = in[at++];
+        v |= static_cast<uint32_t>(b & 0x7F) << shift;
+        if (!(b & 0x80)) break;
+    }
+    return v;
+}
+
+} // namespace
+
+PackedTokens::PackedTokens(std::span<const Token> tokens)
+    : count_(static_cast<uint32_t>(tokens.size())) {
+    static_assert(static_cast<unsigned>(TokenKind::EndOfLine) < 16);
+    bytes_.reserve(tokens.size() * 4);
+    starts_.reserve(tokens.size() / kStride + 1);
+    int32_t col = 0;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        const Token &t = tokens[i];
+        if (i % kStride == 0) {
+            starts_.push_back(static_cast<uint32_t>(bytes_.size()));
+            col = 0;
+        }
+        const bool named = t.name != kNoName;
+        bytes_.push_back(static_cast<uint8_t>(static_cast<uint8_t>(t.kind) | (t.flags & 7) << 4 |
+                                              (named ? kPackedName : 0)));
+        const int32_t delta = static_cast<int32_t>(t.col) - col; // zigzag: small either way
+        PutVarint(bytes_, delta < 0 ? ~(static_cast<uint32_t>(delta) << 1)
+                                    : static_cast<uint32_t>(delta) << 1);
+        col = t.col;
+        if (named) PutVarint(bytes_, t.name);
+    }
+    bytes_.shrink_to_fit();
+    starts_.shrink_to_fit();
+}
+
+namespace {
+
+// One token at `at`, after a token at column `col`.
+Token NextPacked(std::span<const uint8_t> in, size_t &at, int32_t &col) {
+    Token t;
+    const uint8_t head = at < in.size() ? in[at++] : 0;
+    t.kind = static_cast<TokenKind>(head & 0x0F);
+    t.flags = static_cast<uint8_t>(head >> 4 & 7);
+    const uint32_t z = GetVarint(in, at);
+    col += static_cast<int32_t>(z & 1 ? ~(z >> 1) : z >> 1);
+    t.col = static_cast<uint16_t>(col);
+    t.name = head & kPackedName ? GetVarint(in, at) : kNoName;
+    return t;
+}
+
+} // namespace
+
+Token PackedTokens::At(uint32_t i) const noexcept {
+    size_t at = starts_[i / kStride];
+    int32_t col = 0;
+    Token t;
+    for (uint32_t k = i - i % kStride; k <= i; ++k)
+        t = NextPacked(bytes_, at, col);
+    return t;
+}
+
+void PackedTokens::Unpack(std::vector<Token> &out) const {
+    out.resize(count_);
+    size_t at = 0;
+    int32_t col = 0;
+    for (uint32_t i = 0; i < count_; ++i) {
+        if (i % kStride == 0) col = 0;
+        out[i] = NextPacked(bytes_, at, col);
+    }
+}
+
 void Tokenize(std::span<const Text> lines, NameTable &names, TokenizedModule &out) {
     Tokenizer(lines, names, out).Run();
 }
@@ -447,7 +536,11 @@ uint32_t TokenizedModule::LineOf(size_t i) const {
 }
 
 uint32_t TokenizedModule::ColOf(size_t i) const {
-    if (!(tokens[i].flags & kTokenWide)) return tokens[i].col;
+    return ColOf(i, tokens[i]);
+}
+
+uint32_t TokenizedModule::ColOf(size_t i, const Token &token) const {
+    if (!(token.flags & kTokenWide)) return token.col;
     auto it =
         std::lower_bound(wideCols.begin(), wideCols.end(), std::pair<uint32_t, uint32_t>(i, 0));
     return it != wideCols.end() && it->first == i ? it->second : 0;

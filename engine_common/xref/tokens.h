@@ -76,6 +76,34 @@ struct TokenizedModule {
     // 1-based physical line and column of token i.
     uint32_t LineOf(size_t i) const;
     uint32_t ColOf(size_t i) const;
+    uint32_t ColOf(size_t i, const Token &token) const; // token i, wherever it is kept
+};
+
+// Where a string literal that opens at `quote` ends: after its closing quote ("" inside
+// it is one quote), or at the line's end when it is not closed.
+size_t StringEnd(com::TextView line, size_t quote) noexcept;
+
+// Tokens packed for keeping, about three bytes each instead of eight (a one-shot
+// index holds every module's while it resolves a part of them): a byte of kind and
+// flags, the column's difference from the token before, the name where there is one.
+// Every kStride-th token starts afresh and its place is kept, so one token is found
+// without unpacking those before it.
+class PackedTokens {
+public:
+    static constexpr uint32_t kStride = 16;
+
+    PackedTokens() = default;
+    explicit PackedTokens(std::span<const Token> tokens);
+
+    uint32_t size() const noexcept { return count_; }
+    bool empty() const noexcept { return count_ == 0; }
+    Token At(uint32_t i) const noexcept; // i < size()
+    void Unpack(std::vector<Token> &out) const;
+
+private:
+    std::vector<uint8_t> bytes_;
+    std::vector<uint32_t> starts_; // where token k * kStride begins
+    uint32_t count_ = 0;
 };
 
 // Names are interned into `names` (a module's own table, or the project's).

@@ -1,6 +1,7 @@
 #include "engine_common/xref/usage.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine_common/xref/char_class.h"
 
@@ -49,11 +50,10 @@ bool HasInterface(const Index &index, uint32_t m) {
 
 class Classifier {
 public:
-    explicit Classifier(const Index &index) : index_(index) {
-        CountReferences();
-        CollectStrings();
-    }
+    explicit Classifier(const Index &index) : index_(index) { CollectStrings(); }
 
+    // The rule, or, where it takes the references to decide, Referenced (or
+    // NamedInString when a string names it) for ByCounts to settle.
     UsageRule Classify(SymbolId id) {
         const Symbol &p = index_.At(id);
         const ComponentType type = index_.ModuleType(id.module);
@@ -77,10 +77,8 @@ public:
             p.procKind.word() == ProcWord::Function && isPublic)
             return UsageRule::WorksheetFunction;
         if (isPublic && HasInterface(index_, id.module)) return UsageRule::ClassInterface;
-        const SymbolId head = index_.Canonical(id);
-        if (others_[head.module][head.index] > 0) return UsageRule::Referenced;
         if (p.name < strings_.size() && strings_[p.name]) return UsageRule::NamedInString;
-        return selves_[head.module][head.index] > 0 ? UsageRule::SelfOnly : UsageRule::Unreferenced;
+        return UsageRule::Referenced;
     }
 
 private:
@@ -137,55 +135,37 @@ private:
         if (p.parameters == 0 || p.membersBegin >= p.membersEnd) return false;
         const Symbol &first = index_.At(SymbolId{id.module, p.membersBegin});
         if (first.kind != SymbolKind::Parameter || first.typeToken == kNoIndex) return false;
-        return index_.Tokens(id.module).tokens[first.typeToken].name == WordId(Kw::IRibbonControl);
-    }
-
-    void CountReferences() {
-        const uint32_t n = index_.ModuleCount();
-        others_.resize(n);
-        selves_.resize(n);
-        for (uint32_t m = 0; m < n; ++m) {
-            others_[m].assign(index_.Symbols(m).size(), 0);
-            selves_[m].assign(index_.Symbols(m).size(), 0);
-        }
-        for (uint32_t m = 0; m < n; ++m)
-            for (const Reference &r : index_.References(m))
-                ++((r.flags & kRefSelf) ? selves_ : others_)[r.target.module][r.target.index];
+        return index_.TokenAt(id.module, first.typeToken).name == WordId(Kw::IRibbonControl);
     }
 
     // Strings that are a procedure's name, alone or after "Module." or "'Book.xls'!".
     void CollectStrings() {
-        for (uint32_t m = 0; m < index_.ModuleCount(); ++m) {
-            std::span<const Text> lines = index_.Lines(m);
-            const TokenizedModule &tokens = index_.Tokens(m);
-            for (uint32_t line = 0; line < lines.size(); ++line)
-                for (uint32_t i = tokens.lineTokens[line]; i < tokens.lineTokens[line + 1]; ++i) {
-                    if (tokens.tokens[i].kind != TokenKind::String) continue;
-                    // After the opening quote, up to the closing one; a doubled one is no name.
-                    TextView s = TextView(lines[line]).substr(tokens.ColOf(i));
-                    const size_t close = s.find(u'"');
-                    if (close == TextView::npos || (close + 1 < s.size() && s[close + 1] == u'"'))
-                        continue;
-                    s = s.substr(0, close);
-                    while (!s.empty() && IsBlank(s.front()))
-                        s.remove_prefix(1);
-                    while (!s.empty() && IsBlank(s.back()))
-                        s.remove_suffix(1);
-                    const size_t cut = s.find_last_of(u".!");
-                    if (cut != TextView::npos) s.remove_prefix(cut + 1);
-                    if (s.empty() || !IsNameStart(s.front()) ||
-                        !std::all_of(s.begin(), s.end(), [](char16_t c) { return IsNameChar(c); }))
-                        continue;
-                    const NameId id = index_.FindName(s);
-                    if (id == kNoName) continue;
-                    if (strings_.size() <= id) strings_.resize(id + 1, false);
-                    strings_[id] = true;
-                }
-        }
+        for (uint32_t m = 0; m < index_.ModuleCount(); ++m)
+            index_.ForEachString(m, [&](TextView s) {
+                // After the opening quote, up to the closing one; a doubled one is no name.
+                if (s.empty()) return;
+                s.remove_prefix(1);
+                const size_t close = s.find(u'"');
+                if (close == TextView::npos || (close + 1 < s.size() && s[close + 1] == u'"'))
+                    return;
+                s = s.substr(0, close);
+                while (!s.empty() && IsBlank(s.front()))
+                    s.remove_prefix(1);
+                while (!s.empty() && IsBlank(s.back()))
+                    s.remove_suffix(1);
+                const size_t cut = s.find_last_of(u".!");
+                if (cut != TextView::npos) s.remove_prefix(cut + 1);
+                if (s.empty() || !IsNameStart(s.front()) ||
+                    !std::all_of(s.begin(), s.end(), [](char16_t c) { return IsNameChar(c); }))
+                    return;
+                const NameId id = index_.FindName(s);
+                if (id == kNoName) return;
+                if (strings_.size() <= id) strings_.resize(id + 1, false);
+                strings_[id] = true;
+            });
     }
 
     const Index &index_;
-    std::vector<std::vector<uint32_t>> others_, selves_;
     std::vector<bool> strings_;
     uint32_t objectsOf_ = kNoIndex;
     bool controls_ = false; // the module of objects_ has controls in its design block
@@ -236,7 +216,43 @@ std::string_view UsageRuleText(UsageRule rule) {
     return {};
 }
 
-std::vector<ProcedureUsage> ClassifyProcedures(const Index &index) {
+ReferenceCounts::ReferenceCounts(const Index &index) {
+    first_.reserve(index.ModuleCount() + 1);
+    size_t total = 0;
+    for (uint32_t m = 0; m < index.ModuleCount(); ++m) {
+        first_.push_back(total);
+        total += index.Symbols(m).size();
+    }
+    first_.push_back(total);
+    others_.assign(total, 0);
+    selves_.assign(total, 0);
+}
+
+ReferenceCounts ReferenceCounts::Of(const Index &index) {
+    ReferenceCounts counts(index);
+    for (uint32_t m = 0; m < index.ModuleCount(); ++m)
+        counts.Add(index.References(m));
+    return counts;
+}
+
+void ReferenceCounts::Add(std::span<const Reference> refs) noexcept {
+    for (const Reference &r : refs) {
+        if (r.target.module + 1 >= first_.size()) continue;
+        const size_t at = first_[r.target.module] + r.target.index;
+        if (at >= first_[r.target.module + 1]) continue;
+        std::atomic_ref<uint32_t>((r.flags & kRefSelf) ? selves_[at] : others_[at])
+            .fetch_add(1, std::memory_order_relaxed);
+    }
+}
+
+uint32_t ReferenceCounts::Others(SymbolId id) const noexcept {
+    return others_[first_[id.module] + id.index];
+}
+uint32_t ReferenceCounts::Selves(SymbolId id) const noexcept {
+    return selves_[first_[id.module] + id.index];
+}
+
+std::vector<ProcedureUsage> ClassifyEntryPoints(const Index &index) {
     Classifier classifier(index);
     std::vector<ProcedureUsage> out;
     for (uint32_t m = 0; m < index.ModuleCount(); ++m) {
@@ -245,6 +261,24 @@ std::vector<ProcedureUsage> ClassifyProcedures(const Index &index) {
             if (syms[i].kind == SymbolKind::Procedure)
                 out.push_back({SymbolId{m, i}, classifier.Classify(SymbolId{m, i})});
     }
+    return out;
+}
+
+void ClassifyByCounts(const Index &index, const ReferenceCounts &counts,
+                      std::vector<ProcedureUsage> &usages) {
+    for (ProcedureUsage &u : usages) {
+        if (u.rule != UsageRule::Referenced && u.rule != UsageRule::NamedInString) continue;
+        const SymbolId head = index.Canonical(u.procedure);
+        if (counts.Others(head) > 0)
+            u.rule = UsageRule::Referenced;
+        else if (u.rule != UsageRule::NamedInString)
+            u.rule = counts.Selves(head) > 0 ? UsageRule::SelfOnly : UsageRule::Unreferenced;
+    }
+}
+
+std::vector<ProcedureUsage> ClassifyProcedures(const Index &index) {
+    std::vector<ProcedureUsage> out = ClassifyEntryPoints(index);
+    ClassifyByCounts(index, ReferenceCounts::Of(index), out);
     return out;
 }
 

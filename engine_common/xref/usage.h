@@ -38,8 +38,30 @@ struct ProcedureUsage {
     UsageRule rule = UsageRule::Unreferenced;
 };
 
+// How often each symbol is named by other code and by itself: what the rules
+// read of the references. A one-shot index's references are added a part at a
+// time, as they are resolved; Add may run on several threads at once.
+class ReferenceCounts {
+public:
+    explicit ReferenceCounts(const Index &index);  // nothing counted yet
+    static ReferenceCounts Of(const Index &index); // every reference the index holds
+    void Add(std::span<const Reference> refs) noexcept;
+    uint32_t Others(SymbolId id) const noexcept;
+    uint32_t Selves(SymbolId id) const noexcept;
+
+private:
+    std::vector<size_t> first_; // each module's first symbol, and the end
+    std::vector<uint32_t> others_, selves_;
+};
+
 // Every procedure of the project, in project order.
 std::vector<ProcedureUsage> ClassifyProcedures(const Index &index);
+// The same in two steps, the first without the references (so it may run while
+// they are resolved): where the rules need them, the rule is Referenced, or
+// NamedInString when a string names the procedure, until ClassifyByCounts settles it.
+std::vector<ProcedureUsage> ClassifyEntryPoints(const Index &index);
+void ClassifyByCounts(const Index &index, const ReferenceCounts &counts,
+                      std::vector<ProcedureUsage> &usages);
 // Those nothing reaches.
 std::vector<ProcedureUsage> UnusedProcedures(const Index &index);
 

@@ -4,6 +4,8 @@
 
 #include "platform/com/text.h"
 #include "platform/system/byte_pass.h"
+#include "platform/system/codepage.h"
+#include "platform/system/lines.h"
 
 namespace qm::sys {
 namespace {
@@ -75,6 +77,20 @@ SourceText DetectSource(std::string_view file, int ansiCodePage) {
         s.codePage = IsUtf8WithNonAscii(file) ? kUtf8 : ansiCodePage;
     }
     return s;
+}
+
+std::vector<com::Text> DecodeEachLine(std::string_view bytes, int codePage) {
+    const std::vector<std::string_view> views = SplitLines(bytes);
+    std::vector<com::Text> lines;
+    lines.reserve(views.size());
+    for (std::string_view line : views)
+        lines.push_back(Decode(line, codePage));
+    return lines;
+}
+
+std::vector<com::Text> DecodeSourceLines(std::string_view file, int ansiCodePage) {
+    const SourceText detected = DetectSource(file, ansiCodePage);
+    return DecodeEachLine(detected.Bytes(file), detected.codePage);
 }
 
 } // namespace qm::sys

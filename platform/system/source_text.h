@@ -7,6 +7,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/com/text.h"
 
 namespace qm::sys {
 
@@ -21,6 +24,14 @@ struct SourceText {
 };
 
 SourceText DetectSource(std::string_view file, int ansiCodePage);
+
+// A module file's lines as the engines read them: in the code page DetectSource
+// chooses, split as SplitLines splits them, each decoded with Decode (a byte that
+// starts no character is one U+FFFD, not kept as itself as in a file name), so
+// that a column counted on these lines is one on the engines' record texts.
+std::vector<com::Text> DecodeSourceLines(std::string_view file, int ansiCodePage);
+// The same for bytes whose code page is known (after DetectSource).
+std::vector<com::Text> DecodeEachLine(std::string_view bytes, int codePage);
 
 // True when the bytes are well-formed UTF-8 (no overlong forms, no surrogates,
 // nothing past U+10FFFF) and at least one is not ASCII.

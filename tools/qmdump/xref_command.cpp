@@ -46,11 +46,11 @@ struct Read {
     std::optional<ProjectIndex> index;
 };
 
-std::vector<Read> ReadAll(const OpenedProject &opened) {
+std::vector<Read> ReadAll(const OpenedProject &opened, xref::IndexOptions options) {
     std::vector<Read> out;
     for (IndexSource &s : client::IndexSources(opened.walk, opened.file)) {
         Read r{std::move(s), std::nullopt};
-        if (!r.source.projectError) r.index = client::BuildIndex(r.source);
+        if (!r.source.projectError) r.index = client::BuildIndex(r.source, nullptr, options);
         out.push_back(std::move(r));
     }
     return out;
@@ -68,11 +68,13 @@ com::Text MemberTitle(const com::Text &file) {
 
 // ---- --xref
 
-// The JSON of --xref, made a few dozen modules at a time on every core and written
-// out in the project's order: a large project's JSON is hundreds of megabytes.
+// The JSON of --xref, made a few hundred modules at a time on every core and written
+// out in the project's order: a large project's JSON is hundreds of megabytes. The
+// index is a one-shot one: each part's references are resolved as its turn comes,
+// counted for the unused procedures, written and let go.
 class XrefJson {
 public:
-    XrefJson(const xref::Index &index, Output &out) : index_(index), out_(out) {
+    XrefJson(xref::Index &index, Output &out) : index_(index), out_(out) {
         uint32_t next = 0;
         for (uint32_t m = 0; m < index.ModuleCount(); ++m) {
             first_.push_back(next);
@@ -84,18 +86,32 @@ public:
     }
 
     void Write() {
-        // Which procedures are unused is found meanwhile: it reads every reference again.
-        std::future<std::vector<xref::ProcedureUsage>> unused =
-            std::async(std::launch::async, [this] { return xref::UnusedProcedures(index_); });
+        // The rules of the unused procedures that need no references are worked out
+        // meanwhile; the references are counted as they are written.
+        std::future<std::vector<xref::ProcedureUsage>> usages =
+            std::async(std::launch::async, [this] { return xref::ClassifyEntryPoints(index_); });
+        xref::ReferenceCounts counts(index_);
         std::string &s = out_.buf();
         s += ", \"symbols\": [";
-        Pieces([&](uint32_t m, std::string &piece) { Symbols(m, piece); });
+        Pieces(nullptr, [&](uint32_t m, std::string &piece) { Symbols(m, piece); });
         out_.buf() += "], \"references\": [";
-        Pieces([&](uint32_t m, std::string &piece) { References(m, piece); });
+        Pieces(
+            [&](uint32_t first, uint32_t count) {
+                if (first > 0) index_.ReleaseReferences(first - kBatch, kBatch);
+                index_.ResolveReferences(first, count);
+            },
+            [&](uint32_t m, std::string &piece) {
+                References(m, piece);
+                counts.Add(index_.References(m));
+            });
+        index_.ReleaseReferences(0, index_.ModuleCount());
+        std::vector<xref::ProcedureUsage> unused = usages.get();
+        xref::ClassifyByCounts(index_, counts, unused);
         out_.buf() += "], \"unused\": [";
         bool first = true;
         std::string &tail = out_.buf();
-        for (const xref::ProcedureUsage &u : unused.get()) {
+        for (const xref::ProcedureUsage &u : unused) {
+            if (!xref::IsUnused(u.rule)) continue;
             if (!first) tail += ", ";
             first = false;
             AppendNumber(tail, Id(u.procedure));
@@ -104,28 +120,29 @@ public:
     }
 
 private:
-    static constexpr uint32_t kBatch = 512;
+    static constexpr uint32_t kBatch = 256;
 
     // Each module's piece (its items parted by ", "), made in batches on several
-    // threads and put out in order, parted in their turn.
-    void Pieces(const std::function<void(uint32_t, std::string &)> &make) {
+    // threads and put out in order, parted in their turn; `prepare`, when given,
+    // runs before each batch is made. Only a batch's pieces are held at a time.
+    void Pieces(const std::function<void(uint32_t first, uint32_t count)> &prepare,
+                const std::function<void(uint32_t, std::string &)> &make) {
         const uint32_t n = index_.ModuleCount();
         std::vector<std::string> pieces(std::min(n, kBatch));
         bool any = false;
         for (uint32_t b = 0; b < n; b += kBatch) {
             const uint32_t count = std::min(kBatch, n - b);
+            if (prepare) prepare(b, count);
             client::ParallelFor(count, client::WorkerCount(0, count, 4), [&](size_t k, unsigned) {
                 pieces[k].clear();
                 make(b + static_cast<uint32_t>(k), pieces[k]);
             });
-            std::string &s = out_.buf();
             for (uint32_t k = 0; k < count; ++k) {
                 if (pieces[k].empty()) continue;
-                if (any) s += ", ";
-                s += pieces[k];
+                if (any) out_.Put(", ");
+                out_.Put(pieces[k]);
                 any = true;
             }
-            out_.Spill();
         }
     }
 
@@ -200,7 +217,7 @@ private:
         return p + N - 1;
     }
 
-    const xref::Index &index_;
+    xref::Index &index_;
     Output &out_;
     std::vector<uint32_t> first_;
     std::vector<std::string> moduleJson_;
@@ -212,8 +229,8 @@ void ProjectHead(const com::Text &file, com::ProjectType type, Output &out) {
 }
 
 // One project's object, or the member's {"file", "error"}; `type` what it is.
-void WriteProjectJson(const Read &r, com::ProjectType type, Output &out,
-                      const std::function<void(const ProjectIndex &)> &body) {
+void WriteProjectJson(Read &r, com::ProjectType type, Output &out,
+                      const std::function<void(ProjectIndex &)> &body) {
     if (r.source.projectError) {
         out.Put("{\"file\": " + JsonString(r.source.file) +
                 ", \"error\": " + ErrorJson(*r.source.projectError) + "}");
@@ -226,7 +243,7 @@ void WriteProjectJson(const Read &r, com::ProjectType type, Output &out,
 
 // The file's JSON: one object, or a group's object with its members'.
 void WriteJson(const OpenedProject &opened, std::vector<Read> &reads, Output &out,
-               const std::function<void(const ProjectIndex &)> &body) {
+               const std::function<void(ProjectIndex &)> &body) {
     if (!IsGroup(opened)) {
         WriteProjectJson(reads.front(), opened.walk.Type(), out, body);
     } else {
@@ -370,9 +387,8 @@ void WriteMetricsJson(const std::vector<client::MetricsRow> &rows, Output &out) 
 int WriteMetrics(const OpenedProject &opened, std::vector<Read> &reads, TableForm table,
                  Output &out) {
     if (table == TableForm::Json) {
-        WriteJson(opened, reads, out, [&](const ProjectIndex &p) {
-            WriteMetricsJson(client::MetricsRows(p.index), out);
-        });
+        WriteJson(opened, reads, out,
+                  [&](ProjectIndex &p) { WriteMetricsJson(client::MetricsRows(p.index), out); });
         return kExitOk;
     }
     const bool group = IsGroup(opened);
@@ -429,7 +445,10 @@ int WriteXrefForm(const OpenedProject &opened, const XrefRequest &request, Outpu
     if (!kept) kept = new std::vector<Read>();
     std::vector<Read> &reads = *kept;
     try {
-        reads = ReadAll(opened);
+        // --xref reads every module once, in order: the index keeps no more than that needs.
+        xref::IndexOptions options;
+        options.oneShot = request.form == XrefForm::Xref;
+        reads = ReadAll(opened, options);
     } catch (const com::Error &e) {
         out.Error(opened.file, ErrorLine(e));
         return kExitProjectError;
@@ -439,8 +458,7 @@ int WriteXrefForm(const OpenedProject &opened, const XrefRequest &request, Outpu
     }
     switch (request.form) {
     case XrefForm::Xref:
-        WriteJson(opened, reads, out,
-                  [&](const ProjectIndex &p) { XrefJson(p.index, out).Write(); });
+        WriteJson(opened, reads, out, [&](ProjectIndex &p) { XrefJson(p.index, out).Write(); });
         return kExitOk;
     case XrefForm::Callers:
     case XrefForm::Callees:
