@@ -120,30 +120,39 @@ public:
     }
 
 private:
-    static constexpr uint32_t kBatch = 256;
+    static constexpr uint32_t kBatch = 128;
 
     // Each module's piece (its items parted by ", "), made in batches on several
     // threads and put out in order, parted in their turn; `prepare`, when given,
-    // runs before each batch is made. Only a batch's pieces are held at a time.
+    // runs before each batch is made. A batch is put out while the next is made:
+    // two batches' pieces are held at a time.
     void Pieces(const std::function<void(uint32_t first, uint32_t count)> &prepare,
                 const std::function<void(uint32_t, std::string &)> &make) {
         const uint32_t n = index_.ModuleCount();
-        std::vector<std::string> pieces(std::min(n, kBatch));
+        std::array<std::vector<std::string>, 2> pieces;
         bool any = false;
-        for (uint32_t b = 0; b < n; b += kBatch) {
-            const uint32_t count = std::min(kBatch, n - b);
-            if (prepare) prepare(b, count);
-            client::ParallelFor(count, client::WorkerCount(0, count, 4), [&](size_t k, unsigned) {
-                pieces[k].clear();
-                make(b + static_cast<uint32_t>(k), pieces[k]);
-            });
-            for (uint32_t k = 0; k < count; ++k) {
-                if (pieces[k].empty()) continue;
+        auto write = [&](const std::vector<std::string> &batch) {
+            for (const std::string &piece : batch) {
+                if (piece.empty()) continue;
                 if (any) out_.Put(", ");
-                out_.Put(pieces[k]);
+                out_.Put(piece);
                 any = true;
             }
+        };
+        std::future<void> writing; // gone (waited for) before what it writes
+        for (uint32_t b = 0, turn = 0; b < n; b += kBatch, turn ^= 1) {
+            const uint32_t count = std::min(kBatch, n - b);
+            if (prepare) prepare(b, count);
+            std::vector<std::string> &batch = pieces[turn];
+            batch.resize(count);
+            client::ParallelFor(count, client::WorkerCount(0, count, 4), [&](size_t k, unsigned) {
+                batch[k].clear();
+                make(b + static_cast<uint32_t>(k), batch[k]);
+            });
+            if (writing.valid()) writing.get();
+            writing = std::async(std::launch::async, [&write, &batch] { write(batch); });
         }
+        if (writing.valid()) writing.get();
     }
 
     uint32_t Id(SymbolId id) const { return first_[id.module] + id.index; }
