@@ -4,11 +4,13 @@
 #include <new>
 
 #include "platform/com/client.h"
+#include "platform/com/dispatch.h"
 #include "platform/system/encoded_lines.h"
 
 namespace qm::client {
 namespace {
 
+using com::Args;
 using com::Get;
 using com::Ref;
 using com::Variant;
@@ -33,6 +35,17 @@ com::Text TextOf(const Variant &v) {
 
 class RecordReader {
 public:
+    static ProcRecord Streamed(Args &args, int32_t index) {
+        ProcRecord r;
+        r.index = index;
+        r.proc_ = args.Need(0, "Record").ToObject();
+        r.name = TextOf(args.Need(1, "Name"));
+        r.kind =
+            com::ProcKind::FromCode(args.Need(2, "ProcType").ToLong()).value_or(com::ProcKind());
+        r.line = args.Need(3, "LineNumber").ToLong();
+        r.lines = args.Need(4, "LineCount").ToLong();
+        return r;
+    }
     static ProcRecord Named(int32_t index, com::Text name) {
         ProcRecord r;
         r.index = index;
@@ -105,6 +118,51 @@ std::optional<com::Error> KeptProjectError(const Ref<com::Object> &group, int32_
         return e;
     }
     return std::nullopt;
+}
+
+namespace {
+
+// What the engine's cut hands on record by record, by the member "Record".
+class StreamSink final : public com::Object {
+public:
+    explicit StreamSink(const std::function<void(const ProcRecord &)> &each) : each_(each) {}
+
+protected:
+    bool DoInvoke(std::string_view member, com::CallKind kind, Args &args,
+                  Variant &result) override {
+        if (!com::MemberNameMatches("Record", member) ||
+            !com::KindMatches(com::CallKind::Method, kind))
+            return false;
+        each_(RecordReader::Streamed(args, ++count_));
+        result = Variant();
+        return true;
+    }
+
+private:
+    const std::function<void(const ProcRecord &)> &each_;
+    int32_t count_ = 0;
+};
+
+} // namespace
+
+std::optional<CodeRecords>
+CodeWalk::Stream(int32_t position, const std::function<void(const ProcRecord &)> &each) const {
+    CodeRecords out;
+    try {
+        const Ref<com::Object> sink = com::MakeRef<StreamSink>(each);
+        com::Call(CodeObject(position), "StreamRecords", {Variant(sink)});
+    } catch (const com::Error &e) {
+        if (e.number() == com::err::kNoSuchMember) return std::nullopt;
+        out.error = e;
+    } catch (const std::bad_alloc &) {
+        out.error = com::StdError(com::err::kOutOfMemory, u"Quillmap");
+    }
+    return out;
+}
+
+bool CodeWalk::TooLargeToHold(const com::Error &e) {
+    return e.number() == com::err::kOutOfMemory && e.fault() &&
+           e.fault()->kind() == com::FaultKind::FileTooLarge;
 }
 
 void CodeWalk::Release(int32_t position) const noexcept {

@@ -5,6 +5,7 @@
 // search and the window's lists all read the project through these.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -93,6 +94,15 @@ public:
     CodeRecords Records(int32_t position, RecordParts parts) const {
         return ReadRecords(CodeObject(position), parts);
     }
+    // A code's records one at a time, each handed to `each` as the engine's cut
+    // makes it and kept by neither (`procedures` stays empty): for a reader that
+    // goes through them once, also of a module larger than any the engine holds
+    // (where Records is error 7). What was handed on before a failure stays handed
+    // on; the error says why reading stopped. Nothing from an engine that cannot.
+    std::optional<CodeRecords> Stream(int32_t position,
+                                      const std::function<void(const ProcRecord &)> &each) const;
+    // Whether a code's error is that of a module file larger than the engine holds.
+    static bool TooLargeToHold(const com::Error &e);
     // Lets the engine go of a code's records, for a reader done with it (one that
     // goes through every code once): what the project holds then stays that of one
     // code. Records read before live on with their holders; an engine that cannot

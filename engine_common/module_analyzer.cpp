@@ -2,11 +2,15 @@
 
 #include "engine_common/module_scanner.h"
 #include "engine_common/path_helpers.h"
+#include "platform/com/client.h"
 #include "platform/com/dispatch.h"
 #include "platform/com/error.h"
 #include "platform/com/file_members.h"
+#include "platform/system/codepage.h"
+#include "platform/system/file_errors.h"
 #include "platform/system/file_read.h"
 #include "platform/system/native_path.h"
+#include "platform/system/source_text.h"
 
 namespace qm::engine {
 
@@ -125,25 +129,41 @@ std::shared_ptr<ModuleCut> EmptyCut() {
 
 } // namespace
 
-// The existence test is the read's own; the file is read whole and closed
-// before the cut, and a read error adds nothing. A cut that fails keeps the
-// records it made, as the analyzer's own; the next one starts afresh.
-std::shared_ptr<ModuleCut> ModuleAnalyzer::ReadAndCut(size_t maxBytes) {
-    auto cut = EmptyCut();
-    std::optional<sys::FileBytes> bytes = sys::ReadExistingModule(
-        fileName_, ErrorSource(kind_.tag, "ReadModule"), maxBytes, seen_, &cut->stamp);
+// The existence test is the read's own; the file is read whole (or mapped) and
+// closed before the cut, and a read error adds nothing.
+sys::FileBytes ModuleAnalyzer::ReadFile(size_t maxBytes, bool mapPast, sys::FileStamp *stamp) {
+    const Text source = ErrorSource(kind_.tag, "ReadModule");
+    std::optional<sys::FileBytes> bytes =
+        mapPast ? sys::ReadOrMapExistingModule(fileName_, source, maxBytes, seen_)
+                : sys::ReadExistingModule(fileName_, source, maxBytes, seen_, stamp);
     if (!bytes) RaiseNoFile();
     if (kind_.refusesBinary && bytes->view().find('\0') != std::string_view::npos)
         com::Raise(kErrFileFormat, ErrorSource(kind_.tag, "Analyze"), Text(kBinaryFileText));
+    return std::move(*bytes);
+}
+
+namespace {
+
+auto RecordOf(Text name, com::ProcKind procKind, RecordText text, RecordPlace place) {
+    auto record = com::MakeRef<CProcedure>();
+    record->AddProcedure(std::move(name), procKind.code(), procKind.IsStatic(), Text());
+    record->SetText(std::move(text));
+    record->SetPlace(place.firstLine, place.lineCount);
+    return record;
+}
+
+} // namespace
+
+// A cut that fails keeps the records it made, as the analyzer's own; the next
+// one starts afresh.
+std::shared_ptr<ModuleCut> ModuleAnalyzer::ReadAndCut(size_t maxBytes) {
+    auto cut = EmptyCut();
+    sys::FileBytes bytes = ReadFile(maxBytes, false, &cut->stamp);
     try {
-        CutModuleFile(std::move(*bytes), kind_, ErrorSource(kind_.tag, "Analyze"),
+        CutModuleFile(std::move(bytes), kind_, ErrorSource(kind_.tag, "Analyze"),
                       [&](Text name, com::ProcKind procKind, RecordText text, RecordPlace place) {
-                          auto record = com::MakeRef<CProcedure>();
-                          record->AddProcedure(std::move(name), procKind.code(),
-                                               procKind.IsStatic(), Text());
-                          record->SetText(std::move(text));
-                          record->SetPlace(place.firstLine, place.lineCount);
-                          cut->records.Grow() = std::move(record);
+                          cut->records.Grow() =
+                              RecordOf(std::move(name), procKind, std::move(text), place);
                       });
     } catch (...) {
         cut_ = cut;
@@ -181,6 +201,28 @@ com::Variant::Array ModuleAnalyzer::ProcedureNames() const {
     return names;
 }
 
+void ModuleAnalyzer::StreamRecords(const com::Ref<com::Object> &sink) {
+    if (fault_) throw *fault_;
+    sys::FileBytes bytes = ReadFile(kMaxModuleFileBytes, true, nullptr);
+    const CutSink hand = [&](Text name, com::ProcKind procKind, RecordText text,
+                             RecordPlace place) {
+        const int32_t code = procKind.code();
+        Variant record(com::Ref<com::Object>(RecordOf(name, procKind, std::move(text), place)));
+        com::Call(sink, "Record",
+                  {std::move(record), Variant(std::move(name)), Variant(code),
+                   Variant(place.firstLine), Variant(place.lineCount)});
+    };
+    const TextView source = ErrorSource(kind_.tag, "Analyze");
+    if (bytes.size() <= kMaxModuleFileBytes) {
+        CutModuleFile(std::move(bytes), kind_, source, hand);
+        return;
+    }
+    // Past the bound only a file read where it lies: nothing of it is copied.
+    if (!sys::ReadInPlace(bytes.view(), sys::AnsiCodePage()))
+        sys::RaiseTooLarge(fileName_, ErrorSource(kind_.tag, "ReadModule"), kMaxModuleFileBytes);
+    CutModuleFileInOrder(std::move(bytes), kind_, source, hand);
+}
+
 bool ModuleAnalyzer::DoInvoke(std::string_view member, CallKind kind, Args &args, Variant &result) {
     if (com::MemberNameMatches("ComponentType", member) &&
         com::KindMatches(CallKind::PropertyGet, kind)) {
@@ -190,6 +232,12 @@ bool ModuleAnalyzer::DoInvoke(std::string_view member, CallKind kind, Args &args
     if (com::MemberNameMatches("ProcedureNames", member) &&
         com::KindMatches(CallKind::PropertyGet, kind)) {
         result = Variant(ProcedureNames());
+        return true;
+    }
+    if (com::MemberNameMatches("StreamRecords", member) &&
+        com::KindMatches(CallKind::Method, kind)) {
+        StreamRecords(args.Need(0, "Sink").ToObject());
+        result = Variant();
         return true;
     }
     if (com::MemberNameMatches("ReleaseCut", member) && com::KindMatches(CallKind::Method, kind)) {

@@ -90,12 +90,23 @@ public:
 
     int32_t GetPathAndTitle(TextView fileName, Text &path, Text &title) const;
 
+    // "StreamRecords" by name, beside the type library's members: reads and cuts
+    // the file and hands each record to `sink`, by its member "Record" (the
+    // record, its name, kind code, line and line count), keeping none: for a
+    // reader that goes through the records once. A file past kMaxModuleFileBytes
+    // is mapped (where the process maps modules) and cut in one pass, so that it
+    // is read of any size; one that would have to be copied to be read (UTF-16)
+    // is error 7 as in Analyze. Raises what Analyze raises, after the records
+    // before; the analyzer's own records stay as they were.
+    void StreamRecords(const com::Ref<com::Object> &sink);
+
 protected:
     bool DoInvoke(std::string_view member, com::CallKind kind, com::Args &args,
                   com::Variant &result) override;
 
 private:
     [[noreturn]] void RaiseNoFile() const;
+    sys::FileBytes ReadFile(size_t maxBytes, bool mapPast, sys::FileStamp *stamp);
     std::shared_ptr<ModuleCut> ReadAndCut(size_t maxBytes);
 
     const AnalyzerKind &kind_;

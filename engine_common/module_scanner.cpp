@@ -1,6 +1,7 @@
 #include "engine_common/module_scanner.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "engine_common/cut_in_parts.h"
@@ -181,8 +182,11 @@ void CutModuleBytesInParts(std::string_view file, const AnalyzerKind &kind, Text
     CutDetected(file, kind, errorSource, sink, parts);
 }
 
-void CutModuleFile(sys::FileBytes file, const AnalyzerKind &kind, TextView errorSource,
-                   const CutSink &sink) {
+namespace {
+
+// `parts`: nothing for as many as the module's size asks for.
+void CutFile(sys::FileBytes file, const AnalyzerKind &kind, TextView errorSource,
+             const CutSink &sink, std::optional<unsigned> parts) {
     auto source = std::make_shared<ModuleSource>();
     sys::SourceText detected = sys::DetectSource(file.view(), sys::AnsiCodePage());
     source->codePage = detected.codePage;
@@ -203,11 +207,24 @@ void CutModuleFile(sys::FileBytes file, const AnalyzerKind &kind, TextView error
         return;
     }
     const std::shared_ptr<const ModuleSource> shared = source;
-    // Known only once the cut has seen every line; the records read it when asked for text.
+    // Known only once the cut has seen every line; the records read it when asked for
+    // text (a text asked for during the cut is decoded by the rule for every line end).
     source->crlfOnly = CutBytes(
         bytes, shared->codePage, kind, errorSource,
         [&](const LineRef &s, const LineRef &e) { return RecordText(shared, s.begin, e.end); },
-        sink);
+        sink, parts ? *parts : cut::CutPartsFor(bytes.size()));
+}
+
+} // namespace
+
+void CutModuleFile(sys::FileBytes file, const AnalyzerKind &kind, TextView errorSource,
+                   const CutSink &sink) {
+    CutFile(std::move(file), kind, errorSource, sink, std::nullopt);
+}
+
+void CutModuleFileInOrder(sys::FileBytes file, const AnalyzerKind &kind, TextView errorSource,
+                          const CutSink &sink) {
+    CutFile(std::move(file), kind, errorSource, sink, 1u);
 }
 
 } // namespace qm::engine

@@ -63,6 +63,10 @@ using CutSink =
     std::function<void(Text name, com::ProcKind kind, RecordText text, RecordPlace place)>;
 void CutModuleFile(sys::FileBytes file, const AnalyzerKind &kind, TextView errorSource,
                    const CutSink &sink);
+// The same in one pass on this thread, each record handed on as the cut reaches
+// it: for a reader that keeps none of them (a module larger than any held).
+void CutModuleFileInOrder(sys::FileBytes file, const AnalyzerKind &kind, TextView errorSource,
+                          const CutSink &sink);
 
 // The head keyword that `line` begins with after its leading blanks and tabs,
 // among `recognisers` (without regard to ASCII letter case): where the name

@@ -22,4 +22,27 @@ void EncodedLines::AppendJson(std::string &out) const {
     out += "\\r\\n\"";
 }
 
+void EncodedLines::AppendJson(std::string &out, const std::function<void()> &spill) const {
+    constexpr size_t kStep = size_t{1} << 20;
+    out += '"';
+    auto piece = [&](std::string_view p) {
+        // A long piece in steps, each ending after a blank or a control byte: no
+        // code page's character goes on past one of those.
+        while (p.size() > kStep) {
+            size_t k = kStep;
+            while (k < p.size() && static_cast<unsigned char>(p[k - 1]) > 0x20)
+                ++k;
+            AppendJsonDecoded(out, p.substr(0, k), codePage_);
+            spill();
+            p.remove_prefix(k);
+        }
+        AppendJsonDecoded(out, p, codePage_);
+    };
+    ForEachCrLfPiece(lines_, !crlfOnly_ && CountLoneLineEnds(lines_) != 0, piece, [&] {
+        out += "\\r\\n";
+        spill();
+    });
+    out += "\\r\\n\"";
+}
+
 } // namespace qm::sys

@@ -4,6 +4,7 @@
 // takes them without the UTF-16 text ProcText would make. Decoded, they are
 // that record's ProcText.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,6 +26,14 @@ public:
     // The decoded text as a quoted JSON string: the same bytes as the UTF-16
     // text DecodeLines gives, written with json::Put*.
     void AppendJson(std::string &out) const;
+    // The same, `spill` called now and then as the text grows (about every
+    // megabyte, and at line ends), for a writer that writes out what `out` holds
+    // rather than hold a long text whole.
+    void AppendJson(std::string &out, const std::function<void()> &spill) const;
+
+    // The lines' bytes and their code page, for a reader that decodes only some.
+    std::string_view Bytes() const noexcept { return lines_; }
+    int CodePage() const noexcept { return codePage_; }
 
 protected:
     ~EncodedLines() override;

@@ -40,7 +40,7 @@ constexpr size_t kMapFrom = size_t{1} << 20;
 // A large module mapped, where the process has said it takes a SIGBUS: the
 // same bytes a read would give, unless the file changes size meanwhile (then
 // nothing, and the read goes on as for any file). For a regular file within
-// the bound.
+// the bound, or past it for a reader that holds none of it.
 std::optional<FileBytes> MapModule(const Fd &fd, const struct stat &st) {
     if (!mapModules.load(std::memory_order_relaxed)) return std::nullopt;
     if (st.st_size <= 0 || static_cast<uint64_t>(st.st_size) < kMapFrom) return std::nullopt;
@@ -51,15 +51,17 @@ std::optional<FileBytes> MapModule(const Fd &fd, const struct stat &st) {
 }
 
 // The read of a file once it is open and its attributes are known, into a
-// std::string or a FileBytes.
+// std::string or a FileBytes. `mapPast`: a file past `maxBytes` is mapped all the
+// same, where it can be.
 template <class Buffer>
 Buffer ReadOpened(const Fd &fd, const struct stat &st, TextView path, TextView source,
-                  size_t maxBytes) {
+                  size_t maxBytes, bool mapPast = false) {
     if (!S_ISREG(st.st_mode)) RaiseVbFileError(com::err::kPathFileAccess, path, source);
-    if (st.st_size > 0 && static_cast<uint64_t>(st.st_size) > maxBytes)
-        RaiseTooLarge(path, source, maxBytes);
+    const bool past = st.st_size > 0 && static_cast<uint64_t>(st.st_size) > maxBytes;
+    if (past && !mapPast) RaiseTooLarge(path, source, maxBytes);
     if constexpr (std::is_same_v<Buffer, FileBytes>)
         if (std::optional<FileBytes> mapped = MapModule(fd, st)) return std::move(*mapped);
+    if (past) RaiseTooLarge(path, source, maxBytes);
 
     Buffer data;
     const size_t known = st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
@@ -104,7 +106,7 @@ Buffer ReadOpened(const Fd &fd, const struct stat &st, TextView path, TextView s
 // handle cover a swap in between.
 template <class Buffer>
 Buffer ReadFile(TextView path, TextView source, size_t maxBytes, bool knownFile,
-                FileStamp *stamp = nullptr) {
+                FileStamp *stamp = nullptr, bool mapPast = false) {
     const std::string native = NativePath(path);
     struct stat st;
     if (!knownFile && ::stat(native.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
@@ -113,7 +115,7 @@ Buffer ReadFile(TextView path, TextView source, size_t maxBytes, bool knownFile,
     if (fd.get() < 0) RaiseReadError(errno, path, source);
     if (::fstat(fd.get(), &st) != 0) RaiseReadError(errno, path, source);
     if (stamp) *stamp = StampOfStat(st);
-    return ReadOpened<Buffer>(fd, st, path, source, maxBytes);
+    return ReadOpened<Buffer>(fd, st, path, source, maxBytes, mapPast);
 }
 
 } // namespace
@@ -126,7 +128,8 @@ namespace {
 
 template <class Buffer>
 std::optional<Buffer> ReadExisting(TextView path, TextView source, size_t maxBytes,
-                                   const SeenFile &seen, FileStamp *stamp = nullptr) {
+                                   const SeenFile &seen, FileStamp *stamp = nullptr,
+                                   bool mapPast = false) {
     if (seen.RegularJustNow()) {
         Fd fd(::open(NativePath(path).c_str(), kReadFlags));
         // An open that fails is looked at again as if nothing had been seen:
@@ -136,12 +139,12 @@ std::optional<Buffer> ReadExisting(TextView path, TextView source, size_t maxByt
             if (::fstat(fd.get(), &st) != 0) RaiseReadError(errno, path, source);
             if (S_ISDIR(st.st_mode)) return std::nullopt;
             if (stamp) *stamp = StampOfStat(st);
-            return ReadOpened<Buffer>(fd, st, path, source, maxBytes);
+            return ReadOpened<Buffer>(fd, st, path, source, maxBytes, mapPast);
         }
     }
     const PathKind kind = KindOfPath(path);
     if (kind == PathKind::None || kind == PathKind::Folder) return std::nullopt;
-    return ReadFile<Buffer>(path, source, maxBytes, kind == PathKind::File, stamp);
+    return ReadFile<Buffer>(path, source, maxBytes, kind == PathKind::File, stamp, mapPast);
 }
 
 } // namespace
@@ -154,6 +157,11 @@ std::optional<std::string> ReadExistingFile(TextView path, TextView source, size
 std::optional<FileBytes> ReadExistingModule(TextView path, TextView source, size_t maxBytes,
                                             const SeenFile &seen, FileStamp *stamp) {
     return ReadExisting<FileBytes>(path, source, maxBytes, seen, stamp);
+}
+
+std::optional<FileBytes> ReadOrMapExistingModule(TextView path, TextView source, size_t maxBytes,
+                                                 const SeenFile &seen) {
+    return ReadExisting<FileBytes>(path, source, maxBytes, seen, nullptr, true);
 }
 
 void MapLargeModules(bool on) noexcept {

@@ -28,6 +28,11 @@ std::optional<std::string> ReadExistingFile(TextView path, TextView source, size
 // stood when it was opened.
 std::optional<FileBytes> ReadExistingModule(TextView path, TextView source, size_t maxBytes,
                                             const SeenFile &seen, FileStamp *stamp = nullptr);
+// The same for a reader that walks the file once and holds none of it: a file
+// past `maxBytes` is mapped where mapping is on (MapLargeModules), of any size
+// the address space takes, and raises error 7 as above where it is not.
+std::optional<FileBytes> ReadOrMapExistingModule(TextView path, TextView source, size_t maxBytes,
+                                                 const SeenFile &seen);
 // Whether ReadExistingModule may map a module of a megabyte or more instead of
 // reading it: only for a process that takes the SIGBUS of a file cut short
 // while mapped (qmdump, which ends with an error then). Off unless set; a

@@ -93,4 +93,9 @@ std::vector<com::Text> DecodeSourceLines(std::string_view file, int ansiCodePage
     return DecodeEachLine(detected.Bytes(file), detected.codePage);
 }
 
+bool ReadInPlace(std::string_view file, int ansiCodePage) {
+    if (StartsWith(file, "\xFF\xFE") || StartsWith(file, "\xFE\xFF")) return false;
+    return StartsWith(file, "\xEF\xBB\xBF") || AsciiTransparent(ansiCodePage);
+}
+
 } // namespace qm::sys

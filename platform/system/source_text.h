@@ -33,6 +33,12 @@ std::vector<com::Text> DecodeSourceLines(std::string_view file, int ansiCodePage
 // The same for bytes whose code page is known (after DetectSource).
 std::vector<com::Text> DecodeEachLine(std::string_view bytes, int codePage);
 
+// Whether a module's cut reads the file where it lies: not UTF-16 (which
+// DetectSource copies as UTF-8) and not in a code page that is decoded whole
+// before the cut (one that does not read ASCII as ASCII). False for a file its
+// reader would have to hold a copy of.
+bool ReadInPlace(std::string_view file, int ansiCodePage);
+
 // True when the bytes are well-formed UTF-8 (no overlong forms, no surrogates,
 // nothing past U+10FFFF) and at least one is not ASCII.
 bool IsUtf8WithNonAscii(std::string_view bytes);

@@ -1,5 +1,7 @@
 #include "tools/qmdump/ctags.h"
+
 #include "platform/com/fold.h"
+#include "platform/system/codepage.h"
 
 #include <algorithm>
 
@@ -165,42 +167,100 @@ void PlaceInCopy(TagModule &m, const std::vector<com::Text> &lines) {
     }
 }
 
-std::string CtagsFile(const std::vector<TagModule> &modules, std::vector<LeftOutTag> *leftOut) {
-    std::vector<std::string> lines;
-    for (const TagModule &m : modules) {
-        const std::string module = EscapedValue(com::ToUtf8(m.module));
-        const std::string file = EscapedValue(m.file);
-        for (const TagProcedure &p : m.procedures) {
-            if (p.kind.IsGeneral()) continue;
-            std::string name = com::ToUtf8(p.name);
-            while (!name.empty() && (name.back() == ' ' || name.back() == '\t'))
-                name.pop_back();
-            int32_t index = 0;
-            const com::TextView head = HeadLine(p.text, index);
-            if (name.empty()) {
-                if (leftOut) leftOut->push_back({&m, p.line + index});
-                continue;
-            }
-            std::string line = NameField(name) + "\t" + file + "\t" + Pattern(head) + "\t" +
-                               KindLetter(p.kind) + "\tline:" + std::to_string(p.line + index) +
-                               "\taccess:" + Access(head);
-            if (!module.empty()) line += "\tmodule:" + module;
-            lines.push_back(std::move(line) + "\n");
-        }
+com::Text HeadLineOfLines(std::string_view lines, int codePage, int32_t &index) {
+    index = 0;
+    // The lines as DecodeLines ends them: at a CR LF, a lone CR or a lone LF.
+    for (size_t b = 0; b < lines.size(); ++index) {
+        size_t e = b;
+        while (e < lines.size() && lines[e] != '\r' && lines[e] != '\n')
+            ++e;
+        size_t f = b;
+        while (f < e && (lines[f] == ' ' || lines[f] == '\t'))
+            ++f;
+        if (f < e && lines[f] != '\'' && lines[f] != '#')
+            return sys::Decode(lines.substr(b, e - b), codePage);
+        b = e + (e + 1 < lines.size() && lines[e] == '\r' && lines[e + 1] == '\n' ? 2 : 1);
     }
-    std::sort(lines.begin(), lines.end());
-    std::string out = "!_TAG_FILE_ENCODING\tutf-8\t//\n"
-                      "!_TAG_FILE_FORMAT\t2\t/extended format; --format=1 will not append ;\" to "
-                      "lines/\n"
-                      "!_TAG_FILE_SORTED\t1\t/0=unsorted, 1=sorted, 2=foldcase/\n"
-                      "!_TAG_KIND_DESCRIPTION!Basic\tf,function\t/functions/\n"
-                      "!_TAG_KIND_DESCRIPTION!Basic\tp,property\t/properties/\n"
-                      "!_TAG_KIND_DESCRIPTION!Basic\ts,subroutine\t/subroutines/\n"
-                      "!_TAG_OUTPUT_MODE\tu-ctags\t/u-ctags or e-ctags/\n"
-                      "!_TAG_PROGRAM_NAME\tqmdump\t//\n";
-    for (const std::string &l : lines)
-        out += l;
+    index = 0;
+    return {};
+}
+
+void TagsFile::Add(const TagModule &m, std::vector<LeftOutTag> *leftOut) {
+    const std::string module = EscapedValue(com::ToUtf8(m.module));
+    const std::string file = EscapedValue(m.file);
+    for (const TagProcedure &p : m.procedures) {
+        if (p.kind.IsGeneral()) continue;
+        std::string name = com::ToUtf8(p.name);
+        while (!name.empty() && (name.back() == ' ' || name.back() == '\t'))
+            name.pop_back();
+        int32_t index = 0;
+        const com::TextView head = HeadLine(p.text, index);
+        if (name.empty()) {
+            if (leftOut) leftOut->push_back({m.file, p.line + index});
+            continue;
+        }
+        std::string &l = line_;
+        l.clear();
+        l += NameField(name);
+        l += '\t';
+        l += file;
+        l += '\t';
+        l += Pattern(head);
+        l += '\t';
+        l += KindLetter(p.kind);
+        l += "\tline:";
+        l += std::to_string(p.line + index);
+        l += "\taccess:";
+        l += Access(head);
+        if (!module.empty()) {
+            l += "\tmodule:";
+            l += module;
+        }
+        l += '\n';
+        constexpr size_t kBlock = size_t{1} << 20;
+        if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < l.size()) {
+            blocks_.emplace_back();
+            blocks_.back().reserve(std::max(kBlock, l.size()));
+        }
+        std::string &block = blocks_.back();
+        const size_t begin = block.size();
+        block += l; // within its capacity: the lines before stay where they are
+        lines_.push_back(std::string_view(block).substr(begin));
+    }
+}
+
+void TagsFile::Write(const std::function<void(std::string_view)> &put) {
+    std::sort(lines_.begin(), lines_.end());
+    put("!_TAG_FILE_ENCODING\tutf-8\t//\n"
+        "!_TAG_FILE_FORMAT\t2\t/extended format; --format=1 will not append ;\" to "
+        "lines/\n"
+        "!_TAG_FILE_SORTED\t1\t/0=unsorted, 1=sorted, 2=foldcase/\n"
+        "!_TAG_KIND_DESCRIPTION!Basic\tf,function\t/functions/\n"
+        "!_TAG_KIND_DESCRIPTION!Basic\tp,property\t/properties/\n"
+        "!_TAG_KIND_DESCRIPTION!Basic\ts,subroutine\t/subroutines/\n"
+        "!_TAG_OUTPUT_MODE\tu-ctags\t/u-ctags or e-ctags/\n"
+        "!_TAG_PROGRAM_NAME\tqmdump\t//\n");
+    for (std::string_view l : lines_)
+        put(l);
+    lines_ = std::vector<std::string_view>();
+    blocks_ = std::vector<std::string>();
+}
+
+std::string TagsFile::Take() {
+    size_t size = 512;
+    for (const std::string &b : blocks_)
+        size += b.size();
+    std::string out;
+    out.reserve(size);
+    Write([&out](std::string_view piece) { out += piece; });
     return out;
+}
+
+std::string CtagsFile(const std::vector<TagModule> &modules, std::vector<LeftOutTag> *leftOut) {
+    TagsFile file;
+    for (const TagModule &m : modules)
+        file.Add(m, leftOut);
+    return file.Take();
 }
 
 } // namespace qm::qmdump

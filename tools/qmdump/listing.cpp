@@ -1,5 +1,6 @@
 #include "tools/qmdump/listing.h"
 
+#include <functional>
 #include <new>
 #include <optional>
 
@@ -27,7 +28,10 @@ void AppendOptionalJson(std::string &out, const std::optional<CodeInfo> &code,
 // offers them (without the UTF-16 text between). `bytesOffered` turns false for
 // an engine that does not, which is then asked no more. Every member is read
 // before anything is written, so a failing one leaves no half-written record.
-void AppendRecordJson(std::string &s, const ProcRecord &r, bool &bytesOffered) {
+// `spill`, when given, writes out what is written so far at times while a long
+// text is written (a record of a streamed module is never held whole).
+void AppendRecordJson(std::string &s, const ProcRecord &r, bool &bytesOffered,
+                      const std::function<void()> *spill = nullptr) {
     const com::Ref<com::Object> bytes = bytesOffered ? r.TextBytes() : nullptr;
     if (bytesOffered && !bytes) bytesOffered = false;
     const sys::EncodedLines *lines = ProcRecord::AsLines(bytes);
@@ -43,11 +47,49 @@ void AppendRecordJson(std::string &s, const ProcRecord &r, bool &bytesOffered) {
     s += ", \"lines\": ";
     AppendNumber(s, r.lines);
     s += ", \"text\": ";
-    if (lines)
+    if (lines && spill)
+        lines->AppendJson(s, *spill);
+    else if (lines)
         lines->AppendJson(s);
     else
         AppendJsonString(s, text);
     s += '}';
+}
+
+// One record as the form writes it.
+void WriteRecord(const ProcRecord &r, bool json, bool &bytesOffered, Output &out,
+                 const std::function<void()> *spill = nullptr) {
+    std::string &s = out.buf();
+    if (json) {
+        AppendRecordJson(s, r, bytesOffered, spill);
+    } else {
+        s += "    ";
+        AppendTerminalText(s, r.name);
+        s += '\n';
+    }
+    out.Spill();
+}
+
+// A module past the bound the engine holds (the read's error 7): its records
+// streamed from the engine's cut of the mapped file and written as they come,
+// neither side holding them. Nothing where the engine cannot stream them.
+std::optional<std::optional<com::Error>> WriteStreamed(const CodeWalk &walk, int32_t position,
+                                                       bool json, Output &out) {
+    bool bytesOffered = true;
+    const std::function<void()> spill = [&out] { out.Spill(); };
+    std::optional<client::CodeRecords> streamed = walk.Stream(position, [&](const ProcRecord &r) {
+        std::string &s = out.buf();
+        const size_t start = s.size();
+        try {
+            WriteRecord(r, json, bytesOffered, out, &spill);
+        } catch (const std::bad_alloc &) {
+            // Taken back where none of it was written out yet; the error ends the code.
+            if (s.size() >= start) s.resize(start);
+            throw;
+        }
+    });
+    if (!streamed) return std::nullopt;
+    return std::move(streamed->error);
 }
 
 // Writes one code as the file list and the procedure list read it. A failure
@@ -82,16 +124,13 @@ void WriteCode(client::CodesAhead &ahead, client::CodesAhead::Read read, bool js
             bool bytesOffered = true;
             for (const ProcRecord &r : read.records.procedures) {
                 recordStart = s.size();
-                if (json) {
-                    AppendRecordJson(s, r, bytesOffered);
-                } else {
-                    s += "    ";
-                    AppendTerminalText(s, r.name);
-                    s += '\n';
-                }
-                out.Spill();
+                WriteRecord(r, json, bytesOffered, out);
             }
             error = std::move(read.records.error);
+            if (error && read.records.procedures.empty() && CodeWalk::TooLargeToHold(*error))
+                if (std::optional<std::optional<com::Error>> streamed =
+                        WriteStreamed(ahead.Walk(), position, json, out))
+                    error = std::move(*streamed);
         } catch (const com::Error &e) {
             error = e;
         } catch (const std::bad_alloc &) {

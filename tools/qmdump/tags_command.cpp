@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/system/codepage.h"
+#include "platform/system/encoded_lines.h"
 #include "platform/system/file_read.h"
 #include "platform/system/file_write.h"
 #include "platform/system/lines.h"
@@ -24,46 +25,21 @@ std::string RelativeName(const com::Text &path, const std::filesystem::path &fol
     return com::ToUtf8(sys::FromNativePath((rel.empty() ? file : rel).string()));
 }
 
-// One code's procedures for the tags file. The module is named by its sheet in
-// a workbook and by its file's title without the ending in a VB project; its
-// file relative to the tags file's folder.
-// A module named again under the same name has the same tags: nothing, then.
-// A procedure's text is kept as far as its head line, all a tag asks of it.
-std::optional<TagModule> ReadTags(const client::CodeWalk &walk, int32_t position,
-                                  const std::filesystem::path &tagsFolder,
-                                  std::set<std::pair<std::string, com::Text>> &tagged,
-                                  Output &out) {
-    TagModule m;
-    com::Text which = CodeLabel(position);
-    try {
-        const client::CodeInfo code = walk.Code(position);
-        if (walk.Type() == com::ProjectType::Workbook) {
-            m.module = code.name;
-        } else {
-            m.module = sys::TitleWithoutEnding(code.fileTitle);
-        }
-        which = walk.ListName(code);
-        m.file = RelativeName(code.fileName, tagsFolder);
-        if (!tagged.emplace(m.file, m.module).second) return std::nullopt;
-        client::CodeRecords read = walk.Records(position, client::RecordParts::All);
-        for (const client::ProcRecord &r : read.procedures) {
-            com::Text text = r.Text();
-            int32_t index = 0;
-            const com::TextView head = HeadLine(text, index);
-            if (!head.empty())
-                text.resize(static_cast<size_t>(head.data() - text.data()) + head.size());
-            m.procedures.push_back({r.name, r.kind, std::move(text), r.line});
-        }
-        if (read.error) throw *read.error;
-    } catch (const com::Error &e) {
-        out.Error(which, ErrorLine(e));
-    } catch (const std::bad_alloc &) {
-        m.procedures.clear();
-        out.Error(which, ErrorLine(OutOfMemory()));
-    }
-    walk.Release(position);
-    return m;
+// A record as its tag needs it: its head line alone, only that line decoded where
+// the record hands out its file's bytes, and the line that of the head.
+TagProcedure TagOf(const client::ProcRecord &r) {
+    int32_t index = 0;
+    com::Text head;
+    const com::Ref<com::Object> bytes = r.TextBytes();
+    if (const sys::EncodedLines *lines = client::ProcRecord::AsLines(bytes))
+        head = HeadLineOfLines(lines->Bytes(), lines->CodePage(), index);
+    else
+        head = com::Text(HeadLine(r.Text(), index));
+    return {r.name, r.kind, std::move(head), r.line + index};
 }
+
+// Records handed on from the engine's cut are made tags a batch at a time.
+constexpr size_t kTagBatch = 4096;
 
 // The tags of a module point into its export instead, at the export's own lines.
 void PointAtExport(TagModule &m, const com::Text &path, const std::filesystem::path &tagsFolder,
@@ -79,6 +55,66 @@ void PointAtExport(TagModule &m, const com::Text &path, const std::filesystem::p
     } catch (const com::Error &) {
         // Unreadable just after it was written: the lines stay the module's.
     }
+}
+
+// One code's procedures for the tags file. The module is named by its sheet in
+// a workbook and by its file's title without the ending in a VB project; its
+// file relative to the tags file's folder, or its export's when it was exported.
+// A module named again under the same name has the same tags: nothing, then.
+// The records are streamed from the engine's cut where it offers that, so that
+// neither holds them (a module past the bound the engine holds is tagged too);
+// only a module whose tags point into its export is held until it is placed.
+void ReadTags(const client::CodeWalk &walk, int32_t position, const TagsRequest &request,
+              std::set<std::pair<std::string, com::Text>> &tagged, TagsFile &file,
+              std::vector<LeftOutTag> &leftOut, Output &out) {
+    TagModule m;
+    com::Text which = CodeLabel(position);
+    const client::ExportedModule *exported = nullptr;
+    if (request.exported)
+        for (const client::ExportedModule &e : *request.exported)
+            if (e.position == position && !e.error) exported = &e;
+    try {
+        const client::CodeInfo code = walk.Code(position);
+        if (walk.Type() == com::ProjectType::Workbook) {
+            m.module = code.name;
+        } else {
+            m.module = sys::TitleWithoutEnding(code.fileTitle);
+        }
+        which = walk.ListName(code);
+        m.file = RelativeName(code.fileName, request.folder);
+        if (!tagged.emplace(m.file, m.module).second) return;
+        const size_t lines = file.Count(), left = leftOut.size();
+        const std::optional<client::CodeRecords> streamed =
+            walk.Stream(position, [&](const client::ProcRecord &r) {
+                m.procedures.push_back(TagOf(r));
+                if (!exported && m.procedures.size() >= kTagBatch) {
+                    file.Add(m, &leftOut);
+                    m.procedures.clear();
+                }
+            });
+        if (streamed) {
+            // A module whose cut fails has no tags, as for a reader of the held records.
+            if (streamed->error) {
+                m.procedures.clear();
+                file.DropFrom(lines);
+                leftOut.erase(leftOut.begin() + static_cast<std::ptrdiff_t>(left), leftOut.end());
+                throw *streamed->error;
+            }
+        } else {
+            client::CodeRecords read = walk.Records(position, client::RecordParts::All);
+            for (const client::ProcRecord &r : read.procedures)
+                m.procedures.push_back(TagOf(r));
+            if (read.error) throw *read.error;
+        }
+    } catch (const com::Error &e) {
+        out.Error(which, ErrorLine(e));
+    } catch (const std::bad_alloc &) {
+        m.procedures.clear();
+        out.Error(which, ErrorLine(OutOfMemory()));
+    }
+    walk.Release(position);
+    if (exported) PointAtExport(m, exported->path, request.folder, request.ansi);
+    file.Add(m, &leftOut);
 }
 
 // Never over a file the project was read from; DIR/tags also as the export
@@ -115,27 +151,19 @@ bool WriteTagsFile(const std::string &bytes, const OpenedProject &opened,
 } // namespace
 
 int WriteTags(const OpenedProject &opened, const TagsRequest &request, Output &out) {
-    std::vector<TagModule> tags;
+    TagsFile tags;
+    std::vector<LeftOutTag> leftOut;
     const int32_t count = opened.walk.CodesCount();
     std::set<std::pair<std::string, com::Text>> tagged;
-    for (int32_t i = 1; i <= count; ++i) {
-        std::optional<TagModule> m = ReadTags(opened.walk, i, request.folder, tagged, out);
-        if (!m) continue;
-        tags.push_back(std::move(*m));
-        if (request.exported)
-            for (const client::ExportedModule &e : *request.exported)
-                if (e.position == i && !e.error)
-                    PointAtExport(tags.back(), e.path, request.folder, request.ansi);
-    }
-    std::vector<LeftOutTag> leftOut;
-    const std::string file = CtagsFile(tags, &leftOut);
+    for (int32_t i = 1; i <= count; ++i)
+        ReadTags(opened.walk, i, request, tagged, tags, leftOut, out);
     // A name an editor cannot look up is said, not dropped in silence.
     for (const LeftOutTag &t : leftOut)
-        out.Error(com::FromUtf8(t.module->file),
+        out.Error(com::FromUtf8(t.file),
                   "the procedure at line " + std::to_string(t.line) + " has no name: no tag");
     if (!request.file.empty())
-        return WriteTagsFile(file, opened, request, out) ? kExitOk : kExitProjectError;
-    out.Put(file);
+        return WriteTagsFile(tags.Take(), opened, request, out) ? kExitOk : kExitProjectError;
+    tags.Write([&out](std::string_view piece) { out.Put(piece); });
     return kExitOk;
 }
 
