@@ -214,8 +214,14 @@ struct Index::Impl {
         std::vector<Token>().swap(md.tokens.tokens);
     }
 
-    void Resolve(const std::vector<uint32_t> &which) {
-        const unsigned workers = WorkerCount(options.threads, which.size(), 32);
+    // `each`, when given (a one-shot index), is called with each module on the thread that
+    // resolved it, its references then let go.
+    void Resolve(const std::vector<uint32_t> &which,
+                 const std::function<void(uint32_t)> &each = nullptr) {
+        // With `each`, up to 16: a resolver's scratch is as large as the name table, and
+        // a one-shot index is there to keep the memory down.
+        const unsigned workers = each ? std::min(WorkerCount(options.threads, which.size(), 4), 16u)
+                                      : WorkerCount(options.threads, which.size(), 32);
         while (resolvers.size() < workers)
             resolvers.push_back(std::make_unique<Resolver>(tables));
         if (options.oneShot && unpacked.size() < workers) unpacked.resize(workers);
@@ -228,9 +234,11 @@ struct Index::Impl {
             md.parsed.uses.swap(own.parsed.uses);
             resolvers[w]->Resolve(which[k], &own.tokens);
             md.parsed.uses.swap(own.parsed.uses);
-            md.refs.shrink_to_fit();
             std::vector<NameId>().swap(md.globalDeps);
             std::vector<uint32_t>().swap(md.looked);
+            if (!each) return md.refs.shrink_to_fit();
+            each(which[k]);
+            std::vector<Reference>().swap(md.refs);
         });
         lastResolved = static_cast<uint32_t>(which.size());
     }
@@ -473,13 +481,16 @@ uint32_t Index::LastResolvedCount() const {
     return impl_->lastResolved;
 }
 
-void Index::ResolveReferences(uint32_t first, uint32_t count) {
+void Index::ResolveReferences(uint32_t first, uint32_t count,
+                              const std::function<void(uint32_t module)> &each) {
     Impl &d = *impl_;
-    if (!d.options.oneShot) return; // resolved already
     std::vector<uint32_t> which;
     for (uint32_t m = first; m < ModuleCount() && m - first < count; ++m)
         which.push_back(m);
-    d.Resolve(which);
+    if (d.options.oneShot) return d.Resolve(which, each);
+    if (each) // resolved already
+        ParallelFor(which.size(), WorkerCount(d.options.threads, which.size(), 4),
+                    [&](size_t k, unsigned) { each(which[k]); });
 }
 
 void Index::ReleaseReferences(uint32_t first, uint32_t count) {

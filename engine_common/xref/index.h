@@ -70,7 +70,11 @@ public:
     uint32_t LastResolvedCount() const;
     // A one-shot index: the references of modules [first, first + count), resolved on
     // the index's threads, and let go again. A full index resolves them all in Build.
-    void ResolveReferences(uint32_t first, uint32_t count);
+    // `each`, when given, is called with each of those modules on the thread that
+    // resolved it (several at once), as soon as it is; a one-shot index then lets its
+    // references go at once.
+    void ResolveReferences(uint32_t first, uint32_t count,
+                           const std::function<void(uint32_t module)> &each = nullptr);
     void ReleaseReferences(uint32_t first, uint32_t count);
     bool OneShot() const;
 

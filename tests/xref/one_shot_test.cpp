@@ -127,6 +127,22 @@ void ExpectSameAnswers(const std::vector<ModuleSource> &modules, uint32_t part, 
         for (uint32_t m = first; m < std::min(first + part, shot.ModuleCount()); ++m)
             EXPECT_TRUE(shot.References(m).empty());
     }
+    // As qmdump reads them: each module's references handed over on the thread that
+    // resolved it, let go after; a full index hands over those it has.
+    std::vector<std::vector<Reference>> handed(shot.ModuleCount()), fromFull(shot.ModuleCount());
+    for (uint32_t first = 0; first < shot.ModuleCount(); first += part)
+        shot.ResolveReferences(first, part, [&](uint32_t m) {
+            handed[m].assign(shot.References(m).begin(), shot.References(m).end());
+        });
+    full.ResolveReferences(0, full.ModuleCount(), [&](uint32_t m) {
+        fromFull[m].assign(full.References(m).begin(), full.References(m).end());
+    });
+    for (uint32_t m = 0; m < shot.ModuleCount(); ++m) {
+        const std::string where = qm::com::ToUtf8(full.ModuleName(m)) + " handed over";
+        ExpectSameReferences(handed[m], full.References(m), where);
+        ExpectSameReferences(fromFull[m], full.References(m), where);
+        EXPECT_TRUE(shot.References(m).empty()) << where;
+    }
     qm::xref::ClassifyByCounts(shot, counts, usages);
     const std::vector<qm::xref::ProcedureUsage> expected = qm::xref::ClassifyProcedures(full);
     ASSERT_EQ(usages.size(), expected.size());

@@ -87,24 +87,27 @@ public:
 
     void Write() {
         // The rules of the unused procedures that need no references are worked out
-        // meanwhile; the references are counted as they are written.
+        // meanwhile (for a project of one batch, when they are needed: a thread's start
+        // can take longer on a busy machine); the references are counted as they are written.
         std::future<std::vector<xref::ProcedureUsage>> usages =
-            std::async(std::launch::async, [this] { return xref::ClassifyEntryPoints(index_); });
+            std::async(index_.ModuleCount() > kBatch ? std::launch::async : std::launch::deferred,
+                       [this] { return xref::ClassifyEntryPoints(index_); });
         xref::ReferenceCounts counts(index_);
         std::string &s = out_.buf();
         s += ", \"symbols\": [";
-        Pieces(nullptr, [&](uint32_t m, std::string &piece) { Symbols(m, piece); });
+        Pieces([&](uint32_t first, uint32_t count, std::vector<std::string> &batch) {
+            client::ParallelFor(count, client::WorkerCount(0, count, 4), [&](size_t k, unsigned) {
+                Symbols(first + static_cast<uint32_t>(k), batch[k]);
+            });
+        });
         out_.buf() += "], \"references\": [";
-        Pieces(
-            [&](uint32_t first, uint32_t count) {
-                if (first > 0) index_.ReleaseReferences(first - kBatch, kBatch);
-                index_.ResolveReferences(first, count);
-            },
-            [&](uint32_t m, std::string &piece) {
-                References(m, piece);
+        // Each module's piece is made as soon as it is resolved, on the same thread.
+        Pieces([&](uint32_t first, uint32_t count, std::vector<std::string> &batch) {
+            index_.ResolveReferences(first, count, [&](uint32_t m) {
+                References(m, batch[m - first]);
                 counts.Add(index_.References(m));
             });
-        index_.ReleaseReferences(0, index_.ModuleCount());
+        });
         std::vector<xref::ProcedureUsage> unused = usages.get();
         xref::ClassifyByCounts(index_, counts, unused);
         out_.buf() += "], \"unused\": [";
@@ -122,12 +125,12 @@ public:
 private:
     static constexpr uint32_t kBatch = 128;
 
-    // Each module's piece (its items parted by ", "), made in batches on several
-    // threads and put out in order, parted in their turn; `prepare`, when given,
-    // runs before each batch is made. A batch is put out while the next is made:
-    // two batches' pieces are held at a time.
-    void Pieces(const std::function<void(uint32_t first, uint32_t count)> &prepare,
-                const std::function<void(uint32_t, std::string &)> &make) {
+    // Each module's piece (its items parted by ", "), made in batches by `make` (the
+    // pieces of modules [first, first + count), cleared) and put out in order, parted in
+    // their turn. A batch is put out while the next is made: two batches' pieces are
+    // held at a time.
+    void Pieces(const std::function<void(uint32_t first, uint32_t count,
+                                         std::vector<std::string> &batch)> &make) {
         const uint32_t n = index_.ModuleCount();
         std::array<std::vector<std::string>, 2> pieces;
         bool any = false;
@@ -142,15 +145,16 @@ private:
         std::future<void> writing; // gone (waited for) before what it writes
         for (uint32_t b = 0, turn = 0; b < n; b += kBatch, turn ^= 1) {
             const uint32_t count = std::min(kBatch, n - b);
-            if (prepare) prepare(b, count);
             std::vector<std::string> &batch = pieces[turn];
             batch.resize(count);
-            client::ParallelFor(count, client::WorkerCount(0, count, 4), [&](size_t k, unsigned) {
-                batch[k].clear();
-                make(b + static_cast<uint32_t>(k), batch[k]);
-            });
+            for (std::string &piece : batch)
+                piece.clear();
+            make(b, count, batch);
             if (writing.valid()) writing.get();
-            writing = std::async(std::launch::async, [&write, &batch] { write(batch); });
+            if (b + count < n)
+                writing = std::async(std::launch::async, [&write, &batch] { write(batch); });
+            else // the last: nothing left to make meanwhile
+                write(batch);
         }
         if (writing.valid()) writing.get();
     }
