@@ -197,6 +197,22 @@ CodeInfo CodeWalk::Code(int32_t position) const {
     return c;
 }
 
+CodeWalk::Listed CodeWalk::ListEntry(int32_t position, bool fullPath) const {
+    Listed l;
+    if (type_ == com::ProjectType::VbProject) {
+        l.line = TextOf(Get(CodeObject(position), fullPath ? "FileName" : "FileTitle"));
+        return l;
+    }
+    const CodeInfo c = Code(position);
+    l.line = fullPath ? c.fileName : ListName(c);
+    l.project = c.project;
+    return l;
+}
+
+com::Text CodeWalk::FileOf(int32_t position) const {
+    return TextOf(Get(CodeObject(position), "FileName"));
+}
+
 com::ProjectType CodeWalk::MemberType(int32_t project) const {
     // A group's members are VB projects; those of a folder's set say what they are.
     const std::optional<Variant> type =

@@ -115,6 +115,17 @@ public:
         return type_ == com::ProjectType::Workbook || code.inWorkbook ? code.name : code.fileTitle;
     }
 
+    // What one line of the file list needs of a code, asked of the engine with no
+    // more calls than that: the line's words (the file's title, a workbook's module
+    // name, or the full path in full-path mode) and, in a group, the code's member.
+    struct Listed {
+        com::Text line;
+        int32_t project = 0;
+    };
+    Listed ListEntry(int32_t position, bool fullPath) const;
+    // The code's file, alone.
+    com::Text FileOf(int32_t position) const;
+
     // The member projects of a group, 1-based; none for the other kinds.
     struct Member {
         int32_t position = 0;

@@ -46,6 +46,11 @@ std::vector<com::Text> LoadRecentFiles() {
 }
 
 bool SaveRecentFiles(const std::vector<com::Text> &list) {
+    // Opening the project at the top again changes nothing: no flushed write for it.
+    std::vector<com::Text> storable;
+    for (const com::Text &path : list)
+        if (Storable(path) && storable.size() < kRecentFilesMax) storable.push_back(path);
+    if (storable == LoadRecentFiles()) return true;
     std::optional<KeyStore> store = KeyStore::OpenOrCreate();
     if (!store) return false;
     // One write for the whole list: each write of the store is a locked, flushed replacement.

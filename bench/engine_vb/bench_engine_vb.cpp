@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/stock_module.h"
 #include "platform/com/class_ids.h"
 #include "platform/com/client.h"
 #include "platform/com/error.h"
 #include "platform/com/registry.h"
-#include "platform/system/codepage.h"
 
 extern char **environ;
 
@@ -33,84 +33,10 @@ using Clock = std::chrono::steady_clock;
 constexpr int kLines = 1000000;
 constexpr int kModules = 5000;
 
-std::string Sjis(const char16_t *text) {
-    return qm::sys::Encode(text, 932);
-}
-
 // A module of every procedure kind, each procedure with leading comment lines,
 // about 50 lines per procedure, behind a class header.
 void WriteModule(const fs::path &file) {
-    static const char *const heads[] = {"Sub ",
-                                        "Public Sub ",
-                                        "Static Sub ",
-                                        "Public Static Sub ",
-                                        "Private Sub ",
-                                        "Private Static Sub ",
-                                        "Function ",
-                                        "Public Function ",
-                                        "Static Function ",
-                                        "Public Static Function ",
-                                        "Private Function ",
-                                        "Private Static Function ",
-                                        "Property Get ",
-                                        "Public Property Get ",
-                                        "Static Property Get ",
-                                        "Public Static Property Get ",
-                                        "Private Property Get ",
-                                        "Private Static Property Get ",
-                                        "Property Let ",
-                                        "Public Property Let ",
-                                        "Static Property Let ",
-                                        "Public Static Property Let ",
-                                        "Private Property Let ",
-                                        "Private Static Property Let ",
-                                        "Property Set ",
-                                        "Public Property Set ",
-                                        "Static Property Set ",
-                                        "Public Static Property Set ",
-                                        "Private Property Set ",
-                                        "Private Static Property Set "};
-    const std::string comment1 = Sjis(u"' 在庫データを更新する処理 No.");
-    const std::string comment2 = Sjis(u"' 引数: 商品コード、数量");
-    const std::string jpStatement = Sjis(u"    strMsg = \"在庫が不足しています\"");
-    const std::string jpComment = Sjis(u"    ' 数量を確認する");
-    const char *const body[] = {"    Dim lngIdx As Long",
-                                "    lngTotal = lngTotal + 1",
-                                "    If lngIdx > 0 Then",
-                                "        Call Save(lngIdx)",
-                                "    End If",
-                                "    strKey = Trim$(strKey)"};
-    std::string out;
-    out.reserve(30u << 20);
-    out += "VERSION 1.0 CLASS\r\nBEGIN\r\n  MultiUse = -1\r\nEND\r\nAttribute VB_Name = "
-           "\"CStock\"\r\n";
-    out +=
-        "Option Explicit\r\n" + Sjis(u"' 在庫管理クラス") + "\r\nPrivate mlngTotal As Long\r\n\r\n";
-    int lines = 9, proc = 0;
-    while (lines < kLines) {
-        const char *head = heads[proc % 30];
-        const std::string h(head);
-        const char *end = h.find("Sub ") != std::string::npos        ? "End Sub"
-                          : h.find("Function ") != std::string::npos ? "End Function"
-                                                                     : "End Property";
-        out += comment1 + std::to_string(proc) + "\r\n" + comment2 + "\r\n";
-        out += h + "Proc" + std::to_string(proc) + "(ByVal lngCode As Long)\r\n";
-        lines += 3;
-        for (int k = 0; k < 44 && lines < kLines - 2; ++k, ++lines) {
-            if (k % 11 == 5)
-                out += jpStatement;
-            else if (k % 11 == 9)
-                out += jpComment;
-            else
-                out += body[k % 6];
-            out += "\r\n";
-        }
-        out += std::string(end) + "\r\n\r\n";
-        lines += 2;
-        ++proc;
-    }
-    std::ofstream(file, std::ios::binary)
-        .write(out.data(), static_cast<std::streamsize>(out.size()));
+    qm::bench::WriteStockModule(file, kLines);
 }
 
 // bench.vbp names the module files as they are spelled on disk; upper.vbp

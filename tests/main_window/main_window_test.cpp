@@ -45,6 +45,7 @@
 #include "viewer/main_window/fonts_toolbar.h"
 #include "viewer/main_window/frm_view_function.h"
 #include "viewer/main_window/output_text.h"
+#include "viewer/main_window/project_browse.h"
 #include "viewer/main_window/window_dialogs.h"
 #include "viewer/main_window/window_look.h"
 #include "viewer/qt_message_box.h"
@@ -135,6 +136,7 @@ private slots:
     void browsingListsSortedLinesWithTheirEnginePositions();
     void displayModesAndClearCommands();
     void groupsKindMarksAndUnreadFiles();
+    void missingFilesOfALargeProjectGreyAsTheyAreAnswered();
     void excelWorkbookShowsSheetNamesOrExportedFiles();
     void menuItemsAreEnabledWhenTheirMenuOpens();
     void errorsWhileFillingTheLists_data();
@@ -500,6 +502,64 @@ void MainWindowTest::groupsKindMarksAndUnreadFiles() {
     Select(files, QStringLiteral("a.bas"));
     QCOMPARE(role(procs, QStringLiteral("A"), Qt::ToolTipRole).toString(),
              QStringLiteral("Private Static Sub"));
+}
+
+// Many modules: the list is filled at once and the gone ones greyed when the files
+// are answered; a project opened before that answer keeps none of it, and a module whose
+// read failed first keeps that reason.
+void MainWindowTest::missingFilesOfALargeProjectGreyAsTheyAreAnswered() {
+    QmListBox *files = w_->lstFileList();
+    auto tip = [&](const QString &line) {
+        return files->model()->index(files->Lines().indexOf(line), 0).data(Qt::ToolTipRole);
+    };
+    auto grey = [&](const QString &line) {
+        return files->model()->index(files->Lines().indexOf(line), 0).data(Qt::ForegroundRole);
+    };
+    // The same modules in two folders, three of them gone from the first.
+    QTemporaryDir dir, whole;
+    std::string vbp;
+    const QStringList gone = {"m007.bas", "m150.bas", "m299.bas"};
+    for (int i = 0; i < 300; ++i) {
+        const QString name = QStringLiteral("m%1.bas").arg(i, 3, 10, QLatin1Char('0'));
+        vbp += "Module=M" + std::to_string(i) + "; " + name.toStdString() + "\r\n";
+        if (!gone.contains(name)) WriteFile(dir.filePath(name), "Sub A()\r\nEnd Sub\r\n");
+        WriteFile(whole.filePath(name), "Sub A()\r\nEnd Sub\r\n");
+    }
+    WriteFile(dir.filePath("p.vbp"), vbp);
+    WriteFile(whole.filePath("p.vbp"), vbp);
+    const com::Text project = FromQString(dir.filePath("p.vbp"));
+
+    // The whole one opened before the first one's answer: the answer is dropped.
+    QDir::setCurrent(dir.path());
+    w_->AutoFile(project);
+    QDir::setCurrent(whole.path());
+    w_->AutoFile(FromQString(whole.filePath("p.vbp")));
+    QTRY_VERIFY(!w_->browse().CheckingFiles());
+    QTest::qWait(20);
+    for (int row = 0; row < files->count(); ++row)
+        QVERIFY(!files->model()->index(row, 0).data(Qt::ForegroundRole).isValid());
+
+    QDir::setCurrent(dir.path());
+
+    w_->AutoFile(project);
+    QCOMPARE(files->count(), 300);
+    QTRY_VERIFY(!w_->browse().CheckingFiles());
+    for (const QString &line : files->Lines()) {
+        QCOMPARE(grey(line).isValid(), gone.contains(line));
+        if (gone.contains(line))
+            QVERIFY(tip(line).toString().endsWith(QStringLiteral("/") + line));
+        else
+            QVERIFY(!tip(line).isValid());
+    }
+
+    // Chosen before the answer: its read names the file as missing, and that stays.
+    w_->AutoFile(project);
+    Select(files, QStringLiteral("m150.bas"));
+    const QString read = tip(QStringLiteral("m150.bas")).toString();
+    QVERIFY(read.contains(QStringLiteral("m150.bas' というファイルはありません")));
+    QTRY_VERIFY(!w_->browse().CheckingFiles());
+    QCOMPARE(tip(QStringLiteral("m150.bas")).toString(), read);
+    QVERIFY(grey(QStringLiteral("m007.bas")).isValid());
 }
 
 void MainWindowTest::displayModesAndClearCommands() {

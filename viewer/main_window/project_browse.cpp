@@ -25,6 +25,7 @@
 #include "viewer/main_window/kind_icons.h"
 #include "viewer/main_window/list_box.h"
 #include "viewer/main_window/list_marks.h"
+#include "viewer/main_window/missing_files.h"
 #include "viewer/main_window/qt_list_box.h"
 #include "viewer/main_window/window_guards.h"
 #include "viewer/qt_text.h"
@@ -47,7 +48,8 @@ private:
 
 } // namespace
 
-ProjectBrowse::ProjectBrowse(WindowHost &host) : host_(host) {
+ProjectBrowse::ProjectBrowse(WindowHost &host)
+    : host_(host), missing_(new MissingFileMarks(host.FileList(), this)) {
     host_.CommandAction(Cmd::NameOnly)->setChecked(true); // checked in the design
     allComponents_ = LoadAllComponents();
     host_.CommandAction(Cmd::AllComponents)->setChecked(allComponents_);
@@ -192,6 +194,10 @@ void ProjectBrowse::ClearText() {
     SetPaneText({});
 }
 
+bool ProjectBrowse::CheckingFiles() const {
+    return missing_->Pending();
+}
+
 const client::ProcRecord *ProjectBrowse::ShownProcedure() const {
     if (shownIndex_ < 1 || shownIndex_ > static_cast<int32_t>(records_.size())) return nullptr;
     return &records_[static_cast<size_t>(shownIndex_ - 1)];
@@ -209,6 +215,7 @@ void ProjectBrowse::SetPaneText(const com::Text &text) {
 }
 
 void ProjectBrowse::ClearPanesAndSelections() {
+    missing_->Forget();
     host_.HelperOf(Pane::FileList)->ClearListBox();
     host_.HelperOf(Pane::ProcList)->ClearListBox();
     fileIdx_ = -1;
@@ -269,18 +276,26 @@ void ProjectBrowse::RefreshFileList() {
         const int32_t n = walk_.CodesCount();
         if (type == com::ProjectType::None) return;
         if (groupTree_ && FillTree(type)) return;
-        BulkFill bulk(files);
-        for (int32_t i = 1; i <= n; ++i) {
-            const client::CodeInfo code = walk_.Code(i);
-            // File title (VB) or sheet name (Excel) in file-name mode; the full path otherwise.
-            com::Text line = nameMode_ == 1 ? code.fileName : walk_.ListName(code);
-            if (type == com::ProjectType::VbGroup)
-                line = GroupLine(walk_.MemberTitle(code.project), line);
-            const int32_t row = fileList.AddItemWithData(line, i);
-            // A module whose file is gone is greyed, with the reason, not an empty list.
-            if (type != com::ProjectType::Workbook && row >= 0 && !sys::FileExists(code.fileName))
-                files.SetItemMark(row, {}, ToQString(MissingFileNote(code.fileName)), true);
+        // A module whose file is gone is greyed, with the reason, not an empty list: the
+        // files are asked for on a thread of their own, the lines greyed as it answers.
+        std::optional<com::Error> stopped;
+        {
+            BulkFill bulk(files);
+            try {
+                for (int32_t i = 1; i <= n; ++i) {
+                    // File title (VB) or sheet name (Excel) in file-name mode; the full path
+                    // otherwise.
+                    client::CodeWalk::Listed code = walk_.ListEntry(i, nameMode_ == 1);
+                    if (type == com::ProjectType::VbGroup)
+                        code.line = GroupLine(walk_.MemberTitle(code.project), code.line);
+                    fileList.AddItemWithData(code.line, i);
+                }
+            } catch (const com::Error &e) {
+                stopped = e; // the lines so far are greyed all the same
+            }
         }
+        missing_->Check(walk_, analysing_);
+        if (stopped) throw *stopped;
         AddUnreadProjects();
         if (type == com::ProjectType::Workbook && n == 0 && !allComponents_) OfferAllComponents();
     } catch (const com::Error &e) {

@@ -12,6 +12,8 @@
 
 namespace qm::viewer {
 
+class MissingFileMarks;
+
 class ProjectBrowse : public WindowFeature {
 public:
     explicit ProjectBrowse(WindowHost &host);
@@ -46,6 +48,8 @@ public:
     const com::Text &PaneText() const { return paneText_; }
     int32_t ShownCode() const { return recordsOf_; }
     const client::ProcRecord *ShownProcedure() const;
+    // The files of the listed modules are still being asked for.
+    bool CheckingFiles() const;
 
 private:
     void OpenProjectFile();
@@ -67,6 +71,7 @@ private:
     com::Text CodeFile(int32_t position) const; // a VB code's file, empty for a workbook's
 
     WindowHost &host_;
+    MissingFileMarks *missing_; // greys the lines of files that are gone
     std::shared_mutex analysing_;
     com::Ref<com::Object> project_;
     com::Ref<client::CProject> opened_; // the same object, held by its type
