@@ -13,6 +13,7 @@
 #include <set>
 #include <sstream>
 
+#include "tests/00_support/temp_folder.h"
 #include "tests/qmdump/qmdump_run.h"
 #include "tests/qmdump/qmdump_text_run.h"
 
@@ -156,6 +157,38 @@ TEST_F(QmdumpXrefTest, EveryReferenceOfTheFixtureAsReadByHand) {
     const std::string said = "qmdump: Gone.bas: error -2147220991 (CVBMdl!Analyze)";
     EXPECT_NE(listing.err.find(said), std::string::npos) << listing.err;
     EXPECT_NE(r.err.find(said), std::string::npos) << r.err;
+}
+
+// A project of more than a few megabytes takes the one-shot index (tokens packed,
+// references resolved a part at a time): the fixture with a large module of comments
+// after it gives the fixture's references and unused list as they are, and one symbol
+// more, the module.
+TEST_F(QmdumpXrefTest, ALargeProjectGivesWhatTheSmallOneGives) {
+    qm::test::TempFolder dir;
+    for (const char *f : {"Util.bas", "Main.bas", "CCounter.cls"})
+        fs::copy_file(kFixture / f, dir / f);
+    std::string vbp = ReadAll(kFixture / "App.vbp");
+    vbp.insert(vbp.find("Startup="), "Module=Filler; Filler.bas\r\n");
+    dir.Write("App.vbp", vbp);
+    std::string filler = "Attribute VB_Name = \"Filler\"\r\n";
+    for (int i = 0; filler.size() < (5u << 20); ++i)
+        filler += "' 注釈 " + std::to_string(i) +
+                  ": Log Twice(2), c.Add 1 _ but nothing here is code at all\r\n";
+    dir.Write("Filler.bas", filler);
+
+    const Ran small = Dump({"--xref", In(kFixture, "App.vbp")});
+    const Ran large = Dump({"--xref", QString::fromStdString((dir / "App.vbp").string())});
+    ASSERT_EQ(small.exitCode, 0) << small.err;
+    ASSERT_EQ(large.exitCode, 0) << large.err;
+    const QJsonObject a = JsonOf(small), b = JsonOf(large);
+    EXPECT_EQ(b["references"], a["references"]);
+    EXPECT_EQ(b["unused"], a["unused"]);
+    QJsonArray symbols = b["symbols"].toArray();
+    ASSERT_EQ(symbols.size(), a["symbols"].toArray().size() + 1);
+    EXPECT_EQ(symbols.last()["name"].toString(), QStringLiteral("Filler"));
+    EXPECT_EQ(symbols.last()["kind"].toString(), QStringLiteral("module"));
+    symbols.removeLast();
+    EXPECT_EQ(symbols, a["symbols"].toArray());
 }
 
 TEST_F(QmdumpXrefTest, CallersAndCalleesByQualifiedAndBareNames) {

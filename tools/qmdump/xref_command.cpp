@@ -16,6 +16,7 @@
 #include "client/xref/call_graph_model.h"
 #include "client/xref/metrics_table.h"
 #include "client/xref/symbol_words.h"
+#include "platform/system/native_path.h"
 #include "tools/qmdump/json_text.h"
 #include "tools/qmdump/terminal_text.h"
 
@@ -46,10 +47,25 @@ struct Read {
     std::optional<ProjectIndex> index;
 };
 
-std::vector<Read> ReadAll(const OpenedProject &opened, xref::IndexOptions options) {
+// Below this much module source a full index is small, and quicker to build and read
+// than a one-shot one, which packs and unpacks its tokens and parses them twice.
+constexpr uint64_t kOneShotBytes = 4u << 20;
+
+bool HasAtLeast(const IndexSource &source, uint64_t bytes) {
+    uint64_t total = 0;
+    for (const client::CodeInfo &code : source.codes)
+        if (const std::optional<sys::FileStamp> st = sys::StampOf(code.fileName))
+            if ((total += st->size) >= bytes) return true;
+    return false;
+}
+
+// `oneShot`: a project read once, in order (--xref), may take a one-shot index.
+std::vector<Read> ReadAll(const OpenedProject &opened, bool oneShot) {
     std::vector<Read> out;
     for (IndexSource &s : client::IndexSources(opened.walk, opened.file)) {
         Read r{std::move(s), std::nullopt};
+        xref::IndexOptions options;
+        options.oneShot = oneShot && HasAtLeast(r.source, kOneShotBytes);
         if (!r.source.projectError) r.index = client::BuildIndex(r.source, nullptr, options);
         out.push_back(std::move(r));
     }
@@ -459,9 +475,7 @@ int WriteXrefForm(const OpenedProject &opened, const XrefRequest &request, Outpu
     std::vector<Read> &reads = *kept;
     try {
         // --xref reads every module once, in order: the index keeps no more than that needs.
-        xref::IndexOptions options;
-        options.oneShot = request.form == XrefForm::Xref;
-        reads = ReadAll(opened, options);
+        reads = ReadAll(opened, request.form == XrefForm::Xref);
     } catch (const com::Error &e) {
         out.Error(opened.file, ErrorLine(e));
         return kExitProjectError;
