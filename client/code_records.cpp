@@ -194,6 +194,14 @@ CodeInfo CodeWalk::Code(int32_t position) const {
         c.project = Get(project_, "CodeProject", {Variant(position)}).ToLong();
         c.inWorkbook = MemberType(c.project) == com::ProjectType::Workbook;
     }
+    if (readsFiles_ && (type_ == com::ProjectType::Workbook || c.inWorkbook)) {
+        try {
+            com::Call(code, "MakeFile");
+        } catch (const com::Error &) {
+            // An engine without the member reads from files it wrote itself; a file that
+            // cannot be made is the code's fault, which its Analyze raises.
+        }
+    }
     return c;
 }
 
@@ -256,6 +264,7 @@ std::vector<CodeWalk::Member> CodeWalk::Members() const {
         m.fileTitle = TextOf(Get(m.project, "FileTitle"));
         m.error = KeptProjectError(project_, p);
         if (!m.error) m.type = MemberType(p);
+        m.readsFiles = readsFiles_;
         out.push_back(std::move(m));
     }
     return out;

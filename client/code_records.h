@@ -86,6 +86,11 @@ public:
         : project_(std::move(project)), type_(type) {}
 
     com::ProjectType Type() const { return type_; }
+    // Whether the walk's reader opens the codes' files itself (the export, the whole
+    // module's view, the cross references, the comparison): then a code whose engine
+    // holds its text in memory (a workbook's module) has its file made when Code reads
+    // it. A reader of the records alone (qmdump's listing) says no: no file is made.
+    void SetReadsFiles(bool reads) noexcept { readsFiles_ = reads; }
     int32_t CodesCount() const;
     // The code object at a position; error 91 where its slot holds none.
     com::Ref<com::Object> CodeObject(int32_t position) const;
@@ -132,8 +137,13 @@ public:
         com::Text fileName, fileTitle;
         std::optional<com::Error> error;                     // a member that could not be read
         com::ProjectType type = com::ProjectType::VbProject; // a folder's set holds workbooks too
-        CodeWalk Walk() const { return CodeWalk(project, type); }
+        CodeWalk Walk() const {
+            CodeWalk walk(project, type);
+            walk.SetReadsFiles(readsFiles);
+            return walk;
+        }
         com::Ref<com::Object> project;
+        bool readsFiles = true;
     };
     std::vector<Member> Members() const;
     // The file title of a group's member project, and its kind.
@@ -147,6 +157,7 @@ public:
 private:
     com::Ref<com::Object> project_;
     com::ProjectType type_ = com::ProjectType::None;
+    bool readsFiles_ = true;
 };
 
 } // namespace qm::client

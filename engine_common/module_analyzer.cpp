@@ -1,5 +1,8 @@
 #include "engine_common/module_analyzer.h"
 
+#include <cstdio>
+#include <new>
+
 #include "engine_common/module_scanner.h"
 #include "engine_common/path_helpers.h"
 #include "platform/com/client.h"
@@ -71,6 +74,18 @@ static_assert(std::size(kMemberDefs) == static_cast<size_t>(AnalyzerMember::GetP
 
 } // namespace
 
+namespace {
+
+// A cut with no records, for a module not analysed yet: position 0 is still an
+// empty record.
+std::shared_ptr<ModuleCut> EmptyCut() {
+    auto cut = std::make_shared<ModuleCut>();
+    cut->records.At(0) = com::MakeRef<CProcedure>();
+    return cut;
+}
+
+} // namespace
+
 void ModuleAnalyzer::SetFileName(TextView value) {
     SetFileName(value, sys::SeenFile());
 }
@@ -94,8 +109,17 @@ void ModuleAnalyzer::Analyze() {
     std::lock_guard hold(analysing_);
     if (fault_) throw *fault_;
     if (analysed_) {
+        // A text held in memory is there until its file, once made, goes.
+        if (textSource_ && !fileMade_) return;
         const sys::PathKind found = sys::KindOfPath(fileName_);
         if (found == sys::PathKind::None || found == sys::PathKind::Folder) RaiseNoFile();
+        return;
+    }
+    // The text held is no file of the project's that another analyzer names, and the
+    // bounds of the engine that holds it keep it below the module's: no store.
+    if (std::shared_ptr<const std::string> held = HeldTextLocked()) {
+        cut_ = CutBytes(sys::FileBytes::Shared(std::move(held)), EmptyCut());
+        analysed_ = true;
         return;
     }
     cut_ = store_ ? store_->Take(
@@ -113,21 +137,48 @@ void ModuleAnalyzer::ReleaseCut() noexcept {
     analysed_ = false;
 }
 
+void ModuleAnalyzer::MakeFile() {
+    std::lock_guard hold(analysing_);
+    if (fault_) throw *fault_;
+    if (textSource_ && !fileMade_) MakeFileLocked();
+}
+
+void ModuleAnalyzer::MakeFileLocked() {
+    std::optional<com::Error> fault;
+    try {
+        textSource_->MakeFile(fileName_);
+        fileMade_ = true;
+        return;
+    } catch (const com::Error &e) {
+        fault = e;
+    } catch (const std::bad_alloc &) {
+        fault = com::StdError(com::err::kOutOfMemory, ErrorSource(kind_.tag, "MakeFile"));
+    }
+    std::remove(sys::NativePath(fileName_).c_str()); // what a failed write left
+    SetFault(std::move(*fault));
+    throw *fault_;
+}
+
+std::shared_ptr<const std::string> ModuleAnalyzer::HeldTextLocked() {
+    if (!textSource_) return nullptr;
+    std::shared_ptr<const std::string> bytes = textSource_->Bytes();
+    if (bytes) {
+        CheckText(*bytes);
+        return bytes;
+    }
+    // None to give: the file is made and read, as without a source.
+    if (!fileMade_) MakeFileLocked();
+    return nullptr;
+}
+
+void ModuleAnalyzer::CheckText(std::string_view bytes) const {
+    if (kind_.refusesBinary && bytes.find('\0') != std::string_view::npos)
+        com::Raise(kErrFileFormat, ErrorSource(kind_.tag, "Analyze"), Text(kBinaryFileText));
+}
+
 void ModuleAnalyzer::RaiseNoFile() const {
     com::Raise(kErrNoFile, ErrorSource(kind_.tag, "Analyze"), Text(kind_.missingFile));
 }
-
-namespace {
-
-// A cut with no records, for a module not analysed yet: position 0 is still an
-// empty record.
-std::shared_ptr<ModuleCut> EmptyCut() {
-    auto cut = std::make_shared<ModuleCut>();
-    cut->records.At(0) = com::MakeRef<CProcedure>();
-    return cut;
-}
-
-} // namespace
 
 // The existence test is the read's own; the file is read whole (or mapped) and
 // closed before the cut, and a read error adds nothing.
@@ -137,8 +188,7 @@ sys::FileBytes ModuleAnalyzer::ReadFile(size_t maxBytes, bool mapPast, sys::File
         mapPast ? sys::ReadOrMapExistingModule(fileName_, source, maxBytes, seen_)
                 : sys::ReadExistingModule(fileName_, source, maxBytes, seen_, stamp);
     if (!bytes) RaiseNoFile();
-    if (kind_.refusesBinary && bytes->view().find('\0') != std::string_view::npos)
-        com::Raise(kErrFileFormat, ErrorSource(kind_.tag, "Analyze"), Text(kBinaryFileText));
+    CheckText(bytes->view());
     return std::move(*bytes);
 }
 
@@ -159,6 +209,11 @@ auto RecordOf(Text name, com::ProcKind procKind, RecordText text, RecordPlace pl
 std::shared_ptr<ModuleCut> ModuleAnalyzer::ReadAndCut(size_t maxBytes) {
     auto cut = EmptyCut();
     sys::FileBytes bytes = ReadFile(maxBytes, false, &cut->stamp);
+    return CutBytes(std::move(bytes), std::move(cut));
+}
+
+std::shared_ptr<ModuleCut> ModuleAnalyzer::CutBytes(sys::FileBytes bytes,
+                                                    std::shared_ptr<ModuleCut> cut) {
     try {
         CutModuleFile(std::move(bytes), kind_, ErrorSource(kind_.tag, "Analyze"),
                       [&](Text name, com::ProcKind procKind, RecordText text, RecordPlace place) {
@@ -202,8 +257,14 @@ com::Variant::Array ModuleAnalyzer::ProcedureNames() const {
 }
 
 void ModuleAnalyzer::StreamRecords(const com::Ref<com::Object> &sink) {
-    if (fault_) throw *fault_;
-    sys::FileBytes bytes = ReadFile(kMaxModuleFileBytes, true, nullptr);
+    std::shared_ptr<const std::string> held;
+    {
+        std::lock_guard hold(analysing_);
+        if (fault_) throw *fault_;
+        held = HeldTextLocked();
+    }
+    sys::FileBytes bytes = held ? sys::FileBytes::Shared(std::move(held))
+                                : ReadFile(kMaxModuleFileBytes, true, nullptr);
     const CutSink hand = [&](Text name, com::ProcKind procKind, RecordText text,
                              RecordPlace place) {
         const int32_t code = procKind.code();
@@ -232,6 +293,11 @@ bool ModuleAnalyzer::DoInvoke(std::string_view member, CallKind kind, Args &args
     if (com::MemberNameMatches("ProcedureNames", member) &&
         com::KindMatches(CallKind::PropertyGet, kind)) {
         result = Variant(ProcedureNames());
+        return true;
+    }
+    if (com::MemberNameMatches("MakeFile", member) && com::KindMatches(CallKind::Method, kind)) {
+        MakeFile();
+        result = Variant();
         return true;
     }
     if (com::MemberNameMatches("StreamRecords", member) &&

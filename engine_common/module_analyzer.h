@@ -20,6 +20,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 
 #include "engine_common/analyzer_kinds.h"
 #include "engine_common/cut_store.h"
@@ -37,6 +38,20 @@ namespace qm::engine {
 // taking all memory: past it the module's Analyze raises error 7 naming the file.
 // VB's own limit (65,534 lines of at most 1,023 characters) stays below 64 MiB.
 inline constexpr size_t kMaxModuleFileBytes = size_t{128} << 20;
+
+// Where a module's text comes from when an engine has it in memory (the Office
+// engine, handed over by its stand-in) rather than in the module's file: the
+// analyzer cuts the bytes without reading a file, and its file is made only for
+// a reader that opens it (MakeFile).
+class ModuleTextSource {
+public:
+    virtual ~ModuleTextSource() = default;
+    // The bytes the module's file would hold; nothing when the source has none
+    // to give (the analyzer then makes the file and reads it).
+    virtual std::shared_ptr<const std::string> Bytes() = 0;
+    // Writes the module's file `path` (its FileName) with those bytes.
+    virtual void MakeFile(const Text &path) = 0;
+};
 
 class ModuleAnalyzer : public com::Object {
 public:
@@ -78,6 +93,16 @@ public:
     void SetFault(com::Error fault) {
         fault_ = std::make_unique<const com::Error>(std::move(fault));
     }
+    // Set when the analyzer is made: its text comes from `source`, its file is made on use.
+    void UseTextSource(std::unique_ptr<ModuleTextSource> source) noexcept {
+        textSource_ = std::move(source);
+    }
+    // "MakeFile" by name, beside the type library's members: writes the file that
+    // FileName names from the text the engine holds, for a reader that opens the
+    // file itself (the export, the whole module's view, the cross references). Once;
+    // nothing for a module read from its file. A file that cannot be made is the
+    // module's fault from then on, as a failed export is, and raised here.
+    void MakeFile();
 
     int32_t ProceduresCount() const noexcept { return cut_ ? cut_->records.Count() : 0; }
     // "ProcedureNames" by name, beside the type library's members: the Name of
@@ -91,13 +116,13 @@ public:
     int32_t GetPathAndTitle(TextView fileName, Text &path, Text &title) const;
 
     // "StreamRecords" by name, beside the type library's members: reads and cuts
-    // the file and hands each record to `sink`, by its member "Record" (the
-    // record, its name, kind code, line and line count), keeping none: for a
-    // reader that goes through the records once. A file past kMaxModuleFileBytes
-    // is mapped (where the process maps modules) and cut in one pass, so that it
-    // is read of any size; one that would have to be copied to be read (UTF-16)
-    // is error 7 as in Analyze. Raises what Analyze raises, after the records
-    // before; the analyzer's own records stay as they were.
+    // the file (or the text held in memory) and hands each record to `sink`, by its
+    // member "Record" (the record, its name, kind code, line and line count), keeping
+    // none: for a reader that goes through the records once. A file past
+    // kMaxModuleFileBytes is mapped (where the process maps modules) and cut in one
+    // pass, so that it is read of any size; one that would have to be copied to be
+    // read (UTF-16) is error 7 as in Analyze. Raises what Analyze raises, after the
+    // records before; the analyzer's own records stay as they were.
     void StreamRecords(const com::Ref<com::Object> &sink);
 
 protected:
@@ -108,6 +133,12 @@ private:
     [[noreturn]] void RaiseNoFile() const;
     sys::FileBytes ReadFile(size_t maxBytes, bool mapPast, sys::FileStamp *stamp);
     std::shared_ptr<ModuleCut> ReadAndCut(size_t maxBytes);
+    std::shared_ptr<ModuleCut> CutBytes(sys::FileBytes bytes, std::shared_ptr<ModuleCut> cut);
+    void MakeFileLocked();
+    // The text source's bytes (checked as a file's are); nothing without a source or
+    // when it has none to give, and then its file made (or its fault raised).
+    std::shared_ptr<const std::string> HeldTextLocked();
+    void CheckText(std::string_view bytes) const;
 
     const AnalyzerKind &kind_;
     Component component_ = kind_.component;
@@ -119,7 +150,9 @@ private:
     std::shared_ptr<CutStore> store_;
     std::mutex analysing_;
     bool analysed_ = false;
+    bool fileMade_ = false;                   // by MakeFile, from the text source
     std::unique_ptr<const com::Error> fault_; // a project of many modules holds few
+    std::unique_ptr<ModuleTextSource> textSource_;
 };
 
 } // namespace qm::engine

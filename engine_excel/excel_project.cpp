@@ -4,6 +4,7 @@
 #include <functional>
 #include <new>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "engine_common/path_helpers.h"
@@ -17,6 +18,7 @@
 #include "platform/system/codepage.h"
 #include "platform/system/file_write.h"
 #include "platform/system/folders.h"
+#include "platform/system/held_bytes.h"
 #include "platform/system/native_path.h"
 
 namespace qm::excel {
@@ -177,6 +179,7 @@ void CExcelProject::ExportModules() {
         com::Call(com::Get(app, "Workbooks").ToObject(), "Open", std::move(open));
     }
     const Ref<com::Object> book = com::Get(app, "ActiveWorkbook").ToObject();
+    handsOverText_.reset();
     hasVbProject_ = HasVBProjectOf(book);
     facts_.clear();
     Ref<com::Object> project;
@@ -197,14 +200,44 @@ void CExcelProject::ExportModules() {
     com::Call(app, "Quit");
 }
 
-// Writes one module's export file with `write`; a failure is that module's
+std::shared_ptr<const std::string> SheetText::AskFor(const Ref<com::Object> &sheet) {
+    const Variant answer = com::Get(sheet, "TextBytes");
+    return answer.is(com::VarKind::Object) ? sys::HeldBytes::Of(answer.object()) : nullptr;
+}
+
+std::shared_ptr<const std::string> SheetText::Bytes() {
+    if (ready_) return std::exchange(ready_, nullptr);
+    return AskFor(sheet_);
+}
+
+namespace {
+
+// The sheet's code written to `path` by Excel, as plain text.
+void SaveAsText(const Ref<com::Object> &sheet, const Text &path) {
+    Args save;
+    save.Add("FileName", Variant(path));
+    save.Add("fileformat", Variant(com::kXlText));
+    com::Call(sheet, "SaveAs", std::move(save));
+}
+
+} // namespace
+
+void SheetText::MakeFile(const Text &path) {
+    SaveAsText(sheet_, path);
+}
+
+void MadeText::MakeFile(const Text &path) {
+    sys::WriteWorkFileBytes(path, *bytes_, errorSource_);
+}
+
+// Makes one module's analyzer from what `make` gives; a failure is that module's
 // error, and the others go on.
-Ref<CExcelModule> CExcelProject::ExportOne(const Text &name,
-                                           const std::function<void(const Text &)> &write) {
+Ref<CExcelModule> CExcelProject::ExportOne(const Text &name, const Export &make) {
     const Text path = NewExportFile(name);
+    std::unique_ptr<engine::ModuleTextSource> text;
     std::optional<com::Error> fault;
     try {
-        write(path);
+        text = make(path);
     } catch (const com::Error &e) {
         fault = e;
     } catch (const std::bad_alloc &) {
@@ -212,24 +245,46 @@ Ref<CExcelModule> CExcelProject::ExportOne(const Text &name,
     }
     if (fault) std::remove(sys::NativePath(path).c_str()); // what a failed save left
     const Ref<CExcelModule> added = AddModuleFor(name, path);
-    if (fault) added->SetFault(std::move(*fault));
+    if (fault)
+        added->SetFault(std::move(*fault));
+    else if (text)
+        added->UseTextSource(std::move(text));
     return added;
 }
 
+std::unique_ptr<engine::ModuleTextSource> CExcelProject::HandedOver(const Ref<com::Object> &sheet) {
+    if (handsOverText_ == false) return nullptr;
+    // The others' texts are asked for when each is cut, on the reader's threads.
+    if (handsOverText_ == true) return std::make_unique<SheetText>(sheet, nullptr);
+    std::shared_ptr<const std::string> ready;
+    try {
+        ready = SheetText::AskFor(sheet);
+    } catch (const com::Error &e) {
+        if (e.number() != com::err::kNoSuchMember) throw;
+        handsOverText_ = false;
+        return nullptr;
+    }
+    handsOverText_ = true;
+    return std::make_unique<SheetText>(sheet, std::move(ready));
+}
+
+// A sheet's text stays in memory where Excel hands it over; its file is made when a
+// reader needs it. Any other Excel saves it now.
 void CExcelProject::ExportSheet(const Ref<com::Object> &book, const Ref<com::Object> &sheet) {
     const bool hidden = IsHidden(com::Get(sheet, "Visible"));
     const bool locked = hidden && (com::Get(book, "ProtectStructure").ToBool() ||
                                    com::Get(book, "ProtectWindows").ToBool());
-    ExportOne(com::Get(sheet, "Name").ToText(), [&](const Text &path) {
-        if (locked) {
-            sys::WriteWorkFileBytes(path, sys::EncodeAnsi(NoticeText()), Source("ExportModules"));
-        } else {
-            Args save;
-            save.Add("FileName", Variant(path));
-            save.Add("fileformat", Variant(com::kXlText));
-            com::Call(sheet, "SaveAs", std::move(save));
-        }
-    });
+    ExportOne(com::Get(sheet, "Name").ToText(),
+              [&](const Text &path) -> std::unique_ptr<engine::ModuleTextSource> {
+                  if (locked)
+                      return std::make_unique<MadeText>(
+                          std::make_shared<const std::string>(sys::EncodeAnsi(NoticeText())),
+                          Source("ExportModules"));
+                  if (std::unique_ptr<engine::ModuleTextSource> text = HandedOver(sheet))
+                      return text;
+                  SaveAsText(sheet, path);
+                  return nullptr;
+              });
 }
 
 namespace {
@@ -288,15 +343,16 @@ void CExcelProject::ExportComponents(const Ref<com::Object> &book) {
             ExportSheet(book, sheet);
             continue;
         }
-        const Ref<CExcelModule> added = ExportOne(name, [&](const Text &path) {
+        const Ref<CExcelModule> added = ExportOne(name, [&](const Text &) {
             const Ref<com::Object> code = com::Get(component, "CodeModule").ToObject();
             const int32_t count = com::Get(code, "CountOfLines").ToLong();
             Text text;
             if (count > 0)
                 text = com::Get(code, "Lines", Args{Variant(int32_t{1}), Variant(count)}).ToText() +
                        u"\r\n";
-            sys::WriteWorkFileBytes(path, sys::EncodeAnsiOrMarkedUtf8(text),
-                                    Source("ExportModules"));
+            return std::make_unique<MadeText>(
+                std::make_shared<const std::string>(sys::EncodeAnsiOrMarkedUtf8(text)),
+                Source("ExportModules"));
         });
         added->SetComponentType(ComponentOfType(type));
     }

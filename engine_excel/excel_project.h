@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -62,8 +63,13 @@ private:
     void ExportModules();
     void ExportSheet(const com::Ref<com::Object> &book, const com::Ref<com::Object> &sheet);
     void ExportComponents(const com::Ref<com::Object> &book);
-    com::Ref<CExcelModule> ExportOne(const Text &name,
-                                     const std::function<void(const Text &)> &write);
+    // What a module's export gives: its text in memory, or nothing when the export
+    // file was written.
+    using Export = std::function<std::unique_ptr<engine::ModuleTextSource>(const Text &path)>;
+    com::Ref<CExcelModule> ExportOne(const Text &name, const Export &make);
+    // The text of a sheet as this Excel hands it over, or nothing from an Excel that
+    // cannot (asked of the first sheet).
+    std::unique_ptr<engine::ModuleTextSource> HandedOver(const com::Ref<com::Object> &sheet);
     // A new export file for the sheet in this project's run folder, made on first use.
     Text NewExportFile(TextView moduleName);
     com::Ref<CExcelModule> AddModuleFor(TextView moduleName, const Text &exportFile);
@@ -75,6 +81,7 @@ private:
     bool analysed_ = false;
     bool hasVbProject_ = true;
     bool allComponents_ = false;
+    std::optional<bool> handsOverText_; // known after the first sheet of an export
     std::vector<std::pair<std::string_view, com::Variant>> facts_;
 };
 

@@ -2,6 +2,7 @@
 // Excel engine drives Excel, answered from the workbook file itself.
 
 #include <algorithm>
+#include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "platform/excel/workbook.h"
 #include "platform/system/file_read.h"
 #include "platform/system/file_write.h"
+#include "platform/system/held_bytes.h"
 #include "platform/system/native_path.h"
 
 namespace qm::xls {
@@ -93,6 +95,10 @@ public:
              [](ModuleObject &m, Args &) { return Variant(m.sheet_.name); }},
             {"Visible", CallKind::PropertyGet, [](ModuleObject &m, Args &) { return m.Visible(); }},
             {"SaveAs", CallKind::Method, [](ModuleObject &m, Args &a) { return m.SaveAs(a); }},
+            // Our own: the bytes SaveAs writes in the text format, handed over in memory
+            // (a sys::HeldBytes); Empty for a sheet that cannot be saved (SaveAs says why).
+            {"TextBytes", CallKind::PropertyGet,
+             [](ModuleObject &m, Args &) { return m.TextBytes(); }},
             // As a VBComponent.
             {"Type", CallKind::PropertyGet,
              [](ModuleObject &m, Args &) { return Variant(ComponentTypeOf(m.sheet_.kind)); }},
@@ -122,6 +128,12 @@ private:
     Variant CodeModule() const {
         if (sheet_.fault) RaiseCannotReadCode(*sheet_.fault);
         return Variant(com::MakeRef<CodeModuleObject>(CodeModuleLines(sheet_)));
+    }
+
+    Variant TextBytes() const {
+        if (sheet_.fault) return {};
+        return Variant(com::MakeRef<sys::HeldBytes>(
+            std::make_shared<const std::string>(SaveAsTextBytes(sheet_))));
     }
 
     Variant SaveAs(Args &args) {

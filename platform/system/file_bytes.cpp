@@ -10,14 +10,15 @@
 namespace qm::sys {
 
 FileBytes::FileBytes(FileBytes &&other) noexcept
-    : string_(std::move(other.string_)), raw_(std::exchange(other.raw_, nullptr)),
-      size_(std::exchange(other.size_, 0)), capacity_(std::exchange(other.capacity_, 0)),
-      mapped_(std::exchange(other.mapped_, false)) {}
+    : string_(std::move(other.string_)), shared_(std::move(other.shared_)),
+      raw_(std::exchange(other.raw_, nullptr)), size_(std::exchange(other.size_, 0)),
+      capacity_(std::exchange(other.capacity_, 0)), mapped_(std::exchange(other.mapped_, false)) {}
 
 FileBytes &FileBytes::operator=(FileBytes &&other) noexcept {
     if (this != &other) {
         Release();
         string_ = std::move(other.string_);
+        shared_ = std::move(other.shared_);
         raw_ = std::exchange(other.raw_, nullptr);
         size_ = std::exchange(other.size_, 0);
         capacity_ = std::exchange(other.capacity_, 0);
@@ -37,6 +38,12 @@ void FileBytes::Release() noexcept {
         std::free(raw_);
     raw_ = nullptr;
     mapped_ = false;
+}
+
+FileBytes FileBytes::Shared(std::shared_ptr<const std::string> bytes) noexcept {
+    FileBytes held;
+    held.shared_ = std::move(bytes);
+    return held;
 }
 
 std::optional<FileBytes> FileBytes::Map(int fd, size_t size) noexcept {

@@ -5,6 +5,7 @@
 // zero fill is a whole extra pass over memory that the read then writes again.
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,7 +22,11 @@ public:
     FileBytes &operator=(const FileBytes &) = delete;
     ~FileBytes();
 
+    // Bytes another holder keeps too (a module's text handed over in memory), never resized.
+    static FileBytes Shared(std::shared_ptr<const std::string> bytes) noexcept;
+
     std::string_view view() const noexcept {
+        if (shared_) return *shared_;
         return raw_ ? std::string_view(raw_, size_) : std::string_view(string_);
     }
 
@@ -43,6 +48,7 @@ private:
     void Release() noexcept;
 
     std::string string_;
+    std::shared_ptr<const std::string> shared_;
     char *raw_ = nullptr;
     size_t size_ = 0, capacity_ = 0;
     bool mapped_ = false;

@@ -97,10 +97,22 @@ public:
     static Ref<com::Object> NewProject() { return com::CreateObject(com::clsid::kExcelProject); }
 
     // A project whose FileName is `file` and whose Analyze has run.
-    static Ref<com::Object> Analyzed(const fs::path &file) {
+    static Ref<com::Object> AnalyzedInMemory(const fs::path &file) {
         Ref<com::Object> p = NewProject();
         com::Let(p, "FileName", Variant(sys::FromNativePath(file.string())));
         com::Call(p, "Analyze");
+        return p;
+    }
+    // The same, with every module's export file made, as for a reader that opens the
+    // files (the window's): a file that cannot be made is that module's fault.
+    static Ref<com::Object> Analyzed(const fs::path &file) {
+        Ref<com::Object> p = AnalyzedInMemory(file);
+        for (int32_t i = 1; i <= com::Get(p, "CodesCount").ToLong(); ++i) {
+            try {
+                com::Call(Code(p, Variant(i)), "MakeFile");
+            } catch (const com::Error &) {
+            }
+        }
         return p;
     }
 

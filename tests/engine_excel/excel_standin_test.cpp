@@ -336,6 +336,100 @@ TEST_F(StandIn, WorkbookAboveTheSizeBoundIsRefusedUnread) {
     EXPECT_THAT(Names(Analyzed(Write("small.xls", wb))), ElementsAre(u"Main"));
 }
 
+Workbook EveryComponentKind();
+
+// The stand-in hands each module's text over in memory: no file is written until
+// a reader asks for it (MakeFile), and then it holds what SaveAs writes. Once made,
+// the file is what Analyze's existence test looks at, as for an exported module.
+TEST_F(StandIn, ModuleTextsStayInMemoryUntilAReaderNeedsTheFile) {
+    Workbook wb;
+    wb.modules = {StandardModule(u"One", u"Attribute VB_Name = \"One\"\r\nSub A()\r\nEnd Sub\r\n"),
+                  StandardModule(u"Two", u"' two\nFunction B()\nEnd Function\n")};
+    Ref<com::Object> p = AnalyzedInMemory(Write("memory.xls", wb));
+    const fs::path run = RunOf(p);
+    auto texts = [&] {
+        std::vector<std::string> found;
+        for (const fs::directory_entry &e : fs::directory_iterator(run))
+            if (e.path().extension() == ".txt") found.push_back(e.path().filename().string());
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    Ref<com::Object> one = Code(p, L(1)), two = Code(p, L(2));
+    EXPECT_THAT(Records(one),
+                ElementsAre(Rec(u"A", u"Sub A()\r\nEnd Sub\r\n"), Rec(u"(General)", u"")));
+    EXPECT_THAT(Records(two), ElementsAre(Rec(u"B", u"' two\r\nFunction B()\r\nEnd Function\r\n"),
+                                          Rec(u"(General)", u"")));
+    com::Call(one, "Analyze"); // the existence test of a text held in memory
+    EXPECT_TRUE(texts().empty());
+
+    com::Call(two, "MakeFile");
+    EXPECT_THAT(texts(), ElementsAre("Two.txt"));
+    EXPECT_EQ(ReadAll(run / "Two.txt"), CrLf({"' two", "Function B()", "End Function"}));
+    WriteAll(run / "Two.txt", "changed");
+    com::Call(two, "MakeFile"); // made once
+    EXPECT_EQ(ReadAll(run / "Two.txt"), "changed");
+
+    fs::remove(run / "Two.txt");
+    EXPECT_EQ(ErrorOf([&] { com::Call(two, "Analyze"); })->number(),
+              static_cast<int32_t>(0x80040201u));
+    EXPECT_EQ(Records(one).front().first, u"A");
+    EXPECT_EQ(com::Call(two, "ProceduresCount").ToLong(), 2);
+}
+
+// A module cut from the text in memory gives the records that the same module's
+// file gives, read as any other module file is: over workbooks with every kind
+// of line end, code page and component, and the corpus.
+TEST_F(StandIn, TextInMemoryCutsAsItsFile) {
+    std::vector<fs::path> books;
+    Workbook mixed;
+    mixed.modules = {
+        StandardModule(u"Ends",
+                       u"Sub A()\r\n  x = 1\rEnd Sub\n' tail\r\nFunction F()\nEnd Function"),
+        StandardModule(u"Head", u"Attribute VB_Name = \"Head\"\r\nOption Explicit\r\n"
+                                u"Sub S()\r\nAttribute S.VB_Description = \"d\"\r\nEnd Sub\r\n"),
+        StandardModule(u"集計", u"' 合計\r\nSub 合計()\r\nEnd Sub\r\n", 932),
+        StandardModule(u"Empty", u"")};
+    books.push_back(Write("mixed.xls", mixed));
+    books.push_back(In() / "every.xls");
+    WriteBytes(books.back().string(), BuildXls(EveryComponentKind()));
+    const fs::path corpus = fs::path(QM_SHARED_DIR) / "corpus/xls";
+    if (fs::exists(corpus))
+        for (const fs::directory_entry &e : fs::directory_iterator(corpus))
+            if (e.path().extension() == ".xls") books.push_back(e.path());
+    int compared = 0;
+    for (const fs::path &book : books) {
+        for (const bool all : {false, true}) {
+            SCOPED_TRACE(book.filename().string() + (all ? " all" : ""));
+            Ref<com::Object> p = NewProject();
+            com::Let(p, "FileName", Variant(sys::FromNativePath(book.string())));
+            com::Let(p, "AllComponents", Variant(all));
+            try {
+                com::Call(p, "Analyze");
+            } catch (const com::Error &) {
+                continue; // a workbook the stand-in refuses has no module to compare
+            }
+            const int32_t n = com::Get(p, "CodesCount").ToLong();
+            for (int32_t i = 1; i <= n; ++i) {
+                Ref<com::Object> m = Code(p, L(i));
+                std::vector<Rec> inMemory;
+                try {
+                    inMemory = Records(m);
+                    com::Call(m, "MakeFile");
+                } catch (const com::Error &) {
+                    continue; // a damaged module: its error is the file's too
+                }
+                com::Call(p, "AddModule", {Variant(u"copy")});
+                Ref<com::Object> copy = Code(p, L(com::Get(p, "CodesCount").ToLong()));
+                fs::copy_file(sys::NativePath(Str(m, "FileName")),
+                              sys::NativePath(Str(copy, "FileName")));
+                EXPECT_EQ(Records(copy), inMemory) << com::ToUtf8(Str(m, "Name"));
+                ++compared;
+            }
+        }
+    }
+    EXPECT_GE(compared, 12);
+}
+
 // The real workbooks of the shared corpus (read only, never copied here).
 class Corpus : public StandIn {
 protected:

@@ -149,7 +149,8 @@ void WriteCode(client::CodesAhead &ahead, client::CodesAhead::Read read, bool js
 }
 
 // The codes are read ahead on several threads while each is written in turn.
-void WriteCodes(const CodeWalk &walk, bool json, Output &out) {
+void WriteCodes(CodeWalk walk, bool json, Output &out) {
+    walk.SetReadsFiles(false); // records alone: a workbook's modules stay in memory
     client::CodesAhead ahead(walk, json ? client::RecordParts::All : client::RecordParts::Names);
     for (client::CodesAhead::Read read; ahead.Next(read);) {
         if (json && read.position > 1) out.Put(", ");
