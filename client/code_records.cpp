@@ -84,6 +84,45 @@ const sys::EncodedLines *ProcRecord::AsLines(const Ref<com::Object> &bytes) {
     return dynamic_cast<const sys::EncodedLines *>(bytes.get());
 }
 
+namespace {
+
+// What an analyzer hands on record by record, by the member "Record" (its cut's
+// records, or those of a cut made for a stream).
+class StreamSink final : public com::Object {
+public:
+    explicit StreamSink(std::function<void(ProcRecord &&)> each) : each_(std::move(each)) {}
+
+protected:
+    bool DoInvoke(std::string_view member, com::CallKind kind, Args &args,
+                  Variant &result) override {
+        if (!com::MemberNameMatches("Record", member) ||
+            !com::KindMatches(com::CallKind::Method, kind))
+            return false;
+        each_(RecordReader::Streamed(args, ++count_));
+        result = Variant();
+        return true;
+    }
+
+private:
+    std::function<void(ProcRecord &&)> each_;
+    int32_t count_ = 0;
+};
+
+// The records the engine hands on in one call, into `into`; how many (none from an
+// engine without the member). An error stops it with those before kept.
+int32_t ReadHeld(const Ref<com::Object> &code, std::vector<ProcRecord> &into) {
+    try {
+        const Ref<com::Object> sink =
+            com::MakeRef<StreamSink>([&](ProcRecord &&r) { into.push_back(std::move(r)); });
+        com::Call(code, "EachRecord", {Variant(sink)});
+    } catch (const com::Error &e) {
+        if (e.number() != com::err::kNoSuchMember) throw;
+    }
+    return static_cast<int32_t>(into.size());
+}
+
+} // namespace
+
 CodeRecords ReadRecords(const Ref<com::Object> &code, RecordParts parts, com::TextView source) {
     CodeRecords out;
     try {
@@ -101,6 +140,8 @@ CodeRecords ReadRecords(const Ref<com::Object> &code, RecordParts parts, com::Te
                     out.procedures.push_back(RecordReader::Named(++i, TextOf(name)));
                 first = n + 1;
             }
+        // Every member of every record in one call, where the engine hands them on so.
+        if (parts == RecordParts::All && n > 0) first = ReadHeld(code, out.procedures) + 1;
         for (int32_t i = first; i <= n; ++i)
             out.procedures.push_back(RecordReader::Read(code, i, parts));
     } catch (const com::Error &e) {
@@ -120,36 +161,11 @@ std::optional<com::Error> KeptProjectError(const Ref<com::Object> &group, int32_
     return std::nullopt;
 }
 
-namespace {
-
-// What the engine's cut hands on record by record, by the member "Record".
-class StreamSink final : public com::Object {
-public:
-    explicit StreamSink(const std::function<void(const ProcRecord &)> &each) : each_(each) {}
-
-protected:
-    bool DoInvoke(std::string_view member, com::CallKind kind, Args &args,
-                  Variant &result) override {
-        if (!com::MemberNameMatches("Record", member) ||
-            !com::KindMatches(com::CallKind::Method, kind))
-            return false;
-        each_(RecordReader::Streamed(args, ++count_));
-        result = Variant();
-        return true;
-    }
-
-private:
-    const std::function<void(const ProcRecord &)> &each_;
-    int32_t count_ = 0;
-};
-
-} // namespace
-
 std::optional<CodeRecords>
 CodeWalk::Stream(int32_t position, const std::function<void(const ProcRecord &)> &each) const {
     CodeRecords out;
     try {
-        const Ref<com::Object> sink = com::MakeRef<StreamSink>(each);
+        const Ref<com::Object> sink = com::MakeRef<StreamSink>([&](ProcRecord &&r) { each(r); });
         com::Call(CodeObject(position), "StreamRecords", {Variant(sink)});
     } catch (const com::Error &e) {
         if (e.number() == com::err::kNoSuchMember) return std::nullopt;

@@ -284,6 +284,19 @@ void ModuleAnalyzer::StreamRecords(const com::Ref<com::Object> &sink) {
     CutModuleFileInOrder(std::move(bytes), kind_, source, hand);
 }
 
+void ModuleAnalyzer::EachRecord(const com::Ref<com::Object> &sink) const {
+    const std::shared_ptr<const ModuleCut> cut = cut_;
+    if (!cut) return;
+    const size_t n = cut->records.Count();
+    for (size_t i = 1; i <= n; ++i) {
+        const com::Ref<CProcedure> &p = cut->records.At(i);
+        if (!p) com::RaiseStd(com::err::kObjectNotSet, ErrorSource(kind_.tag, "Procedures"));
+        com::Call(sink, "Record",
+                  {Variant(com::Ref<com::Object>(p)), Variant(p->Name()), Variant(p->ProcType()),
+                   Variant(p->LineNumber()), Variant(p->LineCount())});
+    }
+}
+
 bool ModuleAnalyzer::DoInvoke(std::string_view member, CallKind kind, Args &args, Variant &result) {
     if (com::MemberNameMatches("ComponentType", member) &&
         com::KindMatches(CallKind::PropertyGet, kind)) {
@@ -297,6 +310,11 @@ bool ModuleAnalyzer::DoInvoke(std::string_view member, CallKind kind, Args &args
     }
     if (com::MemberNameMatches("MakeFile", member) && com::KindMatches(CallKind::Method, kind)) {
         MakeFile();
+        result = Variant();
+        return true;
+    }
+    if (com::MemberNameMatches("EachRecord", member) && com::KindMatches(CallKind::Method, kind)) {
+        EachRecord(args.Need(0, "Sink").ToObject());
         result = Variant();
         return true;
     }

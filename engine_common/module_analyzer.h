@@ -109,6 +109,12 @@ public:
     // every record from position 1 on, in one array, for a reader that lists
     // names alone without a call for each record.
     com::Variant::Array ProcedureNames() const;
+    // "EachRecord" by name, beside the type library's members: hands every record
+    // of the cut, from position 1 on, to `sink` by its member "Record" (the record,
+    // its name, kind code, line and line count, as StreamRecords does), for a list
+    // of thousands of records that would otherwise ask each for four members.
+    // Nothing before Analyze; 91 at a slot that holds no record.
+    void EachRecord(const com::Ref<com::Object> &sink) const;
     // Text: by name (380 when none); 16/32-bit integer: position 0..n (0 gives
     // an empty record, kept); anything else 9.
     com::Ref<CProcedure> Procedures(const com::Variant &index);

@@ -94,4 +94,12 @@ QIcon ProcKindIcon(com::ProcKind kind) {
     return icon;
 }
 
+QString ProcKindTip(com::ProcKind kind) {
+    static std::array<QString, 21> made;
+    if (kind.IsGeneral()) return {};
+    QString &tip = made[static_cast<size_t>(kind.code())];
+    if (tip.isEmpty()) tip = ToQString(ProcKindText(kind));
+    return tip;
+}
+
 } // namespace qm::viewer

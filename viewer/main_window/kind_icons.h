@@ -4,6 +4,7 @@
 
 #include <QIcon>
 #include <QSize>
+#include <QString>
 #include <cstdint>
 
 #include "platform/com/type_library.h"
@@ -14,6 +15,9 @@ inline constexpr QSize kKindIconSize{30, 16};
 
 // A null icon for "(General)" and codes outside 1-20.
 QIcon ProcKindIcon(com::ProcKind kind);
+// Its tooltip ("Private Static Property Get"), made once a kind: a list of thousands of
+// lines shares them.
+QString ProcKindTip(com::ProcKind kind);
 // The mark of a component's kind in the file list's tree: "Bas", "Cls", "Frm", "Doc".
 QIcon ComponentKindIcon(com::ComponentType type);
 

@@ -527,8 +527,7 @@ void ProjectBrowse::FillProcList() {
         for (const client::ProcRecord &r : records_) {
             const int32_t row = procList.AddItemWithData(r.name, r.index);
             if (kindMarks_ && row >= 0 && !r.kind.IsGeneral())
-                procs.SetItemMark(row, ProcKindIcon(r.kind), ToQString(ProcKindText(r.kind)),
-                                  false);
+                procs.SetItemMark(row, ProcKindIcon(r.kind), ProcKindTip(r.kind), false);
         }
         // A module that cannot be read lists what was read so far; its file line
         // is greyed with the error as the reason.

@@ -10,8 +10,48 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
+#include <cstring>
+#include <string>
+#include <string_view>
 
 namespace qm::viewer {
+namespace {
+
+// The text case-folded onto the end of `out`: ASCII by hand, anything else as Qt folds it.
+void AppendFolded(const QString &text, std::u16string &out) {
+    const size_t at = out.size();
+    out.resize(at + static_cast<size_t>(text.size()));
+    const char16_t *from = reinterpret_cast<const char16_t *>(text.utf16());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = from[i];
+        if (c >= 0x80) {
+            out.resize(at);
+            const QString f = text.toCaseFolded();
+            out.append(reinterpret_cast<const char16_t *>(f.utf16()),
+                       static_cast<size_t>(f.size()));
+            return;
+        }
+        out[at + static_cast<size_t>(i)] =
+            c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
+    }
+}
+
+// UTF-16 units compared as QString compares them, four at a time over a shared start.
+int CompareUnits(std::u16string_view a, std::u16string_view b) {
+    const size_t n = std::min(a.size(), b.size());
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        uint64_t x, y;
+        std::memcpy(&x, a.data() + i, sizeof x);
+        std::memcpy(&y, b.data() + i, sizeof y);
+        if (x != y) break;
+    }
+    for (; i < n; ++i)
+        if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
+} // namespace
 
 int LineModel::rowCount(const QModelIndex &parent) const {
     return parent.isValid() ? 0 : static_cast<int>(lines_.size());
@@ -113,26 +153,35 @@ void QmListBox::EndBulk() {
     bulk_ = false;
     std::vector<LineModel::Line> added = std::move(pending_);
     pending_.clear();
-    // One sort on folded keys made once, then one merge with the lines already there.
-    std::vector<QString> folded;
-    folded.reserve(added.size());
-    for (const auto &l : added)
-        folded.push_back(l.text.toCaseFolded());
-    std::vector<uint32_t> order(added.size());
-    for (uint32_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-        const int c = folded[a].compare(folded[b]);
-        return c != 0 ? c < 0 : added[a].text < added[b].text;
+    // One sort on folded keys made once, side by side in one buffer (tens of thousands
+    // of lines sort in a few milliseconds so), then one merge with the lines already
+    // there. Equal lines keep the order they came in, as a sorted list adds them.
+    std::u16string keys;
+    struct Key {
+        size_t start;
+        uint32_t length, line;
+    };
+    std::vector<Key> order(added.size());
+    for (size_t i = 0; i < added.size(); ++i) {
+        order[i] = {keys.size(), 0, static_cast<uint32_t>(i)};
+        AppendFolded(added[i].text, keys);
+        order[i].length = static_cast<uint32_t>(keys.size() - order[i].start);
+    }
+    const char16_t *all = keys.data();
+    std::sort(order.begin(), order.end(), [&](const Key &a, const Key &b) {
+        if (const int c = CompareUnits({all + a.start, a.length}, {all + b.start, b.length}))
+            return c < 0;
+        if (const int c = added[a.line].text.compare(added[b.line].text); c != 0) return c < 0;
+        return a.line < b.line;
     });
     const auto &old = model_->Lines();
     std::vector<LineModel::Line> merged;
     merged.reserve(old.size() + added.size());
     size_t i = 0;
-    for (uint32_t k : order) {
-        while (i < old.size() && !Before(added[k].text, old[i].text))
+    for (const Key &k : order) {
+        while (i < old.size() && !Before(added[k.line].text, old[i].text))
             merged.push_back(old[i++]);
-        merged.push_back(std::move(added[k]));
+        merged.push_back(std::move(added[k.line]));
     }
     while (i < old.size())
         merged.push_back(old[i++]);
