@@ -14,6 +14,11 @@ void Output::Flush() {
     buf_.clear();
 }
 
+void Output::PutDirect(std::string_view s) {
+    Flush();
+    std::fwrite(s.data(), 1, s.size(), stdout);
+}
+
 void Output::Error(com::TextView which, const std::string &message) {
     Flush();
     std::fprintf(stderr, "qmdump: %s: %s\n", TerminalText(which).c_str(), message.c_str());

@@ -19,6 +19,7 @@ public:
     ~Output() { Flush(); }
     std::string &buf() { return buf_; }
     void Put(std::string_view s) {
+        if (s.size() >= kDirect) return PutDirect(s);
         buf_ += s;
         Spill();
     }
@@ -34,6 +35,10 @@ public:
 
 private:
     static constexpr size_t kPiece = 1 << 20;
+    // A piece this large is written as it is, after the buffer: copied into it, it
+    // would only grow the buffer, page by new page.
+    static constexpr size_t kDirect = 64 << 10;
+    void PutDirect(std::string_view s);
     std::string buf_;
 };
 
