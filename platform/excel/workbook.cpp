@@ -1,6 +1,12 @@
 #include "platform/excel/workbook.h"
 
 #include <algorithm>
+#include <atomic>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "platform/com/fold.h"
 #include "platform/excel/biff_globals.h"
@@ -21,6 +27,11 @@ namespace qm::xls {
 namespace {
 
 namespace L = layout;
+
+// How many modules' sources are decompressed ahead at once, and how much of their
+// streams is read for that.
+std::atomic<size_t> g_modulesAhead{256};
+constexpr size_t kAheadStreamBytes = size_t{32} << 20;
 
 void NeedKnownCodePage(int codePage) {
     if (!sys::CodePageKnown(codePage))
@@ -57,9 +68,9 @@ std::vector<ModuleSheet> Excel5ModuleSheets(const BiffGlobals &g) {
     return modules;
 }
 
-// One module's source: the container at TextOffset in its stream.
-std::string ModuleSource(const Storage &vba, const DirModule &d, int codePage,
-                         const com::Text &name, size_t limit) {
+// One module's stream, whose container starts at TextOffset.
+std::string ModuleStream(const Storage &vba, const DirModule &d, int codePage,
+                         const com::Text &name) {
     // The directory entry is found by the Unicode stream name: OLE names are UTF-16,
     // and a non-ASCII name in the code page's bytes would not be found.
     const std::u16string streamName =
@@ -68,8 +79,103 @@ std::string ModuleSource(const Storage &vba, const DirModule &d, int codePage,
     if (!stream) Corrupt({com::FaultKind::ModuleNoStream, {name}});
     // The bytes before TextOffset are a compiled cache; the source follows them.
     if (d.textOffset > stream->size()) Corrupt({com::FaultKind::ModuleSourceOutside, {name}});
-    return DecompressContainer(std::string_view(*stream).substr(d.textOffset), limit);
+    return std::move(*stream);
 }
+
+// One module's source: the container at TextOffset in its stream.
+std::string ModuleSource(const Storage &vba, const DirModule &d, int codePage,
+                         const com::Text &name, size_t limit) {
+    const std::string stream = ModuleStream(vba, d, codePage, name);
+    return DecompressContainer(std::string_view(stream).substr(d.textOffset), limit);
+}
+
+// The sources of a run of modules decompressed at once on a few threads, each with
+// `limit`, or the error its read raised. A source read ahead is taken only where it
+// is what the module's own read would give (see Take), so what a workbook gives never
+// depends on the threads; and what a run holds stays within the budget it was given.
+class SourcesAhead {
+public:
+    // Modules [first, first + count) of `dir`, each decompressed with at most `limit`.
+    SourcesAhead(const Storage &vba, const VbaDir &dir, int codePage,
+                 const std::vector<com::Text> &names, size_t first, size_t count, size_t limit)
+        : first_(first), limit_(limit), read_(count) {
+        // The streams are read here, one at a time: a compound file serves one thread. Past
+        // a bound the rest are left to their own reads: modules of a crafted file may all
+        // name one large stream.
+        size_t held = 0;
+        for (size_t k = 0; k < count && held <= kAheadStreamBytes; ++k) {
+            read_[k].read = true;
+            try {
+                read_[k].stream =
+                    ModuleStream(vba, dir.modules[first + k], codePage, names[first + k]);
+                read_[k].offset = dir.modules[first + k].textOffset;
+                held += read_[k].stream.size();
+            } catch (const ReadError &e) {
+                read_[k].error = e;
+            }
+        }
+        std::atomic<size_t> next{0};
+        auto work = [&] {
+            for (size_t k; (k = next.fetch_add(1)) < read_.size();)
+                Decompress(read_[k]);
+        };
+        const size_t threads =
+            std::min<size_t>({count / kModulesEachThread, 8, std::thread::hardware_concurrency()});
+        std::vector<std::thread> pool;
+        try {
+            for (size_t t = 1; t < threads; ++t)
+                pool.emplace_back(work);
+        } catch (const std::system_error &) {
+            // No more threads to be had: those there are do the work.
+        }
+        work();
+        for (std::thread &t : pool)
+            t.join();
+    }
+
+    // Runs shorter than this are read module by module.
+    static constexpr size_t kModulesEachThread = 4;
+
+    // Module `i`'s source as its own read with `limit` gives it, or its error; nothing
+    // where this run's read may differ from that one (then the module is read again).
+    bool Take(size_t i, size_t limit, std::string &source) {
+        Read &r = read_[i - first_];
+        if (!r.read) return false;
+        if (r.error) {
+            if (!r.decompressing || r.limitUsed == limit) throw *r.error;
+            return false;
+        }
+        if (!r.done || r.source.size() > limit) return false;
+        source = std::move(r.source);
+        return true;
+    }
+
+private:
+    struct Read {
+        std::string stream, source;
+        size_t offset = 0, limitUsed = 0;
+        std::optional<ReadError> error;
+        bool read = false, decompressing = false, done = false;
+    };
+
+    void Decompress(Read &r) const {
+        if (!r.read || r.error) return;
+        r.decompressing = true;
+        r.limitUsed = limit_;
+        try {
+            r.source = DecompressContainer(std::string_view(r.stream).substr(r.offset), limit_);
+            r.done = true;
+        } catch (const ReadError &e) {
+            r.error = e;
+        } catch (...) {
+            // Out of memory here, say: the module's own read says what it says.
+        }
+        r.stream = std::string();
+    }
+
+    size_t first_, limit_;
+    std::vector<Read> read_;
+};
 
 // The kind the PROJECT stream gives a module ("Class=Name", "BaseClass=Name" for a form,
 // "Document=Name/&H..."), by name without regard to ASCII case; the dir stream only tells
@@ -135,10 +241,24 @@ void ReadVbaProject(const Storage &project, Workbook &book) {
         book.project.references.push_back(r.unicodeName ? *r.unicodeName
                                                         : sys::Decode(r.name, codePage));
 
+    std::vector<com::Text> names;
+    names.reserve(dir.modules.size());
+    for (const DirModule &d : dir.modules)
+        names.push_back(d.unicodeName ? *d.unicodeName : sys::Decode(d.name, codePage));
+    std::optional<SourcesAhead> ahead;
+    size_t aheadEnd = 0;
     for (size_t i = 0; i < dir.modules.size(); ++i) {
         const DirModule &d = dir.modules[i];
+        const size_t runLength = std::min(g_modulesAhead.load(), dir.modules.size() - i);
+        if (i == aheadEnd && runLength >= 2 * SourcesAhead::kModulesEachThread) {
+            // Runs of modules whose sources together stay within the budget left.
+            const size_t count = runLength;
+            ahead.emplace(*vba, dir, codePage, names, i, count,
+                          std::min(kMaxModuleSource, budget / count));
+            aheadEnd = i + count;
+        }
         ModuleSheet m;
-        m.name = d.unicodeName ? *d.unicodeName : sys::Decode(d.name, codePage);
+        m.name = names[i];
         m.codePage = codePage;
         m.order = i;
         // The PROJECT stream names a module in the code page: where the two names disagree
@@ -149,7 +269,8 @@ void ReadVbaProject(const Storage &project, Workbook &book) {
         m.kind = d.procedural ? ComponentKind::Standard : listed.value_or(ComponentKind::Class);
         const size_t limit = std::min(kMaxModuleSource, budget);
         try {
-            m.source = ModuleSource(*vba, d, codePage, m.name, limit);
+            if (!(i < aheadEnd && ahead->Take(i, limit, m.source)))
+                m.source = ModuleSource(*vba, d, codePage, m.name, limit);
         } catch (const ReadError &e) {
             // Past the workbook's bound nothing of it is read: several modules
             // pointing into one stream must not add up to gigabytes.
@@ -213,6 +334,10 @@ Workbook ReadExcelCompound(const Storage &root) {
 }
 
 } // namespace
+
+void SetModulesAhead(size_t count) noexcept {
+    g_modulesAhead.store(count);
+}
 
 Workbook ReadWorkbook(std::string_view fileBytes) {
     const OfficeContainer container = ContainerOf(fileBytes);

@@ -76,6 +76,11 @@ struct Workbook {
 // decompress to more than kMaxWorkbookSource (ovba_decompress.h).
 Workbook ReadWorkbook(std::string_view fileBytes);
 
+// How many modules' sources ReadWorkbook decompresses ahead at once, on several threads (the
+// result is the same as when each module is read in turn); 0 reads each in turn. For tests
+// that hold the two to one result.
+void SetModulesAhead(size_t count) noexcept;
+
 // A module whose source is empty or only Attribute lines while its compiled part is at least
 // this large is reported: an empty module's compiled part is well under a kilobyte.
 inline constexpr size_t kRemovedSourceCompiledBytes = 4096;
