@@ -105,35 +105,43 @@ template <class Ch> struct Lines {
         }
     }
 
-    // Calls keep(line) for each line the editor shows. CR LF, a lone CR and a
-    // lone LF each end a line; a last line without an end is a line.
+    // Calls keep(line, end) for each line the editor shows, `end` the line's own end
+    // mark (empty for a last line without one). CR LF, a lone CR and a lone LF each
+    // end a line; a last line without an end is a line.
     template <class Keep> static void ForEachShown(View text, Keep keep) {
+        ForEachShownWithEnd(text, [&](View line, View) { keep(line); });
+    }
+    template <class Keep> static void ForEachShownWithEnd(View text, Keep keep) {
         enum class State { Top, Code, InHead, AfterHead };
         State state = State::Top;
         size_t start = 0;
-        auto handle = [&](View line) {
+        auto handle = [&](View line, View mark) {
             if (state == State::Top) {
                 if (IsModuleAttribute(line)) return;
                 state = State::Code;
             }
             if (state == State::InHead) {
-                keep(line);
+                keep(line, mark);
                 if (!IsContinued(line)) state = State::AfterHead;
                 return;
             }
             if (state == State::AfterHead && IsProcedureAttribute(line)) return;
-            keep(line);
+            keep(line, mark);
             state = State::Code;
             if (IsProcedureHead(line)) state = IsContinued(line) ? State::InHead : State::AfterHead;
         };
         while (start < text.size()) {
             const size_t end = LineEnd(text, start);
-            handle(text.substr(start, end - start));
-            if (end == text.size()) break;
-            start =
+            if (end == text.size()) {
+                handle(text.substr(start, end - start), View());
+                break;
+            }
+            const size_t next =
                 end + ((text[end] == Ch('\r') && end + 1 < text.size() && text[end + 1] == Ch('\n'))
                            ? 2
                            : 1);
+            handle(text.substr(start, end - start), text.substr(end, next - end));
+            start = next;
         }
     }
 };
@@ -181,10 +189,29 @@ std::string SaveAsTextBytes(const ModuleSheet &module) {
     // The shown lines in the project's code page, each ended by CR LF.
     std::string shown;
     shown.reserve(module.source.size() + module.source.size() / 16);
-    Lines<char>::ForEachShown(module.source, [&](std::string_view line) {
-        shown.append(line);
-        shown.append("\r\n");
-    });
+    // Lines kept one after another with CR LF ends lie as they are in the source: each
+    // run of them is copied whole.
+    const char *run = nullptr;
+    size_t runLength = 0;
+    Lines<char>::ForEachShownWithEnd(module.source,
+                                     [&](std::string_view line, std::string_view mark) {
+                                         if (run && line.data() == run + runLength) {
+                                             runLength += line.size();
+                                         } else {
+                                             shown.append(run ? run : "", runLength);
+                                             run = line.data();
+                                             runLength = line.size();
+                                         }
+                                         if (mark == "\r\n") {
+                                             runLength += 2;
+                                         } else {
+                                             shown.append(run, runLength);
+                                             shown.append("\r\n");
+                                             run = nullptr;
+                                             runLength = 0;
+                                         }
+                                     });
+    if (run) shown.append(run, runLength);
     // ASCII source (the usual case) needs no transcoding between ASCII-transparent code pages.
     if (IsAscii(module.source) && sys::AsciiTransparent(module.codePage) &&
         sys::AsciiTransparent(sys::AnsiCodePage()))

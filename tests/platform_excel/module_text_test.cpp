@@ -49,6 +49,10 @@ TEST(EditorLines, HidesAttributeLines) {
          u"Attribute VB_Name = \"M\"\nA\rB\r\n\r\nC",
          {u"A", u"B", u"", u"C"}},
         {"an empty module", u"Attribute VB_Name = \"M\"\r\n", {}},
+        {"a hidden line between lines of every end",
+         u"Sub A()\r\nAttribute A.VB_Description = \"x\"\nx = 1\r\n\ry\r\nEnd Sub",
+         {u"Sub A()", u"x = 1", u"", u"y", u"End Sub"}},
+        {"one line without an end", u"x", {u"x"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
