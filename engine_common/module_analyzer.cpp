@@ -274,14 +274,11 @@ void ModuleAnalyzer::StreamRecords(const com::Ref<com::Object> &sink) {
                    Variant(place.firstLine), Variant(place.lineCount)});
     };
     const TextView source = ErrorSource(kind_.tag, "Analyze");
-    if (bytes.size() <= kMaxModuleFileBytes) {
-        CutModuleFile(std::move(bytes), kind_, source, hand);
-        return;
-    }
+    const bool past = bytes.view().size() > kMaxModuleFileBytes;
     // Past the bound only a file read where it lies: nothing of it is copied.
-    if (!sys::ReadInPlace(bytes.view(), sys::AnsiCodePage()))
+    if (past && !sys::ReadInPlace(bytes.view(), sys::AnsiCodePage()))
         sys::RaiseTooLarge(fileName_, ErrorSource(kind_.tag, "ReadModule"), kMaxModuleFileBytes);
-    CutModuleFileInOrder(std::move(bytes), kind_, source, hand);
+    StreamModuleFile(std::move(bytes), kind_, source, hand, past);
 }
 
 void ModuleAnalyzer::EachRecord(const com::Ref<com::Object> &sink) const {

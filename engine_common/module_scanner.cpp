@@ -102,9 +102,13 @@ bool CutBytes(std::string_view bytes, int codePage, const AnalyzerKind &kind, Te
         return src.EndedCrLfOnly();
     }
     cut::PartsCut parted = cut::CutInParts(bytes, codePage, kind, errorSource, parts);
-    for (std::vector<cut::CutPiece> &part : parted.pieces)
+    for (std::vector<cut::CutPiece> &part : parted.pieces) {
         for (cut::CutPiece &piece : part)
             hand(std::move(piece.name), piece.kind, &piece.first, piece.last);
+        // Let go of each part once handed on: a reader that keeps no record (a
+        // stream) then never holds all the pieces and what it makes of them at once.
+        std::vector<cut::CutPiece>().swap(part);
+    }
     if (parted.error) std::rethrow_exception(parted.error);
     cut::EmitGeneral(parted.general, hand);
     return parted.crlfOnly;
@@ -184,9 +188,10 @@ void CutModuleBytesInParts(std::string_view file, const AnalyzerKind &kind, Text
 
 namespace {
 
-// `parts`: nothing for as many as the module's size asks for.
+// `parts`: nothing for as many as the module's size asks for. `letGo`: the pages
+// of a mapped file before each record are let go of once it is handed on.
 void CutFile(sys::FileBytes file, const AnalyzerKind &kind, TextView errorSource,
-             const CutSink &sink, std::optional<unsigned> parts) {
+             const CutSink &sink, std::optional<unsigned> parts, bool letGo) {
     auto source = std::make_shared<ModuleSource>();
     sys::SourceText detected = sys::DetectSource(file.view(), sys::AnsiCodePage());
     source->codePage = detected.codePage;
@@ -207,24 +212,38 @@ void CutFile(sys::FileBytes file, const AnalyzerKind &kind, TextView errorSource
         return;
     }
     const std::shared_ptr<const ModuleSource> shared = source;
+    const size_t offset = static_cast<size_t>(bytes.data() - shared->storage.view().data());
+    size_t begin = 0, gone = 0; // the last record's start; what was let go of
+    auto hand = [&](Text name, com::ProcKind procKind, RecordText text, RecordPlace place) {
+        sink(std::move(name), procKind, std::move(text), place);
+        // In steps of megabytes: a call into the system for every record would cost more.
+        if (letGo && begin >= gone + (size_t{4} << 20)) {
+            shared->storage.LetGo(offset + gone, offset + begin);
+            gone = begin;
+        }
+    };
     // Known only once the cut has seen every line; the records read it when asked for
     // text (a text asked for during the cut is decoded by the rule for every line end).
     source->crlfOnly = CutBytes(
         bytes, shared->codePage, kind, errorSource,
-        [&](const LineRef &s, const LineRef &e) { return RecordText(shared, s.begin, e.end); },
-        sink, parts ? *parts : cut::CutPartsFor(bytes.size()));
+        [&](const LineRef &s, const LineRef &e) {
+            begin = s.begin;
+            return RecordText(shared, s.begin, e.end);
+        },
+        hand, parts ? *parts : cut::CutPartsFor(bytes.size()));
 }
 
 } // namespace
 
 void CutModuleFile(sys::FileBytes file, const AnalyzerKind &kind, TextView errorSource,
                    const CutSink &sink) {
-    CutFile(std::move(file), kind, errorSource, sink, std::nullopt);
+    CutFile(std::move(file), kind, errorSource, sink, std::nullopt, false);
 }
 
-void CutModuleFileInOrder(sys::FileBytes file, const AnalyzerKind &kind, TextView errorSource,
-                          const CutSink &sink) {
-    CutFile(std::move(file), kind, errorSource, sink, 1u);
+void StreamModuleFile(sys::FileBytes file, const AnalyzerKind &kind, TextView errorSource,
+                      const CutSink &sink, bool inOrder) {
+    CutFile(std::move(file), kind, errorSource, sink,
+            inOrder ? std::optional<unsigned>(1) : std::nullopt, true);
 }
 
 } // namespace qm::engine

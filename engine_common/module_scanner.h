@@ -63,10 +63,13 @@ using CutSink =
     std::function<void(Text name, com::ProcKind kind, RecordText text, RecordPlace place)>;
 void CutModuleFile(sys::FileBytes file, const AnalyzerKind &kind, TextView errorSource,
                    const CutSink &sink);
-// The same in one pass on this thread, each record handed on as the cut reaches
-// it: for a reader that keeps none of them (a module larger than any held).
-void CutModuleFileInOrder(sys::FileBytes file, const AnalyzerKind &kind, TextView errorSource,
-                          const CutSink &sink);
+// The same for a reader that takes each record as it is handed on and keeps
+// none (a stream): the pages of a mapped file before a record handed on are let
+// go of (read again should a text be asked for later). `inOrder`: in one pass on
+// this thread, each record handed on as the cut reaches it, so that what is in
+// memory stays that of a few records however large the file.
+void StreamModuleFile(sys::FileBytes file, const AnalyzerKind &kind, TextView errorSource,
+                      const CutSink &sink, bool inOrder);
 
 // The head keyword that `line` begins with after its leading blanks and tabs,
 // among `recognisers` (without regard to ASCII letter case): where the name

@@ -1,7 +1,9 @@
 #include "platform/system/file_bytes.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -46,16 +48,24 @@ FileBytes FileBytes::Shared(std::shared_ptr<const std::string> bytes) noexcept {
     return held;
 }
 
-std::optional<FileBytes> FileBytes::Map(int fd, size_t size) noexcept {
+std::optional<FileBytes> FileBytes::Map(int fd, size_t size, bool whole) noexcept {
     if (size == 0) return std::nullopt;
     // Populated at once: a few calls into the system instead of a fault per page.
-    void *p = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    void *p = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | (whole ? MAP_POPULATE : 0), fd, 0);
     if (p == MAP_FAILED) return std::nullopt;
+    if (!whole) ::madvise(p, size, MADV_SEQUENTIAL); // a hint only
     FileBytes bytes;
     bytes.raw_ = static_cast<char *>(p);
     bytes.size_ = bytes.capacity_ = size;
     bytes.mapped_ = true;
     return bytes;
+}
+
+void FileBytes::LetGo(size_t from, size_t to) const noexcept {
+    if (!mapped_) return;
+    static const auto page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+    const size_t begin = (from + page - 1) / page * page, end = std::min(to, size_) / page * page;
+    if (end > begin) ::madvise(raw_ + begin, end - begin, MADV_DONTNEED);
 }
 
 void FileBytes::reserve(size_t n) {

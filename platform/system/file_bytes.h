@@ -41,8 +41,14 @@ public:
     // place of a copy, or nothing when the system will not map them. The
     // mapping outlives the descriptor; a file cut short while it is mapped
     // makes a read past its new end raise SIGBUS, which the process must take.
-    // Its bytes are read-only and it is never resized.
-    static std::optional<FileBytes> Map(int fd, size_t size) noexcept;
+    // Its bytes are read-only and it is never resized. `whole`: every page read
+    // in at once; else each as it is first touched, for a reader that goes
+    // through the file once (and may LetGo of what it passed).
+    static std::optional<FileBytes> Map(int fd, size_t size, bool whole = true) noexcept;
+    // The pages of a mapping wholly inside bytes [from, to) leave memory; they are
+    // read from the file again when touched, so the bytes stay as they were.
+    // Nothing for bytes held in memory.
+    void LetGo(size_t from, size_t to) const noexcept;
 
 private:
     void Release() noexcept;

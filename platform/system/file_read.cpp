@@ -41,10 +41,11 @@ constexpr size_t kMapFrom = size_t{1} << 20;
 // same bytes a read would give, unless the file changes size meanwhile (then
 // nothing, and the read goes on as for any file). For a regular file within
 // the bound, or past it for a reader that holds none of it.
-std::optional<FileBytes> MapModule(const Fd &fd, const struct stat &st) {
+std::optional<FileBytes> MapModule(const Fd &fd, const struct stat &st, bool whole) {
     if (!mapModules.load(std::memory_order_relaxed)) return std::nullopt;
     if (st.st_size <= 0 || static_cast<uint64_t>(st.st_size) < kMapFrom) return std::nullopt;
-    std::optional<FileBytes> bytes = FileBytes::Map(fd.get(), static_cast<size_t>(st.st_size));
+    std::optional<FileBytes> bytes =
+        FileBytes::Map(fd.get(), static_cast<size_t>(st.st_size), whole);
     struct stat now;
     if (bytes && (::fstat(fd.get(), &now) != 0 || now.st_size != st.st_size)) bytes.reset();
     return bytes;
@@ -60,7 +61,8 @@ Buffer ReadOpened(const Fd &fd, const struct stat &st, TextView path, TextView s
     const bool past = st.st_size > 0 && static_cast<uint64_t>(st.st_size) > maxBytes;
     if (past && !mapPast) RaiseTooLarge(path, source, maxBytes);
     if constexpr (std::is_same_v<Buffer, FileBytes>)
-        if (std::optional<FileBytes> mapped = MapModule(fd, st)) return std::move(*mapped);
+        // Past the bound the reader goes through it once: its pages as it reaches them.
+        if (std::optional<FileBytes> mapped = MapModule(fd, st, !past)) return std::move(*mapped);
     if (past) RaiseTooLarge(path, source, maxBytes);
 
     Buffer data;

@@ -674,6 +674,47 @@ TEST(Files, ReadFileWholeReadsAsReadFileBytes) {
     MapLargeModules(false);
 }
 
+// A reader that holds none of a module maps one past the bound, of any size, where
+// mapping is on (error 7 where not, and for a reader that would hold it); pages let
+// go of read back the same bytes, and bytes held in memory are never let go of.
+TEST(Files, ModulePastTheBoundIsMappedForAReaderThatHoldsNone) {
+    TempFolder dir;
+    constexpr size_t kBound = size_t{2} << 20;
+    std::string bytes((size_t{9} << 20) + 123, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>((i * 7919) >> 3);
+    const Text path = FromUtf8((dir / "m.bas").string());
+    WriteFileBytes(path, bytes);
+    for (const bool mapping : {false, true}) {
+        SCOPED_TRACE(mapping ? "mapping" : "reading");
+        MapLargeModules(mapping);
+        EXPECT_THROW(ReadExistingModule(path, u"Src!Read", kBound, SeenFile()), com::Error);
+        try {
+            const std::optional<FileBytes> mapped =
+                ReadOrMapExistingModule(path, u"Src!Read", kBound, SeenFile());
+            ASSERT_TRUE(mapping);
+            ASSERT_TRUE(mapped);
+            EXPECT_TRUE(mapped->view() == bytes);
+            mapped->LetGo(1000, (size_t{7} << 20) + 5);
+            mapped->LetGo(0, bytes.size() + 4096);
+            EXPECT_TRUE(mapped->view() == bytes);
+        } catch (const com::Error &e) {
+            EXPECT_FALSE(mapping);
+            EXPECT_EQ(e.number(), com::err::kOutOfMemory);
+        }
+        // Within the bound: read (below a megabyte) or mapped whole, as ReadExistingModule does.
+        const std::optional<FileBytes> small =
+            ReadOrMapExistingModule(path, u"Src!Read", bytes.size(), SeenFile());
+        ASSERT_TRUE(small);
+        small->LetGo(0, bytes.size());
+        EXPECT_TRUE(small->view() == bytes);
+    }
+    MapLargeModules(false);
+    FileBytes held(std::string(8192, 'x'));
+    held.LetGo(0, 8192);
+    EXPECT_EQ(held.view(), std::string(8192, 'x'));
+}
+
 TEST(Files, FolderOf) {
     EXPECT_EQ(FolderOf(u"/a/b/c.txt"), u"/a/b");
     EXPECT_EQ(FolderOf(u"/c.txt"), u"/");

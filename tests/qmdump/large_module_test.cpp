@@ -73,6 +73,13 @@ TEST_F(LargeModuleTest, TextFormListsEveryProcedure) {
         want += "    P" + std::to_string(i) + "\n";
     want += "    (General)\n";
     EXPECT_TRUE(r.out.toStdString() == want) << r.out.left(400).toStdString();
+    // Walked as a folder: listed alike, and counted in the summary.
+    const Outcome walked = Qmdump({QStringLiteral("-r"), QStringLiteral("huge")}, dir_.path());
+    EXPECT_TRUE(walked.out.contains(QByteArray::fromStdString(want)));
+    const std::string counted =
+        "1 modules, " + std::to_string(huge_.procedures + 1) + " procedures";
+    EXPECT_TRUE(walked.err.contains(QByteArray::fromStdString(counted)))
+        << walked.err.toStdString();
 }
 
 TEST_F(LargeModuleTest, TagsAreThoseOfTheHeldCut) {

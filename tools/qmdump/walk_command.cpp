@@ -368,9 +368,13 @@ FileCounts CountCodes(const OpenedProject &opened) {
         c.modules += n;
         for (int32_t i = 1; i <= n; ++i) {
             try {
-                c.procedures += static_cast<int32_t>(
-                    client::ReadRecords(walk.CodeObject(i), client::RecordParts::Names)
-                        .procedures.size());
+                const client::CodeRecords read =
+                    client::ReadRecords(walk.CodeObject(i), client::RecordParts::Names);
+                int32_t n = static_cast<int32_t>(read.procedures.size());
+                // A module past what the engine holds is counted as it is listed: streamed.
+                if (n == 0 && read.error && client::CodeWalk::TooLargeToHold(*read.error))
+                    walk.Stream(i, [&n](const client::ProcRecord &) { ++n; });
+                c.procedures += n;
             } catch (const com::Error &) {
                 // A code without an object counts without procedures.
             }
