@@ -6,6 +6,7 @@
 #include "platform/com/client.h"
 #include "platform/com/dispatch.h"
 #include "platform/system/encoded_lines.h"
+#include "platform/system/held_bytes.h"
 
 namespace qm::client {
 namespace {
@@ -210,15 +211,26 @@ CodeInfo CodeWalk::Code(int32_t position) const {
         c.project = Get(project_, "CodeProject", {Variant(position)}).ToLong();
         c.inWorkbook = MemberType(c.project) == com::ProjectType::Workbook;
     }
-    if (readsFiles_ && (type_ == com::ProjectType::Workbook || c.inWorkbook)) {
-        try {
-            com::Call(code, "MakeFile");
-        } catch (const com::Error &) {
-            // An engine without the member reads from files it wrote itself; a file that
-            // cannot be made is the code's fault, which its Analyze raises.
-        }
-    }
+    if (readsFiles_ && (type_ == com::ProjectType::Workbook || c.inWorkbook)) MakeFileOf(code);
     return c;
+}
+
+void CodeWalk::MakeFileOf(const Ref<com::Object> &code) {
+    try {
+        com::Call(code, "MakeFile");
+    } catch (const com::Error &) {
+        // An engine without the member reads from files it wrote itself; a file that
+        // cannot be made is the code's fault, which its Analyze raises.
+    }
+}
+
+void CodeWalk::MakeFile(int32_t position) const {
+    MakeFileOf(CodeObject(position));
+}
+
+std::shared_ptr<const std::string> CodeWalk::HeldText(int32_t position) const {
+    const std::optional<Variant> bytes = GetIfAnswered(CodeObject(position), "TextBytes");
+    return bytes && bytes->is(com::VarKind::Object) ? sys::HeldBytes::Of(bytes->object()) : nullptr;
 }
 
 CodeWalk::Listed CodeWalk::ListEntry(int32_t position, bool fullPath) const {

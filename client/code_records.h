@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -87,11 +88,16 @@ public:
 
     com::ProjectType Type() const { return type_; }
     // Whether the walk's reader opens the codes' files itself (the export, the whole
-    // module's view, the cross references, the comparison): then a code whose engine
+    // module's view, the comparison): then a code whose engine
     // holds its text in memory (a workbook's module) has its file made when Code reads
     // it. A reader of the records alone (qmdump's listing) says no: no file is made.
     void SetReadsFiles(bool reads) noexcept { readsFiles_ = reads; }
     int32_t CodesCount() const;
+    // A code whose engine holds its text in memory (a workbook's module): those bytes,
+    // which its file would hold, and no file made; nothing from other codes.
+    std::shared_ptr<const std::string> HeldText(int32_t position) const;
+    // Makes a workbook code's file, as Code does for a reader of files.
+    void MakeFile(int32_t position) const;
     // The code object at a position; error 91 where its slot holds none.
     com::Ref<com::Object> CodeObject(int32_t position) const;
     // What the file list shows of it; errors of the engine raise.
@@ -155,6 +161,8 @@ public:
     std::vector<com::Text> InputFiles() const;
 
 private:
+    static void MakeFileOf(const com::Ref<com::Object> &code);
+
     com::Ref<com::Object> project_;
     com::ProjectType type_ = com::ProjectType::None;
     bool readsFiles_ = true;

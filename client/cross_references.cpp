@@ -23,11 +23,11 @@ struct ReadModule {
     std::optional<com::Error> error;
 };
 
-ReadModule ReadOne(const CodeInfo &code, com::ProjectType type) {
+ReadModule ReadOne(const CodeInfo &code, const std::string *held, com::ProjectType type) {
     ReadModule out;
     try {
         xref::ModuleSource m;
-        m.lines = ModuleLines(code);
+        m.lines = held ? ModuleLines(*held) : ModuleLines(code);
         // A workbook's module is named by its sheet; a VB module by its VB_Name.
         m.name = type == com::ProjectType::Workbook ? code.name
                                                     : xref::ModuleNameOf(m.lines, code.fileTitle);
@@ -61,7 +61,8 @@ ProjectIndex Build(const IndexSource &source, IndexProgress *progress,
         if (std::binary_search(source.errorCodes.begin(), source.errorCodes.end(),
                                source.codes[i].position))
             return std::nullopt;
-        ReadModule read = ReadOne(source.codes[i], source.type);
+        ReadModule read = ReadOne(
+            source.codes[i], i < source.held.size() ? source.held[i].get() : nullptr, source.type);
         if (progress) progress->read.fetch_add(1, std::memory_order_relaxed);
         failed[i] = std::move(read.error);
         indexed[i] = read.module.has_value();
@@ -94,17 +95,26 @@ IndexSource SourceOf(const CodeWalk &walk, const com::Text &file) {
     s.type = walk.Type();
     const int32_t n = walk.CodesCount();
     s.codes.reserve(static_cast<size_t>(std::max(n, 0)));
+    // A workbook's modules are read from the text its engine holds, without their files.
+    CodeWalk names = walk;
+    names.SetReadsFiles(false);
     for (int32_t i = 1; i <= n; ++i) {
         try {
-            CodeInfo code = walk.Code(i);
+            CodeInfo code = names.Code(i);
+            std::shared_ptr<const std::string> held;
+            if (s.type == com::ProjectType::Workbook || code.inWorkbook) {
+                held = walk.HeldText(i);
+                if (!held) walk.MakeFile(i);
+            }
             // A module whose file is missing is said as the engine says it, as the
             // listing and the file list say it.
-            if (!sys::FileExists(code.fileName))
+            if (!held && !sys::FileExists(code.fileName))
                 if (CodeRecords r = walk.Records(i, RecordParts::Names); r.error) {
                     s.errors.push_back(*r.error);
                     s.errorCodes.push_back(i);
                 }
             s.codes.push_back(std::move(code));
+            s.held.push_back(std::move(held));
         } catch (const com::Error &e) {
             s.errors.push_back(e);
             s.errorCodes.push_back(i);
@@ -119,8 +129,11 @@ IndexSource SourceOf(const CodeWalk &walk, const com::Text &file) {
 } // namespace
 
 std::vector<com::Text> ModuleLines(const CodeInfo &code) {
-    std::vector<com::Text> lines =
-        sys::DecodeSourceLines(sys::ReadFileBytes(code.fileName, kSource), sys::AnsiCodePage());
+    return ModuleLines(sys::ReadFileBytes(code.fileName, kSource));
+}
+
+std::vector<com::Text> ModuleLines(std::string_view bytes) {
+    std::vector<com::Text> lines = sys::DecodeSourceLines(bytes, sys::AnsiCodePage());
     if (lines.size() == 1 && lines[0].empty()) lines.clear(); // an empty file has no line
     return lines;
 }
@@ -134,8 +147,8 @@ std::vector<IndexSource> IndexSources(const CodeWalk &walk, const com::Text &fil
     int32_t base = 0; // the group lists its members' codes one member after the other
     for (const CodeWalk::Member &m : walk.Members()) {
         if (m.error) {
-            out.push_back(
-                IndexSource{m.fileName, com::ProjectType::VbProject, {}, {}, {}, m.error, base});
+            out.push_back(IndexSource{
+                m.fileName, com::ProjectType::VbProject, {}, {}, {}, m.error, base, {}});
             continue;
         }
         const CodeWalk member = m.Walk();

@@ -7,7 +7,10 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "client/code_records.h"
@@ -29,6 +32,8 @@ struct ProjectIndex {
 // engines decode them (sys::DecodeSourceLines), so that a reference's column is
 // one on the line the records show. Errors of the file raise.
 std::vector<com::Text> ModuleLines(const CodeInfo &code);
+// The same from the bytes its file would hold.
+std::vector<com::Text> ModuleLines(std::string_view bytes);
 
 // What one project's index is read from: its codes as the walk names them. Gathered
 // where the project's objects live (the engines are asked by member name); the
@@ -43,6 +48,9 @@ struct IndexSource {
     // In a group, the group's position of the member's code 0: the member's code k is
     // the group's code positionBase + k. 0 elsewhere.
     int32_t positionBase = 0;
+    // Beside each code, its text where its engine holds it in memory (a workbook's
+    // module: no file is made for the index), else null (the file is read).
+    std::vector<std::shared_ptr<const std::string>> held;
 };
 
 // A VB project or workbook: one source; a group: one per member, in its order

@@ -12,6 +12,7 @@
 #include "platform/system/codepage.h"
 #include "platform/system/file_errors.h"
 #include "platform/system/file_read.h"
+#include "platform/system/held_bytes.h"
 #include "platform/system/native_path.h"
 #include "platform/system/source_text.h"
 
@@ -141,6 +142,14 @@ void ModuleAnalyzer::MakeFile() {
     std::lock_guard hold(analysing_);
     if (fault_) throw *fault_;
     if (textSource_ && !fileMade_) MakeFileLocked();
+}
+
+com::Variant ModuleAnalyzer::HeldTextBytes() {
+    std::lock_guard hold(analysing_);
+    if (fault_ || !textSource_) return com::Variant();
+    std::shared_ptr<const std::string> bytes = textSource_->Bytes();
+    if (!bytes) return com::Variant();
+    return com::Variant(com::MakeRef<sys::HeldBytes>(std::move(bytes)));
 }
 
 void ModuleAnalyzer::MakeFileLocked() {
@@ -313,6 +322,11 @@ bool ModuleAnalyzer::DoInvoke(std::string_view member, CallKind kind, Args &args
     if (com::MemberNameMatches("EachRecord", member) && com::KindMatches(CallKind::Method, kind)) {
         EachRecord(args.Need(0, "Sink").ToObject());
         result = Variant();
+        return true;
+    }
+    if (com::MemberNameMatches("TextBytes", member) &&
+        com::KindMatches(CallKind::PropertyGet, kind)) {
+        result = HeldTextBytes();
         return true;
     }
     if (com::MemberNameMatches("StreamRecords", member) &&

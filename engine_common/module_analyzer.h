@@ -99,10 +99,15 @@ public:
     }
     // "MakeFile" by name, beside the type library's members: writes the file that
     // FileName names from the text the engine holds, for a reader that opens the
-    // file itself (the export, the whole module's view, the cross references). Once;
+    // file itself (the export, the whole module's view). Once;
     // nothing for a module read from its file. A file that cannot be made is the
     // module's fault from then on, as a failed export is, and raised here.
     void MakeFile();
+    // "TextBytes" by name: the bytes its file would hold, as the engine holds them in
+    // memory (a sys::HeldBytes), for a reader of whole modules that need not open the
+    // file; Empty for a module read from its file, one that cannot give them, or one
+    // with a fault (MakeFile then says why).
+    com::Variant HeldTextBytes();
 
     int32_t ProceduresCount() const noexcept { return cut_ ? cut_->records.Count() : 0; }
     // "ProcedureNames" by name, beside the type library's members: the Name of

@@ -9,7 +9,9 @@
 
 #include "client/project.h"
 #include "platform/com/registry.h"
+#include "platform/system/native_path.h"
 #include "tests/00_support/test_support.h"
+#include "tests/00_support/xls_writer.h"
 
 namespace qm::client {
 namespace {
@@ -68,6 +70,54 @@ TEST_F(CrossReferencesTest, AGroupHasAnIndexForEachMemberThatReads) {
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(std::filesystem::path(com::ToUtf8(got[0].file)).filename(), "a.vbp");
     EXPECT_EQ(got[0].index.ModuleCount(), 2u);
+}
+
+// A workbook's modules are indexed from the text its engine holds: no module file is
+// made for the index, and the lines are those its file has once it is made.
+TEST_F(CrossReferencesTest, AWorkbooksModulesAreReadWithoutTheirFiles) {
+    if (!std::filesystem::exists(com::ProgramFolder() + "/libZel_Excel.so"))
+        GTEST_SKIP() << "libZel_Excel.so not built";
+    qm::test::Workbook wb;
+    wb.codePage = 932;
+    wb.modules.push_back(qm::test::StandardModule(
+        u"Util",
+        u"Attribute VB_Name = \"Util\"\r\nPublic Sub 記録(ByVal s As String)\r\n"
+        u"    Debug.Print s ' 記録する\r\nEnd Sub\r\n",
+        932));
+    wb.modules.push_back(qm::test::StandardModule(
+        u"Counter", u"Public Sub Bump()\r\n    Util.記録 \"bump\"\r\nEnd Sub\r\n", 932));
+    wb.modules.push_back(qm::test::StandardModule(
+        u"Start",
+        u"Attribute VB_Name = \"Start\"\r\nSub Go()\r\n    Counter.Bump\r\n"
+        u"    Bump: 記録 \"go\"\r\nEnd Sub\r\n",
+        932));
+    qm::test::WriteXls((dir_ / "Book.xls").string(), wb);
+    const CodeWalk walk = Open("Book.xls");
+    const std::vector<IndexSource> sources = IndexSources(walk, U16(dir_ / "Book.xls"));
+    ASSERT_EQ(sources.size(), 1u);
+    const IndexSource &s = sources[0];
+    ASSERT_EQ(s.codes.size(), 3u);
+    ASSERT_EQ(s.held.size(), 3u);
+    for (size_t k = 0; k < s.codes.size(); ++k) {
+        ASSERT_TRUE(s.held[k]) << k;
+        EXPECT_FALSE(sys::FileExists(s.codes[k].fileName)) << k;
+    }
+    const ProjectIndex p = BuildIndex(s);
+    ASSERT_EQ(p.index.ModuleCount(), 3u);
+    EXPECT_TRUE(p.errors.empty());
+    const std::vector<xref::SymbolId> log = p.index.FindProcedures(u"Util.記録");
+    ASSERT_EQ(log.size(), 1u);
+    std::vector<std::pair<uint32_t, uint32_t>> at;
+    for (const xref::Usage &u : p.index.Usages(log[0]))
+        at.emplace_back(u.module, u.ref.line);
+    // Lines as the editor shows them: Start's Attribute line is not one of them.
+    EXPECT_EQ(at, (std::vector<std::pair<uint32_t, uint32_t>>{{1, 2}, {2, 3}}));
+
+    for (size_t k = 0; k < s.codes.size(); ++k) {
+        walk.MakeFile(s.codes[k].position);
+        ASSERT_TRUE(sys::FileExists(s.codes[k].fileName)) << k;
+        EXPECT_EQ(ModuleLines(*s.held[k]), ModuleLines(s.codes[k])) << k;
+    }
 }
 
 } // namespace

@@ -53,9 +53,13 @@ constexpr uint64_t kOneShotBytes = 4u << 20;
 
 bool HasAtLeast(const IndexSource &source, uint64_t bytes) {
     uint64_t total = 0;
-    for (const client::CodeInfo &code : source.codes)
-        if (const std::optional<sys::FileStamp> st = sys::StampOf(code.fileName))
-            if ((total += st->size) >= bytes) return true;
+    for (size_t k = 0; k < source.codes.size(); ++k) {
+        if (k < source.held.size() && source.held[k])
+            total += source.held[k]->size();
+        else if (const std::optional<sys::FileStamp> st = sys::StampOf(source.codes[k].fileName))
+            total += st->size;
+        if (total >= bytes) return true;
+    }
     return false;
 }
 
