@@ -4,7 +4,17 @@
 // once more over the analysed modules. Plain text, letter case aside, in code
 // and comments; and the code-only scope, which colours the lines with hits.
 // Target: all hits in at most 300 ms. Prints the medians and exits 0 when met.
+// Then the window's memory: the 25 MB module open in the main window and chosen,
+// a search of it for "lngTotal" (in every procedure) in the search window, that window
+// closed; the resident size before, after the search and after the close, in a
+// process of its own. Target: after the close at most 1.1 times before.
+//   bench_project_search [--memory FOLDER]   (FOLDER holds Big.vbp: that row alone)
 #include <unistd.h>
+
+#include <QApplication>
+#include <QDockWidget>
+#include <QElapsedTimer>
+#include <QLineEdit>
 
 #include <algorithm>
 #include <atomic>
@@ -22,6 +32,10 @@
 #include "platform/com/client.h"
 #include "platform/com/message.h"
 #include "platform/system/codepage.h"
+#include "viewer/main_window/code_browse.h"
+#include "viewer/main_window/frm_view_function.h"
+#include "viewer/main_window/qt_list_box.h"
+#include "viewer/search/search_window.h"
 
 namespace {
 
@@ -153,9 +167,72 @@ bool Measure(const char *what, const fs::path &vbp, qm::client::SearchScope scop
     return ok;
 }
 
+double RssMiB() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1 << 20);
+}
+
+void Settle(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// The window's side, in this process: prints the three sizes in MiB.
+int MemoryRow(int argc, char **argv, const fs::path &vbp) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const qm::viewer::AppState state;
+    qm::viewer::FrmViewFunction w(state, *qm::com::GetMessageService());
+    w.Load();
+    w.resize(1000, 700);
+    w.show();
+    fs::current_path(vbp.parent_path());
+    w.AutoFile(qm::com::FromUtf8(vbp.string()));
+    w.lstFileList()->SetListIndex(0); // the module chosen: its records are read
+    Settle(1500);                     // the status line's count of the procedures ends
+    const double before = RssMiB();
+    w.CommandAction(qm::viewer::Cmd::FindInProject)->trigger();
+    qm::viewer::ProjectSearchWindow *search = w.codeBrowse()->searchWindow();
+    search->Field()->setText(QStringLiteral("lngTotal"));
+    search->Start();
+    while (search->Running())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    Settle(300);
+    const double after = RssMiB();
+    qobject_cast<QDockWidget *>(search->parentWidget())->close();
+    Settle(300);
+    const double closed = RssMiB();
+    std::printf("%.1f %.1f %.1f\n", before, after, closed);
+    return 0;
+}
+
+bool Memory(const fs::path &vbp) {
+    const std::string command = fs::read_symlink("/proc/self/exe").string() + " --memory '" +
+                                vbp.parent_path().string() + "' 2>/dev/null";
+    FILE *out = ::popen(command.c_str(), "r");
+    double before = 0, after = 0, closed = 0;
+    const bool read = out && std::fscanf(out, "%lf %lf %lf", &before, &after, &closed) == 3;
+    if (out) ::pclose(out);
+    if (!read) {
+        std::printf("window memory: the measuring process failed\n");
+        return false;
+    }
+    const bool ok = closed <= 1.1 * before;
+    std::printf("window memory, 25 MB module: %.1f MiB before, %.1f after the search, %.1f with "
+                "its window closed (%.2f times before)  %s\n",
+                before, after, closed, closed / before, ok ? "ok" : "OVER TARGET");
+    return ok;
+}
+
 } // namespace
 
-int main() {
+int main(int argc, char **argv) {
+    if (argc == 3 && std::string(argv[1]) == "--memory")
+        return MemoryRow(argc, argv, fs::path(argv[2]) / "Big.vbp");
     const fs::path dir =
         fs::temp_directory_path() / ("qm_bench_search_" + std::to_string(::getpid()));
     fs::create_directories(dir / "many");
@@ -178,6 +255,7 @@ int main() {
     ok &= Measure("25 MB module, analysed", big.project, qm::client::SearchScope::Both, true);
     ok &= Measure("25 MB module, code only, not yet analysed", big.project,
                   qm::client::SearchScope::Code, false);
+    ok &= Memory(big.project);
     fs::current_path(fs::temp_directory_path());
     std::error_code ec;
     fs::remove_all(dir, ec);

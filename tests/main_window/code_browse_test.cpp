@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QDockWidget>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -328,6 +329,28 @@ void CodeBrowseTest::projectSearchListsHitsAndJumpsToOne() {
     s->Start();
     QVERIFY(s->Status()->text().contains(QStringLiteral("正規表現")));
     QCOMPARE(tree->topLevelItemCount(), 0);
+
+    // Closed, the window lets its results go and keeps the words; opened again it
+    // searches as before.
+    s->findChildren<QCheckBox *>()[0]->setChecked(false);
+    s->Field()->setText(QStringLiteral("mlngCount"));
+    s->Start();
+    QVERIFY(done.wait(10000));
+    QCOMPARE(tree->topLevelItemCount(), 1);
+    auto *dock = qobject_cast<QDockWidget *>(s->parentWidget());
+    QVERIFY(dock);
+    dock->setFloating(true); // moved out of the window: the results stay
+    dock->setFloating(false);
+    QCOMPARE(tree->topLevelItemCount(), 1);
+    dock->close();
+    QCOMPARE(tree->topLevelItemCount(), 0);
+    QVERIFY(s->Status()->text().isEmpty());
+    QCOMPARE(s->Field()->text(), QStringLiteral("mlngCount"));
+    w_->CommandAction(Cmd::FindInProject)->trigger();
+    QVERIFY(s->isVisible());
+    s->Start();
+    QVERIFY(done.wait(10000));
+    QCOMPARE(tree->topLevelItemCount(), 1);
 }
 
 // A pattern that backtracks without end gives a line up within its steps, where the

@@ -78,6 +78,7 @@ ProjectSearchWindow::ProjectSearchWindow(QWidget *parent, std::shared_mutex &ana
     all->addWidget(results_, 1);
     all->addLayout(bottom);
 
+    if (auto *dock = qobject_cast<QDockWidget *>(parent)) dock->installEventFilter(this);
     connect(search_, &QPushButton::clicked, this, [this] { Start(); });
     connect(field_, &QLineEdit::returnPressed, this, [this] { Start(); });
     connect(stop_, &QPushButton::clicked, this, [this] { Cancel(); });
@@ -305,8 +306,24 @@ void ProjectSearchWindow::reject() {
 }
 
 void ProjectSearchWindow::closeEvent(QCloseEvent *e) {
-    Cancel();
+    Release();
     QDialog::closeEvent(e);
+}
+
+void ProjectSearchWindow::Release() {
+    // The words searched for and the options stay for the next search.
+    Cancel();
+    results_->clear();
+    shownLines_ = 0;
+    status_->setText(QString());
+    progress_->setValue(0);
+    ::malloc_trim(0);
+}
+
+bool ProjectSearchWindow::eventFilter(QObject *watched, QEvent *e) {
+    // Docked, the dock's close is the window's (moving or floating it is not).
+    if (watched == parentWidget() && e->type() == QEvent::Close) Release();
+    return QDialog::eventFilter(watched, e);
 }
 
 void ProjectSearchWindow::keyPressEvent(QKeyEvent *e) {

@@ -56,6 +56,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
 
 private:
@@ -63,6 +64,8 @@ private:
     void Done(const client::SearchRun &run);
     void Choose(QTreeWidgetItem *item);
     void Join();
+    // Closed: the search stops and its results go, their memory back to the system.
+    void Release();
 
     std::shared_mutex &analysing_;
     std::function<std::vector<client::SearchModule>()> modules_;
