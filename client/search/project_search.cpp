@@ -15,10 +15,12 @@ namespace qm::client {
 namespace {
 
 // Runs `work` for every position on `threads` threads and hands each result
-// to `emit` in position order (under one lock), until `cancel` is set.
-template <class Result, class Work, class Emit>
-size_t InOrder(size_t total, unsigned threads, const std::atomic<bool> &cancel, Work work,
-               Emit emit) {
+// to `emit` in position order (under one lock), until `cancel` is set. `take(k)`
+// runs under the same lock as position k is taken, so in position order.
+template <class Result, class Work, class Emit, class Take = void (*)(size_t)>
+size_t InOrder(
+    size_t total, unsigned threads, const std::atomic<bool> &cancel, Work work, Emit emit,
+    Take take = [](size_t) {}) {
     if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
     threads = static_cast<unsigned>(std::min<size_t>(threads, std::max<size_t>(total, 1)));
     std::mutex mu;
@@ -31,6 +33,7 @@ size_t InOrder(size_t total, unsigned threads, const std::atomic<bool> &cancel, 
                 std::lock_guard lock(mu);
                 if (next >= total || cancel.load()) return;
                 k = next++;
+                take(k);
             }
             Result r = work(k);
             std::lock_guard lock(mu);
@@ -144,6 +147,15 @@ ModuleHits SearchModuleOnce(const SearchModule &m, const LineMatcher &matcher,
     } catch (const std::exception &e) {
         out.error = com::FromUtf8(e.what());
     }
+    // Decided as a record is taken, in the records' order: those after the lines wanted
+    // keep counts. The module's own lines count too, so that a large module holds the
+    // texts of the lines wanted and not of every hit, and those that keep come first.
+    std::atomic<size_t> kept{0};
+    std::vector<char> keeps(records.size(), 0);
+    auto take = [&](size_t i) {
+        keeps[i] =
+            handed.load(std::memory_order_relaxed) + kept.load(std::memory_order_relaxed) < wanted;
+    };
     auto searchRecord = [&](size_t i) {
         const ProcRecord &r = records[i];
         ProcedureHits p;
@@ -155,8 +167,7 @@ ModuleHits SearchModuleOnce(const SearchModule &m, const LineMatcher &matcher,
         }
         // A record without a place counts its own lines.
         const int32_t first = r.line > 0 ? r.line : 1;
-        // Taken before the record is searched: those after the lines wanted keep counts.
-        const bool keepLines = handed.load(std::memory_order_relaxed) < wanted;
+        const bool keepLines = keeps[i] != 0;
         // The lines searched go to the progress a few at a time; a cancel stops the
         // record at the next line.
         size_t pending = 0;
@@ -184,6 +195,7 @@ ModuleHits SearchModuleOnce(const SearchModule &m, const LineMatcher &matcher,
             },
             &watch);
         share.LinesDone(pending);
+        if (keepLines) kept.fetch_add(p.lines.size(), std::memory_order_relaxed);
         if (p.hitLines + p.skippedLines > 0) {
             if (!p.lines.empty()) p.text = std::move(text);
             p.index = static_cast<int32_t>(i + 1);
@@ -201,7 +213,7 @@ ModuleHits SearchModuleOnce(const SearchModule &m, const LineMatcher &matcher,
     share.SetLines(lines);
     // A large module's records are made and searched on the cores the modules leave.
     const unsigned threads = lines >= kLargeModule ? recordThreads : 1;
-    InOrder<ProcedureHits>(records.size(), threads, cancel, searchRecord, keep);
+    InOrder<ProcedureHits>(records.size(), threads, cancel, searchRecord, keep, take);
     return out;
 }
 

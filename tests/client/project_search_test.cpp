@@ -155,6 +155,61 @@ TEST_F(ProjectSearchTest, ACancelStopsTheSearchAndHandsOnNothingMore) {
     EXPECT_LT(run.modules, 200u);
 }
 
+// A reader that wants a few lines takes them with their texts from the first
+// procedures, and counts the rest, also within one large module searched on several
+// threads (which holds no more than it wants); every module stays counted.
+TEST_F(ProjectSearchTest, LinesWantedComeFirstAndTheRestAreCounted) {
+    std::string big = "Attribute VB_Name = \"Big\"\r\n";
+    for (int p = 0; p < 3000; ++p) {
+        big += "Sub P" + std::to_string(p) + "()\r\n";
+        for (int k = 0; k < 8; ++k)
+            big += "    x = x + " + std::to_string(k) + "\r\n";
+        big += "End Sub\r\n";
+    }
+    dir_.Write("Big.bas", big);
+    dir_.Write("Small.bas", "Sub S()\r\n    x = 1\r\nEnd Sub\r\n");
+    dir_.Write("Two.vbp", "Module=Big; Big.bas\r\nModule=Small; Small.bas\r\n");
+    const auto modules = Open("Two.vbp");
+    client::SearchOptions options;
+    options.pattern = u"x";
+    const PlainMatcher matcher(options.pattern, false);
+    for (unsigned threads : {1u, 4u}) {
+        std::vector<ModuleHits> got;
+        client::SearchReport report{[&](ModuleHits &&m) { got.push_back(std::move(m)); }, {}};
+        report.linesWanted = 100;
+        std::atomic<bool> cancel{false};
+        const SearchRun run =
+            SearchProject(modules, matcher, options, report, cancel, analysing_, threads);
+        EXPECT_EQ(run.lines, 3000u * 8 + 1);
+        ASSERT_EQ(got.size(), 2u);
+        size_t kept = 0, counted = 0;
+        bool past = false; // the procedures with lines come first
+        for (const ProcedureHits &p : got[0].procedures) {
+            EXPECT_EQ(p.hitLines, 8u);
+            counted += p.hitLines;
+            if (p.lines.empty()) {
+                past = true;
+                EXPECT_FALSE(p.text);
+                continue;
+            }
+            EXPECT_FALSE(past) << p.index;
+            EXPECT_TRUE(p.text);
+            kept += p.lines.size();
+        }
+        EXPECT_EQ(counted, 3000u * 8);
+        EXPECT_GE(kept, 100u);
+        // A thread or two past the mark at most, never the module's every line.
+        EXPECT_LE(kept, 100u + 8u * 16);
+        // A module after the lines wanted were handed on keeps its count alone (one
+        // searched beside them has not seen them yet).
+        ASSERT_EQ(got[1].procedures.size(), 1u);
+        if (threads == 1) {
+            EXPECT_TRUE(got[1].procedures[0].lines.empty());
+        }
+        EXPECT_EQ(got[1].procedures[0].hitLines, 1u);
+    }
+}
+
 // A matcher that gives up every line holding "slow", as a regular expression over
 // its budget does, and can cancel the search at a line it meets.
 class GivingUpMatcher final : public LineMatcher {
