@@ -13,7 +13,7 @@
 #include <QListWidget>
 #include <QScrollBar>
 #include <QTemporaryDir>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QtTest>
 
 #include "platform/com/message.h"
@@ -304,17 +304,18 @@ void CodeBrowseTest::projectSearchListsHitsAndJumpsToOne() {
     s->Start();
     QVERIFY(done.wait(10000));
     // Only the class uses the field: one module, its procedures below it.
-    QTreeWidget *tree = s->Results();
-    QCOMPARE(tree->topLevelItemCount(), 1);
-    QTreeWidgetItem *module = tree->topLevelItem(0);
-    QVERIFY(module->text(0).startsWith(QStringLiteral("CItem.cls")));
-    QTreeWidgetItem *proc = module->child(0);
-    QTreeWidgetItem *line = proc->child(0);
-    QVERIFY(line->text(0).contains(QStringLiteral("mlngCount")));
-    const int fileLine = line->text(0).section(QLatin1Char(':'), 0, 0).trimmed().toInt();
+    QTreeView *tree = s->Results();
+    const QAbstractItemModel *results = tree->model();
+    QCOMPARE(results->rowCount(), 1);
+    const QModelIndex module = results->index(0, 0);
+    QVERIFY(module.data().toString().startsWith(QStringLiteral("CItem.cls")));
+    const QModelIndex proc = results->index(0, 0, module);
+    const QModelIndex line = results->index(0, 0, proc);
+    QVERIFY(line.data().toString().contains(QStringLiteral("mlngCount")));
+    const int fileLine = line.data().toString().section(QLatin1Char(':'), 0, 0).trimmed().toInt();
     QVERIFY(fileLine > 0);
 
-    emit tree->itemActivated(line, 0);
+    emit tree->activated(line);
     QCOMPARE(w_->lstFileList()->Text(w_->lstFileList()->ListIndex()), QStringLiteral("CItem.cls"));
     QVERIFY(w_->lstFunctionList()->ListIndex() >= 0);
     // The pane shows the hit's line, marked.
@@ -328,7 +329,7 @@ void CodeBrowseTest::projectSearchListsHitsAndJumpsToOne() {
     s->Field()->setText(QStringLiteral("(unclosed"));
     s->Start();
     QVERIFY(s->Status()->text().contains(QStringLiteral("正規表現")));
-    QCOMPARE(tree->topLevelItemCount(), 0);
+    QCOMPARE(results->rowCount(), 0);
 
     // Closed, the window lets its results go and keeps the words; opened again it
     // searches as before.
@@ -336,21 +337,21 @@ void CodeBrowseTest::projectSearchListsHitsAndJumpsToOne() {
     s->Field()->setText(QStringLiteral("mlngCount"));
     s->Start();
     QVERIFY(done.wait(10000));
-    QCOMPARE(tree->topLevelItemCount(), 1);
+    QCOMPARE(results->rowCount(), 1);
     auto *dock = qobject_cast<QDockWidget *>(s->parentWidget());
     QVERIFY(dock);
     dock->setFloating(true); // moved out of the window: the results stay
     dock->setFloating(false);
-    QCOMPARE(tree->topLevelItemCount(), 1);
+    QCOMPARE(results->rowCount(), 1);
     dock->close();
-    QCOMPARE(tree->topLevelItemCount(), 0);
+    QCOMPARE(results->rowCount(), 0);
     QVERIFY(s->Status()->text().isEmpty());
     QCOMPARE(s->Field()->text(), QStringLiteral("mlngCount"));
     w_->CommandAction(Cmd::FindInProject)->trigger();
     QVERIFY(s->isVisible());
     s->Start();
     QVERIFY(done.wait(10000));
-    QCOMPARE(tree->topLevelItemCount(), 1);
+    QCOMPARE(results->rowCount(), 1);
 }
 
 // A pattern that backtracks without end gives a line up within its steps, where the
@@ -399,11 +400,12 @@ void CodeBrowseTest::projectSearchSaysWhichLinesItSkipped() {
     s->Field()->setText(QStringLiteral("(a|aa)+s"));
     s->Start();
     QVERIFY(done.wait(30000));
-    QVERIFY(s->Results()->topLevelItem(0)->text(0).endsWith(QStringLiteral("(1)")));
-    QTreeWidgetItem *proc = s->Results()->topLevelItem(0)->child(0);
-    QCOMPARE(proc->childCount(), 2);
-    QVERIFY(proc->child(0)->text(0).startsWith(QStringLiteral("    2: ")));
-    QVERIFY(proc->child(1)->text(0).startsWith(QStringLiteral("    3: (")));
+    const QAbstractItemModel *results = s->Results()->model();
+    QVERIFY(results->index(0, 0).data().toString().endsWith(QStringLiteral("(1)")));
+    const QModelIndex proc = results->index(0, 0, results->index(0, 0));
+    QCOMPARE(results->rowCount(proc), 2);
+    QVERIFY(results->index(0, 0, proc).data().toString().startsWith(QStringLiteral("    2: ")));
+    QVERIFY(results->index(1, 0, proc).data().toString().startsWith(QStringLiteral("    3: (")));
     QVERIFY(s->Status()->text().contains(QStringLiteral("1 行は式に時間がかかりすぎる")));
     QDir::setCurrent(kSample);
 }

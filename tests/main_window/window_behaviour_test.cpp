@@ -31,7 +31,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QUrl>
 #include <fstream>
 
@@ -304,9 +304,10 @@ void WindowBehaviourTest::missingFilesAreNamedAsMissing() {
     search->Start();
     QVERIFY(done.wait(10000));
     QString goneResult;
-    for (int i = 0; i < search->Results()->topLevelItemCount(); ++i)
-        if (search->Results()->topLevelItem(i)->text(0).contains(QStringLiteral("gone.bas")))
-            goneResult = search->Results()->topLevelItem(i)->text(0);
+    const QAbstractItemModel *results = search->Results()->model();
+    for (int i = 0; i < results->rowCount(); ++i)
+        if (results->index(i, 0).data().toString().contains(QStringLiteral("gone.bas")))
+            goneResult = results->index(i, 0).data().toString();
     QVERIFY2(goneResult.contains(gone + QStringLiteral("' というファイルはありません")),
              qPrintable(goneResult));
     const QString status = search->Status()->text();
@@ -550,8 +551,9 @@ void WindowBehaviourTest::projectSearchIsDockedInTheListsOrder() {
     search->Start();
     QVERIFY(done.wait(10000));
     QStringList modules;
-    for (int i = 0; i < search->Results()->topLevelItemCount(); ++i)
-        modules << search->Results()->topLevelItem(i)->text(0);
+    const QAbstractItemModel *results = search->Results()->model();
+    for (int i = 0; i < results->rowCount(); ++i)
+        modules << results->index(i, 0).data().toString();
     QCOMPARE(modules, QStringList({"a.bas  (1)", "b.bas  (1)", "c.bas  (1)"}));
     // Below the text pane, never over it.
     const QRect pane(w_->txtFunction()->mapTo(w_, QPoint(0, 0)), w_->txtFunction()->size());
@@ -560,10 +562,10 @@ void WindowBehaviourTest::projectSearchIsDockedInTheListsOrder() {
     QVERIFY(pane.bottom() < docked.top());
 
     // A hit line is painted with the find colour behind its hit.
-    QTreeWidgetItem *line = search->Results()->topLevelItem(1)->child(0)->child(0);
-    QVERIFY(line);
-    search->Results()->setCurrentItem(search->Results()->topLevelItem(0));
-    const QRect r = search->Results()->visualItemRect(line);
+    const QModelIndex line = results->index(0, 0, results->index(0, 0, results->index(1, 0)));
+    QVERIFY(line.isValid());
+    search->Results()->setCurrentIndex(results->index(0, 0));
+    const QRect r = search->Results()->visualRect(line);
     const QImage shot = search->Results()->viewport()->grab(r).toImage();
     const QColor find = FindMarkColour(search->Results()->palette());
     const QColor selection = search->Results()->palette().color(QPalette::Highlight);

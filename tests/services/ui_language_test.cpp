@@ -14,7 +14,7 @@
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QToolBar>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QXmlStreamReader>
 #include <QtTest>
 #include <cerrno>
@@ -212,8 +212,8 @@ std::map<QString, QString> ShownWithChangingParts() {
         done.wait(10000);
         add("search count", search->Status()->text());
         QStringList modules; // a module that cannot be read stands with its reason
-        for (int i = 0; i < search->Results()->topLevelItemCount(); ++i)
-            modules << search->Results()->topLevelItem(i)->text(0);
+        for (int i = 0; i < search->Results()->model()->rowCount(); ++i)
+            modules << search->Results()->model()->index(i, 0).data().toString();
         add("search results", modules.join(QLatin1Char('\n')));
         search->close();
     }

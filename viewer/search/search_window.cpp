@@ -13,20 +13,19 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "viewer/code_view/code_view.h"
 #include "viewer/qt_text.h"
 #include "viewer/search/hit_delegate.h"
+#include "viewer/search/hit_model.h"
 #include "viewer/search/regex_matcher.h"
 #include "viewer/ui_translation.h"
 
 namespace qm::viewer {
 namespace {
-
-enum Role { kPosition = Qt::UserRole, kProcIndex, kLine, kMarks, kPrefix };
 
 // More lines than this are counted but not listed: the list stays quick.
 constexpr size_t kMostShown = 20000;
@@ -41,7 +40,7 @@ ProjectSearchWindow::ProjectSearchWindow(QWidget *parent, std::shared_mutex &ana
       wholeWord_(new QCheckBox(QStringLiteral("単語単位"), this)), scope_(new QComboBox(this)),
       search_(new QPushButton(QStringLiteral("検索"), this)),
       stop_(new QPushButton(QStringLiteral("中止"), this)), progress_(new QProgressBar(this)),
-      status_(new QLabel(this)), results_(new QTreeWidget(this)) {
+      status_(new QLabel(this)), results_(new QTreeView(this)), hits_(new HitModel(this)) {
     setObjectName(QStringLiteral("frmProjectSearch"));
     setWindowTitle(QStringLiteral("プロジェクト内を検索"));
     setModal(false);
@@ -59,7 +58,9 @@ ProjectSearchWindow::ProjectSearchWindow(QWidget *parent, std::shared_mutex &ana
     results_->setObjectName(QStringLiteral("searchResults"));
     results_->setHeaderHidden(true);
     results_->setUniformRowHeights(true);
-    results_->setItemDelegate(new HitDelegate(results_, kMarks, kPrefix));
+    results_->setModel(hits_);
+    results_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    results_->setItemDelegate(new HitDelegate(results_, HitModel::kMarks, HitModel::kPrefix));
 
     auto *top = new QHBoxLayout;
     top->addWidget(field_, 1);
@@ -82,8 +83,8 @@ ProjectSearchWindow::ProjectSearchWindow(QWidget *parent, std::shared_mutex &ana
     connect(search_, &QPushButton::clicked, this, [this] { Start(); });
     connect(field_, &QLineEdit::returnPressed, this, [this] { Start(); });
     connect(stop_, &QPushButton::clicked, this, [this] { Cancel(); });
-    connect(results_, &QTreeWidget::itemActivated, this,
-            [this](QTreeWidgetItem *item) { Choose(item); });
+    connect(results_, &QTreeView::activated, this,
+            [this](const QModelIndex &index) { Choose(index); });
 }
 
 ProjectSearchWindow::~ProjectSearchWindow() {
@@ -130,7 +131,7 @@ void ProjectSearchWindow::Cancel() {
 
 void ProjectSearchWindow::Start() {
     Cancel();
-    results_->clear();
+    hits_->Clear();
     shownLines_ = 0;
     const QString pattern = field_->text();
     if (pattern.isEmpty()) {
@@ -205,52 +206,13 @@ void ProjectSearchWindow::Start() {
 }
 
 void ProjectSearchWindow::AddModule(client::ModuleHits &&m) {
-    size_t count = 0; // the lines with hits; a skipped one has none
-    for (const client::ProcedureHits &p : m.procedures)
-        count += p.hitLines;
-    auto *module = new QTreeWidgetItem(results_);
-    module->setText(0, m.error.empty()
-                           ? QStringLiteral("%1  (%2)").arg(ToQString(m.title)).arg(count)
-                           : QStringLiteral("%1  - %2")
-                                 .arg(ToQString(m.title), TranslateLines(ToQString(m.error))));
-    module->setData(0, kPosition, m.position);
     QFont bold = results_->font();
     bold.setBold(true);
-    module->setFont(0, bold);
-    for (const client::ProcedureHits &p : m.procedures) {
-        auto *proc = new QTreeWidgetItem(module);
-        // The kind tells a Property Get from its Let.
-        proc->setText(0, p.kind.IsGeneral() ? ToQString(p.name)
-                                            : QStringLiteral("%1 (%2)").arg(
-                                                  ToQString(p.name), ToQString(p.kind.Keyword())));
-        proc->setData(0, kPosition, m.position);
-        proc->setData(0, kProcIndex, p.index);
-        for (const client::SearchLineHit &l : p.lines) {
-            if (shownLines_ >= kMostShown) break;
-            ++shownLines_;
-            auto *line = new QTreeWidgetItem(proc);
-            // A line the expression took too long on says so before its text.
-            const QString prefix =
-                QStringLiteral("%1: ").arg(l.line, 5) +
-                (l.skipped ? TrText(u"(式に時間がかかりすぎるため飛ばしました)") + QLatin1Char(' ')
-                           : QString());
-            // A tab shows as one blank, so the hits keep their columns.
-            line->setText(
-                0, prefix + QString::fromUtf16(l.text.data(), static_cast<qsizetype>(l.text.size()))
-                                .replace(QLatin1Char('\t'), QLatin1Char(' ')));
-            line->setData(0, kPosition, m.position);
-            line->setData(0, kProcIndex, p.index);
-            line->setData(0, kLine, l.line);
-            QVariantList marks;
-            for (const client::LineHit &h : p.MarksOf(l))
-                marks << static_cast<int>(h.start) << static_cast<int>(h.length);
-            line->setData(0, kMarks, marks);
-            line->setData(0, kPrefix, static_cast<int>(prefix.size()));
-        }
-        proc->setExpanded(true);
-    }
-    module->setExpanded(true);
-    if (!results_->currentItem()) results_->setCurrentItem(module);
+    hits_->SetBold(bold);
+    hits_->AddModule(m, kMostShown, shownLines_);
+    const QModelIndex module = hits_->index(hits_->rowCount() - 1, 0);
+    results_->expandRecursively(module);
+    if (!results_->currentIndex().isValid()) results_->setCurrentIndex(module);
 }
 
 void ProjectSearchWindow::Done(const client::SearchRun &run) {
@@ -265,8 +227,7 @@ void ProjectSearchWindow::Done(const client::SearchRun &run) {
     progress_->setValue(progress_->maximum());
     const QString lines = QString::number(run.lines);
     // The modules with hits; those that could not be read are counted apart.
-    const QString modules =
-        QString::number(results_->topLevelItemCount() - static_cast<int>(run.unread));
+    const QString modules = QString::number(hits_->rowCount() - static_cast<int>(run.unread));
     QString text = run.lines > shownLines_ ? TrText(u"%1 件 (%2 モジュール)、最初の %3 件を表示",
                                                     {lines, modules, QString::number(shownLines_)})
                                            : TrText(u"%1 件 (%2 モジュール)", {lines, modules});
@@ -280,19 +241,20 @@ void ProjectSearchWindow::Done(const client::SearchRun &run) {
     emit finished();
 }
 
-void ProjectSearchWindow::Choose(QTreeWidgetItem *item) {
-    if (!item) return;
-    const int position = item->data(0, kPosition).toInt();
-    const int proc = item->data(0, kProcIndex).toInt();
+void ProjectSearchWindow::Choose(const QModelIndex &index) {
+    if (!index.isValid()) return;
+    const int position = index.data(HitModel::kPosition).toInt();
+    const int proc = index.data(HitModel::kProcIndex).toInt();
     if (proc <= 0) return;
-    QTreeWidgetItem *lineItem = item;
-    if (!lineItem->data(0, kLine).isValid() && lineItem->childCount() > 0)
-        lineItem = lineItem->child(0);
-    const int line = lineItem->data(0, kLine).toInt();
-    const QVariantList marks = lineItem->data(0, kMarks).toList();
+    // A procedure's row takes its first line.
+    QModelIndex line = index;
+    if (!line.data(HitModel::kLine).isValid() && hits_->rowCount(line) > 0)
+        line = hits_->index(0, 0, line);
+    const int fileLine = line.data(HitModel::kLine).toInt();
+    const QVariantList marks = line.data(HitModel::kMarks).toList();
     const int column = marks.size() >= 2 ? marks[0].toInt() : 0;
     const int length = marks.size() >= 2 ? marks[1].toInt() : 0;
-    emit hitChosen(position, proc, line, column, length);
+    emit hitChosen(position, proc, fileLine, column, length);
 }
 
 void ProjectSearchWindow::reject() {
@@ -313,7 +275,7 @@ void ProjectSearchWindow::closeEvent(QCloseEvent *e) {
 void ProjectSearchWindow::Release() {
     // The words searched for and the options stay for the next search.
     Cancel();
-    results_->clear();
+    hits_->Clear();
     shownLines_ = 0;
     status_->setText(QString());
     progress_->setValue(0);
@@ -332,7 +294,7 @@ void ProjectSearchWindow::keyPressEvent(QKeyEvent *e) {
         return;
     }
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && results_->hasFocus()) {
-        Choose(results_->currentItem());
+        Choose(results_->currentIndex());
         return;
     }
     QDialog::keyPressEvent(e);

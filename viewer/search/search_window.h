@@ -20,8 +20,8 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QModelIndex;
+class QTreeView;
 
 namespace qm::viewer {
 
@@ -46,7 +46,7 @@ public:
     void SetOptions(const SearchMemo &m);
 
     QLineEdit *Field() const { return field_; }
-    QTreeWidget *Results() const { return results_; }
+    QTreeView *Results() const { return results_; }
     QLabel *Status() const { return status_; }
 
 signals:
@@ -62,7 +62,7 @@ protected:
 private:
     void AddModule(client::ModuleHits &&m);
     void Done(const client::SearchRun &run);
-    void Choose(QTreeWidgetItem *item);
+    void Choose(const QModelIndex &index);
     void Join();
     // Closed: the search stops and its results go, their memory back to the system.
     void Release();
@@ -75,7 +75,8 @@ private:
     QPushButton *search_, *stop_;
     QProgressBar *progress_;
     QLabel *status_;
-    QTreeWidget *results_;
+    QTreeView *results_;
+    class HitModel *hits_;
 
     std::thread worker_;
     std::shared_ptr<std::atomic<bool>> cancel_;
