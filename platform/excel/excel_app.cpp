@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -341,6 +342,41 @@ private:
 
 class ApplicationObject;
 
+// A client inspects a file and then opens it, each through an application of its own:
+// the bytes the inspection read serve the open that follows, while the file's stamp says
+// it is the same file unchanged. One file at a time, and only one with a project to open.
+class InspectedBytes {
+public:
+    void Keep(const Text &path, const sys::FileStamp &stamp,
+              std::shared_ptr<const sys::FileBytes> bytes) {
+        std::lock_guard<std::mutex> hold(mutex_);
+        path_ = path;
+        stamp_ = stamp;
+        bytes_ = std::move(bytes);
+    }
+    void Drop() { Keep({}, {}, nullptr); }
+    // What was kept of `path`, given up: nothing when another file was inspected last
+    // or this one changed since.
+    std::shared_ptr<const sys::FileBytes> Take(const Text &path) {
+        std::lock_guard<std::mutex> hold(mutex_);
+        std::shared_ptr<const sys::FileBytes> bytes = std::move(bytes_);
+        const bool same = bytes && path == path_ && sys::StampOf(path) == stamp_;
+        path_.clear();
+        return same ? bytes : nullptr;
+    }
+
+private:
+    std::mutex mutex_;
+    Text path_;
+    sys::FileStamp stamp_;
+    std::shared_ptr<const sys::FileBytes> bytes_;
+};
+
+InspectedBytes &Inspected() {
+    static InspectedBytes kept;
+    return kept;
+}
+
 class WorkbooksObject final : public com::Dispatchable<WorkbooksObject> {
 public:
     static std::span<const Member<WorkbooksObject>> Members() {
@@ -359,10 +395,12 @@ public:
     }
 
 private:
-    static std::string FileBytes(const Text &path) {
+    static std::shared_ptr<const sys::FileBytes> FileBytes(const Text &path,
+                                                           sys::FileStamp *stamp = nullptr) {
         if (!sys::FileExists(path)) RaiseFileNotFound(path);
         try {
-            return sys::ReadFileBytes(path, kExcelErrorSource, kMaxWorkbookFileBytes);
+            return std::make_shared<const sys::FileBytes>(
+                sys::ReadFileBuffer(path, kExcelErrorSource, kMaxWorkbookFileBytes, stamp));
         } catch (const com::Error &e) {
             RaiseCannotOpen(path, e);
         }
@@ -370,23 +408,27 @@ private:
 
     Variant Inspect(Args &args) {
         const Text path = args.Need(0, "FileName").ToText();
-        const std::string bytes = FileBytes(path);
+        Inspected().Drop();
+        sys::FileStamp stamp;
+        const std::shared_ptr<const sys::FileBytes> bytes = FileBytes(path, &stamp);
         OfficeFileFacts facts;
         try {
-            facts = InspectOfficeFile(bytes);
+            facts = InspectOfficeFile(bytes->view());
         } catch (const ReadError &e) {
             RaiseCannotOpen(path, e);
         }
+        if (facts.hasVbaProject) Inspected().Keep(path, stamp, bytes);
         facts.host = HostNamedBy(facts.host, com::ToUtf8(path));
         return Variant(com::MakeRef<FileFactsObject>(facts));
     }
 
     Variant Open(Args &args) {
         const Text path = args.Need(0, "FileName").ToText();
-        const std::string bytes = FileBytes(path);
+        std::shared_ptr<const sys::FileBytes> bytes = Inspected().Take(path);
+        if (!bytes) bytes = FileBytes(path);
         Workbook book;
         try {
-            book = ReadWorkbook(bytes);
+            book = ReadWorkbook(bytes->view());
         } catch (const ReadError &e) {
             RaiseCannotOpen(path, e);
         }

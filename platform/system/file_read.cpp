@@ -56,13 +56,15 @@ std::optional<FileBytes> MapModule(const Fd &fd, const struct stat &st, bool who
 // same, where it can be.
 template <class Buffer>
 Buffer ReadOpened(const Fd &fd, const struct stat &st, TextView path, TextView source,
-                  size_t maxBytes, bool mapPast = false) {
+                  size_t maxBytes, bool mapPast = false, bool mayMap = true) {
     if (!S_ISREG(st.st_mode)) RaiseVbFileError(com::err::kPathFileAccess, path, source);
     const bool past = st.st_size > 0 && static_cast<uint64_t>(st.st_size) > maxBytes;
     if (past && !mapPast) RaiseTooLarge(path, source, maxBytes);
     if constexpr (std::is_same_v<Buffer, FileBytes>)
         // Past the bound the reader goes through it once: its pages as it reaches them.
-        if (std::optional<FileBytes> mapped = MapModule(fd, st, !past)) return std::move(*mapped);
+        if (mayMap)
+            if (std::optional<FileBytes> mapped = MapModule(fd, st, !past))
+                return std::move(*mapped);
     if (past) RaiseTooLarge(path, source, maxBytes);
 
     Buffer data;
@@ -108,7 +110,7 @@ Buffer ReadOpened(const Fd &fd, const struct stat &st, TextView path, TextView s
 // handle cover a swap in between.
 template <class Buffer>
 Buffer ReadFile(TextView path, TextView source, size_t maxBytes, bool knownFile,
-                FileStamp *stamp = nullptr, bool mapPast = false) {
+                FileStamp *stamp = nullptr, bool mapPast = false, bool mayMap = true) {
     const std::string native = NativePath(path);
     struct stat st;
     if (!knownFile && ::stat(native.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
@@ -117,13 +119,17 @@ Buffer ReadFile(TextView path, TextView source, size_t maxBytes, bool knownFile,
     if (fd.get() < 0) RaiseReadError(errno, path, source);
     if (::fstat(fd.get(), &st) != 0) RaiseReadError(errno, path, source);
     if (stamp) *stamp = StampOfStat(st);
-    return ReadOpened<Buffer>(fd, st, path, source, maxBytes, mapPast);
+    return ReadOpened<Buffer>(fd, st, path, source, maxBytes, mapPast, mayMap);
 }
 
 } // namespace
 
 std::string ReadFileBytes(TextView path, TextView source, size_t maxBytes) {
     return ReadFile<std::string>(path, source, maxBytes, false);
+}
+
+FileBytes ReadFileBuffer(TextView path, TextView source, size_t maxBytes, FileStamp *stamp) {
+    return ReadFile<FileBytes>(path, source, maxBytes, false, stamp, false, false);
 }
 
 namespace {

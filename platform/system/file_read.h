@@ -17,6 +17,11 @@ namespace qm::sys {
 // the file named in the description and `source` as the source. A file of more
 // than `maxBytes` raises 7 naming the file and the bound, without being read whole.
 std::string ReadFileBytes(TextView path, TextView source = {}, size_t maxBytes = SIZE_MAX);
+// The same into a buffer that is not zero-filled first, never mapped (for a reader that
+// cannot take the SIGBUS of a file cut short); `stamp`, when given, gets how the file
+// stood when it was opened.
+FileBytes ReadFileBuffer(TextView path, TextView source, size_t maxBytes,
+                         FileStamp *stamp = nullptr);
 // A module's existence test and its read in one: nothing when KindOfPath would
 // find no file or a folder; else what ReadFileBytes gives, with its errors. A
 // file `seen` regular just now is opened at once and its kind read from the

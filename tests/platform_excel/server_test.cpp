@@ -199,6 +199,33 @@ TEST_F(ExcelServer, ApplicationMembers) {
     EXPECT_EQ(ErrorNumberOf([&] { com::Get(book, "Sheets"); }), com::err::kNoSuchMember);
 }
 
+// The engine inspects a file and then opens it through another application; the open
+// reads what the file holds then, also when it changed after the inspection.
+TEST_F(ExcelServer, AnOpenAfterAnInspectionReadsTheFileAsItIsThen) {
+    const auto inspect = [&](const std::string &path) {
+        com::Args args;
+        args.Add("FileName", Variant(com::FromUtf8(path)));
+        com::Call(com::Get(NewExcel(), "Workbooks").ToObject(), "Inspect", args);
+    };
+    w::Workbook first;
+    first.modules = {w::StandardModule(u"First", u"Sub A()\r\nEnd Sub")};
+    const std::string path = Write("book.xls", first);
+    inspect(path);
+    EXPECT_EQ(NamesOf(ModulesOf(OpenWorkbook(app, path))), (std::vector<std::string>{"First"}));
+
+    inspect(path);
+    w::Workbook second;
+    second.modules = {w::StandardModule(u"Second", u"Sub B()\r\nEnd Sub"),
+                      w::StandardModule(u"Third", u"Sub C()\r\nEnd Sub")};
+    Write("book.xls", second);
+    EXPECT_EQ(NamesOf(ModulesOf(OpenWorkbook(NewExcel(), path))),
+              (std::vector<std::string>{"Second", "Third"}));
+    // Another file inspected in between is read for itself.
+    inspect(Write("other.xls", first));
+    EXPECT_EQ(NamesOf(ModulesOf(OpenWorkbook(NewExcel(), path))),
+              (std::vector<std::string>{"Second", "Third"}));
+}
+
 TEST_F(ExcelServer, VBComponentsAreEveryComponentWithItsCodeModule) {
     w::Workbook wb;
     wb.modules = {
