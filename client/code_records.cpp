@@ -245,6 +245,23 @@ CodeWalk::Listed CodeWalk::ListEntry(int32_t position, bool fullPath) const {
     return l;
 }
 
+std::optional<std::vector<com::Text>> CodeWalk::Titles() const {
+    if (type_ != com::ProjectType::VbProject) return std::nullopt;
+    try {
+        const Variant titles = Get(project_, "CodeTitles");
+        if (!titles.is(com::VarKind::Array) ||
+            titles.array().size() != static_cast<size_t>(CodesCount()))
+            return std::nullopt;
+        std::vector<com::Text> out;
+        out.reserve(titles.array().size());
+        for (const Variant &t : titles.array())
+            out.push_back(TextOf(t));
+        return out;
+    } catch (const com::Error &) {
+        return std::nullopt; // an engine without them: each code is asked
+    }
+}
+
 com::Text CodeWalk::FileOf(int32_t position) const {
     return TextOf(Get(CodeObject(position), "FileName"));
 }

@@ -134,6 +134,9 @@ public:
         int32_t project = 0;
     };
     Listed ListEntry(int32_t position, bool fullPath) const;
+    // Every code's file title in one call, where a plain project's engine answers
+    // them so; nothing elsewhere.
+    std::optional<std::vector<com::Text>> Titles() const;
     // The code's file, alone.
     com::Text FileOf(int32_t position) const;
 

@@ -41,7 +41,7 @@ sys::EmptyTitleError EmptyTitleErrorFor(int32_t runMode) {
 
 std::span<const com::Member<CProject>> CProject::Members() {
     using M = com::Member<CProject>;
-    static const std::array<M, 19> kMembers{{
+    static const std::array<M, 20> kMembers{{
         {"AllComponents", CallKind::PropertyGet,
          [](CProject &p, Args &) -> Variant { return Variant(p.AllComponents()); }},
         {"OpensFolder", CallKind::PropertyLet,
@@ -63,6 +63,9 @@ std::span<const com::Member<CProject>> CProject::Members() {
          [](CProject &p, Args &a) -> Variant { return Variant(p.Codes(a.Need(0, "varIdx"))); }},
         {"CodesCount", CallKind::PropertyGet,
          [](CProject &p, Args &) -> Variant { return Variant(p.CodesCount()); }},
+        // The engine's, where it answers one (438 elsewhere).
+        {"CodeTitles", CallKind::PropertyGet,
+         [](CProject &p, Args &) -> Variant { return com::Get(p.engine_, "CodeTitles"); }},
         com::FileMembers<CProject>::kNameGet,
         com::FileMembers<CProject>::kNameLet,
         com::FileMembers<CProject>::kPath,

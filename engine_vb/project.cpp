@@ -70,6 +70,8 @@ std::span<const com::Member<CVBProject>> CVBProject::Members() {
          [](P &self, Args &args) { return Variant(self.Codes(args.Need(0, "varCodeIdx"))); }},
         {"CodesCount", CallKind::PropertyGet,
          [](P &self, Args &) { return Variant(self.CodesCount()); }},
+        {"CodeTitles", CallKind::PropertyGet,
+         [](P &self, Args &) { return Variant(self.CodeTitles()); }},
         {"ModulesCount", CallKind::PropertyGet,
          [](P &self, Args &) { return Variant(self.ModulesCount()); }},
         // The module kinds of VB5 and VB6, after the original members.
@@ -264,6 +266,17 @@ com::Ref<CVBDesigner> CVBProject::Designers(const Variant &index) {
 }
 com::Ref<engine::ModuleAnalyzer> CVBProject::Codes(const Variant &index) {
     return engine::LookupCode(codes_, index, ErrorSource(kTag, "Codes"));
+}
+
+Variant::Array CVBProject::CodeTitles() const {
+    Variant::Array titles;
+    titles.reserve(static_cast<size_t>(codes_.Count()));
+    for (int32_t i = 1; i <= codes_.Count(); ++i) {
+        const com::Ref<engine::ModuleAnalyzer> &code = codes_.At(static_cast<size_t>(i));
+        const Text title = code ? code->FileTitle() : Text();
+        titles.emplace_back(title);
+    }
+    return titles;
 }
 
 } // namespace qm::vb

@@ -53,6 +53,10 @@ public:
     int32_t UserDocumentsCount() const noexcept { return userDocuments_.Count(); }
     int32_t DesignersCount() const noexcept { return designers_.Count(); }
     int32_t CodesCount() const noexcept { return codes_.Count(); }
+    // "CodeTitles" by name, beside the type library's members: the FileTitle of every
+    // code from position 1 on, in one array (empty for a slot without a code), for a
+    // list of thousands of modules that would otherwise ask each one.
+    com::Variant::Array CodeTitles() const;
 
     // Where the analyzers of this project keep their cuts: its own, or a group's,
     // set before the project is read. "HeldTextBound" by name, beside the type

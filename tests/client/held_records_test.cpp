@@ -1,7 +1,7 @@
-// A code's records read in one call from the engine ("EachRecord") are those read
-// record by record from its objects: the same positions, names, kinds, places and
-// the same record objects, on the sample, the engine's fixtures and a module of
-// every head kind large enough to be cut in parts.
+// What is read in one call from the engine is what each object answers: a code's
+// records ("EachRecord": the same positions, names, kinds, places and record
+// objects, on the sample, the engine's fixtures and a module of every head kind
+// large enough to be cut in parts), and a plain project's code titles ("CodeTitles").
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -80,6 +80,26 @@ TEST_F(HeldRecordsTest, OneCallGivesWhatEachRecordAnswers) {
     bas.close();
     std::ofstream(dir.path() / "big.vbp", std::ios::binary) << "Module=Big; big.bas\r\n";
     EXPECT_EQ(CompareAll(dir.path() / "big.vbp"), 30001u);
+}
+
+TEST_F(HeldRecordsTest, AProjectsTitlesInOneCallAreEachCodesOwn) {
+    const testing::CwdGuard cwd;
+    const std::filesystem::path source(QM_SOURCE_DIR);
+    for (const char *file : {"examples/sample/Stock.vbp", "tests/data/engine_vb/project/sample.vbp",
+                             "tests/data/engine_vb/vb6/Group.vbg"}) {
+        std::filesystem::current_path((source / file).parent_path());
+        com::Ref<CProject> project = com::MakeRef<CProject>(0, messages_);
+        project->SetFileName(U16(source / file));
+        project->Analyze();
+        const CodeWalk walk(project, com::ProjectTypeFromCode(project->PrjType()));
+        const std::optional<std::vector<com::Text>> titles = walk.Titles();
+        // A group's codes are asked one by one.
+        ASSERT_EQ(titles.has_value(), walk.Type() == com::ProjectType::VbProject) << file;
+        if (!titles) continue;
+        ASSERT_EQ(titles->size(), static_cast<size_t>(walk.CodesCount()));
+        for (int32_t i = 1; i <= walk.CodesCount(); ++i)
+            EXPECT_EQ((*titles)[static_cast<size_t>(i - 1)], walk.Code(i).fileTitle) << file << i;
+    }
 }
 
 } // namespace

@@ -282,7 +282,12 @@ void ProjectBrowse::RefreshFileList() {
         {
             BulkFill bulk(files);
             try {
-                for (int32_t i = 1; i <= n; ++i) {
+                // A plain project's titles come in one call.
+                const std::optional<std::vector<com::Text>> titles =
+                    nameMode_ == 0 ? walk_.Titles() : std::nullopt;
+                for (int32_t i = 1; titles && i <= n; ++i)
+                    fileList.AddItemWithData((*titles)[static_cast<size_t>(i - 1)], i);
+                for (int32_t i = 1; !titles && i <= n; ++i) {
                     // File title (VB) or sheet name (Excel) in file-name mode; the full path
                     // otherwise.
                     client::CodeWalk::Listed code = walk_.ListEntry(i, nameMode_ == 1);
