@@ -63,6 +63,10 @@ ProjectBrowse::ProjectBrowse(WindowHost &host)
                      [this] { MarkProcedureInSight(); });
 }
 
+ProjectBrowse::~ProjectBrowse() {
+    missing_->Forget();
+}
+
 void ProjectBrowse::Run(const CommandRow &row) {
     switch (row.id) {
     case Cmd::FileOpen:

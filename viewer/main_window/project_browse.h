@@ -17,6 +17,8 @@ class MissingFileMarks;
 class ProjectBrowse : public WindowFeature {
 public:
     explicit ProjectBrowse(WindowHost &host);
+    // The file checks' thread reads the project under the window's lock: it ends first.
+    ~ProjectBrowse() override;
 
     void Run(const CommandRow &row) override;
     void Remember(Session &s) const override;
