@@ -47,7 +47,11 @@ public:
 
     // The storages and streams in the tree of `storage`, sorted by folded name.
     std::vector<Storage::Child> Children(uint32_t storage) const;
-    std::string ReadStream(uint32_t id, std::string_view name) const;
+    std::string ReadStream(uint32_t id, std::string_view name, size_t most = SIZE_MAX) const;
+    // The same bytes, in place in the file where `inPlace` and its sectors follow one
+    // another, else copied into `scratch`.
+    std::string_view StreamBytes(uint32_t id, std::string_view name, size_t most, bool inPlace,
+                                 std::string &scratch) const;
 
 private:
     // The 128 bytes of directory entry `id`.
@@ -63,7 +67,8 @@ private:
     // up to the end of the chain, `count` being only the bound.
     std::vector<uint32_t> Chain(uint32_t start, size_t count, bool toEnd, bool mini,
                                 const com::Fault &what) const;
-    std::string ReadSectors(uint32_t start, size_t size, bool mini, const com::Fault &what) const;
+    std::string_view ReadSectors(uint32_t start, size_t size, bool mini, const com::Fault &what,
+                                 bool inPlace, std::string &out) const;
     void NeedMiniStream() const;
 
     std::string_view bytes_;
@@ -180,11 +185,19 @@ void CompoundFileReader::NeedMiniStream() const {
     miniRead_ = true;
 }
 
-std::string CompoundFileReader::ReadSectors(uint32_t start, size_t size, bool mini,
-                                            const com::Fault &what) const {
+std::string_view CompoundFileReader::ReadSectors(uint32_t start, size_t size, bool mini,
+                                                 const com::Fault &what, bool inPlace,
+                                                 std::string &out) const {
     const size_t unit = mini ? size_t{1} << L::kMiniSectorShift : sectorSize_;
     const std::vector<uint32_t> chain = Chain(start, CeilDiv(size, unit), false, mini, what);
-    std::string out;
+    // Sectors in a row are bytes in a row: a file written at once keeps its long streams so.
+    if (inPlace && !mini && !chain.empty()) {
+        bool inRow = true;
+        for (size_t i = 1; i < chain.size() && inRow; ++i)
+            inRow = chain[i] == chain[0] + i;
+        if (inRow) return {reinterpret_cast<const char *>(At(chain[0], 0, size)), size};
+    }
+    out.clear();
     out.reserve(size);
     for (const uint32_t s : chain) {
         const size_t n = std::min(unit, size - out.size());
@@ -197,6 +210,12 @@ std::string CompoundFileReader::ReadSectors(uint32_t start, size_t size, bool mi
         }
         out.append(reinterpret_cast<const char *>(p), n);
     }
+    return out;
+}
+
+std::string CompoundFileReader::ReadStream(uint32_t id, std::string_view name, size_t most) const {
+    std::string out;
+    StreamBytes(id, name, most, false, out);
     return out;
 }
 
@@ -250,7 +269,8 @@ std::vector<Storage::Child> CompoundFileReader::Children(uint32_t storage) const
     return children;
 }
 
-std::string CompoundFileReader::ReadStream(uint32_t id, std::string_view name) const {
+std::string_view CompoundFileReader::StreamBytes(uint32_t id, std::string_view name, size_t most,
+                                                 bool inPlace, std::string &scratch) const {
     const unsigned char *entry = Entry(id);
     const uint64_t size = EntrySize(entry);
     const com::Fault what(com::FaultKind::StreamNamed, {name});
@@ -258,11 +278,12 @@ std::string CompoundFileReader::ReadStream(uint32_t id, std::string_view name) c
     if (size > bytes_.size()) Corrupt({com::FaultKind::LongerThanFile, {what}});
     if (size == 0) return {};
     const uint32_t start = LoadU32(entry + L::kEntryStartSectorAt);
+    const size_t wanted = static_cast<size_t>(std::min<uint64_t>(size, most));
     if (size < miniCutoff_) {
         NeedMiniStream();
-        return ReadSectors(start, static_cast<size_t>(size), true, what);
+        return ReadSectors(start, wanted, true, what, inPlace, scratch);
     }
-    return ReadSectors(start, static_cast<size_t>(size), false, what);
+    return ReadSectors(start, wanted, false, what, inPlace, scratch);
 }
 
 Storage::Storage(std::shared_ptr<const CompoundFileReader> file, uint32_t entry)
@@ -288,10 +309,17 @@ std::optional<Storage> Storage::ChildStorage(std::string_view name) const {
     return Storage(file_, c->entry);
 }
 
-std::optional<std::string> Storage::ReadStream(std::string_view name) const {
+std::optional<std::string> Storage::ReadStream(std::string_view name, size_t most) const {
     const Child *c = Find(name);
     if (!c || c->storage) return std::nullopt;
-    return file_->ReadStream(c->entry, name);
+    return file_->ReadStream(c->entry, name, most);
+}
+
+std::optional<std::string_view> Storage::StreamBytes(std::string_view name, std::string &scratch,
+                                                     size_t most) const {
+    const Child *c = Find(name);
+    if (!c || c->storage) return std::nullopt;
+    return file_->StreamBytes(c->entry, name, most, true, scratch);
 }
 
 bool Storage::Has(std::string_view name) const {

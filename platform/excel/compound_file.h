@@ -21,7 +21,13 @@ public:
     // A child stream's whole content; absent when there is none. A stream that
     // claims more than the file holds, or whose sectors cannot be followed to its
     // end, raises Corrupt.
-    std::optional<std::string> ReadStream(std::string_view name) const;
+    // With `most`, no more than its first `most` bytes: what a reader that needs only
+    // the head of a long stream reads (the sectors past them are not followed).
+    std::optional<std::string> ReadStream(std::string_view name, size_t most = SIZE_MAX) const;
+    // The same bytes without a copy where the stream's sectors follow one another in the
+    // file (they then live as long as the file's bytes), else copied into `scratch`.
+    std::optional<std::string_view> StreamBytes(std::string_view name, std::string &scratch,
+                                                size_t most = SIZE_MAX) const;
     // Whether a child of that name exists, stream or storage.
     bool Has(std::string_view name) const;
     // Whether that child is a stream (false when there is none, or it is a storage).

@@ -14,6 +14,10 @@ namespace {
 
 namespace L = layout;
 
+// How much of a workbook's stream is read first for its globals: those of real
+// workbooks are a few kilobytes, where the stream holds every sheet's cells.
+constexpr size_t kGlobalsHeadBytes = 64 * 1024;
+
 // Whether `storage` holds the VBA storage; `where` names it when its VBA is a stream.
 bool HoldsProject(const Storage &storage, std::string_view where) {
     if (!storage.Has(L::kVbaStorage)) return false;
@@ -109,6 +113,23 @@ void RefuseContainer(OfficeContainer container) {
     }
 }
 
+BiffGlobals ReadWorkbookGlobals(const Storage &root) {
+    // Excel 97 can also write a "Book" beside "Workbook" for Excel 5 readers; the BIFF8
+    // stream is the one that holds the workbook as Excel 97 sees it.
+    const char *name = root.HasStream(L::kBiff8Stream) ? L::kBiff8Stream : L::kBiff5Stream;
+    std::string scratch;
+    const std::optional<std::string_view> head = root.StreamBytes(name, scratch, kGlobalsHeadBytes);
+    if (!head) Fail(ReadFault::NoWorkbookStream, com::FaultKind::NoWorkbookStream);
+    try {
+        return ReadBiffGlobals(*head);
+    } catch (const ReadError &) {
+        // The globals go on past the head, or the head reads as damaged: the whole stream
+        // says which, as a read of it always did.
+        if (head->size() < kGlobalsHeadBytes) throw;
+    }
+    return ReadBiffGlobals(*root.StreamBytes(name, scratch));
+}
+
 OfficeFileFacts InspectOfficeFile(std::string_view bytes) {
     OfficeFileFacts facts{ContainerOf(bytes)};
     RefuseContainer(facts.container);
@@ -122,9 +143,7 @@ OfficeFileFacts InspectOfficeFile(std::string_view bytes) {
     facts.host = ReadableHostOfCompoundFile(root);
     switch (facts.host) {
     case com::OfficeHost::Excel: {
-        std::optional<std::string> stream = root.ReadStream(L::kBiff8Stream);
-        if (!stream) stream = root.ReadStream(L::kBiff5Stream);
-        const BiffGlobals globals = ReadBiffGlobals(*stream);
+        const BiffGlobals globals = ReadWorkbookGlobals(root);
         for (const BoundSheet &s : globals.sheets) {
             if (s.sheetType == L::kSheetTypeMacro) ++facts.xlmMacroSheets;
             // Excel 5.0/95 keeps its modules as sheets of their own.

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/com/type_library.h"
+#include "platform/excel/biff_globals.h"
 #include "platform/excel/compound_file.h"
 
 namespace qm::xls {
@@ -37,6 +38,10 @@ com::OfficeHost HostNamedBy(com::OfficeHost host, std::string_view fileName);
 // when there is none; a "VBA" that is a stream raises Corrupt.
 std::optional<Storage> FindProjectStorage(const Storage &root,
                                           std::initializer_list<const char *> preferred);
+
+// The globals of an Excel compound file's workbook stream ("Workbook", else "Book"), read
+// from the stream's head where they end inside it; raises what ReadBiffGlobals raises.
+BiffGlobals ReadWorkbookGlobals(const Storage &root);
 
 // What a file shows of itself before its project is read: its container, its host and whether
 // it holds a VBA project or Excel 4.0 macro sheets. No module's source is decompressed; a

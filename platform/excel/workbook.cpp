@@ -311,11 +311,7 @@ Workbook ReadPackage(std::string_view fileBytes) {
 }
 
 Workbook ReadExcelCompound(const Storage &root) {
-    // Excel 97 can also write a "Book" beside "Workbook" for Excel 5 readers; the
-    // BIFF8 stream is the one that holds the workbook as Excel 97 sees it.
-    std::optional<std::string> stream = root.ReadStream(L::kBiff8Stream);
-    if (!stream) stream = root.ReadStream(L::kBiff5Stream);
-    const BiffGlobals globals = ReadBiffGlobals(*stream);
+    const BiffGlobals globals = ReadWorkbookGlobals(root);
     Workbook book;
     book.biff8 = globals.version == BiffVersion::Biff8;
     book.protectStructure = globals.protectStructure;

@@ -100,6 +100,13 @@ TEST(OfficeFile, InspectionTellsTheKindWithoutReadingAModule) {
     none.vba = false;
     w::Workbook xlm = none;
     xlm.sheets = {{u"Sheet1"}, {u"Macro1", w::SheetType::MacroSheet}};
+    // Globals longer than the head of the stream the inspection reads first: the macro
+    // sheets come after thousands of others.
+    w::Workbook longGlobals = none;
+    for (int i = 0; i < 4000; ++i)
+        longGlobals.sheets.push_back({u"Sheet" + com::FromUtf8(std::to_string(i + 2))});
+    longGlobals.sheets.push_back({u"MacroA", w::SheetType::MacroSheet});
+    longGlobals.sheets.push_back({u"MacroB", w::SheetType::MacroSheet});
     w::Workbook excel5;
     excel5.biff = w::Biff::Biff5;
     excel5.sheets = {{u"Sheet1"}, {u"Module1", w::SheetType::Module}};
@@ -123,6 +130,8 @@ TEST(OfficeFile, InspectionTellsTheKindWithoutReadingAModule) {
          OfficeHost::VbaProjectFile, true},
         {"Excel 97-2003", w::BuildXls(wb), C::CompoundFile, OfficeHost::Excel, true},
         {"Excel 97-2003, XLM only", w::BuildXls(xlm), C::CompoundFile, OfficeHost::Excel, false, 1},
+        {"Excel 97-2003, long globals", w::BuildXls(longGlobals), C::CompoundFile,
+         OfficeHost::Excel, false, 2},
         {"Excel 5.0 module sheet", w::BuildXls(excel5), C::CompoundFile, OfficeHost::Excel, true},
         {".docm", w::BuildPackage(wb, w::PackageKind::Docm), C::Package, OfficeHost::Word, true},
         {".docm without macros", w::BuildPackage(none, w::PackageKind::Docm), C::Package,
