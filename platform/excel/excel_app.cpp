@@ -347,29 +347,34 @@ class ApplicationObject;
 // it is the same file unchanged. One file at a time, and only one with a project to open.
 class InspectedBytes {
 public:
-    void Keep(const Text &path, const sys::FileStamp &stamp,
-              std::shared_ptr<const sys::FileBytes> bytes) {
+    // The bytes read, and the globals the inspection found in them.
+    struct Read {
+        std::shared_ptr<const sys::FileBytes> bytes;
+        std::shared_ptr<const BiffGlobals> globals;
+    };
+    void Keep(const Text &path, const sys::FileStamp &stamp, Read read) {
         std::lock_guard<std::mutex> hold(mutex_);
         path_ = path;
         stamp_ = stamp;
-        bytes_ = std::move(bytes);
+        read_ = std::move(read);
     }
-    void Drop() { Keep({}, {}, nullptr); }
+    void Drop() { Keep({}, {}, {}); }
     // What was kept of `path`, given up: nothing when another file was inspected last
     // or this one changed since.
-    std::shared_ptr<const sys::FileBytes> Take(const Text &path) {
+    Read Take(const Text &path) {
         std::lock_guard<std::mutex> hold(mutex_);
-        std::shared_ptr<const sys::FileBytes> bytes = std::move(bytes_);
-        const bool same = bytes && path == path_ && sys::StampOf(path) == stamp_;
+        Read read = std::move(read_);
+        read_ = {};
+        const bool same = read.bytes && path == path_ && sys::StampOf(path) == stamp_;
         path_.clear();
-        return same ? bytes : nullptr;
+        return same ? read : Read{};
     }
 
 private:
     std::mutex mutex_;
     Text path_;
     sys::FileStamp stamp_;
-    std::shared_ptr<const sys::FileBytes> bytes_;
+    Read read_;
 };
 
 InspectedBytes &Inspected() {
@@ -417,18 +422,18 @@ private:
         } catch (const ReadError &e) {
             RaiseCannotOpen(path, e);
         }
-        if (facts.hasVbaProject) Inspected().Keep(path, stamp, bytes);
+        if (facts.hasVbaProject) Inspected().Keep(path, stamp, {bytes, facts.globals});
         facts.host = HostNamedBy(facts.host, com::ToUtf8(path));
         return Variant(com::MakeRef<FileFactsObject>(facts));
     }
 
     Variant Open(Args &args) {
         const Text path = args.Need(0, "FileName").ToText();
-        std::shared_ptr<const sys::FileBytes> bytes = Inspected().Take(path);
-        if (!bytes) bytes = FileBytes(path);
+        InspectedBytes::Read read = Inspected().Take(path);
+        if (!read.bytes) read.bytes = FileBytes(path);
         Workbook book;
         try {
-            book = ReadWorkbook(bytes->view());
+            book = ReadWorkbook(read.bytes->view(), read.globals.get());
         } catch (const ReadError &e) {
             RaiseCannotOpen(path, e);
         }

@@ -131,7 +131,8 @@ BiffGlobals ReadWorkbookGlobals(const Storage &root) {
 }
 
 OfficeFileFacts InspectOfficeFile(std::string_view bytes) {
-    OfficeFileFacts facts{ContainerOf(bytes)};
+    OfficeFileFacts facts;
+    facts.container = ContainerOf(bytes);
     RefuseContainer(facts.container);
     if (facts.container == OfficeContainer::Package) {
         const PackageVba read = ReadPackageVbaPart(bytes, true);
@@ -143,7 +144,8 @@ OfficeFileFacts InspectOfficeFile(std::string_view bytes) {
     facts.host = ReadableHostOfCompoundFile(root);
     switch (facts.host) {
     case com::OfficeHost::Excel: {
-        const BiffGlobals globals = ReadWorkbookGlobals(root);
+        facts.globals = std::make_shared<const BiffGlobals>(ReadWorkbookGlobals(root));
+        const BiffGlobals &globals = *facts.globals;
         for (const BoundSheet &s : globals.sheets) {
             if (s.sheetType == L::kSheetTypeMacro) ++facts.xlmMacroSheets;
             // Excel 5.0/95 keeps its modules as sheets of their own.

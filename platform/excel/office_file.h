@@ -5,6 +5,7 @@
 // (workbook.cpp).
 
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -52,6 +53,8 @@ struct OfficeFileFacts {
     com::OfficeHost host = com::OfficeHost::None;
     bool hasVbaProject = false;
     size_t xlmMacroSheets = 0;
+    // An Excel compound file's globals as read, for a read of the same bytes that follows.
+    std::shared_ptr<const BiffGlobals> globals;
 };
 OfficeFileFacts InspectOfficeFile(std::string_view bytes);
 

@@ -310,8 +310,8 @@ Workbook ReadPackage(std::string_view fileBytes) {
     return book;
 }
 
-Workbook ReadExcelCompound(const Storage &root) {
-    const BiffGlobals globals = ReadWorkbookGlobals(root);
+Workbook ReadExcelCompound(const Storage &root, const BiffGlobals *known) {
+    const BiffGlobals globals = known ? *known : ReadWorkbookGlobals(root);
     Workbook book;
     book.biff8 = globals.version == BiffVersion::Biff8;
     book.protectStructure = globals.protectStructure;
@@ -335,7 +335,7 @@ void SetModulesAhead(size_t count) noexcept {
     g_modulesAhead.store(count);
 }
 
-Workbook ReadWorkbook(std::string_view fileBytes) {
+Workbook ReadWorkbook(std::string_view fileBytes, const BiffGlobals *globals) {
     const OfficeContainer container = ContainerOf(fileBytes);
     RefuseContainer(container);
     if (container == OfficeContainer::Package) return ReadPackage(fileBytes);
@@ -344,7 +344,7 @@ Workbook ReadWorkbook(std::string_view fileBytes) {
     book.host = ReadableHostOfCompoundFile(root);
     switch (book.host) {
     case com::OfficeHost::Excel:
-        return ReadExcelCompound(root);
+        return ReadExcelCompound(root, globals);
     case com::OfficeHost::PowerPoint:
         if (const std::optional<std::string> project = ReadPowerPointVbaProject(root))
             ReadEmbeddedProject(*project, book);

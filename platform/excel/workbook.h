@@ -10,6 +10,7 @@
 #include "platform/com/fault.h"
 #include "platform/com/text.h"
 #include "platform/com/type_library.h"
+#include "platform/excel/biff_globals.h"
 
 namespace qm::xls {
 
@@ -74,7 +75,8 @@ struct Workbook {
 // Failures raise ReadError. A module whose own stream is damaged is kept with
 // its `fault`; the workbook is refused when its sources together would
 // decompress to more than kMaxWorkbookSource (ovba_decompress.h).
-Workbook ReadWorkbook(std::string_view fileBytes);
+// `globals`: those InspectOfficeFile read from these same bytes, not read again.
+Workbook ReadWorkbook(std::string_view fileBytes, const BiffGlobals *globals = nullptr);
 
 // How many modules' sources ReadWorkbook decompresses ahead at once, on several threads (the
 // result is the same as when each module is read in turn); 0 reads each in turn. For tests
