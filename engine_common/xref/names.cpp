@@ -8,15 +8,15 @@ namespace qm::xref {
 
 namespace {
 
-struct WordSpec {
+struct WordRow {
     const char16_t *text;
     bool reserved;
 };
 
-constexpr WordSpec kWords[] = {
-#define QM_XREF_WORD_SPEC(id, text, reserved) {text, reserved},
-    QM_XREF_WORDS(QM_XREF_WORD_SPEC)
-#undef QM_XREF_WORD_SPEC
+constexpr WordRow kWords[] = {
+#define QM_XREF_WORD_ROW(id, text, reserved) {text, reserved},
+    QM_XREF_WORDS(QM_XREF_WORD_ROW)
+#undef QM_XREF_WORD_ROW
 };
 static_assert(std::size(kWords) == kWordCount);
 
@@ -57,7 +57,7 @@ uint32_t HashFolded(const char16_t *text, size_t length) noexcept {
 
 NameTable::NameTable(WordsTag, bool words) {
     if (!words) return;
-    for (const WordSpec &w : kWords)
+    for (const WordRow &w : kWords)
         Intern(com::TextView(w.text));
 }
 

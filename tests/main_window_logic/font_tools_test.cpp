@@ -113,7 +113,7 @@ TEST(FontTools, ImagesAreInTheResourceFile) {
         paths.emplace_back(img.path);
     for (int id : {101, 114, 115, 116, 117, 118, 119})
         paths.emplace_back(IconResourcePath(id));
-    for (const ToolButtonSpec &b : kToolbarButtons) {
+    for (const ToolButtonRow &b : kToolbarButtons) {
         if (b.image.empty()) continue;
         bool found = false;
         for (const ToolImage &img : kToolImages)

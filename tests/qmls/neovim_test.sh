@@ -27,12 +27,18 @@ run() { # case, root, file
 
 run sample "$src/examples/sample" "$src/examples/sample/frmStock.frm"
 
-book=$shared/corpus/xlsm/vba-json-specs.xlsm
-if [ -n "$qmdump" ] && [ -f "$book" ]; then
+# The corpus workbook that holds the JSON converter module.
+book=
+for f in "$shared"/corpus/xlsm/*.xlsm; do
+  if [ -n "$qmdump" ] && [ -f "$f" ] && "$qmdump" "$f" 2>/dev/null | grep -q '^JsonConverter$'; then
+    book=$f && break
+  fi
+done
+if [ -n "$book" ]; then
   "$qmdump" --all-components --export "$work/export" "$book" >/dev/null
   run export "$work/export" "$work/export/JsonConverter.bas"
   # The workbook itself: its modules as qmls: URIs.
-  mkdir -p "$work/book" && ln -s "$book" "$work/book/specs.xlsm"
+  mkdir -p "$work/book" && ln -s "$book" "$work/book/converter.xlsm"
   run workbook "$work/book" ""
 else
   echo "the corpus workbook is absent: the export folder and the workbook are not tried"

@@ -87,13 +87,13 @@ std::optional<float> PickFontSize(Pane current, int32_t boxIndex, com::TextView 
 
 // The toolbar.
 enum class ToolButtonStyle : uint8_t { Separator, Push, Check, Placeholder };
-struct ToolButtonSpec {
+struct ToolButtonRow {
     std::u16string_view key; // "" for separators
     ToolButtonStyle style;
     std::u16string_view image; // image key, "" for none
     std::u16string_view toolTip;
 };
-inline constexpr std::array<ToolButtonSpec, 13> kToolbarButtons = {{
+inline constexpr std::array<ToolButtonRow, 13> kToolbarButtons = {{
     {u"", ToolButtonStyle::Separator, u"", u""},
     {u"open", ToolButtonStyle::Push, u"open", u"ファイルを開く"},
     {u"save", ToolButtonStyle::Push, u"save", u"エクスポート"},

@@ -49,7 +49,7 @@ FontsToolbar::FontsToolbar(WindowHost &host, double tppX) : host_(host) {
     cboFontName_ = NewFontBox(window, "cboFontName", TwipsToPixels(kFontNameBoxWidth, tppX));
     cboFontSize_ = NewFontBox(window, "cboFontSize", TwipsToPixels(kFontSizeBoxWidth, tppX));
 
-    for (const ToolButtonSpec &button : kToolbarButtons) {
+    for (const ToolButtonRow &button : kToolbarButtons) {
         QAction *a = nullptr;
         switch (button.style) {
         case ToolButtonStyle::Separator:
