@@ -23,19 +23,6 @@ namespace {
     com::Raise(com::err::kPathFileAccess, Text(source), com::Fault(kind, {path}));
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<size_t>(w);
-    }
-    return true;
-}
-
 // The file's data on the disk before its name is given to it, so that a crash
 // cannot leave the name on an empty file. Waiting for the data alone is enough:
 // the rename's journal commit flushes the disk's cache after it (and costs one
@@ -294,6 +281,16 @@ Text SafeFileStem(TextView name) {
         out += piece;
     }
     return out;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
 }
 
 } // namespace qm::sys

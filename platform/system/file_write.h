@@ -87,4 +87,8 @@ void WriteNewFileBytes(TextView path, std::string_view bytes, TextView source = 
 inline constexpr size_t kMaxStemBytes = 200; // of the 255 a file name may have
 Text SafeFileStem(TextView name);
 
+// Every byte written to `fd`, through interrupted and partial writes; false when a
+// write fails (errno says why) or writes nothing.
+bool WriteAll(int fd, std::string_view bytes);
+
 } // namespace qm::sys

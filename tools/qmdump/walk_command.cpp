@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "platform/com/client.h"
+#include "platform/system/file_write.h"
 #include "platform/system/native_path.h"
 #include "tools/qmdump/json_text.h"
 #include "tools/qmdump/output.h"
@@ -31,15 +32,7 @@ struct Answer {
 };
 
 bool WriteAll(int fd, const void *data, size_t size) {
-    const char *p = static_cast<const char *>(data);
-    while (size > 0) {
-        const ssize_t n = ::write(fd, p, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        p += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
+    return sys::WriteAll(fd, std::string_view(static_cast<const char *>(data), size));
 }
 
 bool ReadAll(int fd, void *data, size_t size) {

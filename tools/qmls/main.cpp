@@ -12,6 +12,7 @@
 #include "client/translation_file.h"
 #include "client/ui_text.h"
 #include "platform/com/message.h"
+#include "platform/system/file_write.h"
 #include "platform/system/folders.h"
 #include "tools/qmls/framing.h"
 #include "tools/qmls/server.h"
@@ -29,16 +30,6 @@ public:
         return qm::com::msg::kOk;
     }
 };
-
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-}
 
 bool InputWaiting(int fd) {
     pollfd p{fd, POLLIN, 0};
@@ -83,7 +74,7 @@ int main(int argc, char **argv) {
     qm::qmls::FrameReader reader(source);
     auto send = [&](const std::vector<std::string> &messages) {
         for (const std::string &m : messages)
-            if (!WriteAll(out, qm::qmls::Framed(m))) return false;
+            if (!qm::sys::WriteAll(out, qm::qmls::Framed(m))) return false;
         return true;
     };
     while (!server.Exited()) {

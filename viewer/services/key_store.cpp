@@ -12,6 +12,7 @@
 
 #include "platform/com/fold.h"
 #include "platform/com/text.h"
+#include "platform/system/file_write.h"
 #include "platform/system/folders.h"
 
 namespace qm::viewer {
@@ -61,16 +62,6 @@ bool ReadLines(const std::string &file, std::vector<std::string> &lines) {
 bool IsRegularFile(const std::string &file) {
     struct stat st {};
     return ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
 }
 
 // Held while a writer reads, merges and replaces the store, so that two programs
@@ -126,7 +117,7 @@ bool ReplaceStore(const std::string &file, const std::vector<std::string> &lines
     std::string temp = file + std::string(kTempMark) + "XXXXXX";
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return false;
-    const bool written = WriteAll(fd, text) && ::fsync(fd) == 0;
+    const bool written = sys::WriteAll(fd, text) && ::fsync(fd) == 0;
     if (::close(fd) != 0 || !written || ::rename(temp.c_str(), file.c_str()) != 0) {
         ::unlink(temp.c_str());
         return false;
