@@ -13,12 +13,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/excel/module_text.h"
+#include "fuzz/office_read/read_and_inspect.h"
 #include "platform/excel/office_file.h"
 #include "platform/excel/package.h"
 #include "platform/excel/package_library.h"
-#include "platform/excel/read_error.h"
-#include "platform/excel/workbook.h"
 
 namespace {
 // The package reader is linked in, so that its coverage counts like the rest.
@@ -27,22 +25,7 @@ const bool kReaderLinkedIn = (qm::xls::UsePackageReader(qm::xls::QmReadVbaProjec
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char *>(data), size);
-    try {
-        const qm::xls::Workbook book = qm::xls::ReadWorkbook(bytes);
-        for (const qm::xls::ModuleSheet &m : book.modules)
-            if (!m.fault) qm::xls::SaveAsTextBytes(m);
-        for (const qm::xls::ModuleSheet &m : book.otherComponents)
-            if (!m.fault) qm::xls::CodeModuleLines(m);
-        // What was read, the inspection must see as it is.
-        qm::xls::OfficeFileFacts facts;
-        try {
-            facts = qm::xls::InspectOfficeFile(bytes);
-        } catch (const qm::xls::ReadError &) {
-            __builtin_trap();
-        }
-        if (facts.host != book.host || facts.hasVbaProject != book.hasVbaProject) __builtin_trap();
-    } catch (const qm::xls::ReadError &) {
-    }
+    qm::xls::fuzz::ReadAndInspect(bytes);
     // "source part" NUL "target": a resolved name never climbs above the root.
     const size_t nul = bytes.find('\0');
     if (nul != std::string_view::npos) {

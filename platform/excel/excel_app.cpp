@@ -400,8 +400,8 @@ public:
     }
 
 private:
-    static std::shared_ptr<const sys::FileBytes> FileBytes(const Text &path,
-                                                           sys::FileStamp *stamp = nullptr) {
+    static std::shared_ptr<const sys::FileBytes> ReadBook(const Text &path,
+                                                          sys::FileStamp *stamp = nullptr) {
         if (!sys::FileExists(path)) RaiseFileNotFound(path);
         try {
             return std::make_shared<const sys::FileBytes>(
@@ -415,7 +415,7 @@ private:
         const Text path = args.Need(0, "FileName").ToText();
         Inspected().Drop();
         sys::FileStamp stamp;
-        const std::shared_ptr<const sys::FileBytes> bytes = FileBytes(path, &stamp);
+        const std::shared_ptr<const sys::FileBytes> bytes = ReadBook(path, &stamp);
         OfficeFileFacts facts;
         try {
             facts = InspectOfficeFile(bytes->view());
@@ -430,7 +430,7 @@ private:
     Variant Open(Args &args) {
         const Text path = args.Need(0, "FileName").ToText();
         InspectedBytes::Read read = Inspected().Take(path);
-        if (!read.bytes) read.bytes = FileBytes(path);
+        if (!read.bytes) read.bytes = ReadBook(path);
         Workbook book;
         try {
             book = ReadWorkbook(read.bytes->view(), read.globals.get());

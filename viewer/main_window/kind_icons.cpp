@@ -16,8 +16,9 @@ namespace {
 constexpr std::array<QRgb, 5> kColours = {0xff2b6cb0, 0xff2f855a, 0xff6b46c1, 0xffc05621,
                                           0xffb83280};
 
-QIcon Paint(com::ProcKind kind) {
-    const QColor colour(kColours[static_cast<size_t>(kind.word())]);
+// A rounded badge with its word: filled in `colour`, or white with a `colour` outline
+// (`hollow`); `dot` adds the static mark at its corner.
+QIcon PaintBadge(const QString &word, QColor colour, bool hollow, bool dot) {
     QIcon icon;
     for (const int scale : {1, 2}) {
         QPixmap pm(kKindIconSize * scale);
@@ -27,15 +28,15 @@ QIcon Paint(com::ProcKind kind) {
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF box(1.5, 1.5, kKindIconSize.width() - 3.0, kKindIconSize.height() - 3.0);
         p.setPen(QPen(colour, 1.2));
-        p.setBrush(kind.IsPrivate() ? QBrush(Qt::white) : QBrush(colour));
+        p.setBrush(hollow ? QBrush(Qt::white) : QBrush(colour));
         p.drawRoundedRect(box, 3, 3);
         QFont f = p.font();
         f.setPixelSize(9);
         f.setBold(true);
         p.setFont(f);
-        p.setPen(kind.IsPrivate() ? colour : QColor(Qt::white));
-        p.drawText(box, Qt::AlignCenter, ToQString(ShortWord(kind)));
-        if (kind.IsStatic()) {
+        p.setPen(hollow ? colour : QColor(Qt::white));
+        p.drawText(box, Qt::AlignCenter, word);
+        if (dot) {
             p.setPen(Qt::NoPen);
             p.setBrush(QColor(0xffd69e2e));
             p.drawEllipse(QPointF(kKindIconSize.width() - 3.5, 3.5), 2.5, 2.5);
@@ -46,28 +47,14 @@ QIcon Paint(com::ProcKind kind) {
     return icon;
 }
 
+QIcon Paint(com::ProcKind kind) {
+    return PaintBadge(ToQString(ShortWord(kind)),
+                      QColor(kColours[static_cast<size_t>(kind.word())]), kind.IsPrivate(),
+                      kind.IsStatic());
+}
+
 QIcon PaintWord(const QString &word, QColor colour) {
-    QIcon icon;
-    for (const int scale : {1, 2}) {
-        QPixmap pm(kKindIconSize * scale);
-        pm.setDevicePixelRatio(scale);
-        pm.fill(Qt::transparent);
-        QPainter p(&pm);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF box(1.5, 1.5, kKindIconSize.width() - 3.0, kKindIconSize.height() - 3.0);
-        p.setPen(QPen(colour, 1.2));
-        p.setBrush(QBrush(colour));
-        p.drawRoundedRect(box, 3, 3);
-        QFont f = p.font();
-        f.setPixelSize(9);
-        f.setBold(true);
-        p.setFont(f);
-        p.setPen(QColor(Qt::white));
-        p.drawText(box, Qt::AlignCenter, word);
-        p.end();
-        icon.addPixmap(pm);
-    }
-    return icon;
+    return PaintBadge(word, colour, false, false);
 }
 
 } // namespace
